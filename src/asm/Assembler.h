@@ -1,0 +1,103 @@
+#pragma once
+// The assembler's state and its routines. The owner (the main window, the command-line
+// tool, a test) holds one Assembler and one machine::Machine as values and hands the
+// machine to the routines that place bytes.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "asm/Operands.h"
+#include "machine/Machine.h"
+
+namespace assembler {
+
+// Statement codes: slot numbers of MnemonicTable, 100 + index for DirectiveTable.
+enum StatementCode : int {
+    stNone = -1,
+    stLDX = 0,
+    stMLT = 15,
+    stEQU = 16,
+    stDB = 17,
+    stORG = 18,
+    stINCLUDE = 100,
+};
+
+inline constexpr int kMnemonicCount = 19;
+extern const char MnemonicTable[kMnemonicCount][3];
+inline constexpr int kDirectiveCount = 1;
+extern const std::string_view DirectiveTable[kDirectiveCount];
+
+// Width of the listing prefix before the source text.
+inline constexpr size_t kListingPrefix = 16;
+// Deepest INCLUDE nesting accepted below the main text.
+inline constexpr int kMaxIncludeDepth = 64;
+
+// The next word from 1-based position p; p ends just after it.
+std::string_view ScanSymbol(std::string_view line, size_t& p);
+// Skips codes up to 32, then returns the run of codes above 32; p ends just after it.
+std::string_view ScanWord(std::string_view line, size_t& p);
+// Writes text over line from 1-based column on; the line never grows.
+void OverlayText(std::string_view text, std::string& line, int column);
+
+class Assembler {
+  public:
+    Symbols SymbolTable;
+    bool FinalPass = false;
+    int ErrorCode = errNone;
+    size_t IncludePos = 0;  // 1-based position just after the word INCLUDE
+
+    // Results of the last Compile.
+    std::vector<std::string> Listing;
+    std::vector<int32_t> LineMap;  // low 16 bits: listing line; bit 31: breakpoint
+    int32_t LastCodeLine = 0;
+    int32_t ErrorLine = 0;  // top-level line being assembled
+    std::string SourceFileName;  // the main file; INCLUDE names are taken relative to its folder
+
+    // Where the first failure really is, and how many levels reported it.
+    std::string FailFile;
+    int32_t FailLine = 0;  // 0-based line in FailFile
+    int ReportCount = 0;
+
+    bool EvalOperand(std::string_view word, int32_t& value);
+    bool DefineEqu(std::string_view name, std::string_view word);
+    bool LookupMnemonic(std::string_view word, int& code);
+    bool AssembleLine(machine::Machine& m, std::string_view text, int& code);
+    // One pass over a list of lines; recursive for INCLUDE.
+    bool AssembleLines(machine::Machine& m, const std::vector<std::string>& lines, bool topLevel);
+
+  private:
+    bool AssembleLinesIn(machine::Machine& m, const std::vector<std::string>& lines,
+                         bool topLevel, const std::string& fileName, int depth);
+    bool IncludeFile(machine::Machine& m, std::string_view name, int depth);
+    void ListLine(const machine::Machine& m, std::string_view line, int32_t start, int code,
+                  bool topLevel);
+    void ReportFailure(const std::string& fileName, int32_t line);
+
+    std::vector<std::string> includeStack_;  // files being assembled, outermost first
+};
+
+// Resolves an INCLUDE name against the folder of the main source file. "\" counts as
+// a separator as well as "/"; absolute names are used as written.
+std::string ResolveIncludeName(std::string_view name, std::string_view sourceFileName);
+
+// What a Compile came to, for the window and the command-line tool to show.
+struct CompileResult {
+    enum class Outcome { Assembled, NoCode, AsmError, FileError };
+    Outcome outcome = Outcome::NoCode;
+    int errorCode = errNone;
+    std::string message;       // ErrorMessages[errorCode & 7], or the file error's text
+    int32_t errorLine = 0;     // top-level line to select
+    int reportCount = 0;       // the error box is shown once per INCLUDE level
+    std::string failFile;      // where the failure really is
+    int32_t failLine = 0;      // 0-based line in failFile
+    std::string hexFile;       // the image file written
+};
+
+// Empties the tables, runs both passes over lines and, after a good assembly, writes
+// the image file beside sourceFileName (unless writeHex is false) and sets R0 to 0.
+CompileResult Compile(machine::Machine& m, Assembler& a, const std::vector<std::string>& lines,
+                      const std::string& sourceFileName, bool writeHex = true);
+
+} // namespace assembler

@@ -1,0 +1,207 @@
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "asm/Assembler.h"
+#include "asm/SourceText.h"
+#include "machine/FileIo.h"
+#include "machine/IntelHex.h"
+
+namespace assembler {
+
+namespace {
+
+void OverlayHex(uint32_t value, int digits, std::string& line, int column) {
+    char text[16];
+    const int n = std::snprintf(text, sizeof text, "%0*X", digits, value);
+    OverlayText(std::string_view(text, static_cast<size_t>(n)), line, column);
+}
+
+// The folder part of a path, separator included; empty when there is none.
+std::string_view FolderOf(std::string_view path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash + 1);
+}
+
+// A name that identifies the file whatever path reached it, for cycle detection.
+std::string FileIdentity(const std::string& path) {
+    std::error_code ec;
+    const auto canonical = std::filesystem::weakly_canonical(path, ec);
+    return ec ? path : canonical.string();
+}
+
+} // namespace
+
+std::string_view ScanWord(std::string_view line, size_t& p) {
+    if (p < 1) p = 1;
+    while (p <= line.size() && static_cast<unsigned char>(line[p - 1]) <= 32) ++p;
+    const size_t begin = p;
+    while (p <= line.size() && static_cast<unsigned char>(line[p - 1]) > 32) ++p;
+    return begin > line.size() ? std::string_view{} : line.substr(begin - 1, p - begin);
+}
+
+void OverlayText(std::string_view text, std::string& line, int column) {
+    if (column < 1) return;
+    const size_t at = static_cast<size_t>(column - 1);
+    if (at >= line.size()) return;
+    const size_t n = std::min(text.size(), line.size() - at);
+    line.replace(at, n, text.substr(0, n));
+}
+
+std::string ResolveIncludeName(std::string_view name, std::string_view sourceFileName) {
+    std::string path(name);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (!path.empty() && path[0] == '/') return path;
+    return std::string(FolderOf(sourceFileName)) + path;
+}
+
+void Assembler::ListLine(const machine::Machine& m, std::string_view source, int32_t start,
+                         int code, bool topLevel) {
+    std::string line(kListingPrefix, ' ');
+    line += source;
+    if (m.CodeSize > start) {
+        const auto at = [&m](int32_t address) {
+            return machine::MemoryAt(m, static_cast<uint32_t>(address));
+        };
+        OverlayHex(static_cast<uint32_t>(start), 3, line, 2);
+        OverlayHex(at(start), 2, line, 6);
+        const int32_t index = static_cast<int32_t>(Listing.size());
+        LastCodeLine = index;
+        if (static_cast<size_t>(start) < LineMap.size()) LineMap[static_cast<size_t>(start)] = index;
+        if (code == stLDX) {
+            OverlayHex(static_cast<uint32_t>(at(start + 1) << 8 | at(start + 2)), 4, line, 9);
+        } else if (code == stDB) {
+            if (start + 1 < m.CodeSize) OverlayHex(at(start + 1), 2, line, 9);
+            if (start + 2 < m.CodeSize) OverlayHex(at(start + 2), 2, line, 12);
+            if (start + 3 < m.CodeSize) OverlayText("..", line, 14);
+        }
+    }
+    if (!topLevel) line[15] = '|';
+    Listing.push_back(std::move(line));
+}
+
+void Assembler::ReportFailure(const std::string& fileName, int32_t line) {
+    if (ReportCount == 0) {
+        FailFile = fileName;
+        FailLine = line;
+    }
+    ++ReportCount;
+}
+
+bool Assembler::AssembleLines(machine::Machine& m, const std::vector<std::string>& lines,
+                              bool topLevel) {
+    includeStack_.clear();
+    if (topLevel) includeStack_.push_back(FileIdentity(SourceFileName));
+    return AssembleLinesIn(m, lines, topLevel, SourceFileName, 0);
+}
+
+bool Assembler::AssembleLinesIn(machine::Machine& m, const std::vector<std::string>& lines,
+                                bool topLevel, const std::string& fileName, int depth) {
+    ErrorCode = errNone;
+    const size_t count = lines.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (topLevel) ErrorLine = static_cast<int32_t>(i);
+        const std::string_view full = lines[i];
+        // The statement is cut just after its first ";", which stays.
+        const size_t semicolon = full.find(';');
+        const std::string_view statement =
+            semicolon == std::string_view::npos ? full : full.substr(0, semicolon + 1);
+        const int32_t start = m.CodeSize;
+        int code = stNone;
+        bool ok = AssembleLine(m, statement, code);
+        if (ok && FinalPass) ListLine(m, full, start, code, topLevel);
+        if (ok && code == stINCLUDE) {
+            size_t p = IncludePos;
+            const std::string_view name = ScanWord(statement, p);
+            if (!name.empty()) ok = IncludeFile(m, name, depth);
+        }
+        if (!ok) {
+            ReportFailure(fileName, static_cast<int32_t>(i));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Assembler::IncludeFile(machine::Machine& m, std::string_view name, int depth) {
+    const std::string path = ResolveIncludeName(name, SourceFileName);
+    if (!machine::FileExists(path)) return true;  // a missing file is skipped silently
+    const std::string identity = FileIdentity(path);
+    if (std::find(includeStack_.begin(), includeStack_.end(), identity) != includeStack_.end()) {
+        ErrorCode = errIncludeLoop;
+        return false;
+    }
+    if (depth + 1 > kMaxIncludeDepth) {
+        ErrorCode = errIncludeDepth;
+        return false;
+    }
+    const std::vector<std::string> lines = SplitSourceLines(machine::ReadWholeFile(path));
+    includeStack_.push_back(identity);
+    const bool ok = AssembleLinesIn(m, lines, false, path, depth + 1);
+    includeStack_.pop_back();
+    return ok;
+}
+
+CompileResult Compile(machine::Machine& m, Assembler& a, const std::vector<std::string>& lines,
+                      const std::string& sourceFileName, bool writeHex) {
+    CompileResult result;
+    a.SourceFileName = sourceFileName;
+    a.FinalPass = true;
+    a.SymbolTable.Clear();
+    InitSymbols(a.SymbolTable);
+    a.Listing.clear();
+    a.LineMap.clear();
+    a.ErrorLine = 0;
+    a.LastCodeLine = 0;
+    a.FailFile.clear();
+    a.FailLine = 0;
+    a.ReportCount = 0;
+
+    bool ok = false;
+    try {
+        do {
+            a.FinalPass = !a.FinalPass;
+            m.CodeSize = 0;
+            m.CodeMemory.fill(machine::kErased);
+            ok = a.AssembleLines(m, lines, true);
+            if (ok && !a.FinalPass) a.LineMap.assign(static_cast<size_t>(m.CodeSize) + 1, 0);
+        } while (ok && !a.FinalPass);
+    } catch (const machine::FileError& e) {
+        result.outcome = CompileResult::Outcome::FileError;
+        result.message = e.what();
+        result.errorLine = a.ErrorLine;
+        return result;
+    }
+
+    result.errorLine = a.ErrorLine;
+    if (!ok) {
+        result.outcome = CompileResult::Outcome::AsmError;
+        result.errorCode = a.ErrorCode;
+        result.message = ErrorMessages[a.ErrorCode & 7];
+        result.reportCount = a.ReportCount;
+        result.failFile = a.FailFile;
+        result.failLine = a.FailLine;
+        return result;
+    }
+    if (m.CodeSize <= 0) {
+        result.outcome = CompileResult::Outcome::NoCode;
+        return result;
+    }
+    if (static_cast<size_t>(m.CodeSize) < a.LineMap.size())
+        a.LineMap[static_cast<size_t>(m.CodeSize)] = a.LastCodeLine + 1;
+    if (writeHex) {
+        try {
+            machine::WriteHexFile(sourceFileName, m);
+        } catch (const machine::FileError& e) {
+            result.outcome = CompileResult::Outcome::FileError;
+            result.message = e.what();
+            return result;
+        }
+        result.hexFile = machine::HexFileName(sourceFileName);
+    }
+    m.Regs[0] = 0;
+    result.outcome = CompileResult::Outcome::Assembled;
+    return result;
+}
+
+} // namespace assembler

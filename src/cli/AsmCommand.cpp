@@ -1,0 +1,67 @@
+#include <cstdio>
+#include <filesystem>
+
+#include "asm/Assembler.h"
+#include "asm/SourceText.h"
+#include "cli/Commands.h"
+#include "cli/SourceLoad.h"
+#include "machine/FileIo.h"
+
+namespace cli {
+
+namespace {
+const char* const AsmUsage =
+    "brimsel-cli asm SOURCE [--listing FILE]\n"
+    "    Assembles SOURCE in two passes (INCLUDE names relative to SOURCE's folder).\n"
+    "    When the program has bytes, writes the Intel HEX file beside SOURCE with the\n"
+    "    extension .HEX, writes the listing to FILE when asked, and prints a summary.\n"
+    "    An assembly error prints FILE:LINE: Error: MESSAGE and exits 1.\n";
+
+int AsmCommand(const Args& args);
+const Registration reg({"asm", AsmCommand, AsmUsage});
+
+int AsmCommand(const Args& args) {
+    std::string source, listing;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--listing" && i + 1 < args.size()) {
+            listing = args[++i];
+        } else if (!args[i].empty() && args[i][0] == '-') {
+            std::fprintf(stderr, "brimsel-cli asm: unknown option %s\n%s", args[i].c_str(), AsmUsage);
+            return 2;
+        } else if (source.empty()) {
+            source = args[i];
+        } else {
+            std::fprintf(stderr, "brimsel-cli asm: more than one SOURCE\n%s", AsmUsage);
+            return 2;
+        }
+    }
+    if (source.empty()) {
+        std::fprintf(stderr, "brimsel-cli asm: no SOURCE given\n%s", AsmUsage);
+        return 2;
+    }
+
+    machine::Machine m;
+    assembler::Assembler a;
+    LoadedSource loaded;
+    if (!LoadSource(source, loaded)) return 2;
+    const assembler::CompileResult r = assembler::Compile(m, a, loaded.lines, loaded.path, true);
+    if (ReportCompileFailure(source, loaded.path, r)) return 1;
+    if (r.outcome == assembler::CompileResult::Outcome::NoCode) {
+        std::printf("0 bytes, no HEX file written\n");
+        return 0;
+    }
+    if (!listing.empty()) {
+        try {
+            machine::WriteWholeFile(listing, assembler::JoinLinesCrLf(a.Listing));
+        } catch (const machine::FileError& e) {
+            std::fprintf(stderr, "brimsel-cli: %s\n", e.what());
+            return 1;
+        }
+    }
+    std::printf("%d bytes, %zu listing lines, %s\n", m.CodeSize, a.Listing.size(),
+                std::filesystem::path(r.hexFile).filename().c_str());
+    return 0;
+}
+
+} // namespace
+} // namespace cli

@@ -1,0 +1,24 @@
+#pragma once
+// Reading a source for the subcommands that assemble, and reporting a failed assembly.
+
+#include <string>
+#include <vector>
+
+#include "asm/Assembler.h"
+
+namespace cli {
+
+struct LoadedSource {
+    std::string path;                // absolute path, the main file for INCLUDE
+    std::vector<std::string> lines;  // as the editor would hold them
+};
+
+// Reads source; prints a message and returns false when it cannot be read.
+bool LoadSource(const std::string& source, LoadedSource& loaded);
+
+// Prints "FILE:LINE: Error: MESSAGE" (or the file error) for a failed Compile and
+// returns true; returns false when the Compile did not fail.
+bool ReportCompileFailure(const std::string& givenSource, const std::string& absoluteSource,
+                          const assembler::CompileResult& r);
+
+} // namespace cli

@@ -1,0 +1,59 @@
+// brimsel-cli: the workbench's assembler, simulator and upload for scripts and tests.
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "cli/Commands.h"
+
+namespace cli {
+
+static std::vector<Command>& Registry() {
+    static std::vector<Command> commands;
+    return commands;
+}
+
+Registration::Registration(const Command& c) {
+    auto& all = Registry();
+    all.insert(std::upper_bound(all.begin(), all.end(), c,
+                                [](const Command& x, const Command& y) {
+                                    return std::string(x.name) < y.name;
+                                }),
+               c);
+}
+
+const std::vector<Command>& AllCommands() { return Registry(); }
+
+} // namespace cli
+
+namespace {
+void PrintUsage(FILE* out) {
+    std::fprintf(out, "Usage:\n");
+    for (const cli::Command& c : cli::AllCommands()) std::fprintf(out, "  %s", c.usage);
+    std::fprintf(out, "  brimsel-cli --help\n    Shows this text.\n");
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        PrintUsage(stderr);
+        return 2;
+    }
+    const std::string name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        PrintUsage(stdout);
+        return 0;
+    }
+    const cli::Args args(argv + 2, argv + argc);
+    for (const cli::Command& c : cli::AllCommands()) {
+        if (name != c.name) continue;
+        if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+            std::fputs(c.usage, stdout);
+            return 0;
+        }
+        return c.run(args);
+    }
+    std::fprintf(stderr, "brimsel-cli: unknown command %s\n", name.c_str());
+    PrintUsage(stderr);
+    return 2;
+}

@@ -1,0 +1,151 @@
+#include "machine/IntelHex.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "machine/FileIo.h"
+
+namespace machine {
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+void AppendHex2(std::string& out, unsigned value) {
+    out += kHexDigits[(value >> 4) & 0xF];
+    out += kHexDigits[value & 0xF];
+}
+
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// The characters from 1-based position p on, at most k of them, as a hexadecimal
+// number; 0 when there is none or any of them is not a hex digit.
+uint32_t HexField(std::string_view line, size_t p, size_t k) {
+    if (p < 1 || p > line.size()) return 0;
+    const std::string_view field = line.substr(p - 1, k);
+    uint32_t value = 0;
+    for (char c : field) {
+        const int d = HexDigitValue(c);
+        if (d < 0) return 0;
+        value = value << 4 | static_cast<uint32_t>(d);
+    }
+    return value;
+}
+
+size_t LastSeparator(std::string_view name) {
+    const size_t slash = name.find_last_of('/');
+    return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+} // namespace
+
+std::string FormatHexRecord(const uint8_t* data, uint16_t address, int32_t count) {
+    if (count <= 0 || count >= 256) return {};
+    std::string line;
+    line.reserve(13 + 2 * static_cast<size_t>(count));
+    line += ':';
+    AppendHex2(line, static_cast<unsigned>(count));
+    AppendHex2(line, address >> 8u);
+    AppendHex2(line, address & 0xFFu);
+    line += "00";
+    unsigned sum = static_cast<unsigned>(count) + (address >> 8u) + (address & 0xFFu);
+    for (int32_t i = 0; i < count; ++i) {
+        AppendHex2(line, data[i]);
+        sum += data[i];
+    }
+    AppendHex2(line, (0u - sum) & 0xFFu);
+    line += "\r\n";
+    return line;
+}
+
+std::string ChangeFileExt(std::string_view fileName, std::string_view ext) {
+    const size_t base = LastSeparator(fileName);
+    const size_t dot = fileName.find_last_of('.');
+    const size_t end = (dot != std::string_view::npos && dot >= base) ? dot : fileName.size();
+    std::string result(fileName.substr(0, end));
+    result += ext;
+    return result;
+}
+
+std::string HexFileName(std::string_view sourceFileName) {
+    return ChangeFileExt(sourceFileName, ".HEX");
+}
+
+std::string HexImageText(const Machine& m) {
+    std::string text;
+    const int32_t size = std::min(m.CodeSize, kMemorySize);
+    if (size <= 0) return text;
+    text.reserve(static_cast<size_t>(size / 16 + 1) * 45 + HexEndRecord.size());
+    int32_t offset = 0;
+    do {
+        const int32_t n = offset + 16 <= size ? 16 : size - offset;
+        text += FormatHexRecord(&m.CodeMemory[static_cast<size_t>(offset)],
+                                static_cast<uint16_t>(offset), n);
+        offset += n;
+    } while (offset < size);
+    text += HexEndRecord;
+    return text;
+}
+
+void WriteHexFile(const std::string& sourceFileName, const Machine& m) {
+    if (m.CodeSize <= 0) return;
+    WriteWholeFile(HexFileName(sourceFileName), HexImageText(m));
+}
+
+bool ParseHexRecord(std::string_view line, uint8_t* buffer, int32_t size, int32_t& highestEnd) {
+    const int32_t count = static_cast<int32_t>(HexField(line, 2, 2));
+    const int32_t address = static_cast<int32_t>(HexField(line, 4, 4));
+    if (count == 0) return true;  // end record, empty line, text: no effect
+    if (address + count > size) return true;  // beyond the buffer: skipped
+    highestEnd = std::max(highestEnd, address + count);
+    unsigned sum = static_cast<unsigned>(count) + (static_cast<unsigned>(address) >> 8) +
+                   (static_cast<unsigned>(address) & 0xFFu);
+    for (int32_t i = 0; i < count; ++i) {
+        const uint32_t b = HexField(line, 10 + 2 * static_cast<size_t>(i), 2);
+        buffer[address + i] = static_cast<uint8_t>(b);  // stored before the checksum test
+        sum += b;
+    }
+    const uint32_t checksum = HexField(line, 10 + 2 * static_cast<size_t>(count), 2);
+    return ((sum + checksum) & 0xFFu) == 0;
+}
+
+HexReadStatus ReadHexText(std::string_view text, uint8_t* buffer, int32_t size) {
+    HexReadStatus status;
+    if (size > 0) std::memset(buffer, kErased, static_cast<size_t>(size));
+    // Ctrl-Z ends the input wherever it stands.
+    if (const size_t eof = text.find('\x1A'); eof != std::string_view::npos)
+        text = text.substr(0, eof);
+    size_t pos = 0;
+    int32_t lineNumber = 0;
+    while (pos < text.size()) {
+        const size_t end = text.find_first_of("\r\n", pos);
+        const std::string_view line =
+            text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+        ++lineNumber;
+        if (!ParseHexRecord(line, buffer, size, status.highestEnd)) {
+            status.ok = false;
+            status.badLine = lineNumber;
+            break;
+        }
+        if (end == std::string_view::npos) break;
+        pos = end + 1;
+        if (text[end] == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
+    }
+    return status;
+}
+
+HexReadStatus ReadHexFileStatus(const std::string& path, uint8_t* buffer, int32_t size) {
+    return ReadHexText(ReadWholeFile(path), buffer, size);
+}
+
+bool ReadHexFile(const std::string& path, uint8_t* buffer, int32_t size, int32_t& highestEnd) {
+    const HexReadStatus status = ReadHexFileStatus(path, buffer, size);
+    highestEnd = status.highestEnd;
+    return status.ok;
+}
+
+} // namespace machine

@@ -1,0 +1,54 @@
+#pragma once
+// Intel HEX image files: the writer used after a good assembly and the reader used by
+// the upload. The reader is deliberately narrow: data records only, with its own
+// tolerance rules (see ParseHexRecord).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "machine/Machine.h"
+
+namespace machine {
+
+// The end-of-file record, CR LF included: 13 bytes.
+inline constexpr std::string_view HexEndRecord = ":00000001FF\r\n";
+
+// One data record line with its CR LF, or "" when count is not in 1..255.
+std::string FormatHexRecord(const uint8_t* data, uint16_t address, int32_t count);
+
+// The name of the image file beside a source: its extension replaced by ".HEX".
+std::string HexFileName(std::string_view sourceFileName);
+
+// Replaces the extension (the text from the last "." after the last separator) by ext,
+// or appends ext when there is none.
+std::string ChangeFileExt(std::string_view fileName, std::string_view ext);
+
+// The text of the image file for addresses 0 to CodeSize - 1. An image longer than
+// the memory is written as the memory holds it after the assembler's wrap-around: the
+// file covers 4096 bytes, which is exactly what the simulator runs.
+std::string HexImageText(const Machine& m);
+
+// Writes HexImageText beside the source. Does nothing when CodeSize <= 0.
+// Throws FileError when the file cannot be created.
+void WriteHexFile(const std::string& sourceFileName, const Machine& m);
+
+// Result of reading an image file beyond the plain Boolean.
+struct HexReadStatus {
+    bool ok = true;          // every parsed line passed its checksum
+    int32_t highestEnd = 0;  // one past the highest address a stored record covered
+    int32_t badLine = 0;     // 1-based line of the failing record, 0 when ok
+};
+
+// Parses one record line into buffer[0..size). See the implementation for the rules.
+bool ParseHexRecord(std::string_view line, uint8_t* buffer, int32_t size, int32_t& highestEnd);
+
+// Reads image text into buffer (filled with 0xFF first). Lines end at CR, CR LF or LF;
+// every line is parsed, the last one too; Ctrl-Z ends the input.
+HexReadStatus ReadHexText(std::string_view text, uint8_t* buffer, int32_t size);
+
+// Reads an image file; throws FileError when it cannot be opened or read.
+bool ReadHexFile(const std::string& path, uint8_t* buffer, int32_t size, int32_t& highestEnd);
+HexReadStatus ReadHexFileStatus(const std::string& path, uint8_t* buffer, int32_t size);
+
+} // namespace machine
