@@ -1,0 +1,131 @@
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "asm/Assembler.h"
+#include "asm/Operands.h"
+#include "cli/Commands.h"
+#include "cli/SourceLoad.h"
+#include "sim/RunLoop.h"
+
+namespace cli {
+
+namespace {
+const char* const RunUsage =
+    "brimsel-cli run SOURCE [--steps N] [--set NAME=VALUE]...\n"
+    "    Assembles SOURCE (no files written), sets R0 to 0, applies each --set (NAME is\n"
+    "    R0 to RF or P0 to PF; VALUE is read like a register cell, low 16 bits), then\n"
+    "    runs as RUN does, without breakpoints, until a halt or N instructions (default\n"
+    "    100000000). Prints R0=.. to RF=.., P0=.. to PF=.. and halt=1 when the run\n"
+    "    ended at a halt instruction, else halt=0.\n";
+
+constexpr uint64_t kDefaultSteps = 100'000'000;
+const char kHexDigits[] = "0123456789ABCDEF";
+
+int RunCommand(const Args& args);
+const Registration reg({"run", RunCommand, RunUsage});
+
+int Usage(const char* problem, const std::string& detail = {}) {
+    std::fprintf(stderr, "brimsel-cli run: %s%s\n%s", problem, detail.c_str(), RunUsage);
+    return 2;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+struct Setting {
+    bool port = false; // a port P0..PF, else a register R0..RF
+    size_t index = 0;
+    uint16_t value = 0;
+};
+
+// NAME=VALUE with NAME one of R0..RF, P0..PF in either case; the value is read as a
+// grid cell is: IntOrDefault with the default 0, low 16 bits.
+bool ParseSet(std::string_view text, Setting& s) {
+    if (text.size() < 3 || text[2] != '=') return false;
+    const int digit = HexDigit(text[1]);
+    if (digit < 0) return false;
+    if (text[0] == 'P' || text[0] == 'p') {
+        s.port = true;
+    } else if (text[0] != 'R' && text[0] != 'r') {
+        return false;
+    }
+    s.index = static_cast<size_t>(digit);
+    s.value = static_cast<uint16_t>(assembler::IntOrDefault(text.substr(3), 0));
+    return true;
+}
+
+bool ParseSteps(std::string_view text, uint64_t& steps) {
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, steps);
+    return ec == std::errc() && ptr == end && steps > 0;
+}
+
+void PrintValues(char prefix, const std::array<uint16_t, 16>& values) {
+    for (size_t i = 0; i < values.size(); ++i)
+        std::printf("%s%c%c=%u", i ? " " : "", prefix, kHexDigits[i], unsigned{values[i]});
+    std::printf("\n");
+}
+
+int RunCommand(const Args& args) {
+    std::string source;
+    uint64_t steps = kDefaultSteps;
+    std::vector<Setting> sets;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--steps" || arg == "--set") {
+            if (i + 1 >= args.size()) return Usage("missing value after ", arg);
+            if (arg == "--set") {
+                Setting set;
+                if (!ParseSet(args[++i], set))
+                    return Usage("--set needs NAME=VALUE, NAME R0 to RF or P0 to PF, not ",
+                                 args[i]);
+                sets.push_back(set);
+            } else if (!ParseSteps(args[++i], steps)) {
+                return Usage("--steps needs a whole number of at least 1, not ", args[i]);
+            }
+        } else if (!arg.empty() && arg[0] == '-') {
+            return Usage("unknown option ", arg);
+        } else if (source.empty()) {
+            source = arg;
+        } else {
+            return Usage("more than one SOURCE");
+        }
+    }
+    if (source.empty()) return Usage("no SOURCE given");
+
+    machine::Machine m;
+    assembler::Assembler a;
+    LoadedSource loaded;
+    if (!LoadSource(source, loaded)) return 2;
+    const assembler::CompileResult r = assembler::Compile(m, a, loaded.lines, loaded.path, false);
+    if (ReportCompileFailure(source, loaded.path, r)) return 1;
+    if (r.outcome == assembler::CompileResult::Outcome::NoCode) {
+        // The workbench does not enter simulation mode for such a text either.
+        std::fprintf(stderr, "brimsel-cli run: %s assembles into no bytes, nothing to run\n",
+                     source.c_str());
+        return 1;
+    }
+
+    for (const Setting& s : sets) (s.port ? m.Ports : m.Regs)[s.index] = s.value;
+
+    sim::RunSetup setup;
+    setup.limit = steps;
+    const sim::RunResult result = sim::RunMachine(m, setup);
+
+    PrintValues('R', m.Regs);
+    PrintValues('P', m.Ports);
+    std::printf("halt=%d\n", result.end == sim::RunEnd::Halt ? 1 : 0);
+    return 0;
+}
+
+} // namespace
+} // namespace cli

@@ -1,0 +1,32 @@
+#pragma once
+// Turning the listing's breakpoint markers into LineMap bits at the start of a run.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/RunLoop.h"
+
+namespace sim {
+
+// A listing line carries a breakpoint when its first character is ">".
+inline bool HasMarker(std::string_view line) { return !line.empty() && line[0] == '>'; }
+
+// Rewrites every entry from its low 16 bits L: bit 31 set when L is a line of the
+// listing (L < lineCount) and marked(L) says that line carries a marker; bits 16 to 31
+// clear otherwise. Entries the assembler left 0 follow the marker of line 0.
+template <class Marked>
+void MarkBreakpoints(std::span<int32_t> lineMap, size_t lineCount, Marked&& marked) {
+    for (int32_t& entry : lineMap) {
+        const uint32_t line = static_cast<uint32_t>(entry) & 0xFFFFu;
+        const bool set = line < lineCount && marked(static_cast<size_t>(line));
+        entry = static_cast<int32_t>(set ? (line | kBreakpointBit) : line);
+    }
+}
+
+void MarkBreakpoints(std::span<int32_t> lineMap, const std::vector<std::string>& listing);
+
+} // namespace sim

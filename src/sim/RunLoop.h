@@ -1,0 +1,51 @@
+#pragma once
+// The run loop of the simulator: instruction cycles on a machine until a halt, one step,
+// a breakpoint, a stop request or an instruction limit ends the run. Standard library
+// only, so the thread class, the command-line tool, tests and benchmarks share it.
+
+#include <atomic>
+#include <cstdint>
+#include <span>
+
+#include "machine/Machine.h"
+
+namespace sim {
+
+// Bit 31 of a LineMap entry marks a breakpoint; the low 16 bits hold a listing line.
+inline constexpr uint32_t kBreakpointBit = 0x80000000u;
+inline constexpr uint64_t kNoLimit = UINT64_MAX;
+
+// Why a run ended.
+enum class RunEnd : uint8_t {
+    Rewound,    // 0xFF at R0 + 1: R0 set to 0xFFFF, nothing executed
+    Halt,       // the last instruction was a halt
+    Step,       // step mode: one instruction executed
+    Breakpoint, // the LineMap entry tested after the instruction has bit 31 set
+    Stopped,    // the stop flag was set
+    Limit,      // the instruction limit was reached
+};
+
+struct RunResult {
+    RunEnd end = RunEnd::Rewound;
+    uint64_t executed = 0; // instruction cycles carried out
+};
+
+struct RunSetup {
+    // Breakpoint bits by code address; addresses at or above its size are never tested.
+    std::span<const int32_t> LineMap;
+    bool StepMode = false;
+    // The run's stop request, read after every instruction; none when null.
+    const std::atomic<bool>* Terminated = nullptr;
+    // Most instructions to execute (at least 1); kNoLimit runs until another end.
+    uint64_t limit = kNoLimit;
+};
+
+// One run on m. The erased-byte check comes first; then instruction cycles, each
+// followed by the end tests in this order: halt or step mode, the breakpoint bit of
+// the entry tested, the stop flag, the limit. The entry tested is the one at R0 (the
+// address just before the next fetch), except after an LDX, where it is the LDX's own
+// address, so that a breakpoint on an LDX line ends the run after that LDX like one on
+// a one-byte instruction.
+RunResult RunMachine(machine::Machine& m, const RunSetup& setup);
+
+} // namespace sim

@@ -1,0 +1,75 @@
+#pragma once
+// The simulator thread: one object per press of RUN or STEP.
+
+#include <QThread>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "machine/Machine.h"
+#include "sim/RunLoop.h"
+
+namespace sim {
+
+// Runs the machine on its own thread, then hands the end of the run to the thread that
+// created it (the UI thread) and waits there until EndRun has been served, as a
+// synchronised call would. The hand-over is a queued call plus a wait that the UI side
+// can cancel, so a UI thread that stops and joins the run never waits for a worker that
+// waits for it.
+//
+// The run works on the machine, LineMap and StepMode without locks: their owner keeps
+// off them from start() until the EndRun handler is called (or StopAndWait returns),
+// and must outlive this object. A window that owns a TDebug as a member declares it
+// after the data, or calls StopAndWait first in its destructor.
+class TDebug final : public QThread {
+    Q_OBJECT
+
+  public:
+    // Called on the UI thread at the end of the run, while the run's thread waits. It
+    // must not delete this object (deleteLater is fine).
+    using EndRunHandler = std::function<void(const RunResult&)>;
+
+    TDebug(machine::Machine& m, const std::vector<int32_t>& lineMap, const bool& stepMode,
+           EndRunHandler endRun, QObject* parent = nullptr);
+    // Stops and joins the run; the handler is not called afterwards.
+    ~TDebug() override;
+
+    // STOP: the run ends after the instruction it is executing.
+    void Terminate() { terminated_.store(true, std::memory_order_relaxed); }
+    bool Terminated() const { return terminated_.load(std::memory_order_relaxed); }
+
+    // Stops the run, cancels its hand-over if EndRun has not run yet, and joins the
+    // thread. Afterwards the run's thread touches nothing and the handler is never
+    // called. UI thread only; safe at any time, also inside the handler and twice.
+    void StopAndWait();
+
+    // True while the run's thread waits for its EndRun to be served.
+    bool WaitsForEndRun() const;
+
+  protected:
+    void run() override { Execute(); }
+
+  private:
+    void Execute();
+    void EndRun();
+
+    machine::Machine& machine_;
+    const std::vector<int32_t>& lineMap_;
+    const bool& stepMode_;
+    EndRunHandler endRun_;
+    std::atomic<bool> terminated_{false};
+
+    // The hand-over, guarded by mutex_.
+    mutable std::mutex mutex_;
+    std::condition_variable served_;
+    RunResult result_;
+    bool handingOver_ = false; // the worker waits for EndRun
+    bool endRunDone_ = false;  // EndRun has been served
+    bool cancelled_ = false;   // the UI side gave the hand-over up
+};
+
+} // namespace sim
