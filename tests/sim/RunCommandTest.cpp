@@ -1,0 +1,171 @@
+// brimsel-cli run, driven as a script would drive it, on the fixture programs.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+Outcome RunCli(const std::vector<std::string>& args) {
+    const fs::path errFile =
+        fs::temp_directory_path() / ("brimsel_run_err_" + std::to_string(getpid()));
+    std::string command = Quote(BRIMSEL_CLI) + " run";
+    for (const std::string& a : args) command += " " + Quote(a);
+    command += " 2>" + Quote(errFile.string());
+    Outcome o;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return o;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) o.out.append(buffer, n);
+    const int status = pclose(pipe);
+    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(errFile);
+    std::stringstream ss;
+    ss << err.rdbuf();
+    o.err = ss.str();
+    fs::remove(errFile);
+    return o;
+}
+
+std::string Fixture(const char* name) { return std::string(FIXTURES_DIR) + "/" + name; }
+
+// The three lines from the registers and ports given; all others 0.
+std::string State(std::vector<std::pair<std::string, unsigned>> set, int halt) {
+    std::string text;
+    for (char kind : {'R', 'P'}) {
+        for (int i = 0; i < 16; ++i) {
+            std::string name = {kind, "0123456789ABCDEF"[i]};
+            unsigned v = 0;
+            for (const auto& [n, value] : set)
+                if (n == name) v = value;
+            text += (i ? " " : "") + name + "=" + std::to_string(v);
+        }
+        text += "\n";
+    }
+    return text + "halt=" + std::to_string(halt) + "\n";
+}
+
+TEST(RunCommand, PrintsFinalStateOfFixturePrograms) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"sum ends on the erased byte behind it",
+         {Fixture("sum.s")},
+         State({{"R0", 11}, {"R1", 55}, {"R7", 65534}, {"P3", 55}}, 1)},
+        {"endless loop stopped by the step limit",
+         {Fixture("endless.s"), "--steps", "1000"},
+         State({{"R0", 8}, {"R1", 55611}, {"R2", 333}, {"R5", 1}, {"R7", 65534}}, 0)},
+        {"erased byte at R0 + 1 rewinds and executes nothing",
+         {Fixture("rewind.s")},
+         State({{"R0", 65535}}, 0)},
+        {"after the rewind address 0 runs", {Fixture("rewind.s"), "--set", "R0=65535"},
+         State({{"R0", 0}, {"R2", 1}}, 1)},
+        {"a halt byte F0 halts", {Fixture("stop.s")}, State({{"R0", 1}, {"R2", 1}}, 1)},
+        {"a halt on the last allowed step is a halt", {Fixture("stop.s"), "--steps", "2"},
+         State({{"R0", 1}, {"R2", 1}}, 1)},
+        {"R0 set moves the start: WRX P3 then halt",
+         {Fixture("sum.s"), "--set", "R0=10", "--set", "r1=1234"},
+         State({{"R0", 11}, {"R1", 1234}, {"P3", 1234}}, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome o = RunCli(c.args);
+        EXPECT_EQ(o.code, 0) << o.err;
+        EXPECT_EQ(o.out, c.expected);
+        EXPECT_EQ(o.err, "");
+    }
+}
+
+TEST(RunCommand, SetReadsValuesAsGridCells) {
+    // rewind.s executes nothing, so the values come back as they were read.
+    const Outcome o = RunCli({Fixture("rewind.s"), "--set", "RA=70000", "--set", "rb=-1",
+                              "--set", "p0=$ff", "--set", "PF=   7", "--set", "P1=7 ",
+                              "--set", "R2=0x10", "--set", "R3=", "--set", "R4=5",
+                              "--set", "R4=-", "--set", "R5=65536"});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out, State({{"R0", 65535}, {"RA", 4464}, {"RB", 65535}, {"P0", 255}, {"PF", 7}},
+                           0));
+}
+
+TEST(RunCommand, DefaultLimitIsOneHundredMillionInstructions) {
+    // Two LDX, then 33333332 passes of INX, ADX, BNX and one more INX, ADX: R2 counts
+    // 33333333 passes (41045 modulo 65536) and A the sum of 1 to 33333333.
+    const Outcome o = RunCli({Fixture("endless.s")});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out, State({{"R0", 8}, {"R1", 32327}, {"R2", 41045}, {"R5", 1}, {"R7", 65534}},
+                           0));
+}
+
+TEST(RunCommand, WritesNoFiles) {
+    const fs::path dir = fs::temp_directory_path() / ("brimsel_run_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    fs::copy_file(Fixture("sum.s"), dir / "sum.s", fs::copy_options::overwrite_existing);
+    const Outcome o = RunCli({(dir / "sum.s").string()});
+    EXPECT_EQ(o.code, 0) << o.err;
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+    fs::remove_all(dir);
+    EXPECT_EQ(names, std::vector<std::string>{"sum.s"});
+}
+
+TEST(RunCommand, FailuresPrintNothingOnStandardOutput) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int code;
+        std::string errStart;
+    };
+    const std::string err = Fixture("error.s");
+    const Case cases[] = {
+        {"assembly error as in asm", {err}, 1, err + ":3: Error: Unknown Command\n"},
+        {"no bytes to run", {Fixture("nocode.s")}, 1, "brimsel-cli run: "},
+        {"unreadable source", {Fixture("missing.s")}, 2, "brimsel-cli: cannot read source"},
+        {"no source", {}, 2, "brimsel-cli run: no SOURCE"},
+        {"two sources", {err, err}, 2, "brimsel-cli run: more than one SOURCE"},
+        {"unknown option", {err, "--fast"}, 2, "brimsel-cli run: unknown option --fast"},
+        {"--steps without a value", {err, "--steps"}, 2, "brimsel-cli run: missing value"},
+        {"--steps 0", {err, "--steps", "0"}, 2, "brimsel-cli run: --steps"},
+        {"--steps not a number", {err, "--steps", "1e6"}, 2, "brimsel-cli run: --steps"},
+        {"--steps negative", {err, "--steps", "-5"}, 2, "brimsel-cli run: --steps"},
+        {"--set without =", {err, "--set", "R1"}, 2, "brimsel-cli run: --set"},
+        {"--set of R10", {err, "--set", "R10=1"}, 2, "brimsel-cli run: --set"},
+        {"--set of an alias", {err, "--set", "A=1"}, 2, "brimsel-cli run: --set"},
+        {"--set of X1", {err, "--set", "X1=1"}, 2, "brimsel-cli run: --set"},
+        {"--set of RG", {err, "--set", "RG=1"}, 2, "brimsel-cli run: --set"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome o = RunCli(c.args);
+        EXPECT_EQ(o.code, c.code);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err.substr(0, c.errStart.size()), c.errStart) << o.err;
+    }
+}
+
+} // namespace

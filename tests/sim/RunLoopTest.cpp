@@ -1,0 +1,304 @@
+// The run loop on raw images and on assembled programs with listing markers, without a
+// window.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <initializer_list>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "asm/Assembler.h"
+#include "sim/Breakpoints.h"
+#include "sim/RunLoop.h"
+
+namespace {
+
+using machine::Machine;
+using sim::RunEnd;
+using sim::RunResult;
+
+// A machine with bytes from address 0 on, R0 = 0 as after an assembly.
+Machine WithBytes(std::initializer_list<uint8_t> bytes) {
+    Machine m;
+    size_t i = 0;
+    for (uint8_t b : bytes) m.CodeMemory[i++] = b;
+    m.CodeSize = static_cast<int32_t>(bytes.size());
+    return m;
+}
+
+RunResult RunOn(Machine& m, const std::vector<int32_t>& lineMap = {}, bool step = false,
+              const std::atomic<bool>* stop = nullptr, uint64_t limit = sim::kNoLimit) {
+    sim::RunSetup setup;
+    setup.LineMap = lineMap;
+    setup.StepMode = step;
+    setup.Terminated = stop;
+    setup.limit = limit;
+    return sim::RunMachine(m, setup);
+}
+
+void ExpectEnd(const RunResult& r, RunEnd end, uint64_t executed) {
+    EXPECT_EQ(r.end, end);
+    EXPECT_EQ(r.executed, executed);
+}
+
+// An assembled program with its listing, run as RUN and STEP run it: the markers of
+// the listing are turned into LineMap bits at every start.
+struct Program {
+    Machine m;
+    assembler::Assembler a;
+
+    explicit Program(const std::vector<std::string>& lines) {
+        const auto r = assembler::Compile(m, a, lines, "/nowhere/program.s", false);
+        EXPECT_EQ(r.outcome, assembler::CompileResult::Outcome::Assembled) << r.message;
+    }
+    // Puts or removes the marker on the listing line whose source text contains text.
+    void Mark(const std::string& text, bool on = true) {
+        for (std::string& line : a.Listing) {
+            if (line.find(text, assembler::kListingPrefix) != std::string::npos) {
+                line[0] = on ? '>' : ' ';
+                return;
+            }
+        }
+        ADD_FAILURE() << "no listing line holds " << text;
+    }
+    RunResult Start(bool step = false, const std::atomic<bool>* stop = nullptr) {
+        sim::MarkBreakpoints(a.LineMap, a.Listing);
+        return RunOn(m, a.LineMap, step, stop);
+    }
+    // The listing line the highlight moves to: the one of the next instruction.
+    int32_t NextLine() const {
+        const size_t next = static_cast<uint16_t>(m.Regs[0] + 1u);
+        return next < a.LineMap.size() ? (a.LineMap[next] & 0xFFFF) : -1;
+    }
+    int32_t LineOf(const std::string& text) const {
+        for (size_t i = 0; i < a.Listing.size(); ++i)
+            if (a.Listing[i].find(text, assembler::kListingPrefix) != std::string::npos)
+                return static_cast<int32_t>(i);
+        return -2;
+    }
+};
+
+// Sums 10 + ... + 1 into A; the loop is ADX I, DEX I, BNX R7 at addresses 8 to 10.
+const std::vector<std::string> kSum = {
+    "        ORG",           "        CLX A",  "        LDX I,10", "        LDX R7,LOOP-BACK",
+    "LOOP:   ADX I",         "        DEX I",  "BACK:   BNX R7",   "        WRX P3",
+};
+
+TEST(RunLoop, StepExecutesExactlyOneInstruction) {
+    struct Case {
+        const char* what;
+        Machine m;
+        std::vector<int32_t> lineMap;
+        uint16_t r0;
+        RunEnd end;
+    };
+    std::vector<int32_t> allMarked(8, static_cast<int32_t>(sim::kBreakpointBit));
+    Case cases[] = {
+        {"halt F0 stays on itself", WithBytes({0x10, 0xF0}), {}, 0, RunEnd::Halt},
+        {"taken branch BNX R7 with R7 = 0 repeats", WithBytes({0x10, 0xC7}), {}, 0, RunEnd::Step},
+        {"LDX consumes three bytes", WithBytes({0x10, 0x02, 0x12, 0x34, 0x82}), {}, 3,
+         RunEnd::Step},
+        {"a marked line is one step as well", WithBytes({0x10, 0x82, 0x82}), allMarked, 1,
+         RunEnd::Step},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.m.Regs[5] = 1;
+        ExpectEnd(RunOn(c.m, c.lineMap, true), c.end, 1);
+        EXPECT_EQ(c.m.Regs[0], c.r0);
+    }
+}
+
+TEST(RunLoop, ErasedByteAtStartRewindsWithoutExecuting) {
+    for (bool step : {false, true}) {
+        SCOPED_TRACE(step ? "STEP" : "RUN");
+        Machine m = WithBytes({0x10, 0x82});
+        m.Regs[0] = 1; // the next fetch, address 2, is erased
+        ExpectEnd(RunOn(m, {}, step), RunEnd::Rewound, 0);
+        EXPECT_EQ(m.Regs[0], 0xFFFF);
+        EXPECT_EQ(m.Regs[2], 0);
+    }
+    // With address 0 erased too, every run ends at once.
+    Machine m;
+    for (int run = 0; run < 3; ++run) {
+        ExpectEnd(RunOn(m), RunEnd::Rewound, 0);
+        EXPECT_EQ(m.Regs[0], 0xFFFF);
+    }
+}
+
+TEST(RunLoop, RunOffTheEndRewindsThenStartsOver) {
+    Program p({"        ORG", "        INX R2"});
+    ExpectEnd(p.Start(), RunEnd::Halt, 2); // INX, then the erased byte at 2 halts
+    EXPECT_EQ(p.m.Regs[0], 1);
+    EXPECT_EQ(p.m.Regs[2], 1);
+    ExpectEnd(p.Start(), RunEnd::Rewound, 0);
+    EXPECT_EQ(p.m.Regs[0], 0xFFFF);
+    EXPECT_EQ(p.NextLine(), 0); // the highlight goes to the line of address 0
+    ExpectEnd(p.Start(), RunEnd::Halt, 3); // CLX P at 0, INX at 1, halt
+    EXPECT_EQ(p.m.Regs[0], 1);
+    EXPECT_EQ(p.m.Regs[2], 2);
+}
+
+TEST(RunLoop, HaltByteOtherThanErasedStopsEveryRunInPlace) {
+    Program p({"        ORG", "        INX R2", "        DB 0F0H"});
+    ExpectEnd(p.Start(), RunEnd::Halt, 2);
+    for (int run = 0; run < 3; ++run) {
+        ExpectEnd(p.Start(), RunEnd::Halt, 1);
+        EXPECT_EQ(p.m.Regs[0], 1); // one below the halt byte at 2
+        EXPECT_EQ(p.m.Regs[2], 1);
+    }
+}
+
+TEST(RunLoop, FirstRunAfterAssemblyNeverExecutesAddressZero) {
+    Program p({"        INX R2", "        INX R3"});
+    ExpectEnd(p.Start(), RunEnd::Halt, 2);
+    EXPECT_EQ(p.m.Regs[2], 0);
+    EXPECT_EQ(p.m.Regs[3], 1);
+}
+
+TEST(RunLoop, MarkedInstructionInLoopStopsAfterEachPass) {
+    Program p(kSum);
+    p.Mark("ADX I");
+    // CLX, two LDX and the first ADX; then one pass (DEX, BNX, ADX) per RUN.
+    ExpectEnd(p.Start(), RunEnd::Breakpoint, 4);
+    EXPECT_EQ(p.m.Regs[0], 8); // the ADX's own address
+    EXPECT_EQ(p.NextLine(), p.LineOf("DEX I"));
+    for (int pass = 1; pass < 10; ++pass) {
+        ExpectEnd(p.Start(), RunEnd::Breakpoint, 3);
+        EXPECT_EQ(p.m.Regs[5], 10 - pass);
+    }
+    ExpectEnd(p.Start(), RunEnd::Halt, 4); // DEX, BNX not taken, WRX, halt
+    EXPECT_EQ(p.m.Ports[3], 55);
+}
+
+TEST(RunLoop, MarkerRemovedBeforeTheNextStartNoLongerStops) {
+    Program p(kSum);
+    p.Mark("ADX I");
+    ExpectEnd(p.Start(), RunEnd::Breakpoint, 4);
+    p.Mark("ADX I", false);
+    ExpectEnd(p.Start(), RunEnd::Halt, 31);
+}
+
+// Where runs stop, by the marked line. R0 after the stop is the address of the last
+// instruction executed (its last byte for an LDX); the next highlight follows it.
+TEST(RunLoop, BreakpointPlaces) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> source;
+        const char* marked;
+        uint64_t executed;
+        uint16_t r0;
+    };
+    const Case cases[] = {
+        // A marker on an LDX line ends the run after that LDX, as on a one-byte line.
+        {"LDX line", kSum, "LDX I,10", 2, 4},
+        // LDX P is an absolute jump: its own line is tested, not the target's entry.
+        {"LDX P line",
+         {"        ORG", "        LDX P,SKIP-1", "        INX R2", "SKIP:   INX R3"},
+         "LDX P",
+         1,
+         4},
+        // Line 0 marks every address without a line of its own, the value bytes of an
+        // LDX among them. After an LDX its own line is tested, so the run passes both
+        // LDX; the first branch back to LOOP tests the last value byte of LDX R7.
+        {"line 0", kSum, "ORG", 6, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Program p(c.source);
+        p.Mark(c.marked);
+        const RunResult r = p.Start();
+        EXPECT_EQ(r.executed, c.executed);
+        EXPECT_EQ(p.m.Regs[0], c.r0);
+    }
+}
+
+TEST(RunLoop, RunAfterBranchStopRepeatsTheMarkedEntry) {
+    // CLX R2 is marked and stands just before LOOP: the first run stops after it, each
+    // later run after one pass whose branch back tests its entry again.
+    Program p({"        ORG", "        LDX I,3", "        LDX R7,LOOP-BACK", "        CLX R2",
+               "LOOP:   INX R2", "        DEX I", "BACK:   BNX R7"});
+    p.Mark("CLX R2");
+    ExpectEnd(p.Start(), RunEnd::Breakpoint, 3);
+    ExpectEnd(p.Start(), RunEnd::Breakpoint, 3);
+    EXPECT_EQ(p.m.Regs[0], 7);
+    EXPECT_EQ(p.m.Regs[2], 1);
+    EXPECT_EQ(p.NextLine(), p.LineOf("INX R2"));
+}
+
+TEST(RunLoop, AddressesBeyondLineMapAreNeverTested) {
+    // STX P jumps to A + 1 = 100, far beyond the three entries, all marked.
+    Machine m = WithBytes({0x10, 0x50});
+    m.Regs[1] = 99;
+    const std::vector<int32_t> allMarked(3, static_cast<int32_t>(sim::kBreakpointBit));
+    ExpectEnd(RunOn(m, allMarked), RunEnd::Halt, 2);
+    EXPECT_EQ(m.Regs[0], 99);
+}
+
+TEST(RunLoop, EndTestsInOrderHaltBreakpointStop) {
+    const std::atomic<bool> stop{true};
+    const std::vector<int32_t> marked(4, static_cast<int32_t>(sim::kBreakpointBit));
+    const std::vector<int32_t> unmarked(4, 0);
+    struct Case {
+        uint8_t instruction;
+        const std::vector<int32_t>* lineMap;
+        RunEnd end;
+    };
+    const Case cases[] = {
+        {0xF1, &marked, RunEnd::Halt},         // a halt wins over the other two
+        {0x82, &marked, RunEnd::Breakpoint},   // the breakpoint over the stop flag
+        {0x82, &unmarked, RunEnd::Stopped},    // the stop flag after one instruction
+    };
+    for (const Case& c : cases) {
+        Machine m = WithBytes({0x10, c.instruction, 0x82, 0x82});
+        ExpectEnd(RunOn(m, *c.lineMap, false, &stop), c.end, 1);
+    }
+}
+
+TEST(RunLoop, LimitEndsAfterExactlyThatManyInstructions) {
+    Program p({"        ORG", "        LDX I,1", "        LDX R7,LOOP-BACK", "LOOP:   INX R2",
+               "BACK:   BNX R7"});
+    ExpectEnd(RunOn(p.m, {}, false, nullptr, 1001), RunEnd::Limit, 1001);
+    EXPECT_EQ(p.m.Regs[2], 500); // two LDX, 499 passes of INX and BNX, one more INX
+    // A halt on the last allowed instruction is a halt.
+    Machine m = WithBytes({0x10, 0x82, 0x82});
+    ExpectEnd(RunOn(m, {}, false, nullptr, 3), RunEnd::Halt, 3);
+}
+
+TEST(RunLoop, StopFromAnotherThreadEndsAnEndlessLoopAtAnInstruction) {
+    // INX R2, BNX back: after e instructions R2 = e / 2 (rounded up), and R0 stands on
+    // the INX after an odd count, on the BNX's branch-back after an even one.
+    Machine m = WithBytes({0x10, 0x82, 0xC7});
+    m.Regs[5] = 1;
+    m.Regs[7] = 0xFFFF;
+    std::atomic<bool> stop{false};
+    RunResult r;
+    std::thread worker([&] { r = RunOn(m, std::vector<int32_t>(3, 0), false, &stop); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    stop.store(true);
+    worker.join();
+    EXPECT_EQ(r.end, RunEnd::Stopped);
+    EXPECT_EQ(m.Regs[2], static_cast<uint16_t>((r.executed + 1) / 2));
+    EXPECT_EQ(m.Regs[0], r.executed % 2 ? 1 : 0);
+}
+
+TEST(MarkBreakpoints, RewritesEveryEntryFromTheListing) {
+    const std::vector<std::string> listing = {">000 10", " 001 82", ">002 83", "", ">"};
+    std::vector<int32_t> map = {
+        0,                                   // line 0, marked
+        1 | static_cast<int32_t>(0x80000000u), // old bit, marker gone
+        2 | 0x7FFF0000,                      // stray high bits go
+        3,                                   // empty line
+        4,                                   // ">" alone still marks
+        5,                                   // beyond the listing
+        0x00010000,                          // low 16 bits 0: follows line 0
+    };
+    sim::MarkBreakpoints(map, listing);
+    const int32_t bit = static_cast<int32_t>(sim::kBreakpointBit);
+    const std::vector<int32_t> expected = {bit, 1, 2 | bit, 3, 4 | bit, 5, bit};
+    EXPECT_EQ(map, expected);
+}
+
+} // namespace
