@@ -15,29 +15,32 @@ inline unsigned char FoldCase(unsigned char c) {
 }
 } // namespace
 
-bool CaseInsensitiveLess::operator()(std::string_view a, std::string_view b) const noexcept {
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned char x = FoldCase(static_cast<unsigned char>(a[i]));
-        const unsigned char y = FoldCase(static_cast<unsigned char>(b[i]));
-        if (x != y) return x < y;
-    }
-    return a.size() < b.size();
+
+namespace {
+bool HasLowerCase(std::string_view s) {
+    for (const char c : s)
+        if (c >= 'a' && c <= 'z') return true;
+    return false;
+}
+} // namespace
+
+Symbols::Map::const_iterator Symbols::Lookup(std::string_view name) const {
+    return HasLowerCase(name) ? entries_.find(UpperCase(name)) : entries_.find(name);
 }
 
 bool Symbols::Find(std::string_view name, int32_t& value) const {
-    const auto it = entries_.find(name);
+    const auto it = Lookup(name);
     if (it == entries_.end()) return false;
     value = it->second;
     return true;
 }
 
+bool Symbols::Contains(std::string_view name) const { return Lookup(name) != entries_.end(); }
+
 void Symbols::Add(std::string_view name, int32_t value) {
-    const auto it = entries_.find(name);
-    if (it != entries_.end())
-        it->second = value;
-    else
-        entries_.emplace(std::string(name), value);
+    std::string key = UpperCase(name);
+    const auto [it, inserted] = entries_.try_emplace(std::move(key), value);
+    if (!inserted) it->second = value;
 }
 
 std::string UpperCase(std::string_view text) {
@@ -46,26 +49,27 @@ std::string UpperCase(std::string_view text) {
     return s;
 }
 
+// One or more hex digits whose value fits 32 bits, as that 32-bit pattern.
+int32_t HexDigitsOrDefault(std::string_view digits, int32_t dflt) {
+    if (digits.empty()) return dflt;
+    uint64_t value = 0;
+    for (const char c : digits) {
+        int d;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        else return dflt;
+        value = value << 4 | static_cast<uint64_t>(d);
+        if (value > 0xFFFFFFFFu) return dflt;
+    }
+    return static_cast<int32_t>(static_cast<uint32_t>(value));
+}
+
 int32_t IntOrDefault(std::string_view text, int32_t dflt) {
     size_t i = 0;
     while (i < text.size() && text[i] == ' ') ++i;
     if (i == text.size()) return dflt;
-    if (text[i] == '$') {
-        ++i;
-        if (i == text.size()) return dflt;
-        uint64_t value = 0;
-        for (; i < text.size(); ++i) {
-            const char c = text[i];
-            int d;
-            if (c >= '0' && c <= '9') d = c - '0';
-            else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-            else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-            else return dflt;
-            value = value << 4 | static_cast<uint64_t>(d);
-            if (value > 0xFFFFFFFFu) return dflt;
-        }
-        return static_cast<int32_t>(static_cast<uint32_t>(value));
-    }
+    if (text[i] == '$') return HexDigitsOrDefault(text.substr(i + 1), dflt);
     bool negative = false;
     if (text[i] == '+' || text[i] == '-') {
         negative = text[i] == '-';
@@ -141,23 +145,27 @@ bool Assembler::EvalOperand(std::string_view word, int32_t& value) {
 
     // Quoted forms: B'0101' -> 0101B, D'99' -> 99, H'FF' -> 0FFH.
     if (s.size() >= 4 && s[1] == '\'' && s.back() == '\'') {
-        const std::string inner = s.substr(2, s.size() - 3);
-        switch (s[0]) {
-        case 'B': s = inner + "B"; break;
-        case 'D': s = inner; break;
-        case 'H': s = "0" + inner + "H"; break;
-        default: break;
+        const char form = s[0];
+        if (form == 'B' || form == 'D' || form == 'H') {
+            s.pop_back();
+            s.erase(0, 2);
+            if (form == 'B') s.push_back('B');
+            if (form == 'H') {
+                s.insert(s.begin(), '0');
+                s.push_back('H');
+            }
         }
     }
 
     int32_t v = NoValue;
     if (!s.empty() && IsDigit(s[0])) {
+        const std::string_view digits(s);
         if (s.back() == 'B')
-            v = ParseBinary(s);
+            v = ParseBinary(digits);
         else if (s.back() == 'H')
-            v = IntOrDefault("$" + s.substr(0, s.size() - 1), NoValue);
+            v = HexDigitsOrDefault(digits.substr(0, digits.size() - 1), NoValue);
         else
-            v = IntOrDefault(s, NoValue);
+            v = IntOrDefault(digits, NoValue);
     }
     if (v == NoValue && !SymbolTable.Find(s, v)) {
         ErrorCode = errUnknownSymbol;

@@ -2,7 +2,7 @@
 // The assembler's name table and the evaluation of operand words.
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 
@@ -23,32 +23,37 @@ enum ErrorCodes : int {
 };
 extern const char* const ErrorMessages[8];
 
-// Case-insensitive order on bytes: only ASCII letters fold.
-struct CaseInsensitiveLess {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const noexcept;
-};
 
-// Sorted, case-insensitive, one entry per name; every path that enters a name has
-// upper-cased it already.
+// Case-insensitive, one entry per name. Entries are kept under their upper-cased name
+// in a hash table: lookups are constant time however many names a program defines,
+// and nothing in the workbench depends on the order of the names.
 class Symbols {
   public:
     void Clear() { entries_.clear(); }
     // Found or not; the value of a found entry goes to value.
     bool Find(std::string_view name, int32_t& value) const;
-    bool Contains(std::string_view name) const { return entries_.count(name) != 0; }
+    bool Contains(std::string_view name) const;
     // Adds the name, or gives an existing entry the new value.
     void Add(std::string_view name, int32_t value);
     size_t Count() const { return entries_.size(); }
 
   private:
-    std::map<std::string, int32_t, CaseInsensitiveLess> entries_;
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    using Map = std::unordered_map<std::string, int32_t, Hash, std::equal_to<>>;
+    Map::const_iterator Lookup(std::string_view name) const;
+    Map entries_;
 };
 
 // Reads a number: optional leading blanks, then an optional sign and decimal digits in
 // the signed 32-bit range, or "$" and hex digits that fit 32 bits. Nothing may follow.
 // Anything else gives dflt.
 int32_t IntOrDefault(std::string_view text, int32_t dflt);
+
+// One or more hex digits whose value fits 32 bits; anything else gives dflt.
+int32_t HexDigitsOrDefault(std::string_view digits, int32_t dflt);
 
 // Binary digits up to the first "B" or "b"; NoValue for anything else.
 int32_t ParseBinary(std::string_view text);

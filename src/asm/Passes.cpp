@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 
 #include "asm/Assembler.h"
@@ -11,9 +10,15 @@ namespace assembler {
 
 namespace {
 
+// Upper-case hex, at least `digits` digits with leading zeros.
 void OverlayHex(uint32_t value, int digits, std::string& line, int column) {
-    char text[16];
-    const int n = std::snprintf(text, sizeof text, "%0*X", digits, value);
+    char text[8];
+    int n = 0;
+    for (int shift = 28; shift >= 0; shift -= 4) {
+        const unsigned d = (value >> shift) & 0xFu;
+        if (n == 0 && d == 0 && shift >= 4 * digits) continue;
+        text[n++] = "0123456789ABCDEF"[d];
+    }
     OverlayText(std::string_view(text, static_cast<size_t>(n)), line, column);
 }
 
@@ -57,7 +62,9 @@ std::string ResolveIncludeName(std::string_view name, std::string_view sourceFil
 
 void Assembler::ListLine(const machine::Machine& m, std::string_view source, int32_t start,
                          int code, bool topLevel) {
-    std::string line(kListingPrefix, ' ');
+    std::string line;
+    line.reserve(kListingPrefix + source.size());
+    line.append(kListingPrefix, ' ');
     line += source;
     if (m.CodeSize > start) {
         const auto at = [&m](int32_t address) {
@@ -163,6 +170,7 @@ CompileResult Compile(machine::Machine& m, Assembler& a, const std::vector<std::
             a.FinalPass = !a.FinalPass;
             m.CodeSize = 0;
             m.CodeMemory.fill(machine::kErased);
+            if (a.FinalPass) a.Listing.reserve(lines.size());
             ok = a.AssembleLines(m, lines, true);
             if (ok && !a.FinalPass) a.LineMap.assign(static_cast<size_t>(m.CodeSize) + 1, 0);
         } while (ok && !a.FinalPass);

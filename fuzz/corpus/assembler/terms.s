@@ -1,0 +1,4 @@
+ LDX A,10+5-1
+ DB 1,2,3
+L: BNX I
+X EQU 0FFH
