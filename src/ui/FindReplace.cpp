@@ -1,0 +1,103 @@
+#include "ui/FindReplace.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace ui {
+
+int32_t FindInText(std::string_view search, std::string_view text, int32_t start) {
+    const int64_t n = static_cast<int64_t>(text.size());
+    const int64_t m = static_cast<int64_t>(search.size());
+    if (m == 0 || n == 0 || start < 1 || start > n) return 0;
+    const auto fold = [](char c) { return static_cast<unsigned char>(c) & ~0x20u; };
+    for (int64_t p = start; p <= n - m + 1; ++p) {
+        int64_t k = 0;
+        while (k < m && fold(text[static_cast<size_t>(p - 1 + k)]) ==
+                            fold(search[static_cast<size_t>(k)]))
+            ++k;
+        if (k == m) return static_cast<int32_t>(p);
+    }
+    return 0;
+}
+
+FindReplaceDialog::FindReplaceDialog(bool replace, QWidget* parent) : QDialog(parent) {
+    setObjectName(replace ? "ReplaceDialog1" : "FindDialog1");
+    setWindowTitle(replace ? tr("Replace") : tr("Find"));
+    setModal(false);
+    setSizeGripEnabled(false);
+
+    auto* fields = new QFormLayout;
+    findEdit_ = new QLineEdit;
+    findEdit_->setObjectName("FindText1");
+    findEdit_->setMaxLength(255);
+    findEdit_->setMinimumWidth(220);
+    fields->addRow(tr("Fi&nd what:"), findEdit_);
+    if (replace) {
+        replaceEdit_ = new QLineEdit;
+        replaceEdit_->setObjectName("ReplaceText1");
+        replaceEdit_->setMaxLength(255);
+        fields->addRow(tr("Re&place with:"), replaceEdit_);
+    }
+
+    auto* buttons = new QVBoxLayout;
+    auto* findNext = new QPushButton(tr("&Find Next"));
+    findNext->setObjectName("FindNextButton1");
+    findNext->setDefault(true);
+    buttons->addWidget(findNext);
+    connect(findNext, &QPushButton::clicked, this, &FindReplaceDialog::FindNext);
+    if (replace) {
+        auto* one = new QPushButton(tr("&Replace"));
+        one->setObjectName("ReplaceButton1");
+        auto* all = new QPushButton(tr("Replace &All"));
+        all->setObjectName("ReplaceAllButton1");
+        buttons->addWidget(one);
+        buttons->addWidget(all);
+        connect(one, &QPushButton::clicked, this, [this] { emit Replace(false); });
+        connect(all, &QPushButton::clicked, this, [this] { emit Replace(true); });
+    }
+    auto* cancel = new QPushButton(tr("Cancel"));
+    cancel->setObjectName("CancelButton1");
+    buttons->addWidget(cancel);
+    buttons->addStretch();
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(fields, 1);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QString FindReplaceDialog::FindText() const { return findEdit_->text(); }
+
+QString FindReplaceDialog::ReplaceText() const {
+    return replaceEdit_ != nullptr ? replaceEdit_->text() : QString();
+}
+
+void FindReplaceDialog::Open() {
+    if (!isVisible()) {
+        const QScreen* screen =
+            parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+        const QRect area = screen->availableGeometry();
+        move(area.left() + 400, placed_ ? lastTop_ : area.top());
+        show();
+    }
+    raise();
+    activateWindow();
+    findEdit_->setFocus();
+    findEdit_->selectAll();
+}
+
+void FindReplaceDialog::hideEvent(QHideEvent* e) {
+    placed_ = true;
+    lastTop_ = pos().y();
+    QDialog::hideEvent(e);
+}
+
+} // namespace ui

@@ -1,0 +1,30 @@
+#pragma once
+// The built-in help: HTML pages compiled into the program, shown in a window of
+// their own with back, forward and contents.
+
+#include <QWidget>
+
+class QTextBrowser;
+
+namespace ui {
+
+class HelpWindow : public QWidget {
+    Q_OBJECT
+  public:
+    explicit HelpWindow(QWidget* parent = nullptr);
+
+    // Shows the contents page.
+    void ShowContents();
+    // Shows the topic with a context number: 1 is "About"; an unknown number shows
+    // the contents page.
+    void ShowTopic(int context);
+
+    QTextBrowser* Browser() const { return browser_; }
+
+  private:
+    void ShowPage(const QString& page);
+
+    QTextBrowser* browser_;
+};
+
+} // namespace ui

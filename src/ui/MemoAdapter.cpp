@@ -1,0 +1,237 @@
+#include "ui/MemoAdapter.h"
+
+#include <QFontDatabase>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace ui {
+
+bool IsLatin1(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+}
+
+std::string NormalizeLineBreaks(std::string_view bytes) {
+    if (const size_t nul = bytes.find('\0'); nul != std::string_view::npos)
+        bytes = bytes.substr(0, nul);
+    std::string text;
+    text.reserve(bytes.size() + bytes.size() / 16);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            text += "\r\n";
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+namespace {
+
+std::string BlockBytes(const QTextBlock& block) { return block.text().toLatin1().toStdString(); }
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// SourceEdit
+
+SourceEdit::SourceEdit(QWidget* parent) : QPlainTextEdit(parent) {
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setWordWrapMode(QTextOption::NoWrap);
+    setTabChangesFocus(false);
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    setFont(fixed);
+    setTabStopDistance(8 * QFontMetricsF(fixed).horizontalAdvance(QLatin1Char(' ')));
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+bool SourceEdit::event(QEvent* e) {
+    if (e->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        const QKeySequence pressed(key->keyCombination());
+        if (reserved_.contains(pressed)) {
+            e->ignore();  // the menu command acts, not the editor's own binding
+            return true;
+        }
+    }
+    return QPlainTextEdit::event(e);
+}
+
+void SourceEdit::keyPressEvent(QKeyEvent* e) {
+    const QString text = e->text();
+    if (!text.isEmpty() && !IsLatin1(text)) {
+        e->accept();
+        emit CharactersRefused(text);
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+void SourceEdit::inputMethodEvent(QInputMethodEvent* e) {
+    if (!IsLatin1(e->commitString())) {
+        const QString refused = e->commitString();
+        QInputMethodEvent withoutCommit(e->preeditString(), e->attributes());
+        QPlainTextEdit::inputMethodEvent(&withoutCommit);
+        e->accept();
+        emit CharactersRefused(refused);
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(e);
+}
+
+void SourceEdit::insertFromMimeData(const QMimeData* source) {
+    if (source != nullptr && source->hasText() && !IsLatin1(source->text())) {
+        emit CharactersRefused(source->text());
+        return;
+    }
+    QPlainTextEdit::insertFromMimeData(source);
+}
+
+// ---------------------------------------------------------------------------------------
+// MemoAdapter
+
+std::string MemoAdapter::Text() const {
+    const QTextDocument* doc = edit_->document();
+    std::string text;
+    text.reserve(static_cast<size_t>(doc->characterCount() + doc->blockCount()));
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (b != doc->begin()) text += "\r\n";
+        text += BlockBytes(b);
+    }
+    return text;
+}
+
+bool MemoAdapter::HasOnlyLatin1() const {
+    const QTextDocument* doc = edit_->document();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        if (!IsLatin1(b.text())) return false;
+    return true;
+}
+
+void MemoAdapter::SetText(std::string_view bytes) {
+    // The document makes one line of each CR LF pair itself; normalising first keeps
+    // the rule for a lone CR and for a NUL in one place.
+    const std::string text = NormalizeLineBreaks(bytes);
+    edit_->setPlainText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+std::vector<std::string> MemoAdapter::Lines() const {
+    const QTextDocument* doc = edit_->document();
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<size_t>(doc->blockCount()));
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (!b.next().isValid() && b.length() <= 1) break;  // empty last line
+        lines.push_back(BlockBytes(b));
+    }
+    return lines;
+}
+
+int32_t MemoAdapter::LineCount() const {
+    const QTextDocument* doc = edit_->document();
+    const QTextBlock last = doc->lastBlock();
+    return doc->blockCount() - (last.length() <= 1 ? 1 : 0);
+}
+
+int32_t MemoAdapter::MemoLineIndex(int32_t line) const {
+    const int32_t count = LineCount();
+    if (line > count) line = count;
+    // The widget has one line more than the count when the text ends with a line
+    // break (or is empty): the empty line the caret can stand on.
+    if (line < 0 || line >= edit_->document()->blockCount()) return -1;
+    const QTextBlock b = edit_->document()->findBlockByNumber(line);
+    return b.position() + line;
+}
+
+int MemoAdapter::BlockOf(int32_t position) const {
+    // The last block whose model start is at or before position.
+    const QTextDocument* doc = edit_->document();
+    int lo = 0, hi = doc->blockCount() - 1;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo + 1) / 2;
+        if (doc->findBlockByNumber(mid).position() + mid <= position)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
+
+int32_t MemoAdapter::MemoLineFromChar(int32_t position) const {
+    return BlockOf(std::max(position, 0));
+}
+
+int32_t MemoAdapter::LineLength(int32_t line) const {
+    if (line < 0 || line >= edit_->document()->blockCount()) return 0;
+    return edit_->document()->findBlockByNumber(line).length() - 1;
+}
+
+int MemoAdapter::ToDocPos(int32_t position) const {
+    if (position <= 0) return 0;
+    const int n = BlockOf(position);
+    const QTextBlock b = edit_->document()->findBlockByNumber(n);
+    const int column = std::min(position - (b.position() + n), b.length() - 1);
+    return b.position() + column;
+}
+
+int32_t MemoAdapter::FromDocPos(int docPos) const {
+    return docPos + edit_->document()->findBlock(docPos).blockNumber();
+}
+
+int32_t MemoAdapter::SelStart() const { return FromDocPos(edit_->textCursor().selectionStart()); }
+
+int32_t MemoAdapter::SelLength() const {
+    const QTextCursor c = edit_->textCursor();
+    return FromDocPos(c.selectionEnd()) - FromDocPos(c.selectionStart());
+}
+
+void MemoAdapter::SetSel(int32_t start, int32_t length) {
+    QTextCursor c = edit_->textCursor();
+    const int64_t end = std::clamp<int64_t>(int64_t{start} + length, 0, INT32_MAX);
+    c.setPosition(ToDocPos(start));
+    c.setPosition(ToDocPos(static_cast<int32_t>(end)), QTextCursor::KeepAnchor);
+    edit_->setTextCursor(c);
+    edit_->ensureCursorVisible();
+}
+
+void MemoAdapter::ReplaceSel(const QString& text) {
+    QTextCursor c = edit_->textCursor();
+    c.insertText(text);
+    edit_->setTextCursor(c);
+}
+
+void MemoAdapter::ReplaceRanges(const std::vector<std::pair<int32_t, int32_t>>& ranges,
+                                const QString& text) {
+    if (ranges.empty()) return;
+    QTextCursor c(edit_->document());
+    c.beginEditBlock();
+    // From the last range back, so the positions of the earlier ones stay valid.
+    for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {
+        c.setPosition(ToDocPos(it->first));
+        c.setPosition(ToDocPos(it->first + it->second), QTextCursor::KeepAnchor);
+        c.insertText(text);
+    }
+    c.endEditBlock();
+    int64_t caret = int64_t{ranges.back().first} + text.size();
+    for (size_t i = 0; i + 1 < ranges.size(); ++i) caret += text.size() - ranges[i].second;
+    SetSel(static_cast<int32_t>(caret), 0);
+}
+
+void MemoAdapter::DeleteSel() {
+    QTextCursor c = edit_->textCursor();
+    c.removeSelectedText();
+    edit_->setTextCursor(c);
+}
+
+bool MemoAdapter::Modified() const { return edit_->document()->isModified(); }
+
+void MemoAdapter::SetModified(bool modified) { edit_->document()->setModified(modified); }
+
+} // namespace ui

@@ -1,0 +1,768 @@
+#include "ui/Unit1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListView>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "asm/SourceText.h"
+#include "machine/FileIo.h"
+#include "machine/IntelHex.h"
+#include "ui/FindReplace.h"
+#include "ui/HelpWindow.h"
+#include "ui/ListingModel.h"
+#include "ui/MemoAdapter.h"
+
+namespace ui {
+
+namespace {
+
+const char* const AppTitle = "Brimsel";
+const QStringList SourceFilter = {"Source Files [*.s] (*.s)", "Text Files [*.txt] (*.txt)",
+                                  "All Files (*)"};
+const QStringList ListingFilter = {"List Files [*.l] (*.l)", "Text Files [*.txt] (*.txt)",
+                                   "All Files (*)"};
+// Register aliases shown beside the register numbers.
+const struct {
+    int row;
+    const char* suffix;
+} RegisterSuffixes[] = {{0, "  P"}, {1, "  A"}, {3, "  N"}, {4, "  M"}, {5, "   I"}};
+
+QString FileNamePart(const QString& path) { return path.mid(path.lastIndexOf('/') + 1); }
+
+std::string FileSystemName(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString FromFileSystem(const std::string& name) {
+    return QFile::decodeName(QByteArray::fromStdString(name));
+}
+
+// Shows the wait cursor while a long command runs.
+class WaitCursor {
+  public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+QToolButton* SpeedButton(const QString& caption, const char* name, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    b->setFocusPolicy(Qt::TabFocus);
+    return b;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+    setObjectName("Form1");
+    CreateControls();
+    CreateMenus();
+    FormCreate();
+}
+
+TForm1::~TForm1() { delete memo_; }
+
+void TForm1::CreateControls() {
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+
+    // The editor and, in its place in simulation mode, the listing.
+    Memo1 = new SourceEdit(central);
+    Memo1->setObjectName("Memo1");
+    // Tab types a tab in the editor, so moving the focus by Tab passes it by.
+    Memo1->setFocusPolicy(Qt::ClickFocus);
+    memo_ = new MemoAdapter(Memo1);
+    connect(Memo1, &SourceEdit::CharactersRefused, this, &TForm1::RefuseCharacters);
+
+    listing_ = new ListingModel(this);
+    ListBox1 = new QListView(central);
+    ListBox1->setObjectName("ListBox1");
+    ListBox1->setModel(listing_);
+    ListBox1->setUniformItemSizes(true);
+    ListBox1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ListBox1->hide();
+
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName("PopupMenu2");
+    ToggleBrekpoint1 = PopupMenu2->addAction(tr("Toggle Brekpoint"));
+    ToggleBrekpoint1->setObjectName("ToggleBrekpoint1");
+
+    // The mode buttons and the simulator's buttons.
+    GroupBox1 = new QGroupBox(tr("Compile + Simulation"), central);
+    GroupBox1->setObjectName("GroupBox1");
+    CompileButton1 = SpeedButton(tr("Compile"), "CompileButton1", GroupBox1);
+    EditButton1 = SpeedButton(tr("Edit mode"), "EditButton1", GroupBox1);
+    RunButton1 = SpeedButton(tr("RUN"), "RunButton1", GroupBox1);
+    StepButton1 = SpeedButton(tr("STEP"), "StepButton1", GroupBox1);
+    StopButton1 = SpeedButton(tr("STOP"), "StopButton1", GroupBox1);
+    StepButton1->setProperty("Tag", 1);
+    RunButton1->setProperty("Tag", 0);
+    CompileButton1->setCheckable(true);
+    EditButton1->setCheckable(true);
+    // "Simulation" is the longest caption the mode button takes.
+    CompileButton1->setMinimumWidth(
+        CompileButton1->fontMetrics().horizontalAdvance(tr("Simulation")) + 16);
+    modeGroup_ = new QButtonGroup(this);
+    modeGroup_->setExclusive(true);
+    modeGroup_->addButton(CompileButton1);
+    modeGroup_->addButton(EditButton1);
+    EditButton1->setChecked(true);
+    RunButton1->setEnabled(false);
+    StepButton1->setEnabled(false);
+    StopButton1->setEnabled(false);
+    connect(CompileButton1, &QToolButton::clicked, this, &TForm1::Compile1Click);
+    connect(EditButton1, &QToolButton::clicked, this, &TForm1::EditButton1Click);
+
+    auto* modeRow = new QHBoxLayout;
+    modeRow->addWidget(CompileButton1, 4);
+    modeRow->addSpacing(8);
+    modeRow->addWidget(EditButton1, 3);
+    auto* runRow = new QHBoxLayout;
+    runRow->addWidget(RunButton1);
+    runRow->addWidget(StepButton1);
+    runRow->addWidget(StopButton1);
+    auto* groupLayout = new QVBoxLayout(GroupBox1);
+    groupLayout->addLayout(modeRow);
+    groupLayout->addSpacing(6);
+    groupLayout->addLayout(runRow);
+
+    // The machine state.
+    Label2 = new QLabel(tr("Registers"), central);
+    Label2->setObjectName("Label2");
+    Label3 = new QLabel(tr("Ports"), central);
+    Label3->setObjectName("Label3");
+    RegGrid1 = CreateStateGrid("RegGrid1");
+    PortGrid1 = CreateStateGrid("PortGrid1");
+    Label2->setBuddy(RegGrid1);
+    Label3->setBuddy(PortGrid1);
+
+    auto* regColumn = new QVBoxLayout;
+    regColumn->addWidget(Label2);
+    regColumn->addWidget(RegGrid1);
+    auto* portColumn = new QVBoxLayout;
+    portColumn->addWidget(Label3);
+    portColumn->addWidget(PortGrid1);
+    auto* grids = new QHBoxLayout;
+    grids->addLayout(regColumn);
+    grids->addSpacing(8);
+    grids->addLayout(portColumn);
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(GroupBox1);
+    side->addSpacing(8);
+    side->addLayout(grids);
+    side->addStretch();
+
+    auto* layout = new QHBoxLayout(central);
+    layout->addWidget(Memo1, 1);
+    layout->addWidget(ListBox1, 1);
+    layout->addSpacing(10);
+    layout->addLayout(side);
+
+    FindDialog1 = new FindReplaceDialog(false, this);
+    ReplaceDialog1 = new FindReplaceDialog(true, this);
+    connect(FindDialog1, &FindReplaceDialog::FindNext, this, &TForm1::FindDialog1Find);
+    connect(ReplaceDialog1, &FindReplaceDialog::FindNext, this, &TForm1::ReplaceDialog1Find);
+    connect(ReplaceDialog1, &FindReplaceDialog::Replace, this, &TForm1::ReplaceDialog1Replace);
+
+    statusBar()->setObjectName("StatusBar1");
+    setWindowIcon(QIcon(":/icons/brimsel-256.png"));
+    move(144, 107);
+    resize(780, 540);
+}
+
+QTableWidget* TForm1::CreateStateGrid(const char* name) {
+    auto* grid = new QTableWidget(16, 2, centralWidget());
+    grid->setObjectName(name);
+    grid->horizontalHeader()->hide();
+    grid->verticalHeader()->hide();
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    const QFontMetrics fm = grid->fontMetrics();
+    const int rowHeight = fm.height() + 6;
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setMinimumSectionSize(rowHeight);
+    grid->verticalHeader()->setDefaultSectionSize(rowHeight);
+    const int labelWidth = fm.horizontalAdvance("R5   I") + 12;
+    const int valueWidth = fm.horizontalAdvance("655350") + 12;
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->setColumnWidth(0, labelWidth);
+    grid->setColumnWidth(1, valueWidth);
+    const QPalette pal = grid->palette();
+    for (int row = 0; row < 16; ++row) {
+        auto* label = new QTableWidgetItem;
+        label->setFlags(Qt::ItemIsEnabled);  // the label column is fixed
+        label->setBackground(pal.button());
+        label->setForeground(pal.buttonText());
+        grid->setItem(row, 0, label);
+        auto* value = new QTableWidgetItem;
+        value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grid->setItem(row, 1, value);
+    }
+    const int frame = 2 * grid->frameWidth();
+    grid->setFixedSize(labelWidth + valueWidth + frame, 16 * rowHeight + frame);
+    return grid;
+}
+
+void TForm1::CreateMenus() {
+    QMenuBar* bar = menuBar();
+    const auto item = [this](QMenu* menu, const QString& caption, const char* name,
+                             const QKeySequence& key, void (TForm1::*slot)()) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(name);
+        if (!key.isEmpty()) a->setShortcut(key);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+
+    File1 = bar->addMenu(tr("&File"));
+    File1->setObjectName("File1");
+    New1 = item(File1, tr("New"), "New1", {}, &TForm1::New1Click);
+    Open1 = item(File1, tr("Open"), "Open1", QKeySequence(Qt::CTRL | Qt::Key_O),
+                 &TForm1::Open1Click);
+    Save1 = item(File1, tr("Save"), "Save1", QKeySequence(Qt::CTRL | Qt::Key_S),
+                 &TForm1::Save1Click);
+    SaveAs1 = item(File1, tr("Save As"), "SaveAs1", {}, &TForm1::SaveAs1Click);
+    File1->addSeparator()->setObjectName("N1");
+    Exit1 = item(File1, tr("Exit"), "Exit1", {}, &TForm1::Exit1Click);
+    connect(File1, &QMenu::aboutToShow, this, &TForm1::File1Click);
+
+    Edit1 = bar->addMenu(tr("&Edit"));
+    Edit1->setObjectName("Edit1");
+    EditMode1 = item(Edit1, tr("Edit Mode"), "EditMode1", QKeySequence(Qt::CTRL | Qt::Key_E),
+                     &TForm1::EditButton1Click);
+    EditMode1->setCheckable(true);
+    Find1 = item(Edit1, tr("Find"), "Find1", QKeySequence(Qt::CTRL | Qt::Key_F),
+                 &TForm1::Find1Click);
+    Replace1 = item(Edit1, tr("Replace"), "Replace1", QKeySequence(Qt::CTRL | Qt::Key_G),
+                    &TForm1::Replace1Click);
+    DeleteLine1 = item(Edit1, tr("Delete Line"), "DeleteLine1",
+                       QKeySequence(Qt::CTRL | Qt::Key_Y), &TForm1::DeleteLine1Click);
+    connect(Edit1, &QMenu::aboutToShow, this, &TForm1::Edit1Click);
+
+    Project1 = bar->addMenu(tr("&Project"));
+    Project1->setObjectName("Project1");
+    Compile1 = item(Project1, tr("Compile"), "Compile1", QKeySequence(Qt::CTRL | Qt::Key_F9),
+                    &TForm1::Compile1Click);
+
+    Connect1 = bar->addAction(tr("&Connect"));
+    Connect1->setObjectName("Connect1");
+    connect(Connect1, &QAction::triggered, this, &TForm1::Connect1Click);
+
+    Help1 = bar->addMenu(tr("&Help"));
+    Help1->setObjectName("Help1");
+    AssemblerHelpF11 = item(Help1, tr("Help"), "AssemblerHelpF11", QKeySequence(Qt::Key_F1),
+                            &TForm1::AssemblerHelpF11Click);
+    About1 = item(Help1, tr("About"), "About1", {}, &TForm1::About1Click);
+
+    // A shortcut acts whatever the menu last showed, so the menus' enabled states are
+    // kept up to date with the mode buttons rather than computed only on opening.
+    connect(EditButton1, &QToolButton::toggled, this, [this] {
+        File1Click();
+        Edit1Click();
+    });
+
+    QList<QKeySequence> keys;
+    for (QAction* a : {Open1, Save1, EditMode1, Find1, Replace1, DeleteLine1, Compile1,
+                       AssemblerHelpF11})
+        keys += a->shortcut();
+    Memo1->SetReservedShortcuts(keys);
+}
+
+void TForm1::FormCreate() {
+    SourceFileName.clear();
+    Asm.SymbolTable.Clear();
+    Asm.LineMap.clear();
+    Mach.CodeMemory.fill(machine::kErased);
+    Mach.Regs.fill(0);
+    Mach.Ports.fill(0);
+    setWindowTitle(tr("New"));
+    InitStateGrids();
+    File1Click();
+    Edit1Click();
+    Memo1->setFocus();
+}
+
+QString TForm1::SourceFileNameText() const { return FromFileSystem(SourceFileName); }
+
+void TForm1::SetConnectionWindow(QWidget* w) { connection_ = w; }
+
+void TForm1::SetCaptionFrom(const QString& path) { setWindowTitle(FileNamePart(path)); }
+
+// ---------------------------------------------------------------------------------------
+// Messages
+
+void TForm1::ShowFileError(const QString& message) {
+    statusBar()->showMessage(message);
+    QMessageBox box(QMessageBox::Critical, AppTitle, message, QMessageBox::Ok, this);
+    box.exec();
+}
+
+void TForm1::RefuseCharacters(const QString& text) {
+    QString shown;
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF) {
+            shown = c;
+            if (c.isHighSurrogate()) shown = text.mid(text.indexOf(c), 2);
+            break;
+        }
+    }
+    QMessageBox box(QMessageBox::Warning, AppTitle,
+                    tr("\"%1\" cannot be stored in a source file, which holds single-byte "
+                       "(Latin-1) characters only. The text was not inserted.")
+                        .arg(shown),
+                    QMessageBox::Ok, this);
+    box.exec();
+}
+
+// ---------------------------------------------------------------------------------------
+// Editor positions
+
+int32_t TForm1::MemoLineIndex(int32_t line) const { return memo_->MemoLineIndex(line); }
+
+int32_t TForm1::MemoLineFromChar(int32_t position) const {
+    return memo_->MemoLineFromChar(position);
+}
+
+// ---------------------------------------------------------------------------------------
+// File commands
+
+bool TForm1::QuerySaveChanges() {
+    if (!memo_->Modified()) return true;
+    QMessageBox box(QMessageBox::Question, AppTitle, tr("Save Changes?"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        // The text may go only once it has been written: a cancelled Save As or a
+        // failed write keeps it, and the command that asked does not go on.
+        return SaveSource();
+    case QMessageBox::No: return true;
+    default: return false;
+    }
+}
+
+void TForm1::New1Click() {
+    if (!QuerySaveChanges()) return;
+    Memo1->clear();
+    memo_->SetModified(false);
+    SourceFileName.clear();
+    setWindowTitle(tr("New"));
+}
+
+void TForm1::Open1Click() {
+    if (!QuerySaveChanges()) return;
+    QFileDialog dialog(this, tr("Open"));
+    dialog.setObjectName("OpenDialog1");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);  // a new name starts an empty source
+    dialog.setNameFilters(SourceFilter);
+    if (!SourceFileName.empty()) dialog.selectFile(SourceFileNameText());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString chosen = dialog.selectedFiles().constFirst();
+    const std::string path = FileSystemName(chosen);
+
+    SetCaptionFrom(chosen);
+    if (machine::FileExists(path)) {
+        try {
+            const std::string bytes = machine::ReadWholeFile(path);
+            WaitCursor wait;
+            memo_->SetText(bytes);
+        } catch (const machine::FileError& e) {
+            ShowFileError(QString::fromLocal8Bit(e.what()));
+            return;
+        }
+    } else {
+        Memo1->clear();
+    }
+    SourceFileName = path;
+    memo_->SetModified(false);
+    statusBar()->clearMessage();
+}
+
+bool TForm1::WriteSource(const std::string& path) {
+    if (!memo_->HasOnlyLatin1()) {
+        ShowFileError(tr("The text holds characters that a source file cannot store; "
+                         "%1 was not written.")
+                          .arg(FromFileSystem(path)));
+        return false;
+    }
+    try {
+        machine::WriteWholeFile(path, memo_->Text());
+    } catch (const machine::FileError& e) {
+        ShowFileError(QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+    return true;
+}
+
+bool TForm1::SaveSource() {
+    bool written = false;
+    if (!SourceFileName.empty())
+        written = WriteSource(SourceFileName);
+    else if (CompileButton1->isChecked())
+        SaveListingAs();
+    else
+        written = SaveSourceAs();
+    // Only a text that was written counts as saved: a cancelled dialog or a failed
+    // write leaves it marked modified.
+    if (written) memo_->SetModified(false);
+    return written;
+}
+
+void TForm1::Save1Click() { SaveSource(); }
+
+void TForm1::SaveAs1Click() {
+    if (CompileButton1->isChecked())
+        SaveListingAs();
+    else
+        SaveSourceAs();
+}
+
+bool TForm1::SaveSourceAs() {
+    QFileDialog dialog(this, tr("Save As"));
+    dialog.setObjectName("SaveDialog1");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("s");
+    dialog.setNameFilters(SourceFilter);
+    if (!SourceFileName.empty()) dialog.selectFile(SourceFileNameText());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    const QString chosen = dialog.selectedFiles().constFirst();
+    SourceFileName = FileSystemName(chosen);
+    SetCaptionFrom(chosen);
+    return WriteSource(SourceFileName);
+}
+
+void TForm1::SaveListingAs() {
+    QFileDialog dialog(this, tr("Save Listing As"));
+    dialog.setObjectName("SaveDialog2");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("l");
+    dialog.setNameFilters(ListingFilter);
+    dialog.selectFile(FromFileSystem(machine::ChangeFileExt(SourceFileName, ".l")));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const std::string path = FileSystemName(dialog.selectedFiles().constFirst());
+    try {
+        machine::WriteWholeFile(path, assembler::JoinLinesCrLf(listing_->Lines()));
+    } catch (const machine::FileError& e) {
+        ShowFileError(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void TForm1::Exit1Click() { close(); }
+
+void TForm1::closeEvent(QCloseEvent* e) {
+    if (!QuerySaveChanges()) {
+        e->ignore();
+        return;
+    }
+    // The other windows go with the main window.
+    FindDialog1->hide();
+    ReplaceDialog1->hide();
+    if (help_ != nullptr) help_->close();
+    if (connection_ != nullptr) connection_->close();
+    e->accept();
+}
+
+// ---------------------------------------------------------------------------------------
+// Menu states and modes
+
+void TForm1::File1Click() {
+    const bool editing = EditButton1->isChecked();
+    New1->setEnabled(editing);
+    Open1->setEnabled(editing);
+    Save1->setEnabled(editing);
+    SaveAs1->setEnabled(true);
+    Exit1->setEnabled(true);
+}
+
+void TForm1::Edit1Click() {
+    const bool editing = EditButton1->isChecked();
+    EditMode1->setChecked(editing);
+    Replace1->setEnabled(editing);
+    Find1->setEnabled(true);
+    EditMode1->setEnabled(true);
+    DeleteLine1->setEnabled(true);
+}
+
+void TForm1::EditButton1Click() {
+    ListBox1->hide();
+    Memo1->show();
+    RunButton1->setEnabled(false);
+    StepButton1->setEnabled(false);
+    CompileButton1->setText(tr("Compile"));
+    // The menu item is checkable for its check mark; the mark follows EditButton1 alone.
+    Edit1Click();
+    Memo1->setFocus();
+}
+
+void TForm1::DeleteLine1Click() {
+    if (Memo1->isHidden()) return;
+    const int32_t line = MemoLineFromChar(memo_->SelStart());
+    const int32_t start = MemoLineIndex(line);
+    if (start < 0) return;
+    const int32_t end = MemoLineIndex(line + 1);
+    memo_->SetSel(start, end < 0 ? INT32_MAX - start : end - start);
+    memo_->DeleteSel();
+}
+
+// ---------------------------------------------------------------------------------------
+// Compile
+
+void TForm1::Compile1Click() {
+    if (SourceFileName.empty()) {
+        const bool written = SaveSourceAs();
+        // A name was chosen but the file could not be written: the command ends with
+        // the file error, as a failed save does.
+        if (!written && !SourceFileName.empty()) return;
+    }
+    if (SourceFileName.empty()) {
+        EditButton1->setChecked(true);  // the failure exit
+        return;
+    }
+
+    using Outcome = assembler::CompileResult::Outcome;
+    assembler::CompileResult result;
+    {
+        WaitCursor wait;
+        statusBar()->showMessage(tr("Assembling..."));
+        const std::vector<std::string> lines = memo_->Lines();
+        result = assembler::Compile(Mach, Asm, lines, SourceFileName);
+        // The listing as the passes left it, also after a failure.
+        listing_->SetLines(std::move(Asm.Listing));
+        Asm.Listing.clear();
+    }
+
+    switch (result.outcome) {
+    case Outcome::Assembled: {
+        statusBar()->showMessage(tr("%1 bytes, %2 listing lines, %3 written")
+                                     .arg(Mach.CodeSize)
+                                     .arg(listing_->rowCount())
+                                     .arg(FileNamePart(FromFileSystem(result.hexFile))));
+        CompileButton1->setText(tr("Simulation"));
+        RunButton1->setEnabled(true);
+        StepButton1->setEnabled(true);
+        Memo1->hide();
+        ListBox1->show();
+        RegGrid1->item(0, 1)->setText("0");  // R0 is 0 after a good assembly
+        SetListBox1ItemIndex(-1);
+        ShowCurrentLine();
+        ListBox1->setFocus();
+        return;
+    }
+    case Outcome::NoCode:
+        statusBar()->showMessage(tr("The text places no bytes; no HEX file was written."));
+        break;
+    case Outcome::AsmError: {
+        const QString where = FileNamePart(FromFileSystem(result.failFile));
+        statusBar()->showMessage(
+            tr("%1 line %2: %3").arg(where).arg(result.failLine + 1).arg(result.message.c_str()));
+        const int32_t start = MemoLineIndex(result.errorLine);
+        memo_->SetSel(start, memo_->LineLength(result.errorLine));
+        // One report for each level the failure returns through: twice for an error in
+        // a file included from the editor's text.
+        for (int i = 0; i < std::max(result.reportCount, 1); ++i) {
+            QMessageBox box(QMessageBox::Critical, AppTitle,
+                            tr("Error: %1").arg(result.message.c_str()), QMessageBox::Ok, this);
+            box.exec();
+        }
+        break;
+    }
+    case Outcome::FileError:
+        // A file that cannot be read or written ends the command at that step.
+        ShowFileError(QString::fromLocal8Bit(result.message.c_str()));
+        return;
+    }
+    EditButton1->setChecked(true);  // the failure exit; EditButton1's command does not run
+}
+
+// ---------------------------------------------------------------------------------------
+// Machine state
+
+void TForm1::InitStateGrids() {
+    static const char Hex[] = "0123456789ABCDEF";
+    for (int i = 0; i < 16; ++i) {
+        RegGrid1->item(i, 0)->setText(QString("R") + QLatin1Char(Hex[i]));
+        PortGrid1->item(i, 0)->setText(QString("P") + QLatin1Char(Hex[i]));
+    }
+    for (const auto& s : RegisterSuffixes) {
+        QTableWidgetItem* label = RegGrid1->item(s.row, 0);
+        label->setText(label->text() + s.suffix);
+    }
+    ShowMachineState();
+}
+
+void TForm1::ShowMachineState() {
+    for (int i = 0; i < 16; ++i)
+        RegGrid1->item(i, 1)->setText(QString::number(Mach.Regs[static_cast<size_t>(i)]));
+    for (int i = 0; i < 16; ++i)
+        PortGrid1->item(i, 1)->setText(QString::number(Mach.Ports[static_cast<size_t>(i)]));
+}
+
+void TForm1::ShowCurrentLine() {
+    // R0 holds the address of the last byte consumed; the next fetch is R0 + 1.
+    const uint32_t next = (uint32_t{Mach.Regs[0]} + 1u) & 0xFFFFu;
+    if (next >= Asm.LineMap.size()) return;
+    const int32_t line = Asm.LineMap[next] & 0xFFFF;
+    SetListBox1ItemIndex(line < listing_->rowCount() ? line : -1);
+}
+
+const std::vector<std::string>& TForm1::ListingLines() const { return listing_->Lines(); }
+
+int32_t TForm1::ListBox1ItemIndex() const {
+    const QModelIndexList selected = ListBox1->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.constFirst().row();
+}
+
+void TForm1::SetListBox1ItemIndex(int32_t index) {
+    if (index < 0 || index >= listing_->rowCount()) {
+        ListBox1->selectionModel()->clear();
+        return;
+    }
+    const QModelIndex at = listing_->index(index);
+    ListBox1->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+    ListBox1->scrollTo(at);
+}
+
+// ---------------------------------------------------------------------------------------
+// Connection and help
+
+void TForm1::Connect1Click() {
+    if (connection_ == nullptr) return;
+    connection_->show();
+    connection_->raise();
+    connection_->activateWindow();
+}
+
+void TForm1::AssemblerHelpF11Click() {
+    if (help_ == nullptr) help_ = new HelpWindow(this);
+    help_->ShowContents();
+}
+
+void TForm1::About1Click() {
+    if (help_ == nullptr) help_ = new HelpWindow(this);
+    help_->ShowTopic(1);
+}
+
+// ---------------------------------------------------------------------------------------
+// Find and replace
+
+void TForm1::Find1Click() {
+    SearchPos = -1;
+    FindDialog1->Open();
+}
+
+void TForm1::Replace1Click() {
+    SearchPos = -1;
+    ReplaceDialog1->Open();
+}
+
+void TForm1::FindDialog1Find() {
+    if (!ListBox1->isHidden())
+        SearchListing(FindDialog1);
+    else
+        SearchMemo(FindDialog1);
+}
+
+void TForm1::ReplaceDialog1Find() { SearchMemo(ReplaceDialog1); }
+
+void TForm1::SearchMemo(FindReplaceDialog* dialog) {
+    const int32_t begin = (SearchPos == -1 || SearchPos == 0) ? 1 : SearchPos + 1;
+    const QString find = dialog->FindText();
+    int32_t hit = 0;
+    // A character beyond the single-byte range is in no source text.
+    if (IsLatin1(find)) hit = FindInText(find.toLatin1().toStdString(), memo_->Text(), begin);
+    SearchPos = hit;
+    if (hit > 0)
+        memo_->SetSel(hit - 1, static_cast<int32_t>(find.size()));
+    else
+        dialog->hide();
+}
+
+void TForm1::SearchListing(FindReplaceDialog* dialog) {
+    SearchPos = SearchPos + 1;
+    const std::vector<std::string>& lines = listing_->Lines();
+    const QString find = dialog->FindText();
+    if (SearchPos >= static_cast<int32_t>(lines.size()) || !IsLatin1(find)) {
+        dialog->hide();
+        return;
+    }
+    const std::string needle = find.toLatin1().toStdString();
+    for (size_t i = static_cast<size_t>(SearchPos); i < lines.size(); ++i) {
+        if (FindInText(needle, lines[i], 1) > 0) {
+            SearchPos = static_cast<int32_t>(i);
+            SetListBox1ItemIndex(SearchPos);
+            return;
+        }
+    }
+    dialog->hide();
+}
+
+void TForm1::ReplaceDialog1Replace(bool all) {
+    const QString replacement = ReplaceDialog1->ReplaceText();
+    if (!IsLatin1(replacement)) {
+        RefuseCharacters(replacement);
+        return;
+    }
+    if (all) {
+        ReplaceAll();
+        return;
+    }
+    ReplaceDialog1Find();
+    if (SearchPos > 0) memo_->ReplaceSel(replacement);
+}
+
+void TForm1::ReplaceAll() {
+    // Find and replace repeated until a search finds nothing, each search beginning
+    // just after the text it inserted: a replacement that contains the find text is
+    // never searched again, so the command always ends. The hits are those the
+    // repetition would find, all replaced in one editing step.
+    const QString find = ReplaceDialog1->FindText();
+    const QString replacement = ReplaceDialog1->ReplaceText();
+    const int32_t begin = (SearchPos == -1 || SearchPos == 0) ? 1 : SearchPos + 1;
+    std::vector<std::pair<int32_t, int32_t>> hits;
+    if (IsLatin1(find)) {
+        const std::string needle = find.toLatin1().toStdString();
+        const std::string text = memo_->Text();
+        const int32_t length = static_cast<int32_t>(needle.size());
+        for (int32_t from = begin, hit; (hit = FindInText(needle, text, from)) > 0;) {
+            hits.emplace_back(hit - 1, length);
+            from = hit + length;
+        }
+    }
+    memo_->ReplaceRanges(hits, replacement);
+    SearchPos = 0;
+    ReplaceDialog1->hide();
+}
+
+} // namespace ui
