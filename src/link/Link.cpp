@@ -1,0 +1,168 @@
+#include "link/Link.h"
+
+#include <chrono>
+#include <thread>
+
+#include "link/PosixSerial.h"
+
+namespace hwlink {
+
+std::string DevicePathForPort(const std::string& portName) {
+    if (portName.size() == 4 && portName.compare(0, 3, "COM") == 0 && portName[3] >= '1' &&
+        portName[3] <= '4')
+        return "/dev/ttyS" + std::string(1, static_cast<char>(portName[3] - 1));
+    return portName;
+}
+
+std::unique_ptr<SerialLines> OpenSerialPort(const std::string& portName) {
+    return PosixSerialLines::Open(DevicePathForPort(portName));
+}
+
+void FairLock::lock() {
+    std::unique_lock<std::mutex> guard(mutex_);
+    const uint64_t ticket = nextTicket_++;
+    turn_.wait(guard, [&] { return serving_ == ticket; });
+}
+
+void FairLock::unlock() {
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        ++serving_;
+    }
+    turn_.notify_all();
+}
+
+Link::Link(PortOpener opener) : opener_(std::move(opener)) {}
+
+Link::~Link() {
+    ClosePort();
+}
+
+bool Link::OpenPort(const std::string& portName) {
+    std::lock_guard<FairLock> guard(lock_);
+    PortHandle.reset();
+    PortHandle = opener_ ? opener_(portName) : nullptr;
+    return PortHandle != nullptr;
+}
+
+void Link::ClosePort() {
+    std::lock_guard<FairLock> guard(lock_);
+    PortHandle.reset();
+}
+
+bool Link::PortHandleValid() const {
+    std::lock_guard<FairLock> guard(lock_);
+    return PortHandle != nullptr;
+}
+
+void Link::SendByteLocked(uint8_t b) {
+    SerialLines* lines = PortHandle.get();
+    if (!lines) return;
+    lines->SetBreak(true);
+    for (int bit = 0; bit < 8; ++bit) {
+        lines->SetRts(((b >> bit) & 1) == 0); // RTS set carries a 0
+        lines->SetDtr(true);
+        lines->SetDtr(false);
+    }
+    lines->SetDtr(true);
+    lines->SetBreak(false);
+}
+
+uint16_t Link::ReadWordLocked() {
+    SendByteLocked(cmdShiftOut);
+    SerialLines* lines = PortHandle.get();
+    if (!lines) return kNoAnswer;
+    lines->SetBreak(true);
+    uint16_t word = 0;
+    for (int sample = 0; sample < 16; ++sample) {
+        lines->SetDtr(false);
+        const bool dsr = lines->DsrOn();
+        lines->SetDtr(true);
+        word = static_cast<uint16_t>(word << 1 | (dsr ? 0u : 1u)); // DSR on carries a 0
+    }
+    lines->SetBreak(false);
+    return word;
+}
+
+void Link::LoadNibblesLocked(uint32_t value, int base) {
+    for (int k = 0; k < 4; ++k) {
+        const uint32_t nibble = (value >> (4 * k)) & 0xFu;
+        SendByteLocked(static_cast<uint8_t>(nibble << 4 | static_cast<uint32_t>(base + k)));
+    }
+}
+
+void Link::WritePortLocked(int32_t port, int32_t value) {
+    LoadNibblesLocked(static_cast<uint32_t>(port) & 0xFu, kAddressRegister);
+    LoadNibblesLocked(static_cast<uint32_t>(value), kDataRegister);
+    SendByteLocked(cmdWritePort);
+}
+
+void Link::SendByte(uint8_t b) {
+    std::lock_guard<FairLock> guard(lock_);
+    SendByteLocked(b);
+}
+
+uint16_t Link::ReadWord() {
+    std::lock_guard<FairLock> guard(lock_);
+    return ReadWordLocked();
+}
+
+void Link::LoadNibbles(uint32_t value, int base) {
+    std::lock_guard<FairLock> guard(lock_);
+    LoadNibblesLocked(value, base);
+}
+
+void Link::WritePort(int32_t port, int32_t value) {
+    std::lock_guard<FairLock> guard(lock_);
+    WritePortLocked(port, value);
+}
+
+uint16_t Link::ReadPort(int32_t port) {
+    std::lock_guard<FairLock> guard(lock_);
+    LoadNibblesLocked(static_cast<uint32_t>(port) & 0xFu, kAddressRegister);
+    SendByteLocked(cmdReadPort);
+    return ReadWordLocked();
+}
+
+uint16_t Link::ReadA() {
+    std::lock_guard<FairLock> guard(lock_);
+    SendByteLocked(cmdReadA);
+    return ReadWordLocked();
+}
+
+uint16_t Link::ReadPC() {
+    std::lock_guard<FairLock> guard(lock_);
+    SendByteLocked(cmdReadPC);
+    return ReadWordLocked();
+}
+
+void Link::WriteFlashByte(int32_t address, int32_t data) {
+    std::lock_guard<FairLock> guard(lock_);
+    LoadNibblesLocked(static_cast<uint32_t>(address) & 0xFFFu, kAddressRegister);
+    LoadNibblesLocked(static_cast<uint32_t>(data), kDataRegister);
+    SendByteLocked(cmdWriteFlash);
+    // The board needs the pause to program the byte; holding the lock through it keeps
+    // the next frame, from whichever thread, until the byte is in.
+    // An upload that goes on after its port was closed keeps its pace as well.
+    if (PortHandle)
+        PortHandle->Pause(std::chrono::milliseconds(1));
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+uint8_t Link::ReadFlashByte(int32_t address) {
+    std::lock_guard<FairLock> guard(lock_);
+    LoadNibblesLocked(static_cast<uint32_t>(address) & 0xFFFu, kAddressRegister);
+    SendByteLocked(cmdReadFlash);
+    return static_cast<uint8_t>(ReadWordLocked() & 0xFFu);
+}
+
+void Link::EnableWrite() {
+    std::lock_guard<FairLock> guard(lock_);
+    SendByteLocked(cmdStopCPU);
+    WritePortLocked(13, 0x1000);
+    WritePortLocked(14, 0x0031);
+    WritePortLocked(15, 0x8000);
+}
+
+} // namespace hwlink

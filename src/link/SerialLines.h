@@ -1,0 +1,34 @@
+#pragma once
+// The four lines the board is driven through: the break state of TXD, RTS and DTR
+// from the PC, DSR from the board. No character is ever sent or received; the link
+// only switches lines, one call per change, and samples DSR.
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace hwlink {
+
+class SerialLines {
+  public:
+    virtual ~SerialLines() = default;
+
+    // Each call is one line change. The link never looks at whether it worked, so a
+    // line that cannot be driven (a pseudo-terminal, an unplugged adapter) just stays.
+    virtual void SetBreak(bool on) = 0;
+    virtual void SetRts(bool on) = 0;
+    virtual void SetDtr(bool on) = 0;
+
+    // One modem-status query: true when DSR is on. A query that fails reads as DSR
+    // off, so a bit read from a port that does not answer is a 1.
+    virtual bool DsrOn() = 0;
+
+    // The pause after a flash write, while the board programs the byte. It belongs to
+    // the transport so that a recording of the lines shows where it falls.
+    virtual void Pause(std::chrono::milliseconds duration) {
+        std::this_thread::sleep_for(duration);
+    }
+};
+
+} // namespace hwlink
