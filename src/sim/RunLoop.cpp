@@ -8,9 +8,10 @@ using machine::ExecuteInstruction;
 using machine::MemoryAt;
 
 // The loop proper, specialised so that a run without breakpoints, stop flag or limit
-// pays nothing for them. Nothing here allocates, prints or waits.
+// pays nothing for them. Nothing here allocates, prints or waits. The instruction cycle
+// must be inlined into it (flatten): a call per instruction costs a third of the speed.
 template <bool kBreakpoints, bool kStopFlag, bool kLimit>
-RunResult Loop(machine::Machine& m, const int32_t* map, size_t mapCount,
+[[gnu::flatten]] RunResult Loop(machine::Machine& m, const int32_t* map, size_t mapCount,
                const std::atomic<bool>* stop, uint64_t limit) {
     uint64_t executed = 0;
     for (;;) {

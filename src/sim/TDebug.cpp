@@ -26,7 +26,8 @@ void TDebug::Execute() {
     handingOver_ = true;
     // The call is queued to this object, which lives on the UI thread, so EndRun runs
     // there from its event loop: never before the handler that started the run returns.
-    QMetaObject::invokeMethod(this, [this] { EndRun(); }, Qt::QueuedConnection);
+    // Everything EndRun reads passes through mutex_.
+    QMetaObject::invokeMethod(this, "EndRun", Qt::QueuedConnection);
     served_.wait(lock, [this] { return endRunDone_ || cancelled_; });
     handingOver_ = false;
 }

@@ -55,7 +55,8 @@ class TDebug final : public QThread {
 
   private:
     void Execute();
-    void EndRun();
+    // Invoked by name: the queued call then carries nothing that the run's thread built.
+    Q_INVOKABLE void EndRun();
 
     machine::Machine& machine_;
     const std::vector<int32_t>& lineMap_;

@@ -1,10 +1,13 @@
 // The simulator thread without a window: a small receiver stands in for the main
-// window, owning the machine state and the run as the window does.
+// window, owning the machine state and the run as the window does. The UI thread is
+// this test's main thread with a QCoreApplication; events are served only where a test
+// says so, as a UI thread busy elsewhere would not serve them.
+
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QObject>
-#include <QTest>
 #include <QThread>
 
 #include <functional>
@@ -82,120 +85,137 @@ bool WaitForHandOver(sim::TDebug& t) {
     return true;
 }
 
+// Serves the UI thread's events until done() holds (at most ten seconds).
+bool ServeEventsUntil(const std::function<bool()>& done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > 10000) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+void ServeEventsFor(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    ServeEventsUntil([&] { return timer.elapsed() >= ms; });
+}
+
+
+TEST(TDebug, RunEndsWithEndRunOnTheUiThreadWhileTheWorkerWaits) {
+    Receiver r;
+    r.Load(kHalting);
+    r.Start(false);
+    EXPECT_EQ(r.endRuns, 0); // never before the starter has returned to the event loop
+    ASSERT_TRUE(ServeEventsUntil([&] { return r.endRuns == 1; }));
+    EXPECT_TRUE(r.onUiThread);
+    EXPECT_TRUE(r.workerWaited);
+    EXPECT_EQ(r.last.end, RunEnd::Halt);
+    EXPECT_EQ(r.last.executed, 3u);
+    EXPECT_EQ(r.m.Regs[0], 2);
+    EXPECT_EQ(r.m.Regs[3], 1);
+    EXPECT_TRUE(r.DebugThread->wait(10000));
+}
+
+TEST(TDebug, RunThatEndsAtOnceStillWaitsForTheEventLoop) {
+    Receiver r;
+    r.Load({0x10}); // erased at 1: rewinds
+    r.Start(false);
+    ASSERT_TRUE(WaitForHandOver(*r.DebugThread));
+    EXPECT_EQ(r.endRuns, 0);
+    EXPECT_TRUE(r.DebugThread->isRunning());
+    ASSERT_TRUE(ServeEventsUntil([&] { return r.endRuns == 1; }));
+    EXPECT_EQ(r.last.end, RunEnd::Rewound);
+    EXPECT_EQ(r.m.Regs[0], 0xFFFF);
+}
+
+TEST(TDebug, StepRunsOneInstructionThenRunGoesOn) {
+    Receiver r;
+    r.Load(kHalting);
+    r.Start(true);
+    ASSERT_TRUE(ServeEventsUntil([&] { return r.endRuns == 1; }));
+    EXPECT_EQ(r.last.end, RunEnd::Step);
+    EXPECT_EQ(r.m.Regs[0], 1);
+    r.Start(false); // replaces the ended run
+    ASSERT_TRUE(ServeEventsUntil([&] { return r.endRuns == 2; }));
+    EXPECT_EQ(r.last.end, RunEnd::Halt);
+    EXPECT_EQ(r.last.executed, 2u);
+}
+
+TEST(TDebug, BreakpointEndsTheRun) {
+    Receiver r;
+    LoadEndless(r);
+    r.LineMap[1] = static_cast<int32_t>(sim::kBreakpointBit); // the INX R2 line
+    r.Start(false);
+    ASSERT_TRUE(ServeEventsUntil([&] { return r.endRuns == 1; }));
+    EXPECT_EQ(r.last.end, RunEnd::Breakpoint);
+    EXPECT_EQ(r.last.executed, 1u);
+    EXPECT_EQ(r.m.Regs[2], 1);
+}
+
+TEST(TDebug, StopEndsAnEndlessRunAtAnInstruction) {
+    Receiver r;
+    LoadEndless(r);
+    r.Start(false);
+    ServeEventsFor(20);
+    EXPECT_EQ(r.endRuns, 0);
+    r.DebugThread->Terminate();
+    ASSERT_TRUE(ServeEventsUntil([&] { return r.endRuns == 1; }));
+    EXPECT_EQ(r.last.end, RunEnd::Stopped);
+    // The state shown is the one after the last instruction executed.
+    EXPECT_EQ(r.m.Regs[2], static_cast<uint16_t>((r.last.executed + 1) / 2));
+    EXPECT_EQ(r.m.Regs[0], r.last.executed % 2 ? 1 : 0);
+}
+
+TEST(TDebug, ClosingDuringAnEndlessRunStopsAndJoinsIt) {
+    int calls = 0;
+    auto r = std::make_unique<Receiver>(&calls);
+    LoadEndless(*r);
+    r->Start(false);
+    QThread::msleep(10);
+    r.reset(); // the window goes; its run must not outlive it
+    ServeEventsFor(20);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(TDebug, ClosingWhileTheRunWaitsForEndRunCancelsIt) {
+    int calls = 0;
+    auto r = std::make_unique<Receiver>(&calls);
+    r->Load(kHalting);
+    r->Start(false);
+    ASSERT_TRUE(WaitForHandOver(*r->DebugThread));
+    r.reset();
+    ServeEventsFor(20);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(TDebug, StopAndWaitWithTheObjectKeptSkipsEndRun) {
+    Receiver r;
+    r.Load(kHalting);
+    r.Start(false);
+    ASSERT_TRUE(WaitForHandOver(*r.DebugThread));
+    r.DebugThread->StopAndWait();
+    EXPECT_TRUE(r.DebugThread->isFinished());
+    ServeEventsFor(20); // the queued EndRun finds the hand-over cancelled
+    EXPECT_EQ(r.endRuns, 0);
+    r.DebugThread->StopAndWait(); // twice is harmless
+}
+
+TEST(TDebug, StopAndWaitInsideEndRunDoesNotDeadlock) {
+    Receiver r;
+    r.Load(kHalting);
+    r.duringEndRun = [&r] { r.DebugThread->StopAndWait(); };
+    r.Start(false);
+    ASSERT_TRUE(ServeEventsUntil([&] { return r.endRuns == 1; }));
+    EXPECT_TRUE(r.DebugThread->isFinished());
+}
+
 } // namespace
 
-class TDebugTest : public QObject {
-    Q_OBJECT
-
-  private slots:
-    void runEndsWithEndRunOnTheUiThreadWhileTheWorkerWaits() {
-        Receiver r;
-        r.Load(kHalting);
-        r.Start(false);
-        QCOMPARE(r.endRuns, 0); // never before the starter has returned to the event loop
-        QTRY_COMPARE(r.endRuns, 1);
-        QVERIFY(r.onUiThread);
-        QVERIFY(r.workerWaited);
-        QCOMPARE(r.last.end, RunEnd::Halt);
-        QCOMPARE(r.last.executed, uint64_t{3});
-        QCOMPARE(r.m.Regs[0], uint16_t{2});
-        QCOMPARE(r.m.Regs[3], uint16_t{1});
-        QVERIFY(r.DebugThread->wait(10000));
-    }
-
-    void runThatEndsAtOnceStillWaitsForTheEventLoop() {
-        Receiver r;
-        r.Load({0x10}); // erased at 1: rewinds
-        r.Start(false);
-        QVERIFY(WaitForHandOver(*r.DebugThread));
-        QCOMPARE(r.endRuns, 0);
-        QVERIFY(r.DebugThread->isRunning());
-        QTRY_COMPARE(r.endRuns, 1);
-        QCOMPARE(r.last.end, RunEnd::Rewound);
-        QCOMPARE(r.m.Regs[0], uint16_t{0xFFFF});
-    }
-
-    void stepRunsOneInstructionThenRunGoesOn() {
-        Receiver r;
-        r.Load(kHalting);
-        r.Start(true);
-        QTRY_COMPARE(r.endRuns, 1);
-        QCOMPARE(r.last.end, RunEnd::Step);
-        QCOMPARE(r.m.Regs[0], uint16_t{1});
-        r.Start(false); // replaces the ended run
-        QTRY_COMPARE(r.endRuns, 2);
-        QCOMPARE(r.last.end, RunEnd::Halt);
-        QCOMPARE(r.last.executed, uint64_t{2});
-    }
-
-    void breakpointEndsTheRun() {
-        Receiver r;
-        LoadEndless(r);
-        r.LineMap[1] = static_cast<int32_t>(sim::kBreakpointBit); // the INX R2 line
-        r.Start(false);
-        QTRY_COMPARE(r.endRuns, 1);
-        QCOMPARE(r.last.end, RunEnd::Breakpoint);
-        QCOMPARE(r.last.executed, uint64_t{1});
-        QCOMPARE(r.m.Regs[2], uint16_t{1});
-    }
-
-    void stopEndsAnEndlessRunAtAnInstruction() {
-        Receiver r;
-        LoadEndless(r);
-        r.Start(false);
-        QTest::qWait(20);
-        QCOMPARE(r.endRuns, 0);
-        r.DebugThread->Terminate();
-        QTRY_COMPARE(r.endRuns, 1);
-        QCOMPARE(r.last.end, RunEnd::Stopped);
-        // The state shown is the one after the last instruction executed.
-        QCOMPARE(r.m.Regs[2], static_cast<uint16_t>((r.last.executed + 1) / 2));
-        QCOMPARE(r.m.Regs[0], uint16_t(r.last.executed % 2 ? 1 : 0));
-    }
-
-    void closingDuringAnEndlessRunStopsAndJoinsIt() {
-        int calls = 0;
-        auto r = std::make_unique<Receiver>(&calls);
-        LoadEndless(*r);
-        r->Start(false);
-        QThread::msleep(10);
-        r.reset(); // the window goes; its run must not outlive it
-        QCoreApplication::processEvents();
-        QCOMPARE(calls, 0);
-    }
-
-    void closingWhileTheRunWaitsForEndRunCancelsIt() {
-        int calls = 0;
-        auto r = std::make_unique<Receiver>(&calls);
-        r->Load(kHalting);
-        r->Start(false);
-        QVERIFY(WaitForHandOver(*r->DebugThread));
-        r.reset();
-        QCoreApplication::processEvents();
-        QCOMPARE(calls, 0);
-    }
-
-    void stopAndWaitWithTheObjectKeptSkipsEndRun() {
-        Receiver r;
-        r.Load(kHalting);
-        r.Start(false);
-        QVERIFY(WaitForHandOver(*r.DebugThread));
-        r.DebugThread->StopAndWait();
-        QVERIFY(r.DebugThread->isFinished());
-        QCoreApplication::processEvents(); // the queued EndRun finds the hand-over cancelled
-        QCOMPARE(r.endRuns, 0);
-        r.DebugThread->StopAndWait(); // twice is harmless
-    }
-
-    void stopAndWaitInsideEndRunDoesNotDeadlock() {
-        Receiver r;
-        r.Load(kHalting);
-        r.duringEndRun = [&r] { r.DebugThread->StopAndWait(); };
-        r.Start(false);
-        QTRY_COMPARE(r.endRuns, 1);
-        QVERIFY(r.DebugThread->isFinished());
-    }
-};
-
-QTEST_GUILESS_MAIN(TDebugTest)
-#include "TDebugTest.moc"
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
