@@ -77,7 +77,9 @@ void BM_CommandLineRun(benchmark::State& state) {
 }
 
 // Nothing but the instruction cycles and the halt test, for comparison.
-void BM_BareRun(benchmark::State& state) { Measure(state, sim::RunSetup{}); }
+void BM_BareRun(benchmark::State& state) {
+    Measure(state, sim::RunSetup{});
+}
 
 } // namespace
 

@@ -115,7 +115,8 @@ int RunCommand(const Args& args) {
         return 1;
     }
 
-    for (const Setting& s : sets) (s.port ? m.Ports : m.Regs)[s.index] = s.value;
+    for (const Setting& s : sets)
+        (s.port ? m.Ports : m.Regs)[s.index] = s.value;
 
     sim::RunSetup setup;
     setup.limit = steps;

@@ -13,7 +13,9 @@
 namespace sim {
 
 // A listing line carries a breakpoint when its first character is ">".
-inline bool HasMarker(std::string_view line) { return !line.empty() && line[0] == '>'; }
+inline bool HasMarker(std::string_view line) {
+    return !line.empty() && line[0] == '>';
+}
 
 // Rewrites every entry from its low 16 bits L: bit 31 set when L is a line of the
 // listing (L < lineCount) and marked(L) says that line carries a marker; bits 16 to 31

@@ -12,7 +12,7 @@ using machine::MemoryAt;
 // must be inlined into it (flatten): a call per instruction costs a third of the speed.
 template <bool kBreakpoints, bool kStopFlag, bool kLimit>
 [[gnu::flatten]] RunResult Loop(machine::Machine& m, const int32_t* map, size_t mapCount,
-               const std::atomic<bool>* stop, uint64_t limit) {
+                                const std::atomic<bool>* stop, uint64_t limit) {
     uint64_t executed = 0;
     for (;;) {
         // The opcode about to run is at R0 + 1; after an LDX the entry tested is that

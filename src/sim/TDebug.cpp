@@ -11,7 +11,9 @@ TDebug::TDebug(machine::Machine& m, const std::vector<int32_t>& lineMap, const b
     : QThread(parent), machine_(m), lineMap_(lineMap), stepMode_(stepMode),
       endRun_(std::move(endRun)) {}
 
-TDebug::~TDebug() { StopAndWait(); }
+TDebug::~TDebug() {
+    StopAndWait();
+}
 
 void TDebug::Execute() {
     RunSetup setup;

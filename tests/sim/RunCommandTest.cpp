@@ -24,7 +24,8 @@ struct Outcome {
 
 std::string Quote(const std::string& s) {
     std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
 }
 
@@ -32,14 +33,16 @@ Outcome RunCli(const std::vector<std::string>& args) {
     const fs::path errFile =
         fs::temp_directory_path() / ("brimsel_run_err_" + std::to_string(getpid()));
     std::string command = Quote(BRIMSEL_CLI) + " run";
-    for (const std::string& a : args) command += " " + Quote(a);
+    for (const std::string& a : args)
+        command += " " + Quote(a);
     command += " 2>" + Quote(errFile.string());
     Outcome o;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return o;
     char buffer[4096];
     size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) o.out.append(buffer, n);
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        o.out.append(buffer, n);
     const int status = pclose(pipe);
     o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream err(errFile);
@@ -50,7 +53,9 @@ Outcome RunCli(const std::vector<std::string>& args) {
     return o;
 }
 
-std::string Fixture(const char* name) { return std::string(FIXTURES_DIR) + "/" + name; }
+std::string Fixture(const char* name) {
+    return std::string(FIXTURES_DIR) + "/" + name;
+}
 
 // The three lines from the registers and ports given; all others 0.
 std::string State(std::vector<std::pair<std::string, unsigned>> set, int halt) {
@@ -84,10 +89,12 @@ TEST(RunCommand, PrintsFinalStateOfFixturePrograms) {
         {"erased byte at R0 + 1 rewinds and executes nothing",
          {Fixture("rewind.s")},
          State({{"R0", 65535}}, 0)},
-        {"after the rewind address 0 runs", {Fixture("rewind.s"), "--set", "R0=65535"},
+        {"after the rewind address 0 runs",
+         {Fixture("rewind.s"), "--set", "R0=65535"},
          State({{"R0", 0}, {"R2", 1}}, 1)},
         {"a halt byte F0 halts", {Fixture("stop.s")}, State({{"R0", 1}, {"R2", 1}}, 1)},
-        {"a halt on the last allowed step is a halt", {Fixture("stop.s"), "--steps", "2"},
+        {"a halt on the last allowed step is a halt",
+         {Fixture("stop.s"), "--steps", "2"},
          State({{"R0", 1}, {"R2", 1}}, 1)},
         {"R0 set moves the start: WRX P3 then halt",
          {Fixture("sum.s"), "--set", "R0=10", "--set", "r1=1234"},
@@ -104,13 +111,30 @@ TEST(RunCommand, PrintsFinalStateOfFixturePrograms) {
 
 TEST(RunCommand, SetReadsValuesAsGridCells) {
     // rewind.s executes nothing, so the values come back as they were read.
-    const Outcome o = RunCli({Fixture("rewind.s"), "--set", "RA=70000", "--set", "rb=-1",
-                              "--set", "p0=$ff", "--set", "PF=   7", "--set", "P1=7 ",
-                              "--set", "R2=0x10", "--set", "R3=", "--set", "R4=5",
-                              "--set", "R4=-", "--set", "R5=65536"});
+    const Outcome o = RunCli({Fixture("rewind.s"),
+                              "--set",
+                              "RA=70000",
+                              "--set",
+                              "rb=-1",
+                              "--set",
+                              "p0=$ff",
+                              "--set",
+                              "PF=   7",
+                              "--set",
+                              "P1=7 ",
+                              "--set",
+                              "R2=0x10",
+                              "--set",
+                              "R3=",
+                              "--set",
+                              "R4=5",
+                              "--set",
+                              "R4=-",
+                              "--set",
+                              "R5=65536"});
     EXPECT_EQ(o.code, 0) << o.err;
-    EXPECT_EQ(o.out, State({{"R0", 65535}, {"RA", 4464}, {"RB", 65535}, {"P0", 255}, {"PF", 7}},
-                           0));
+    EXPECT_EQ(o.out,
+              State({{"R0", 65535}, {"RA", 4464}, {"RB", 65535}, {"P0", 255}, {"PF", 7}}, 0));
 }
 
 TEST(RunCommand, DefaultLimitIsOneHundredMillionInstructions) {
@@ -118,8 +142,7 @@ TEST(RunCommand, DefaultLimitIsOneHundredMillionInstructions) {
     // 33333333 passes (41045 modulo 65536) and A the sum of 1 to 33333333.
     const Outcome o = RunCli({Fixture("endless.s")});
     EXPECT_EQ(o.code, 0) << o.err;
-    EXPECT_EQ(o.out, State({{"R0", 8}, {"R1", 32327}, {"R2", 41045}, {"R5", 1}, {"R7", 65534}},
-                           0));
+    EXPECT_EQ(o.out, State({{"R0", 8}, {"R1", 32327}, {"R2", 41045}, {"R5", 1}, {"R7", 65534}}, 0));
 }
 
 TEST(RunCommand, WritesNoFiles) {
@@ -129,7 +152,8 @@ TEST(RunCommand, WritesNoFiles) {
     const Outcome o = RunCli({(dir / "sum.s").string()});
     EXPECT_EQ(o.code, 0) << o.err;
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename());
     fs::remove_all(dir);
     EXPECT_EQ(names, std::vector<std::string>{"sum.s"});
 }

@@ -23,13 +23,14 @@ using sim::RunResult;
 Machine WithBytes(std::initializer_list<uint8_t> bytes) {
     Machine m;
     size_t i = 0;
-    for (uint8_t b : bytes) m.CodeMemory[i++] = b;
+    for (uint8_t b : bytes)
+        m.CodeMemory[i++] = b;
     m.CodeSize = static_cast<int32_t>(bytes.size());
     return m;
 }
 
 RunResult RunOn(Machine& m, const std::vector<int32_t>& lineMap = {}, bool step = false,
-              const std::atomic<bool>* stop = nullptr, uint64_t limit = sim::kNoLimit) {
+                const std::atomic<bool>* stop = nullptr, uint64_t limit = sim::kNoLimit) {
     sim::RunSetup setup;
     setup.LineMap = lineMap;
     setup.StepMode = step;
@@ -82,8 +83,8 @@ struct Program {
 
 // Sums 10 + ... + 1 into A; the loop is ADX I, DEX I, BNX R7 at addresses 8 to 10.
 const std::vector<std::string> kSum = {
-    "        ORG",           "        CLX A",  "        LDX I,10", "        LDX R7,LOOP-BACK",
-    "LOOP:   ADX I",         "        DEX I",  "BACK:   BNX R7",   "        WRX P3",
+    "        ORG",   "        CLX A", "        LDX I,10", "        LDX R7,LOOP-BACK",
+    "LOOP:   ADX I", "        DEX I", "BACK:   BNX R7",   "        WRX P3",
 };
 
 TEST(RunLoop, StepExecutesExactlyOneInstruction) {
@@ -98,7 +99,10 @@ TEST(RunLoop, StepExecutesExactlyOneInstruction) {
     Case cases[] = {
         {"halt F0 stays on itself", WithBytes({0x10, 0xF0}), {}, 0, RunEnd::Halt},
         {"taken branch BNX R7 with R7 = 0 repeats", WithBytes({0x10, 0xC7}), {}, 0, RunEnd::Step},
-        {"LDX consumes three bytes", WithBytes({0x10, 0x02, 0x12, 0x34, 0x82}), {}, 3,
+        {"LDX consumes three bytes",
+         WithBytes({0x10, 0x02, 0x12, 0x34, 0x82}),
+         {},
+         3,
          RunEnd::Step},
         {"a marked line is one step as well", WithBytes({0x10, 0x82, 0x82}), allMarked, 1,
          RunEnd::Step},
@@ -135,7 +139,7 @@ TEST(RunLoop, RunOffTheEndRewindsThenStartsOver) {
     EXPECT_EQ(p.m.Regs[2], 1);
     ExpectEnd(p.Start(), RunEnd::Rewound, 0);
     EXPECT_EQ(p.m.Regs[0], 0xFFFF);
-    EXPECT_EQ(p.NextLine(), 0); // the highlight goes to the line of address 0
+    EXPECT_EQ(p.NextLine(), 0);            // the highlight goes to the line of address 0
     ExpectEnd(p.Start(), RunEnd::Halt, 3); // CLX P at 0, INX at 1, halt
     EXPECT_EQ(p.m.Regs[0], 1);
     EXPECT_EQ(p.m.Regs[2], 2);
@@ -247,9 +251,9 @@ TEST(RunLoop, EndTestsInOrderHaltBreakpointStop) {
         RunEnd end;
     };
     const Case cases[] = {
-        {0xF1, &marked, RunEnd::Halt},         // a halt wins over the other two
-        {0x82, &marked, RunEnd::Breakpoint},   // the breakpoint over the stop flag
-        {0x82, &unmarked, RunEnd::Stopped},    // the stop flag after one instruction
+        {0xF1, &marked, RunEnd::Halt},       // a halt wins over the other two
+        {0x82, &marked, RunEnd::Breakpoint}, // the breakpoint over the stop flag
+        {0x82, &unmarked, RunEnd::Stopped},  // the stop flag after one instruction
     };
     for (const Case& c : cases) {
         Machine m = WithBytes({0x10, c.instruction, 0x82, 0x82});
@@ -287,13 +291,13 @@ TEST(RunLoop, StopFromAnotherThreadEndsAnEndlessLoopAtAnInstruction) {
 TEST(MarkBreakpoints, RewritesEveryEntryFromTheListing) {
     const std::vector<std::string> listing = {">000 10", " 001 82", ">002 83", "", ">"};
     std::vector<int32_t> map = {
-        0,                                   // line 0, marked
+        0,                                     // line 0, marked
         1 | static_cast<int32_t>(0x80000000u), // old bit, marker gone
-        2 | 0x7FFF0000,                      // stray high bits go
-        3,                                   // empty line
-        4,                                   // ">" alone still marks
-        5,                                   // beyond the listing
-        0x00010000,                          // low 16 bits 0: follows line 0
+        2 | 0x7FFF0000,                        // stray high bits go
+        3,                                     // empty line
+        4,                                     // ">" alone still marks
+        5,                                     // beyond the listing
+        0x00010000,                            // low 16 bits 0: follows line 0
     };
     sim::MarkBreakpoints(map, listing);
     const int32_t bit = static_cast<int32_t>(sim::kBreakpointBit);

@@ -40,13 +40,14 @@ class Receiver : public QObject {
 
     void Load(std::initializer_list<uint8_t> bytes) {
         size_t i = 0;
-        for (uint8_t b : bytes) m.CodeMemory[i++] = b;
+        for (uint8_t b : bytes)
+            m.CodeMemory[i++] = b;
         LineMap.assign(bytes.size() + 1, 0);
     }
     void Start(bool step) {
         StepMode = step;
-        DebugThread = std::make_unique<sim::TDebug>(
-            m, LineMap, StepMode, [this](const sim::RunResult& r) { EndRun(r); });
+        DebugThread = std::make_unique<sim::TDebug>(m, LineMap, StepMode,
+                                                    [this](const sim::RunResult& r) { EndRun(r); });
         DebugThread->start();
     }
 
@@ -102,7 +103,6 @@ void ServeEventsFor(int ms) {
     timer.start();
     ServeEventsUntil([&] { return timer.elapsed() >= ms; });
 }
-
 
 TEST(TDebug, RunEndsWithEndRunOnTheUiThreadWhileTheWorkerWaits) {
     Receiver r;
