@@ -17,7 +17,7 @@ template <bool kBreakpoints, bool kStopFlag, bool kLimit>
     for (;;) {
         // The opcode about to run is at R0 + 1; after an LDX the entry tested is that
         // address, not R0, which then holds the LDX's last value byte (or, for LDX P,
-        // the jump target).
+        // the value loaded).
         const uint16_t at = static_cast<uint16_t>(m.Regs[0] + 1u);
         const bool threeBytes = kBreakpoints && (MemoryAt(m, at) >> 4) == machine::opLDX;
         const bool halt = ExecuteInstruction(m);
