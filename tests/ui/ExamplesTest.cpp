@@ -1,0 +1,85 @@
+// The example programs a student opens first: each assembles, and each does what its
+// comments say when run on the machine model.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "asm/Assembler.h"
+#include "asm/SourceText.h"
+#include "machine/FileIo.h"
+#include "machine/Machine.h"
+
+namespace {
+
+struct Example {
+    const char* file;
+    std::vector<std::pair<int, uint16_t>> portsIn;  // set before the run
+    long steps;                                     // at most this many instructions
+    bool halts;
+    std::vector<std::pair<int, uint16_t>> portsOut;  // expected afterwards
+    std::vector<std::pair<int, uint16_t>> regsOut;
+};
+
+const Example Examples[] = {
+    {"countdown.s", {}, 1000, true, {{0, 0}}, {{5, 0}}},
+    {"multiply.s", {}, 1000, true, {{0, 44318}, {1, 10}}, {{3, 1234}, {4, 44318}}},
+    {"table.s", {{0, 3}}, 200, false, {{1, 0x4F}}, {}},
+    {"table.s", {{0, 8}}, 200, false, {{1, 0x7F}}, {}},
+    {"ports.s", {}, 1000, false, {}, {}},
+    {"include_main.s", {}, 1000, true, {{0, 55}}, {{5, 0}}},
+};
+
+class ExamplesTest : public ::testing::TestWithParam<Example> {};
+
+TEST_P(ExamplesTest, AssemblesAndRuns) {
+    const Example& ex = GetParam();
+    const std::string path = std::string(EXAMPLES_DIR) + "/" + ex.file;
+    const auto lines = assembler::SplitSourceLines(machine::ReadWholeFile(path));
+    machine::Machine m;
+    assembler::Assembler a;
+    const auto result = assembler::Compile(m, a, lines, path, false);
+    ASSERT_EQ(result.outcome, assembler::CompileResult::Outcome::Assembled) << result.message;
+    EXPECT_EQ(a.Listing.size(), lines.size() + (std::string(ex.file) == "include_main.s" ? 3 : 0));
+
+    for (const auto& [port, value] : ex.portsIn) m.Ports[static_cast<size_t>(port)] = value;
+    bool halted = false;
+    for (long i = 0; i < ex.steps && !halted; ++i) halted = machine::ExecuteInstruction(m);
+    EXPECT_EQ(halted, ex.halts);
+    for (const auto& [port, value] : ex.portsOut)
+        EXPECT_EQ(m.Ports[static_cast<size_t>(port)], value) << "P" << port;
+    for (const auto& [reg, value] : ex.regsOut)
+        EXPECT_EQ(m.Regs[static_cast<size_t>(reg)], value) << "R" << reg;
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ExamplesTest, ::testing::ValuesIn(Examples),
+                         [](const ::testing::TestParamInfo<Example>& param) {
+                             std::string name = param.param.file;
+                             name = name.substr(0, name.find('.')) + "_" +
+                                    std::to_string(param.index);
+                             return name;
+                         });
+
+// The running light: one bit walks up port 1, and port 2 counts the rounds.
+TEST(ExamplesRunningLight, OneBitWalksAndRoundsAreCounted) {
+    const std::string path = std::string(EXAMPLES_DIR) + "/ports.s";
+    machine::Machine m;
+    assembler::Assembler a;
+    const auto lines = assembler::SplitSourceLines(machine::ReadWholeFile(path));
+    ASSERT_EQ(assembler::Compile(m, a, lines, path, false).outcome,
+              assembler::CompileResult::Outcome::Assembled);
+    std::vector<uint16_t> shown;
+    for (int i = 0; i < 20000 && m.Ports[2] < 2; ++i) {
+        const uint16_t before = m.Ports[1];
+        machine::ExecuteInstruction(m);
+        if (m.Ports[1] != before) shown.push_back(m.Ports[1]);
+    }
+    ASSERT_EQ(m.Ports[2], 2);
+    ASSERT_GE(shown.size(), 16u);
+    for (int bit = 0; bit < 16; ++bit) EXPECT_EQ(shown[static_cast<size_t>(bit)], 1u << bit);
+}
+
+} // namespace

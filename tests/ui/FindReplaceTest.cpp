@@ -1,0 +1,301 @@
+// Find and replace: the search with its one-bit folding, and the two dialogs driven
+// through the menu keys and their buttons, in the editor and in the listing.
+
+#include <QAction>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+
+#include <memory>
+
+#include "UiTestSupport.h"
+#include "ui/FindReplace.h"
+#include "ui/MemoAdapter.h"
+#include "ui/Unit1.h"
+
+using namespace uitest;
+using ui::FindInText;
+using ui::TForm1;
+
+class FindReplaceTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<QTemporaryDir> dir;
+
+    std::string Text() const { return form->Memo().Text(); }
+    // Types into a dialog's field as the user does.
+    static void Type(QWidget* dialog, const char* field, const QString& text) {
+        auto* edit = dialog->findChild<QLineEdit*>(field);
+        QVERIFY(edit != nullptr);
+        edit->selectAll();
+        bool ascii = true;
+        for (const QChar c : text) ascii = ascii && c.unicode() < 128;
+        if (ascii)
+            QTest::keyClicks(edit, text);
+        else
+            edit->insert(text);  // as an input method would
+    }
+    static void Press(QWidget* dialog, const char* button) {
+        auto* b = dialog->findChild<QPushButton*>(button);
+        QVERIFY(b != nullptr);
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    QWidget* OpenFind(const QString& text) {
+        PressKey(form.get(), Qt::Key_F, Qt::ControlModifier);
+        Type(form->FindDialog1, "FindText1", text);
+        return form->FindDialog1;
+    }
+    QWidget* OpenReplace(const QString& find, const QString& replacement) {
+        PressKey(form.get(), Qt::Key_G, Qt::ControlModifier);
+        Type(form->ReplaceDialog1, "FindText1", find);
+        Type(form->ReplaceDialog1, "ReplaceText1", replacement);
+        return form->ReplaceDialog1;
+    }
+    void Compile(const char* source) {
+        form->SourceFileName = dir->filePath("prog.s").toStdString();
+        form->Memo().SetText(source);
+        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QVERIFY(form->ListBox1->isVisible());
+    }
+    void FocusMainWindow() {
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+
+  private slots:
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        form = std::make_unique<TForm1>();
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+    void cleanup() {
+        form->Memo().SetModified(false);
+        form.reset();
+        dir.reset();
+    }
+
+    void findInText_data() {
+        QTest::addColumn<QByteArray>("search");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("hit");
+        const auto row = [](const char* name, QByteArray s, QByteArray t, int b, int p) {
+            QTest::newRow(name) << s << t << b << p;
+        };
+        row("lower finds upper", "ab", "xAB", 1, 2);
+        row("upper finds lower", "AB", "xab", 1, 2);
+        row("at the start position", "a", "aa", 2, 2);
+        row("start 0", "a", "aa", 0, 0);
+        row("start -1", "a", "aa", -1, 0);
+        row("start beyond the text", "a", "aa", 3, 0);
+        row("empty search", "", "aa", 1, 0);
+        row("empty text", "a", "", 1, 0);
+        row("never past the end", "ac", "xab", 1, 0);
+        row("whole text", "xab", "xab", 1, 1);
+        row("hyphen asterisk is CR LF", "-*", "ab\r\ncd", 1, 3);
+        row("TAB equals )", "\t", "f(x)", 1, 4);
+        row("backslash equals bar", "\\", "a|b", 1, 2);
+        row("digits equal codes 16 to 25", "\x10\x19", "x09", 1, 2);
+        row("NUL equals blank", QByteArray("\0", 1), "a b", 1, 2);
+        row("upper half folds", "\xe9", "caf\xc9", 1, 4);
+        row("@ equals grave", "`", "a@b", 1, 2);
+        row("no fold across other bits", "a", "bcd", 1, 0);
+        row("first of several", "l", "hello", 1, 3);
+        row("next after a hit", "l", "hello", 4, 4);
+    }
+    void findInText() {
+        QFETCH(QByteArray, search);
+        QFETCH(QByteArray, text);
+        QFETCH(int, start);
+        QTEST(FindInText(search.toStdString(), text.toStdString(), start), "hit");
+    }
+
+    void findNextWalksThroughTheEditorThenCloses() {
+        form->Memo().SetText("hello");
+        QWidget* dialog = OpenFind("l");
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(form->SearchPos, -1);
+        Press(dialog, "FindNextButton1");
+        QCOMPARE(form->SearchPos, 3);
+        QCOMPARE(form->Memo().SelStart(), 2);
+        QCOMPARE(form->Memo().SelLength(), 1);
+        QTest::keyClick(dialog->findChild<QLineEdit*>("FindText1"), Qt::Key_Return);
+        QCOMPARE(form->SearchPos, 4);
+        QCOMPARE(form->Memo().SelStart(), 3);
+        Press(dialog, "FindNextButton1");
+        QCOMPARE(form->SearchPos, 0);
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(form->Memo().SelStart(), 3);  // the selection stays
+        QCOMPARE(form->Memo().SelLength(), 1);
+    }
+
+    void hyphenAsteriskSelectsTheLineBreak() {
+        form->Memo().SetText("ab\r\ncd\r\nef");
+        QWidget* dialog = OpenReplace("-*", " ");
+        Press(dialog, "FindNextButton1");
+        QCOMPARE(form->Memo().SelStart(), 2);
+        QCOMPARE(form->Memo().SelLength(), 2);
+        form->SearchPos = -1;
+        Press(dialog, "ReplaceButton1");
+        QCOMPARE(Text(), std::string("ab cd\r\nef"));
+        QVERIFY(form->Memo().Modified());
+    }
+
+    void replaceAll_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("find");
+        QTest::addColumn<QString>("replacement");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("x by y") << QByteArray("xxx") << "x" << "y" << QByteArray("yyy");
+        // Before: each search began inside the inserted text, so this never ended.
+        QTest::newRow("a by aa ends") << QByteArray("a-a\r\na") << "a" << "aa"
+                                      << QByteArray("aa-aa\r\naa");
+        QTest::newRow("replacement ends with the find text")
+            << QByteArray("ab ab") << "ab" << "xab" << QByteArray("xab xab");
+        QTest::newRow("replacement forms a hit with what follows")
+            << QByteArray("abb") << "ab" << "xa" << QByteArray("xab");
+        QTest::newRow("by nothing") << QByteArray("xax") << "x" << "" << QByteArray("a");
+        QTest::newRow("folded, across lines") << QByteArray("Ld a\r\nLD b\r\nld c") << "ld"
+                                              << "LDX" << QByteArray("LDX a\r\nLDX b\r\nLDX c");
+        QTest::newRow("line breaks") << QByteArray("a\r\nb\r\nc") << "-*" << ","
+                                     << QByteArray("a,b,c");
+        QTest::newRow("no hit") << QByteArray("abc") << "z" << "y" << QByteArray("abc");
+    }
+    void replaceAll() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, find);
+        QFETCH(QString, replacement);
+        form->Memo().SetText(text.toStdString());
+        QWidget* dialog = OpenReplace(find, replacement);
+        Press(dialog, "ReplaceAllButton1");
+        QTEST(QByteArray::fromStdString(Text()), "after");
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(form->SearchPos, 0);
+    }
+
+    void replaceAllOnALargeTextIsOneStep() {
+        std::string text;
+        for (int i = 0; i < 20000; ++i) text += "        INX A\r\n";
+        form->Memo().SetText(text);
+        QWidget* dialog = OpenReplace("INX", "DEX");
+        Press(dialog, "ReplaceAllButton1");
+        QCOMPARE(Text().find("INX"), std::string::npos);
+        QCOMPARE(Text().size(), text.size());
+        form->Memo1->undo();  // one editing step takes all of it back
+        QCOMPARE(Text(), text);
+    }
+
+    void replaceAfterFindNextReplacesTheNextHit() {
+        form->Memo().SetText("a1 a2 a3");
+        QWidget* dialog = OpenReplace("a", "b");
+        Press(dialog, "ReplaceButton1");  // just after opening: the first hit
+        QCOMPARE(Text(), std::string("b1 a2 a3"));
+        Press(dialog, "FindNextButton1");
+        QCOMPARE(form->Memo().SelStart(), 3);
+        Press(dialog, "ReplaceButton1");  // the hit after the one Find Next selected
+        QCOMPARE(Text(), std::string("b1 a2 b3"));
+        QVERIFY(dialog->isVisible());
+    }
+
+    void reopeningRestartsTheSearch() {
+        form->Memo().SetText("abab");
+        QWidget* dialog = OpenFind("b");
+        Press(dialog, "FindNextButton1");
+        Press(dialog, "FindNextButton1");
+        QCOMPARE(form->SearchPos, 4);
+        FocusMainWindow();
+        PressKey(form.get(), Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(form->SearchPos, -1);
+        QCOMPARE(form->FindDialog1->FindText(), QString("b"));  // the text stays
+        Press(dialog, "FindNextButton1");
+        QCOMPARE(form->SearchPos, 2);
+    }
+
+    void findNextWalksThroughTheListing() {
+        Compile("        ORG\r\n"
+                "START:  LDX A,H'0F'+2 ; load\r\n"
+                "COUNT   EQU 5\r\n"
+                "        ADX COUNT\r\n"
+                "        DB 1,2,3,4\r\n"
+                "        DB 7,8\r\n"
+                "\r\n"
+                "        MLT");
+        form->SetListBox1ItemIndex(2);
+        QWidget* dialog = OpenFind("00");  // on every code line, most of them twice
+        QList<int> found;
+        for (int i = 0; i < 6; ++i) {
+            Press(dialog, "FindNextButton1");
+            found << form->ListBox1ItemIndex();
+            QCOMPARE(form->SearchPos, found.last());
+        }
+        QCOMPARE(found, QList<int>({0, 1, 3, 4, 5, 7}));
+        QVERIFY(dialog->isVisible());
+        Press(dialog, "FindNextButton1");  // nothing further: closes, selection stays
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(form->ListBox1ItemIndex(), 7);
+        QCOMPARE(form->SearchPos, 8);
+    }
+
+    void listingSearchGoesOnFromTheEditorPosition() {
+        std::string source = "X       EQU 1\r\n";
+        for (int i = 0; i < 20; ++i) source += "        INX A\r\n";
+        form->Memo().SetText(source);
+        QWidget* dialog = OpenFind("X");
+        Press(dialog, "FindNextButton1");
+        QCOMPARE(form->SearchPos, 1);  // the editor's position 1
+        Compile(source.c_str());
+        Press(dialog, "FindNextButton1");
+        QCOMPARE(form->ListBox1ItemIndex(), 2);  // the listing goes on after line index 1
+        QCOMPARE(form->SearchPos, 2);
+    }
+
+    void replaceWorksOnTheEditorWhileTheListingIsShown() {
+        FocusMainWindow();
+        QWidget* dialog = OpenReplace("INX", "DEX");
+        Compile("        ORG\r\n        INX A\r\n");
+        QVERIFY(!form->Replace1->isEnabled());
+        Press(dialog, "ReplaceAllButton1");
+        QCOMPARE(Text(), std::string("        ORG\r\n        DEX A\r\n"));
+        QVERIFY(form->ListBox1->isVisible());
+        QCOMPARE(form->ListingLines()[1].substr(16), std::string("        INX A"));
+    }
+
+    void searchTextBeyondLatin1FindsNothing() {
+        form->Memo().SetText("abc");
+        QWidget* dialog = OpenFind(QString::fromUtf8("\xe2\x82\xac"));
+        Press(dialog, "FindNextButton1");
+        QCOMPARE(form->SearchPos, 0);
+        QVERIFY(!dialog->isVisible());
+    }
+
+    void dialogOpensAt400AndRemembersItsHeight() {
+        const QRect area = form->screen()->availableGeometry();
+        QWidget* dialog = OpenFind("x");
+        QCOMPARE(dialog->pos(), QPoint(area.left() + 400, area.top()));
+        dialog->move(area.left() + 150, area.top() + 120);
+        Press(dialog, "CancelButton1");
+        QVERIFY(!dialog->isVisible());
+        FocusMainWindow();
+        OpenFind("x");
+        QCOMPARE(dialog->pos(), QPoint(area.left() + 400, area.top() + 120));
+    }
+
+    void dialogsOfferOnlyWhatTheSearchUses() {
+        QWidget* find = OpenFind("x");
+        QCOMPARE(find->findChildren<QLineEdit*>().size(), 1);
+        QCOMPARE(find->findChild<QLineEdit*>("FindText1")->maxLength(), 255);
+        QCOMPARE(find->findChildren<QPushButton*>().size(), 2);  // Find Next, Cancel
+        QWidget* replace = OpenReplace("x", "y");
+        QCOMPARE(replace->findChildren<QLineEdit*>().size(), 2);
+        QCOMPARE(replace->findChildren<QPushButton*>().size(), 4);
+    }
+};
+
+BRIMSEL_UI_TEST_MAIN(FindReplaceTest)
+#include "FindReplaceTest.moc"

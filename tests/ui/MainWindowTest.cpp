@@ -1,0 +1,700 @@
+// The main window driven as a user drives it: its start-up state, the modes and the
+// menu rules, the file commands with their "Save Changes?" question, Delete Line,
+// Compile with its error report, the grids, the help and the Connect command.
+
+#include <QAction>
+#include <QClipboard>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTextBrowser>
+#include <QToolButton>
+
+#include <memory>
+
+#include "UiTestSupport.h"
+#include "ui/HelpWindow.h"
+#include "ui/ListingModel.h"
+#include "ui/MemoAdapter.h"
+#include "ui/Unit1.h"
+
+using namespace uitest;
+using ui::TForm1;
+
+namespace {
+
+// A small program with an INCLUDE: thirteen bytes, eleven listing lines.
+const char* const DemoSource = "        ORG\r\n"
+                               "START:  LDX A,H'0F'+2 ; load\r\n"
+                               "COUNT   EQU 5\r\n"
+                               "        ADX COUNT\r\n"
+                               "        DB 1,2,3,4\r\n"
+                               "        DB 7,8\r\n"
+                               "        INCLUDE defs.s\r\n"
+                               "\r\n"
+                               "        MLT";
+const char* const DemoDefs = "        INX A\r\n; just a comment\r\n";
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<QTemporaryDir> dir;
+
+    QString Path(const QString& name) const { return dir->filePath(name); }
+    std::string Text() const { return form->Memo().Text(); }
+    void SetText(const std::string& text) {
+        form->Memo().SetText(text);
+        form->Memo().SetModified(true);
+    }
+    // Opens a file through File > Open (Ctrl+O) as the user does.
+    void OpenFile(const QString& path) {
+        DialogAnswers answers;
+        answers.Then(TypeFileName(path));
+        PressKey(form.get(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(answers.Pending(), 0);
+    }
+    // Writes the demo program and its INCLUDE file and opens it.
+    void OpenDemo() {
+        WriteBytes(Path("demo.s"), DemoSource);
+        WriteBytes(Path("defs.s"), DemoDefs);
+        OpenFile(Path("demo.s"));
+    }
+    QString Cell(QTableWidget* grid, int row, int column) const {
+        return grid->item(row, column)->text();
+    }
+
+  private slots:
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        form = std::make_unique<TForm1>();
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void cleanup() {
+        form->Memo().SetModified(false);  // no question when the window goes
+        form.reset();
+        dir.reset();
+    }
+
+    void startUpState() {
+        QCOMPARE(form->windowTitle(), QString("New"));
+        QVERIFY(form->Memo1->isVisible());
+        QVERIFY(Text().empty());
+        QVERIFY(!form->ListBox1->isVisible());
+        QVERIFY(form->EditButton1->isChecked());
+        QVERIFY(!form->CompileButton1->isChecked());
+        QCOMPARE(form->CompileButton1->text(), QString("Compile"));
+        QVERIFY(!form->RunButton1->isEnabled());
+        QVERIFY(!form->StepButton1->isEnabled());
+        QVERIFY(!form->StopButton1->isEnabled());
+        QVERIFY(form->SourceFileName.empty());
+        for (uint8_t b : form->Mach.CodeMemory) QCOMPARE(b, uint8_t{0xFF});
+        for (int i = 0; i < 16; ++i) {
+            QCOMPARE(form->Mach.Regs[static_cast<size_t>(i)], uint16_t{0});
+            QCOMPARE(form->Mach.Ports[static_cast<size_t>(i)], uint16_t{0});
+        }
+        QVERIFY(form->New1->isEnabled() && form->Open1->isEnabled() && form->Save1->isEnabled());
+        QVERIFY(form->EditMode1->isChecked());
+        QVERIFY(form->Replace1->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), form->Memo1);
+    }
+
+    void stateGridsAfterStartUp() {
+        const QStringList regLabels = {"R0  P", "R1  A", "R2",    "R3  N", "R4  M", "R5   I",
+                                       "R6",    "R7",    "R8",    "R9",    "RA",    "RB",
+                                       "RC",    "RD",    "RE",    "RF"};
+        for (int i = 0; i < 16; ++i) {
+            QCOMPARE(Cell(form->RegGrid1, i, 0), regLabels[i]);
+            QCOMPARE(Cell(form->PortGrid1, i, 0), QString("P%1").arg(i, 0, 16).toUpper());
+            QCOMPARE(Cell(form->RegGrid1, i, 1), QString("0"));
+            QCOMPARE(Cell(form->PortGrid1, i, 1), QString("0"));
+        }
+        // Only the value column can be edited.
+        QVERIFY(!(form->RegGrid1->item(3, 0)->flags() & Qt::ItemIsEditable));
+        QVERIFY(form->RegGrid1->item(3, 1)->flags() & Qt::ItemIsEditable);
+        // The values as unsigned decimal numbers.
+        form->Mach.Regs[2] = 65535;
+        form->Mach.Ports[15] = 4464;
+        form->ShowMachineState();
+        QCOMPARE(Cell(form->RegGrid1, 2, 1), QString("65535"));
+        QCOMPARE(Cell(form->PortGrid1, 15, 1), QString("4464"));
+    }
+
+    void menusCaptionsAndShortcuts_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QKeySequence>("key");
+        const auto row = [](const char* name, const char* caption, QKeySequence key) {
+            QTest::newRow(name) << QString(name) << QString(caption) << key;
+        };
+        row("New1", "New", {});
+        row("Open1", "Open", QKeySequence("Ctrl+O"));
+        row("Save1", "Save", QKeySequence("Ctrl+S"));
+        row("SaveAs1", "Save As", {});
+        row("Exit1", "Exit", {});
+        row("EditMode1", "Edit Mode", QKeySequence("Ctrl+E"));
+        row("Find1", "Find", QKeySequence("Ctrl+F"));
+        row("Replace1", "Replace", QKeySequence("Ctrl+G"));
+        row("DeleteLine1", "Delete Line", QKeySequence("Ctrl+Y"));
+        row("Compile1", "Compile", QKeySequence("Ctrl+F9"));
+        row("Connect1", "&Connect", {});
+        row("AssemblerHelpF11", "Help", QKeySequence("F1"));
+        row("About1", "About", {});
+        row("ToggleBrekpoint1", "Toggle Brekpoint", {});
+    }
+    void menusCaptionsAndShortcuts() {
+        QFETCH(QString, name);
+        auto* action = form->findChild<QAction*>(name);
+        QVERIFY(action != nullptr);
+        QTEST(action->text(), "caption");
+        QTEST(action->shortcut(), "key");
+    }
+
+    void menuBarOrder() {
+        QStringList titles;
+        for (QAction* a : form->menuBar()->actions()) titles << a->text();
+        QCOMPARE(titles, QStringList({"&File", "&Edit", "&Project", "&Connect", "&Help"}));
+        QCOMPARE(form->Connect1->menu(), nullptr);  // a command on the menu bar itself
+    }
+
+    void newOpenCloseAskNothingWhenUnmodified() {
+        DialogAnswers answers;
+        answers.Then(Cancel());  // only the Open dialog appears
+        form->New1->trigger();
+        PressKey(form.get(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(answers.Seen, QStringList({"OpenDialog1"}));
+        QVERIFY(form->close());
+        QVERIFY(answers.Unexpected.isEmpty());
+    }
+
+    void saveChangesCancelKeepsEverything_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("New") << "New1";
+        QTest::newRow("Open") << "Open1";
+        QTest::newRow("Exit") << "Exit1";
+    }
+    void saveChangesCancelKeepsEverything() {
+        QFETCH(QString, command);
+        OpenDemo();
+        SetText("changed");
+        DialogAnswers answers;
+        answers.Then(Click(QMessageBox::Cancel));
+        form->findChild<QAction*>(command)->trigger();
+        QCOMPARE(answers.Seen, QStringList({"Save Changes?"}));
+        QCOMPARE(Text(), std::string("changed"));
+        QCOMPARE(form->SourceFileNameText(), Path("demo.s"));
+        QCOMPARE(form->windowTitle(), QString("demo.s"));
+        QVERIFY(form->Memo().Modified());
+        QVERIFY(form->isVisible());
+        QCOMPARE(ReadBytes(Path("demo.s")), QByteArray(DemoSource));
+    }
+
+    void saveChangesNoDropsText() {
+        SetText("scratch");
+        DialogAnswers answers;
+        answers.Then(Click(QMessageBox::No));
+        form->New1->trigger();
+        QVERIFY(Text().empty());
+        QVERIFY(!form->Memo().Modified());
+        QCOMPARE(form->windowTitle(), QString("New"));
+    }
+
+    void saveChangesYesWritesTheFileFirst() {
+        OpenDemo();
+        SetText("new text");
+        DialogAnswers answers;
+        answers.Then(Click(QMessageBox::Yes));
+        form->New1->trigger();
+        QCOMPARE(ReadBytes(Path("demo.s")), QByteArray("new text"));
+        QVERIFY(Text().empty());
+        QVERIFY(form->SourceFileName.empty());
+    }
+
+    void saveChangesYesOnUntitledTextSavesAs() {
+        SetText("kept");
+        DialogAnswers answers;
+        answers.Then(Click(QMessageBox::Yes)).Then(TypeFileName(Path("kept")));
+        QVERIFY(form->close());
+        QCOMPARE(answers.Seen, QStringList({"Save Changes?", "SaveDialog1"}));
+        QCOMPARE(ReadBytes(Path("kept.s")), QByteArray("kept"));  // default extension added
+    }
+
+    // Before: answering Yes and then cancelling the Save As dialog dropped the text.
+    void saveChangesYesThenCancelledSaveAsKeepsText_data() {
+        saveChangesCancelKeepsEverything_data();
+    }
+    void saveChangesYesThenCancelledSaveAsKeepsText() {
+        QFETCH(QString, command);
+        SetText("unsaved work");
+        DialogAnswers answers;
+        answers.Then(Click(QMessageBox::Yes)).Then(Cancel());
+        form->findChild<QAction*>(command)->trigger();
+        QCOMPARE(answers.Seen, QStringList({"Save Changes?", "SaveDialog1"}));
+        QCOMPARE(Text(), std::string("unsaved work"));
+        QVERIFY(form->Memo().Modified());
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->windowTitle(), QString("New"));
+    }
+
+    // Before: a save that failed after Yes let the command drop the text.
+    void saveChangesYesThenFailedSaveKeepsText() {
+        QVERIFY(QDir(dir->path()).mkdir("gone"));
+        const QString path = Path("gone/prog.s");
+        WriteBytes(path, "old");
+        OpenFile(path);
+        SetText("precious");
+        QVERIFY(QDir(Path("gone")).removeRecursively());
+        DialogAnswers answers;
+        answers.Then(Click(QMessageBox::Yes)).Then(Click(QMessageBox::Ok));
+        form->Exit1->trigger();
+        QCOMPARE(answers.Seen,
+                 QStringList({"Save Changes?", "Cannot create file " + path}));
+        QVERIFY(form->isVisible());
+        QCOMPARE(Text(), std::string("precious"));
+        QVERIFY(form->Memo().Modified());
+    }
+
+    // Before: Save whose Save As dialog was cancelled cleared the modified flag.
+    void saveWithCancelledDialogStaysModified() {
+        SetText("draft");
+        DialogAnswers answers;
+        answers.Then(Cancel());
+        PressKey(form.get(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(answers.Seen, QStringList({"SaveDialog1"}));
+        QVERIFY(form->Memo().Modified());
+        QVERIFY(form->SourceFileName.empty());
+    }
+
+    void saveAsInEditModeLeavesTextModified() {
+        SetText("abc");
+        DialogAnswers answers;
+        answers.Then(TypeFileName(Path("other.txt")));
+        form->SaveAs1->trigger();
+        QCOMPARE(ReadBytes(Path("other.txt")), QByteArray("abc"));
+        QCOMPARE(form->windowTitle(), QString("other.txt"));
+        QCOMPARE(form->SourceFileNameText(), Path("other.txt"));
+        QVERIFY(form->Memo().Modified());
+        // So the next New asks.
+        answers.Then(Click(QMessageBox::Cancel));
+        form->New1->trigger();
+        QCOMPARE(answers.Seen.last(), QString("Save Changes?"));
+    }
+
+    void openNameThatDoesNotExistStartsEmpty() {
+        SetText("old text");
+        DialogAnswers answers;
+        answers.Then(Click(QMessageBox::No)).Then(TypeFileName(Path("fresh.s")));
+        PressKey(form.get(), Qt::Key_O, Qt::ControlModifier);
+        QVERIFY(Text().empty());
+        QCOMPARE(form->SourceFileNameText(), Path("fresh.s"));
+        QCOMPARE(form->windowTitle(), QString("fresh.s"));
+        QVERIFY(!form->Memo().Modified());
+        QVERIFY(!QFile::exists(Path("fresh.s")));
+    }
+
+    void openAndSaveKeepEveryByte() {
+        // Every byte but NUL, CR and LF, in lines ended by CR LF, no final line break.
+        QByteArray bytes;
+        for (int b = 1; b < 256; ++b) {
+            if (b == '\r' || b == '\n') continue;
+            bytes += static_cast<char>(b);
+            if (b % 32 == 0) bytes += "\r\n";
+        }
+        WriteBytes(Path("bytes.s"), bytes);
+        OpenFile(Path("bytes.s"));
+        QCOMPARE(QByteArray::fromStdString(Text()), bytes);
+        PressKey(form.get(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(ReadBytes(Path("bytes.s")), bytes);
+    }
+
+    void lineEndsBecomeCrLf_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("LF only") << QByteArray("a\nb\n") << QByteArray("a\r\nb\r\n");
+        QTest::newRow("CR only") << QByteArray("a\rb") << QByteArray("a\r\nb");
+        QTest::newRow("mixed") << QByteArray("a\r\n\rb\n\nc") << QByteArray("a\r\n\r\nb\r\n\r\nc");
+        QTest::newRow("NUL ends the text") << QByteArray("ab\ncd\0ef\n", 9)
+                                           << QByteArray("ab\r\ncd");
+    }
+    void lineEndsBecomeCrLf() {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, text);
+        WriteBytes(Path("ends.s"), file);
+        OpenFile(Path("ends.s"));
+        QCOMPARE(QByteArray::fromStdString(Text()), text);
+        PressKey(form.get(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(ReadBytes(Path("ends.s")), text);
+    }
+
+    void typedLatin1CharacterIsSavedAsOneByte() {
+        QTest::keyClicks(form->Memo1, "caf");
+        QTest::sendKeyEvent(QTest::Click, form->Memo1, Qt::Key_Eacute, QString::fromUtf8("\xc3\xa9"),
+                            Qt::NoModifier);
+        QCOMPARE(Text(), std::string("caf\xe9"));
+    }
+
+    void characterBeyondLatin1IsRefused() {
+        QTest::keyClicks(form->Memo1, "ab");
+        DialogAnswers answers;
+        answers.Then(Click(QMessageBox::Ok));
+        QTest::sendKeyEvent(QTest::Click, form->Memo1, Qt::Key_unknown,
+                            QString::fromUtf8("\xe2\x82\xac"), Qt::NoModifier);  // the euro sign
+        QCOMPARE(answers.Seen.size(), 1);
+        QVERIFY(answers.Seen[0].contains(QString::fromUtf8("\xe2\x82\xac")));
+        QCOMPARE(Text(), std::string("ab"));
+    }
+
+    void pasteBeyondLatin1IsRefusedWhole() {
+        QApplication::clipboard()->setText(QString::fromUtf8("x\xe2\x80\x94y"));  // an em dash
+        DialogAnswers answers;
+        answers.Then(Click(QMessageBox::Ok));
+        PressKey(form.get(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(answers.Seen.size(), 1);
+        QVERIFY(Text().empty());
+        QApplication::clipboard()->setText("plain\ttext");
+        PressKey(form.get(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Text(), std::string("plain\ttext"));
+    }
+
+    void tabTypesATab() {
+        QTest::keyClick(form->Memo1, Qt::Key_Tab);
+        QCOMPARE(Text(), std::string("\t"));
+        QCOMPARE(QApplication::focusWidget(), form->Memo1);
+    }
+
+    void deleteLine_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("first of three") << QByteArray("one\r\ntwo\r\nthree") << 1
+                                        << QByteArray("two\r\nthree");
+        QTest::newRow("middle line") << QByteArray("one\r\ntwo\r\nthree") << 7
+                                     << QByteArray("one\r\nthree");
+        QTest::newRow("last, no final break") << QByteArray("one\r\ntwo") << 6
+                                              << QByteArray("one\r\n");
+        QTest::newRow("empty line after final break") << QByteArray("one\r\n") << 5
+                                                      << QByteArray("one\r\n");
+        QTest::newRow("empty editor") << QByteArray() << 0 << QByteArray();
+        QTest::newRow("caret on a line break") << QByteArray("ab\r\ncd") << 2
+                                               << QByteArray("cd");
+    }
+    void deleteLine() {
+        QFETCH(QByteArray, text);
+        QFETCH(int, caret);
+        form->Memo().SetText(text.toStdString());
+        form->Memo().SetSel(caret, 0);
+        PressKey(form.get(), Qt::Key_Y, Qt::ControlModifier);
+        QTEST(QByteArray::fromStdString(Text()), "after");
+    }
+
+    void deleteLineTakesTheLineOfTheSelectionStart() {
+        form->Memo().SetText("aa\r\nbb\r\ncc");
+        form->Memo().SetSel(5, 4);  // from "bb" into "cc"
+        form->DeleteLine1->trigger();
+        QCOMPARE(Text(), std::string("aa\r\ncc"));
+        QVERIFY(form->Memo().Modified());
+    }
+
+    void compileSwitchesToSimulation() {
+        OpenDemo();
+        form->RegGrid1->item(0, 1)->setText("123");
+        form->Mach.Regs[0] = 123;
+        form->Mach.Regs[2] = 7;
+        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+
+        QVERIFY(form->CompileButton1->isChecked());
+        QCOMPARE(form->CompileButton1->text(), QString("Simulation"));
+        QVERIFY(form->RunButton1->isEnabled() && form->StepButton1->isEnabled());
+        QVERIFY(!form->StopButton1->isEnabled());
+        QVERIFY(!form->Memo1->isVisible());
+        QVERIFY(form->ListBox1->isVisible());
+        QCOMPARE(form->Mach.Regs[0], uint16_t{0});
+        QCOMPARE(Cell(form->RegGrid1, 0, 1), QString("0"));
+        QCOMPARE(Cell(form->RegGrid1, 2, 1), QString("0"));  // the others as they were shown
+        QCOMPARE(form->Mach.CodeSize, 13);
+        QCOMPARE(form->ListingLines().size(), size_t{11});
+        QCOMPARE(form->ListingLines()[7], std::string(" 00B 81        |        INX A"));
+        // R0 is 0, so the first instruction is the one at address 1: listing line 1.
+        QCOMPARE(form->ListBox1ItemIndex(), 1);
+        const QByteArray hex = ReadBytes(Path("demo.HEX"));
+        QVERIFY(hex.startsWith(":0D0000001001001145010203040708"));
+        QVERIFY(hex.endsWith("\r\n:00000001FF\r\n"));
+        QCOMPARE(form->statusBar()->currentMessage(),
+                 QString("13 bytes, 11 listing lines, demo.HEX written"));
+        // The listing shows a tab at its tab stop.
+        auto* model = qobject_cast<ui::ListingModel*>(form->ListBox1->model());
+        QVERIFY(model != nullptr);
+        QCOMPARE(ui::ExpandTabs("a\tb"), QString("a       b"));
+    }
+
+    void simulationModeDisablesSourceCommands() {
+        OpenDemo();
+        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QVERIFY(form->ListBox1->isVisible());
+        QVERIFY(!form->New1->isEnabled() && !form->Open1->isEnabled() &&
+                !form->Save1->isEnabled());
+        QVERIFY(form->SaveAs1->isEnabled());
+        QVERIFY(!form->Replace1->isEnabled());
+        QVERIFY(!form->EditMode1->isChecked());
+
+        // Ctrl+O and Ctrl+S do nothing; Ctrl+Y leaves the hidden editor alone.
+        DialogAnswers answers;
+        form->Memo().SetModified(true);
+        PressKey(form.get(), Qt::Key_O, Qt::ControlModifier);
+        PressKey(form.get(), Qt::Key_S, Qt::ControlModifier);
+        PressKey(form.get(), Qt::Key_Y, Qt::ControlModifier);
+        QTest::qWait(30);
+        QVERIFY(answers.Unexpected.isEmpty());
+        QCOMPARE(ReadBytes(Path("demo.s")), QByteArray(DemoSource));
+        QCOMPARE(Text(), std::string(DemoSource));
+
+        // Save As writes the listing, under the source's name with ".l" proposed.
+        QString proposed;
+        answers.Then(TypeFileName(Path("out"), &proposed));
+        form->SaveAs1->trigger();
+        QCOMPARE(proposed, Path("demo.l"));
+        const QByteArray listing = ReadBytes(Path("out.l"));
+        QVERIFY(listing.startsWith(" 000 10                 ORG\r\n"));
+        QVERIFY(listing.endsWith("        MLT\r\n"));
+        QCOMPARE(listing.count("\r\n"), 11);
+        QCOMPARE(form->windowTitle(), QString("demo.s"));
+        QCOMPARE(form->SourceFileNameText(), Path("demo.s"));
+    }
+
+    void editModeFromMenuLeavesTheButtonsWhereTheyAre() {
+        OpenDemo();
+        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        PressKey(form.get(), Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(form->Memo1->isVisible());
+        QVERIFY(!form->ListBox1->isVisible());
+        QCOMPARE(form->CompileButton1->text(), QString("Compile"));
+        QVERIFY(!form->RunButton1->isEnabled() && !form->StepButton1->isEnabled());
+        // The rules that follow EditButton1 still see simulation mode.
+        QVERIFY(form->CompileButton1->isChecked());
+        QVERIFY(!form->New1->isEnabled() && !form->Open1->isEnabled() &&
+                !form->Save1->isEnabled() && !form->Replace1->isEnabled());
+        QVERIFY(!form->EditMode1->isChecked());
+        // Delete Line follows the editor's visibility, so it works here.
+        form->Memo().SetSel(0, 0);
+        PressKey(form.get(), Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(Text().rfind("START:", 0) == 0);
+        // Save As still writes the listing.
+        DialogAnswers answers;
+        answers.Then(Cancel());
+        form->SaveAs1->trigger();
+        QCOMPARE(answers.Seen, QStringList({"SaveDialog2"}));
+        // EditButton1 puts everything back into edit mode.
+        QTest::mouseClick(form->EditButton1, Qt::LeftButton);
+        QVERIFY(form->EditButton1->isChecked());
+        QVERIFY(form->New1->isEnabled() && form->Open1->isEnabled() && form->Save1->isEnabled());
+        QVERIFY(form->EditMode1->isChecked() && form->Replace1->isEnabled());
+    }
+
+    void compileFromMenuDoesNotMoveTheButtons() {
+        OpenDemo();
+        PressKey(form.get(), Qt::Key_F9, Qt::ControlModifier);
+        QVERIFY(form->ListBox1->isVisible());
+        QCOMPARE(form->CompileButton1->text(), QString("Simulation"));
+        QVERIFY(form->EditButton1->isChecked());
+        QVERIFY(form->New1->isEnabled());  // New follows EditButton1
+    }
+
+    void pressingTheDownButtonRunsItsCommandAgain() {
+        OpenDemo();
+        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        form->RegGrid1->item(0, 1)->setText("77");
+        form->Mach.Regs[0] = 77;
+        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);  // assembles again
+        QVERIFY(form->CompileButton1->isChecked());
+        QCOMPARE(Cell(form->RegGrid1, 0, 1), QString("0"));
+        QTest::mouseClick(form->EditButton1, Qt::LeftButton);
+        QVERIFY(form->Memo1->isVisible());
+        QTest::mouseClick(form->EditButton1, Qt::LeftButton);  // edit mode again
+        QVERIFY(form->EditButton1->isChecked() && form->Memo1->isVisible());
+    }
+
+    void compileUntitledCancelledEndsInEditMode() {
+        QTest::keyClicks(form->Memo1, "        ORG");
+        DialogAnswers answers;
+        answers.Then(Cancel());
+        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QCOMPARE(answers.Seen, QStringList({"SaveDialog1"}));
+        QVERIFY(form->EditButton1->isChecked());
+        QVERIFY(!form->CompileButton1->isChecked());
+        QVERIFY(form->Memo1->isVisible());
+        QCOMPARE(form->Mach.CodeSize, 0);
+        QVERIFY(form->ListingLines().empty());
+    }
+
+    void compileUntitledSavesThenAssembles() {
+        QTest::keyClicks(form->Memo1, "        ORG");
+        DialogAnswers answers;
+        answers.Then(TypeFileName(Path("first")));
+        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QCOMPARE(ReadBytes(Path("first.s")), QByteArray("        ORG"));
+        QCOMPARE(form->windowTitle(), QString("first.s"));
+        QVERIFY(QFile::exists(Path("first.HEX")));
+        QVERIFY(form->ListBox1->isVisible());
+    }
+
+    void errorInIncludedFileIsReportedTwice() {
+        WriteBytes(Path("main.s"), "        ORG\r\n        CLX A\r\n        INCLUDE defs.s\r\n"
+                                   "        INX A\r\n");
+        WriteBytes(Path("defs.s"), "; helpers\r\n        LDX A,MISSING\r\n");
+        OpenFile(Path("main.s"));
+        DialogAnswers answers;
+        answers.Then(Click(QMessageBox::Ok)).Then(Click(QMessageBox::Ok));
+        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QCOMPARE(answers.Seen, QStringList({"Error: Unknown Symbol", "Error: Unknown Symbol"}));
+        QVERIFY(answers.Unexpected.isEmpty());
+        // The top-level INCLUDE line is selected; the status bar names the real place.
+        QCOMPARE(form->Memo().SelStart(), 28);
+        QCOMPARE(form->Memo().SelLength(), 22);
+        QCOMPARE(form->statusBar()->currentMessage(), QString("defs.s line 2: Unknown Symbol"));
+        QVERIFY(form->EditButton1->isChecked());
+        QVERIFY(form->Memo1->isVisible());
+        QVERIFY(!QFile::exists(Path("main.HEX")));
+    }
+
+    void errorOnFirstLineLeavesTheListingEmpty() {
+        WriteBytes(Path("bad.s"), "        FOO A\r\n        ORG\r\n");
+        OpenFile(Path("bad.s"));
+        DialogAnswers answers;
+        answers.Then(Click(QMessageBox::Ok));
+        PressKey(form.get(), Qt::Key_F9, Qt::ControlModifier);
+        QCOMPARE(answers.Seen, QStringList({"Error: Unknown Command"}));
+        QCOMPARE(form->Memo().SelStart(), 0);
+        QCOMPARE(form->Memo().SelLength(), 13);
+        QVERIFY(form->ListingLines().empty());
+        QCOMPARE(form->statusBar()->currentMessage(), QString("bad.s line 1: Unknown Command"));
+    }
+
+    void failedCompileInSimulationModeStaysThere() {
+        OpenDemo();
+        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        form->Memo().SetText("        ORG\r\n        ADX NOWHERE\r\n");
+        DialogAnswers answers;
+        answers.Then(Click(QMessageBox::Ok));
+        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QCOMPARE(answers.Seen, QStringList({"Error: Unknown Symbol"}));
+        QVERIFY(form->ListBox1->isVisible());  // the mode is unchanged
+        QCOMPARE(form->CompileButton1->text(), QString("Simulation"));
+        QVERIFY(form->EditButton1->isChecked());  // but the buttons say edit mode
+        QCOMPARE(form->ListingLines().size(), size_t{1});  // what pass 2 listed
+    }
+
+    void textWithoutCodeEndsQuietly() {
+        WriteBytes(Path("equ.s"), "; names only\r\nTEN     EQU 10\r\n");
+        OpenFile(Path("equ.s"));
+        DialogAnswers answers;
+        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QTest::qWait(20);
+        QVERIFY(answers.Unexpected.isEmpty());
+        QVERIFY(form->EditButton1->isChecked());
+        QVERIFY(form->Memo1->isVisible());
+        QVERIFY(!QFile::exists(Path("equ.HEX")));
+    }
+
+    void includeLoopIsReportedNotFollowed() {
+        WriteBytes(Path("loop.s"), "        ORG\r\n        INCLUDE loop.s\r\n");
+        OpenFile(Path("loop.s"));
+        DialogAnswers answers;
+        answers.Then(Click(QMessageBox::Ok));
+        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QCOMPARE(answers.Seen.size(), 1);
+        QVERIFY(answers.Seen[0].startsWith("Error: "));
+        QCOMPARE(form->Memo().SelStart(), 13);
+        QVERIFY(form->EditButton1->isChecked());
+    }
+
+    void showCurrentLine_data() {
+        QTest::addColumn<int>("r0");
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("expected");
+        // demo.s: CodeSize 13; the MLT at 12 is listing line 10; the sentinel is 11.
+        QTest::newRow("start") << 0 << -1 << 1;
+        QTest::newRow("wrapped program counter fetches address 0") << 0xFFFF << 5 << 0;
+        QTest::newRow("after the last instruction: beyond the listing") << 12 << 5 << -1;
+        QTest::newRow("inside an LDX value: line 0") << 1 << 5 << 0;
+        QTest::newRow("beyond CodeSize: unchanged") << 13 << 5 << 5;
+        QTest::newRow("far beyond: unchanged") << 4000 << 3 << 3;
+    }
+    void showCurrentLine() {
+        QFETCH(int, r0);
+        QFETCH(int, before);
+        OpenDemo();
+        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        form->SetListBox1ItemIndex(before);
+        form->Mach.Regs[0] = static_cast<uint16_t>(r0);
+        form->ShowCurrentLine();
+        QTEST(form->ListBox1ItemIndex(), "expected");
+    }
+
+    void lastCodeLineFollowedByATextLineIsHighlighted() {
+        WriteBytes(Path("tail.s"), "        ORG\r\n        INX A\r\n; end\r\n");
+        OpenFile(Path("tail.s"));
+        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        form->Mach.Regs[0] = 1;  // INX A at address 1 has run
+        form->ShowCurrentLine();
+        QCOMPARE(form->ListBox1ItemIndex(), 2);
+    }
+
+    void helpOpensContentsAndAbout() {
+        PressKey(form.get(), Qt::Key_F1);
+        auto* help = form->findChild<ui::HelpWindow*>("HelpWindow1");
+        QVERIFY(help != nullptr);
+        QVERIFY(help->isVisible());
+        QCOMPARE(help->Browser()->source(), QUrl("qrc:/help/index.html"));
+        const QString contents = help->Browser()->toHtml();
+        for (const char* page : {"statements.html", "operands.html", "directives.html",
+                                 "machine.html", "simulator.html", "connection.html",
+                                 "about.html"})
+            QVERIFY2(contents.contains(page), page);
+        QVERIFY(help->Browser()->toPlainText().contains("Connection window and upload"));
+        form->About1->trigger();
+        QCOMPARE(help->Browser()->source(), QUrl("qrc:/help/about.html"));
+        QVERIFY(help->Browser()->toPlainText().contains("Brimsel"));
+    }
+
+    void everyHelpPageLinkedFromContentsExists() {
+        QDir pages(":/help");
+        for (const QString& page : pages.entryList({"*.html"})) {
+            QFile f(":/help/" + page);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QString html = QString::fromUtf8(f.readAll());
+            QVERIFY2(html.contains("<title>"), qPrintable(page));
+            // Every link to another page names a page that is there (the Connection
+            // window's page comes with that window).
+            static const QRegularExpression link("href=\"([a-z_]+\\.html)");
+            for (auto m = link.globalMatch(html); m.hasNext();) {
+                const QString target = m.next().captured(1);
+                if (target == "connection.html") continue;
+                QVERIFY2(QFile::exists(":/help/" + target), qPrintable(page + " -> " + target));
+            }
+        }
+    }
+
+    void connectShowsTheConnectionWindow() {
+        form->Connect1->trigger();  // nothing set: nothing happens
+        QWidget connection;
+        connection.setWindowTitle("Connection");
+        form->SetConnectionWindow(&connection);
+        form->Connect1->trigger();
+        QVERIFY(connection.isVisible());
+        QVERIFY(form->close());
+        QVERIFY(!connection.isVisible());  // the other windows go with the main window
+        form->SetConnectionWindow(nullptr);
+    }
+};
+
+BRIMSEL_UI_TEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

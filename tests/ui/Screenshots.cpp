@@ -1,0 +1,84 @@
+// Pictures of the main window as a user sees it: in edit mode with an example open, in
+// simulation mode after compiling it, and with the find dialog open. They are written
+// under the build folder (screenshots/) for a person to look at.
+
+#include <QDir>
+#include <QListView>
+#include <QPainter>
+#include <QScreen>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include "UiTestSupport.h"
+#include "ui/FindReplace.h"
+#include "ui/HelpWindow.h"
+#include "ui/MemoAdapter.h"
+#include "ui/Unit1.h"
+
+using namespace uitest;
+
+class Screenshots : public QObject {
+    Q_OBJECT
+
+  private:
+    QDir out{SCREENSHOT_DIR};
+
+    void Save(QWidget* w, const QString& name) {
+        const QImage picture = w->grab().toImage();
+        QVERIFY(!picture.isNull());
+        QVERIFY(picture.save(out.filePath(name)));
+    }
+
+  private slots:
+    void initTestCase() { QVERIFY(out.mkpath(".")); }
+
+    void mainWindow() {
+        QTemporaryDir dir;
+        for (const char* f : {"include_main.s", "include_defs.s", "table.s"})
+            QVERIFY(QFile::copy(QString(EXAMPLES_DIR) + "/" + f, dir.filePath(f)));
+
+        ui::TForm1 form;
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        DialogAnswers answers;
+        answers.Then(TypeFileName(dir.filePath("table.s")));
+        PressKey(&form, Qt::Key_O, Qt::ControlModifier);
+        form.Memo().SetSel(form.Memo().MemoLineIndex(22), 0);
+        Save(&form, "edit-mode.png");
+
+        form.Mach.Ports[0] = 3;
+        form.ShowMachineState();
+        QTest::mouseClick(form.CompileButton1, Qt::LeftButton);
+        QVERIFY(form.ListBox1->isVisible());
+        Save(&form, "simulation-mode.png");
+
+        // The find dialog over the window, where the user sees both.
+        QTest::mouseClick(form.EditButton1, Qt::LeftButton);
+        PressKey(&form, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), "STX");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(form.FindDialog1->isVisible());
+        form.FindDialog1->move(form.geometry().left() + 200, form.geometry().top() + 140);
+        QImage both = form.grab().toImage();
+        {
+            QPainter p(&both);
+            const QPoint at = form.FindDialog1->pos() - form.geometry().topLeft();
+            p.fillRect(QRect(at + QPoint(4, 4), form.FindDialog1->size()), QColor(0, 0, 0, 60));
+            p.drawImage(at, form.FindDialog1->grab().toImage());
+            p.setPen(Qt::darkGray);
+            p.drawRect(QRect(at, form.FindDialog1->size()).adjusted(0, 0, -1, -1));
+        }
+        QVERIFY(both.save(out.filePath("find-dialog.png")));
+        form.FindDialog1->hide();
+
+        PressKey(&form, Qt::Key_F1);
+        auto* help = form.findChild<ui::HelpWindow*>("HelpWindow1");
+        QVERIFY(help != nullptr);
+        Save(help, "help-contents.png");
+        form.Memo().SetModified(false);
+    }
+};
+
+BRIMSEL_UI_TEST_MAIN(Screenshots)
+#include "Screenshots.moc"

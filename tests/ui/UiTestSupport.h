@@ -1,0 +1,134 @@
+#pragma once
+// Helpers for the window tests: answering modal dialogs the way a user would, files
+// in a temporary folder, and a test main with the offscreen platform and Fusion.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+#include <string>
+
+namespace uitest {
+
+// Answers the modal dialogs that appear while a command runs, in order. A dialog for
+// which no answer is queued is recorded in Unexpected and rejected, so a failing test
+// never hangs on it.
+class DialogAnswers : public QObject {
+  public:
+    using Answer = std::function<void(QWidget*)>;
+
+    DialogAnswers() {
+        timer_.setInterval(5);
+        connect(&timer_, &QTimer::timeout, this, &DialogAnswers::Poll);
+        timer_.start();
+    }
+    DialogAnswers& Then(Answer a) {
+        queue_.push_back(std::move(a));
+        return *this;
+    }
+    int Pending() const { return static_cast<int>(queue_.size()); }
+    // One entry per dialog answered: its object name, or its text for a message box.
+    QStringList Seen;
+    QStringList Unexpected;
+
+  private:
+    void Poll() {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w == nullptr || !w->isVisible() || w == last_) return;
+        last_ = w;
+        auto* box = qobject_cast<QMessageBox*>(w);
+        const QString what = box != nullptr ? box->text() : w->objectName();
+        if (queue_.empty()) {
+            Unexpected << what;
+            if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+            return;
+        }
+        Seen << what;
+        Answer a = std::move(queue_.front());
+        queue_.pop_front();
+        a(w);
+    }
+
+    QTimer timer_;
+    std::deque<Answer> queue_;
+    QPointer<QWidget> last_;
+};
+
+// Clicks a button of a message box.
+inline DialogAnswers::Answer Click(QMessageBox::StandardButton button) {
+    return [button](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        QVERIFY2(box != nullptr, qPrintable("not a message box: " + w->objectName()));
+        box->button(button)->click();
+    };
+}
+
+// Types a file name into a file dialog and presses Enter. proposed, when given,
+// receives the name the dialog proposed before typing.
+inline DialogAnswers::Answer TypeFileName(const QString& name, QString* proposed = nullptr) {
+    return [name, proposed](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        QVERIFY2(dialog != nullptr, qPrintable("not a file dialog: " + w->objectName()));
+        if (proposed != nullptr) *proposed = dialog->selectedFiles().value(0);
+        auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+        QVERIFY(edit != nullptr);
+        edit->setText(name);
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+}
+
+// Cancels a dialog; proposed as above.
+inline DialogAnswers::Answer Cancel(QString* proposed = nullptr) {
+    return [proposed](QWidget* w) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && proposed)
+            *proposed = dialog->selectedFiles().value(0);
+        QTest::keyClick(w, Qt::Key_Escape);
+    };
+}
+
+inline void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+inline QByteArray ReadBytes(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
+    return f.readAll();
+}
+
+// Presses a key where the user's keyboard goes: the focused widget of the active window.
+// A closed modal dialog hands the activation back to its window, as a desktop's window
+// manager does.
+inline void PressKey(QWidget* window, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    if (QApplication::activeWindow() == nullptr) {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+    }
+    QWidget* target = QApplication::focusWidget();
+    QTest::keyClick(target != nullptr ? target : window, static_cast<Qt::Key>(key), mods);
+}
+
+} // namespace uitest
+
+#define BRIMSEL_UI_TEST_MAIN(TestClass)                                                        \
+    int main(int argc, char** argv) {                                                          \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                    \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                                           \
+        QApplication app(argc, argv);                                                          \
+        QApplication::setStyle("Fusion");                                                      \
+        TestClass test;                                                                        \
+        return QTest::qExec(&test, argc, argv);                                                \
+    }
