@@ -30,7 +30,7 @@ const char* const UploadUsage =
 int UploadCommand(const Args& args);
 const Registration reg({"upload", UploadCommand, UploadUsage});
 
-// Ctrl+C cancels the writing like the window's Cancel: the board is still restarted.
+// Ctrl+C ends the upload at the next byte; the board is still restarted.
 std::atomic<bool> interrupted{false};
 extern "C" void OnInterrupt(int) {
     interrupted = true;
@@ -56,7 +56,6 @@ class Ticker {
         int32_t last = -1;
         std::unique_lock<std::mutex> guard(mutex_);
         while (!wake_.wait_for(guard, std::chrono::milliseconds(100), [this] { return stop_; })) {
-            if (interrupted) flags_.UploadActive = false;
             const std::optional<int32_t> shown = hwlink::UploadTimerTick(flags_);
             if (shown && *shown != last) {
                 last = *shown;
@@ -112,7 +111,7 @@ int UploadCommand(const Args& args) {
     {
         auto previous = std::signal(SIGINT, OnInterrupt);
         Ticker ticker(flags);
-        report = hwlink::RunUpload(link, flags, hexFile, verify);
+        report = hwlink::RunUpload(link, flags, hexFile, verify, &interrupted);
         std::signal(SIGINT, previous);
     }
 

@@ -50,6 +50,12 @@ void Link::ClosePort() {
     PortHandle.reset();
 }
 
+void Link::SetPortOpener(PortOpener opener) {
+    std::lock_guard<FairLock> guard(lock_);
+    PortHandle.reset();
+    opener_ = std::move(opener);
+}
+
 bool Link::PortHandleValid() const {
     std::lock_guard<FairLock> guard(lock_);
     return PortHandle != nullptr;

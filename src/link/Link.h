@@ -81,6 +81,8 @@ class Link {
     // the first frame sets them.
     bool OpenPort(const std::string& portName);
     void ClosePort();
+    // Closes the port and opens ports by opener from now on.
+    void SetPortOpener(PortOpener opener);
     // Whether PortHandle holds an open port at this moment.
     bool PortHandleValid() const;
 

@@ -10,6 +10,7 @@ TUpLoad::TUpLoad(Link& link, UploadFlags& flags, std::string fileName, bool veri
       completed_(std::move(UploadCompleted)) {}
 
 TUpLoad::~TUpLoad() {
+    Terminate();
     Abandon();
     wait();
 }
@@ -23,7 +24,7 @@ void TUpLoad::Abandon() {
 }
 
 void TUpLoad::Execute() {
-    const UploadReport report = RunUpload(link_, flags_, fileName_, verify_);
+    const UploadReport report = RunUpload(link_, flags_, fileName_, verify_, &terminated_);
     Synchronize([this, &report] {
         if (completed_) completed_(report);
     });

@@ -5,6 +5,7 @@
 
 #include <QThread>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -24,8 +25,12 @@ class TUpLoad : public QThread {
     // The file name is taken now, on the creating thread, as the worker's input.
     TUpLoad(Link& link, UploadFlags& flags, std::string fileName, bool verify,
             Completion UploadCompleted, QObject* parent = nullptr);
-    // Abandons the completion and joins the thread.
+    // Terminates, abandons the completion and joins the thread.
     ~TUpLoad() override;
+
+    // Ends the upload at the next byte, before writing has begun too, and ends its wait
+    // for the tick; the board is still restarted. For a window that is going away.
+    void Terminate() { terminated_ = true; }
 
     // From now on the completion does not run; a worker waiting for it goes on at once.
     // The creating thread calls this before it waits for a worker that may be blocked
@@ -45,6 +50,7 @@ class TUpLoad : public QThread {
     const std::string fileName_;
     const bool verify_;
     Completion completed_;
+    std::atomic<bool> terminated_{false};
 
     std::mutex syncMutex_;
     std::condition_variable syncDone_;

@@ -97,8 +97,10 @@ std::string DescribeUpload(const UploadReport& r) {
     return {};
 }
 
-UploadReport RunUpload(Link& link, UploadFlags& flags, const std::string& fileName, bool verify) {
+UploadReport RunUpload(Link& link, UploadFlags& flags, const std::string& fileName, bool verify,
+                       const std::atomic<bool>* terminated) {
     using Outcome = UploadReport::Outcome;
+    auto stopped = [terminated] { return terminated && terminated->load(); };
     UploadReport report;
     report.fileName = fileName;
     report.usedFile = FindUploadFile(fileName);
@@ -121,6 +123,8 @@ UploadReport RunUpload(Link& link, UploadFlags& flags, const std::string& fileNa
             report.badLine = status.badLine;
         } else if (readable && n == 0) {
             report.outcome = Outcome::NoData;
+        } else if (readable && stopped()) {
+            report.outcome = Outcome::Cancelled;
         } else if (readable) {
             report.size = n;
             flags.UploadDone = false;
@@ -133,7 +137,7 @@ UploadReport RunUpload(Link& link, UploadFlags& flags, const std::string& fileNa
             int32_t i = 0;
             for (; i < n; ++i) {
                 flags.UploadProgress = MulDiv(i, 100, steps);
-                if (!flags.UploadActive) break;
+                if (!flags.UploadActive || stopped()) break;
                 link.WriteFlashByte(i, UploadBuffer[static_cast<size_t>(i)]);
             }
             report.written = i;
@@ -142,7 +146,7 @@ UploadReport RunUpload(Link& link, UploadFlags& flags, const std::string& fileNa
                 int32_t j = 0;
                 for (; j < n; ++j) {
                     flags.UploadProgress = MulDiv(n + j, 100, steps);
-                    if (!flags.UploadActive) break;
+                    if (!flags.UploadActive || stopped()) break;
                     const uint8_t expected = UploadBuffer[static_cast<size_t>(j)];
                     const uint8_t found = link.ReadFlashByte(j);
                     if (found != expected) {
@@ -165,7 +169,7 @@ UploadReport RunUpload(Link& link, UploadFlags& flags, const std::string& fileNa
     // Wait until the side showing the progress has seen the end (or Cancel was pressed).
     do {
         std::this_thread::sleep_for(kPoll);
-    } while (flags.UploadActive);
+    } while (flags.UploadActive && !stopped());
     link.SendByte(cmdResetAll);
     link.SendByte(cmdResetPC);
     link.SendByte(cmdStartCPU);

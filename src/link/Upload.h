@@ -67,7 +67,10 @@ std::string DescribeUpload(const UploadReport& report);
 // range (reading it back when verify is set), reset, wait until UploadActive is
 // cleared, restart the board. A missing, unreadable or rejected file, or one without
 // data, writes nothing and still restarts the board. The caller runs the completion.
+// terminated, when given and set, ends the upload at the next byte whatever the flags
+// say, before writing has begun too, and ends the wait for the tick: the program is
+// closing, or the command-line tool was interrupted. The board is still restarted.
 UploadReport RunUpload(Link& link, UploadFlags& flags, const std::string& fileName,
-                       bool verify = false);
+                       bool verify = false, const std::atomic<bool>* terminated = nullptr);
 
 } // namespace hwlink

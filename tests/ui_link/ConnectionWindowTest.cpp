@@ -1,0 +1,626 @@
+// The Connection window, driven as a user drives it: clicks, keys, dialogs answered.
+// Its port list leads to the emulated board, to a recording port, or nowhere; no serial
+// device of the machine running the tests is ever opened.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "link/EmulatedBoard.h"
+#include "link/LineRecorder.h"
+#include "machine/FileIo.h"
+#include "machine/IntelHex.h"
+#include "ui/Unit3.h"
+
+using namespace hwlink;
+
+namespace {
+
+// Counts what reaches the board; set before the board is first used.
+struct BoardWatch {
+    std::atomic<int> writes{0}, erases{0};
+    void Attach(EmulatedBoard& board) {
+        board.SetByteObserver([this](uint8_t b) {
+            if (b == cmdWriteFlash) ++writes;
+            if (b == cmdEraseFlash) ++erases;
+        });
+    }
+};
+
+} // namespace
+
+class ConnectionWindowTest : public QObject {
+    Q_OBJECT
+
+    QString source_;
+    int boardOpens_ = 0;
+    std::unique_ptr<TForm3> form_;
+    BoardWatch watch_;
+    QTemporaryDir dir_;
+
+    template <class T> T* W(const char* name) {
+        T* w = form_->findChild<T*>(QLatin1String(name));
+        if (!w) qFatal("no control %s", name);
+        return w;
+    }
+    EmulatedBoard::State Board() { return form_->Board().Snapshot(); }
+
+    // COM1 does not exist here; "Board simulator" is the form's own board.
+    void NewForm(bool realTimer = false) {
+        form_.reset();
+        boardOpens_ = 0;
+        form_ = std::make_unique<TForm3>([this] { return source_; });
+        watch_.writes = watch_.erases = 0;
+        watch_.Attach(form_->Board());
+        form_->SetPortOpener([this](const std::string& name) -> std::unique_ptr<SerialLines> {
+            if (name == kBoardSimulatorName) {
+                ++boardOpens_;
+                return OpenBoardPort(form_->Board());
+            }
+            if (name == "COM2") return std::make_unique<LineRecorder>();
+            return nullptr;
+        });
+        // Ticks come from the test unless it wants the window's own timer.
+        if (!realTimer) W<QTimer>("Timer1")->stop();
+        form_->ShowConnection();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    }
+
+    void Choose(const char* combo, const QString& entry) {
+        auto* c = W<QComboBox>(combo);
+        const int index = c->findText(entry);
+        QVERIFY(index >= 0);
+        c->setFocus();
+        // Home, then Down as often as needed: the keys a user would press.
+        QTest::keyClick(c, Qt::Key_Home);
+        for (int i = 0; i < index; ++i)
+            QTest::keyClick(c, Qt::Key_Down);
+        QCOMPARE(c->currentIndex(), index);
+    }
+    // Picking the entry that is already chosen, from the opened list.
+    void ChooseAgain(const char* combo) {
+        auto* c = W<QComboBox>(combo);
+        emit c->activated(c->currentIndex());
+    }
+
+    void OpenBoard() {
+        Choose("ComList1", QLatin1String(kBoardSimulatorName));
+        QTest::mouseClick(W<QPushButton>("Button1"), Qt::LeftButton);
+        QVERIFY(form_->PortHandleValid());
+    }
+    void ShowActions() {
+        if (!W<QGroupBox>("GroupBox1")->isVisible())
+            QTest::mouseClick(W<QPushButton>("ActionsButton1"), Qt::LeftButton);
+        QVERIFY(W<QGroupBox>("GroupBox1")->isVisible());
+    }
+    void Type(const char* edit, const QString& text) {
+        auto* e = W<QLineEdit>(edit);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClicks(e, text);
+    }
+    void Click(const char* button) {
+        QTest::mouseClick(W<QAbstractButton>(button), Qt::LeftButton);
+    }
+    QString Text(const char* edit) { return W<QLineEdit>(edit)->text(); }
+    int BottomOf(const char* control) {
+        auto* w = W<QWidget>(control);
+        return w->y() + w->height();
+    }
+
+    // An image of n bytes whose bytes tell their addresses apart, written as ".HEX".
+    QString WriteImage(const QString& name, int32_t n, machine::Machine& m) {
+        for (int32_t i = 0; i < n; ++i)
+            m.CodeMemory[size_t(i)] = uint8_t(i * 5 + 1);
+        m.CodeSize = n;
+        const QString path = dir_.filePath(name);
+        machine::WriteWholeFile(path.toStdString(), machine::HexImageText(m));
+        return path;
+    }
+    // Ticks the window's timer until the upload has completed.
+    void TickUntilCompleted() {
+        for (int i = 0; i < 1000 && form_->UploadRunning(); ++i) {
+            form_->Timer1Timer();
+            QTest::qWait(20);
+        }
+        QVERIFY(!form_->UploadRunning());
+    }
+    void Shot(const char* name) {
+        form_->grab().save(QStringLiteral(SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name)));
+    }
+
+  private slots:
+    void init() { source_.clear(); }
+    void cleanup() { form_.reset(); }
+
+    void startsClosedAndCollapsed() {
+        NewForm();
+        auto* com = W<QComboBox>("ComList1");
+        QCOMPARE(com->currentText(), QStringLiteral("COM1"));
+        QCOMPARE(com->itemText(3), QStringLiteral("COM4"));
+        QCOMPARE(com->itemText(com->count() - 1), QLatin1String(kBoardSimulatorName));
+        QCOMPARE(W<QComboBox>("PortList1")->count(), 16);
+        QCOMPARE(W<QComboBox>("PortList1")->itemText(15), QStringLiteral("PF"));
+        QCOMPARE(form_->windowTitle(), QStringLiteral("Connection"));
+        QVERIFY(form_->windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(!W<QGroupBox>("GroupBox2")->isEnabled());
+        QVERIFY(W<QGroupBox>("GroupBox2")->isVisible());
+        QVERIFY(!W<QPushButton>("ActionsButton1")->isVisible());
+        QVERIFY(!W<QGroupBox>("GroupBox1")->isVisible());
+        QCOMPARE(form_->height(), BottomOf("ActionsButton1") + 20);
+        QCOMPARE(Text("PortEdit1"), QStringLiteral("0"));
+        QCOMPARE(Text("FlashAdrEdit1"), QStringLiteral("0"));
+        QCOMPARE(Text("FlashDataEdit1"), QString());
+        QCOMPARE(W<QLineEdit>("PortEdit1")->maxLength(), 6);
+        QCOMPARE(W<QLineEdit>("FlashAdrEdit1")->maxLength(), 3);
+        QCOMPARE(W<QLineEdit>("FlashDataEdit1")->maxLength(), 2);
+        QVERIFY(!W<QCheckBox>("Verify1")->isChecked());
+        // Untitled in the main window: the proposed name is ".hex".
+        QCOMPARE(Text("ProgName1"), QStringLiteral(".hex"));
+        Shot("connection-collapsed");
+    }
+
+    void showingProposesTheSourceNameWithHexAndKeepsCase() {
+        source_ = QStringLiteral("/home/st/Work.v2/Demo.S");
+        NewForm();
+        QCOMPARE(Text("ProgName1"), QStringLiteral("/home/st/Work.v2/Demo.hex"));
+        QCOMPARE(W<QLineEdit>("ProgName1")->cursorPosition(), Text("ProgName1").size());
+        OpenBoard(); // the upload group is usable only with a port open
+        Type("ProgName1", QStringLiteral("/Tmp/MyProg.HEX"));
+        QCOMPARE(Text("ProgName1"), QStringLiteral("/Tmp/MyProg.HEX")); // no lower-casing
+        source_ = QStringLiteral("/home/st/noext");
+        form_->close();
+        form_->ShowConnection();
+        QCOMPARE(Text("ProgName1"), QStringLiteral("/home/st/noext.hex"));
+    }
+
+    void aPortThatDoesNotOpenSaysSoAndTheButtonGoesOnBlinking() {
+        NewForm();
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        Click("Button1"); // COM1, chosen at start, does not exist here
+        QCOMPARE(text, QStringLiteral("COM1-portti ei toimi"));
+        QCOMPARE(title, QStringLiteral("Error"));
+        QCOMPARE(icon, QMessageBox::Critical);
+        QVERIFY(!form_->PortHandleValid());
+        QVERIFY(!W<QGroupBox>("GroupBox2")->isEnabled());
+        QVERIFY(!W<QPushButton>("ActionsButton1")->isVisible());
+        // Each tick while closed shows the other word.
+        auto* open = W<QPushButton>("Button1");
+        QStringList captions;
+        for (int i = 0; i < 4; ++i) {
+            form_->Timer1Timer();
+            captions << open->text();
+        }
+        QCOMPARE(captions, (QStringList{"Port", "Open", "Port", "Open"}));
+    }
+
+    void theWindowsOwnTimerBlinksOnceASecond() {
+        NewForm(true);
+        auto* open = W<QPushButton>("Button1");
+        const QString before = open->text();
+        QTRY_VERIFY_WITH_TIMEOUT(open->text() != before, 1500);
+        const QString after = open->text();
+        QTRY_VERIFY_WITH_TIMEOUT(open->text() != after, 1500);
+    }
+
+    void openingShowsActionsButtonAndEnablesUploadButOpenWhileOpenDoesNothing() {
+        NewForm();
+        const int height = form_->height();
+        OpenBoard();
+        QCOMPARE(boardOpens_, 1);
+        auto* actions = W<QPushButton>("ActionsButton1");
+        QVERIFY(actions->isVisible());
+        QCOMPARE(actions->text(), QStringLiteral("Actions"));
+        QVERIFY(W<QGroupBox>("GroupBox2")->isEnabled());
+        QVERIFY(!W<QGroupBox>("GroupBox1")->isVisible());
+        QCOMPARE(form_->height(), height);
+        Click("Button1");
+        QCOMPARE(boardOpens_, 1); // nothing happens
+        // The caption stays at whichever word it showed.
+        const QString caption = W<QPushButton>("Button1")->text();
+        form_->Timer1Timer();
+        form_->Timer1Timer();
+        form_->Timer1Timer();
+        QCOMPARE(W<QPushButton>("Button1")->text(), caption);
+    }
+
+    void theActionsButtonTogglesTheGroupAndTheHeight() {
+        NewForm();
+        OpenBoard();
+        Click("ActionsButton1");
+        QVERIFY(W<QGroupBox>("GroupBox1")->isVisible());
+        QCOMPARE(W<QPushButton>("ActionsButton1")->text(), QStringLiteral("Hide"));
+        QCOMPARE(form_->height(), BottomOf("GroupBox1") + 20);
+        Shot("connection-actions");
+        Click("ActionsButton1");
+        QVERIFY(!W<QGroupBox>("GroupBox1")->isVisible());
+        QCOMPARE(W<QPushButton>("ActionsButton1")->text(), QStringLiteral("Actions"));
+        QCOMPARE(form_->height(), BottomOf("ActionsButton1") + 20);
+    }
+
+    void choosingAnotherPortClosesAndCollapsesButTheSameOneDoesNot() {
+        NewForm();
+        OpenBoard();
+        ShowActions();
+        ChooseAgain("ComList1");
+        QVERIFY(form_->PortHandleValid());
+        QVERIFY(W<QGroupBox>("GroupBox1")->isVisible());
+        Choose("ComList1", QStringLiteral("COM2"));
+        QVERIFY(!form_->PortHandleValid());
+        QVERIFY(!W<QGroupBox>("GroupBox1")->isVisible());
+        QVERIFY(!W<QPushButton>("ActionsButton1")->isVisible());
+        QVERIFY(!W<QGroupBox>("GroupBox2")->isEnabled());
+        QCOMPARE(form_->height(), BottomOf("ActionsButton1") + 20);
+        // The caption is left as it was; the next open sets it.
+        QCOMPARE(W<QPushButton>("ActionsButton1")->text(), QStringLiteral("Hide"));
+        Click("Button1");
+        QVERIFY(form_->PortHandleValid()); // COM2: a recording port
+        QCOMPARE(W<QPushButton>("ActionsButton1")->text(), QStringLiteral("Actions"));
+    }
+
+    void closingTheWindowClosesThePortAndShowingAgainStartsClosed() {
+        NewForm();
+        OpenBoard();
+        ShowActions();
+        Type("ProgName1", QStringLiteral("typed.hex"));
+        Click("Button2");
+        QVERIFY(!form_->isVisible());
+        QVERIFY(!form_->PortHandleValid());
+        form_->ShowConnection();
+        QVERIFY(!W<QGroupBox>("GroupBox1")->isVisible());
+        QVERIFY(!W<QGroupBox>("GroupBox2")->isEnabled());
+        QCOMPARE(Text("ProgName1"), QStringLiteral(".hex"));
+        QCOMPARE(W<QComboBox>("ComList1")->currentText(), QLatin1String(kBoardSimulatorName));
+    }
+
+    void portValuesAreReadAsNumbersOrZero() {
+        NewForm();
+        OpenBoard();
+        ShowActions();
+        Choose("PortList1", QStringLiteral("P5"));
+        const struct {
+            const char* text;
+            uint16_t sent;
+        } cases[] = {{"-1", 0xFFFF}, {"$FFFF", 0xFFFF}, {"65535", 0xFFFF}, {"12", 12},
+                     {"abc", 0},     {"", 0},           {"$ff", 0xFF}};
+        for (const auto& c : cases) {
+            form_->Board().PokeFlash(0, 0); // (keeps the board busy with something else)
+            Type("PortEdit1", QLatin1String(c.text));
+            Click("WritePort1");
+            QCOMPARE(Board().cpu.Ports[5], c.sent);
+        }
+    }
+
+    void signedShowsPortValuesAsSixteenBitNumbers() {
+        NewForm();
+        OpenBoard();
+        ShowActions();
+        Type("PortEdit1", QStringLiteral("32768"));
+        Click("WritePort1");
+        Click("ReadPort1");
+        QCOMPARE(Text("PortEdit1"), QStringLiteral("32768"));
+        Click("SignP1"); // ticked: the box turns signed
+        QCOMPARE(Text("PortEdit1"), QStringLiteral("-32768"));
+        Type("PortEdit1", QStringLiteral("123"));
+        Click("ReadPort1");
+        QCOMPARE(Text("PortEdit1"), QStringLiteral("-32768"));
+        Type("PortEdit1", QStringLiteral("65535"));
+        Click("SignP1"); // unticked
+        QCOMPARE(Text("PortEdit1"), QStringLiteral("65535"));
+        Click("SignP1");
+        QCOMPARE(Text("PortEdit1"), QStringLiteral("-1"));
+        Click("SignP1");
+        QCOMPARE(Text("PortEdit1"), QStringLiteral("65535"));
+        Type("PortEdit1", QStringLiteral("xyz"));
+        Click("SignP1");
+        QCOMPARE(Text("PortEdit1"), QStringLiteral("0"));
+    }
+
+    void choosingAnotherPortEntryEmptiesTheValue() {
+        NewForm();
+        OpenBoard();
+        ShowActions();
+        Type("PortEdit1", QStringLiteral("77"));
+        ChooseAgain("PortList1");
+        QCOMPARE(Text("PortEdit1"), QStringLiteral("77"));
+        Choose("PortList1", QStringLiteral("P2"));
+        QCOMPARE(Text("PortEdit1"), QString());
+    }
+
+    void registerReadsAndCpuButtonsDriveTheBoard() {
+        NewForm();
+        OpenBoard();
+        ShowActions();
+        // Ten INX A from address 1 on.
+        for (int a = 1; a <= 10; ++a) {
+            Type("FlashAdrEdit1", QString::number(a, 16));
+            Type("FlashDataEdit1", QStringLiteral("81"));
+            Click("WriteFlash1");
+        }
+        Click("ResetPC1");
+        for (int i = 0; i < 10; ++i)
+            Click("StepCPU1");
+        Click("ReadPC1");
+        QCOMPARE(Text("PcEdit1"), QStringLiteral("A"));
+        Click("ReadA1");
+        QCOMPARE(Text("AccuEdit1"), QStringLiteral("10"));
+        // A of 65535 reads unsigned whatever Signed says.
+        Type("FlashAdrEdit1", QStringLiteral("1"));
+        Type("FlashDataEdit1", QStringLiteral("91")); // DEX A
+        Click("WriteFlash1");
+        Click("ResetAll1");
+        Click("ResetPC1");
+        Click("StepCPU1");
+        Click("SignP1");
+        Click("ReadA1");
+        QCOMPARE(Text("AccuEdit1"), QStringLiteral("65535"));
+        // Start runs on (into the halt at 2); Stop stops.
+        Click("StartCPU1");
+        QVERIFY(form_->Board().CpuRunning());
+        Click("StopCPU1");
+        QVERIFY(!form_->Board().CpuRunning());
+        // Enable Write: the CPU stopped and PD, PE, PF written.
+        Click("StartCPU1");
+        Click("Button3");
+        QVERIFY(!form_->Board().CpuRunning());
+        QCOMPARE(Board().cpu.Ports[14], uint16_t(0x31));
+    }
+
+    void flashBoxesAreHexadecimal() {
+        NewForm();
+        OpenBoard();
+        ShowActions();
+        Type("FlashAdrEdit1", QStringLiteral("5"));
+        Type("FlashDataEdit1", QStringLiteral("5"));
+        Click("WriteFlash1");
+        QCOMPARE(Board().cpu.CodeMemory[5], uint8_t(5));
+        Type("FlashAdrEdit1", QStringLiteral("5"));
+        Click("ReadFlash1");
+        QCOMPARE(Text("FlashDataEdit1"), QStringLiteral("05"));
+        // Typing an address moves the arrows and empties the data box.
+        Type("FlashDataEdit1", QStringLiteral("AB"));
+        Type("FlashAdrEdit1", QStringLiteral("1F"));
+        QCOMPARE(W<TUpDown>("UpDown1")->Position(), 31);
+        QCOMPARE(Text("FlashDataEdit1"), QString());
+        // An address that is no hexadecimal number is address 0.
+        Type("FlashAdrEdit1", QStringLiteral("G"));
+        Type("FlashDataEdit1", QStringLiteral("C3"));
+        Click("WriteFlash1");
+        QCOMPARE(Board().cpu.CodeMemory[0], uint8_t(0xC3));
+        QCOMPARE(W<TUpDown>("UpDown1")->Position(), 0);
+        // Erase Flash: everything FF again.
+        Click("EraseFlash1");
+        QCOMPARE(Board().cpu.CodeMemory[0], uint8_t(0xFF));
+        QCOMPARE(Board().cpu.CodeMemory[5], uint8_t(0xFF));
+    }
+
+    void nextButtonsWrapFromFffToZero() {
+        NewForm();
+        OpenBoard();
+        ShowActions();
+        form_->Board().PokeFlash(0, 0x42);
+        Type("FlashAdrEdit1", QStringLiteral("FFF"));
+        Click("ReadFlash2"); // RdNext
+        QCOMPARE(Text("FlashAdrEdit1"), QStringLiteral("0"));
+        QCOMPARE(Text("FlashDataEdit1"), QStringLiteral("42"));
+        Type("FlashAdrEdit1", QStringLiteral("FFF"));
+        Type("FlashDataEdit1", QStringLiteral("3C"));
+        Click("WriteFlash2"); // WrNext: the data is taken before the address moves
+        QCOMPARE(Board().cpu.CodeMemory[0], uint8_t(0x3C));
+        QCOMPARE(Board().cpu.CodeMemory[0xFFF], uint8_t(0xFF));
+        QCOMPARE(Text("FlashAdrEdit1"), QStringLiteral("0"));
+        QCOMPARE(Text("FlashDataEdit1"), QString());
+        Type("FlashDataEdit1", QStringLiteral("11"));
+        Click("WriteFlash2");
+        QCOMPARE(Board().cpu.CodeMemory[1], uint8_t(0x11));
+        QCOMPARE(Text("FlashAdrEdit1"), QStringLiteral("1"));
+    }
+
+    void theArrowsStopAtTheEndsAndWriteHex() {
+        NewForm();
+        OpenBoard();
+        ShowActions();
+        Type("FlashAdrEdit1", QStringLiteral("FFE"));
+        Click("UpDown1Up");
+        QCOMPARE(Text("FlashAdrEdit1"), QStringLiteral("FFF"));
+        Click("UpDown1Up");
+        QCOMPARE(Text("FlashAdrEdit1"), QStringLiteral("FFF"));
+        Type("FlashAdrEdit1", QStringLiteral("1"));
+        Click("UpDown1Down");
+        QCOMPARE(Text("FlashAdrEdit1"), QStringLiteral("0"));
+        Click("UpDown1Down");
+        QCOMPARE(Text("FlashAdrEdit1"), QStringLiteral("0"));
+        Click("UpDown1Up");
+        Click("UpDown1Up");
+        QCOMPARE(Text("FlashAdrEdit1"), QStringLiteral("2"));
+    }
+
+    void theBrowseButtonPutsTheChosenFileIntoTheName() {
+        NewForm();
+        OpenBoard();
+        machine::Machine m;
+        const QString path = WriteImage(QStringLiteral("Chosen.HEX"), 4, m);
+        Type("ProgName1", dir_.filePath(QStringLiteral("x.hex")));
+        QString proposed;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = form_->findChild<QFileDialog*>(QStringLiteral("OpenDialog1"));
+            if (!dialog || !dialog->isVisible()) return;
+            proposed = dialog->directory().absolutePath();
+            dialog->selectFile(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        Click("OpenButton1");
+        QCOMPARE(proposed, QDir(dir_.path()).absolutePath());
+        QCOMPARE(Text("ProgName1"), path);
+        QCOMPARE(W<QLineEdit>("ProgName1")->cursorPosition(), path.size());
+    }
+
+    void anUploadWritesTheImageShowsProgressAndRestartsTheBoard() {
+        NewForm(true); // the window's own timer shows the progress
+        OpenBoard();
+        machine::Machine m;
+        WriteImage(QStringLiteral("Prog.HEX"), 1500, m);
+        Type("ProgName1", dir_.filePath(QStringLiteral("Prog.hex"))); // as proposed: ".hex"
+        Click("StartButton1");
+        QVERIFY(form_->UploadRunning());
+        QCOMPARE(W<QLabel>("UploadStatus1")->text(),
+                 QStringLiteral("Uploading ") + dir_.filePath(QStringLiteral("Prog.hex")));
+        auto* bar = W<QProgressBar>("ProgressBar1");
+        QTRY_VERIFY_WITH_TIMEOUT(bar->value() > 0, 5000);
+        Shot("connection-uploading");
+        QTRY_VERIFY_WITH_TIMEOUT(!form_->UploadRunning(), 15000);
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(W<QLabel>("UploadStatus1")->text(),
+                 QStringLiteral("Upload done: 1500 bytes written"));
+        const auto flash = Board().cpu.CodeMemory;
+        for (int i = 0; i < 1500; ++i)
+            QCOMPARE(flash[size_t(i)], m.CodeMemory[size_t(i)]);
+        QCOMPARE(flash[1500], uint8_t(0xFF));
+        QVERIFY(form_->Board().CpuRunning());
+    }
+
+    void verifyReadsTheBytesBack() {
+        NewForm();
+        OpenBoard();
+        machine::Machine m;
+        const QString path = WriteImage(QStringLiteral("v.hex"), 60, m);
+        Type("ProgName1", path);
+        Click("Verify1");
+        Click("StartButton1");
+        TickUntilCompleted();
+        QCOMPARE(W<QLabel>("UploadStatus1")->text(),
+                 QStringLiteral("Upload done: 60 bytes written and verified"));
+    }
+
+    void cancelLeavesTheBytesWrittenSoFar() {
+        NewForm();
+        OpenBoard();
+        machine::Machine m;
+        const QString path = WriteImage(QStringLiteral("long.hex"), 3000, m);
+        Type("ProgName1", path);
+        Click("StartButton1");
+        QTRY_VERIFY_WITH_TIMEOUT(watch_.writes >= 50, 10000);
+        Click("CancelButton1");
+        TickUntilCompleted();
+        const QString status = W<QLabel>("UploadStatus1")->text();
+        QVERIFY2(status.startsWith(QStringLiteral("Cancelled after ")), qPrintable(status));
+        const int k = status.section(QLatin1Char(' '), 2, 2).toInt();
+        QVERIFY(k >= 50 && k < 3000);
+        QCOMPARE(int(watch_.writes), k);
+        const auto flash = Board().cpu.CodeMemory;
+        for (int i = 0; i < 3000; ++i)
+            QCOMPARE(flash[size_t(i)], i < k ? m.CodeMemory[size_t(i)] : uint8_t(0xFF));
+        QVERIFY(form_->Board().CpuRunning());
+    }
+
+    void startDuringAnUploadDoesNothing() {
+        NewForm();
+        OpenBoard();
+        machine::Machine m;
+        const QString path = WriteImage(QStringLiteral("twice.hex"), 200, m);
+        Type("ProgName1", path);
+        Click("StartButton1");
+        Click("StartButton1");
+        TickUntilCompleted();
+        QCOMPARE(int(watch_.erases), 1);
+        QCOMPARE(int(watch_.writes), 200);
+        Click("StartButton1"); // once the first has ended, Start starts again
+        TickUntilCompleted();
+        QCOMPARE(int(watch_.erases), 2);
+    }
+
+    void aMissingOrBadFileIsReportedInTheStatusLine() {
+        NewForm();
+        OpenBoard();
+        const QString missing = dir_.filePath(QStringLiteral("none.hex"));
+        const QString bad = dir_.filePath(QStringLiteral("bad.hex"));
+        machine::WriteWholeFile(bad.toStdString(), ":00000001FF\r\n:0100000001FF\r\n");
+        const struct {
+            QString name, status;
+        } cases[] = {
+            {missing,
+             QStringLiteral("No such file: ") + missing + QStringLiteral("; nothing written")},
+            {bad, QStringLiteral("Bad checksum in line 2 of ") + bad +
+                      QStringLiteral("; nothing written")},
+        };
+        for (const auto& c : cases) {
+            Type("ProgName1", c.name);
+            Click("StartButton1");
+            TickUntilCompleted();
+            QCOMPARE(W<QLabel>("UploadStatus1")->text(), c.status);
+            QCOMPARE(W<QProgressBar>("ProgressBar1")->value(), 0);
+            QCOMPARE(int(watch_.erases), 0);
+            QVERIFY(form_->Board().CpuRunning()); // restarted all the same
+        }
+    }
+
+    void closingTheProgramDuringAnUploadStopsAndJoinsTheWorker() {
+        NewForm();
+        OpenBoard();
+        machine::Machine m;
+        const QString path = WriteImage(QStringLiteral("closing.hex"), 3000, m);
+        Type("ProgName1", path);
+        Click("StartButton1");
+        QTRY_VERIFY_WITH_TIMEOUT(watch_.writes >= 10, 10000);
+        form_.reset(); // returns: the worker was stopped and joined
+        QVERIFY(watch_.writes < 3000);
+    }
+
+    void closingWhileTheWorkerWaitsForItsCompletionDoesNotHang() {
+        NewForm();
+        OpenBoard();
+        Type("ProgName1", dir_.filePath(QStringLiteral("absent.hex")));
+        Click("StartButton1");
+        // No events are handled: the worker finishes and blocks in its synchronised call.
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        form_.reset();
+    }
+
+    void closingDuringTheFileReadStillEnds() {
+        // Terminate wins even before the writing has begun, when Cancel would not.
+        NewForm();
+        OpenBoard();
+        machine::Machine m;
+        const QString path = WriteImage(QStringLiteral("early.hex"), 3000, m);
+        Type("ProgName1", path);
+        Click("StartButton1");
+        form_.reset();
+        QVERIFY(watch_.writes < 3000);
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    ConnectionWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "ConnectionWindowTest.moc"
