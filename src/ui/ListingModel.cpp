@@ -1,5 +1,9 @@
 #include "ui/ListingModel.h"
 
+#include <QSize>
+
+#include <algorithm>
+
 namespace ui {
 
 QString ExpandTabs(std::string_view line, int tabWidth) {
@@ -15,6 +19,12 @@ QString ExpandTabs(std::string_view line, int tabWidth) {
     return shown;
 }
 
+int ShownColumns(std::string_view line, int tabWidth) {
+    int column = 0;
+    for (const char c : line) column = c == '\t' ? (column / tabWidth + 1) * tabWidth : column + 1;
+    return column;
+}
+
 int ListingModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(lines_.size());
 }
@@ -22,20 +32,29 @@ int ListingModel::rowCount(const QModelIndex& parent) const {
 QVariant ListingModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
     if (role == Qt::DisplayRole) return ExpandTabs(lines_[static_cast<size_t>(index.row())]);
+    if (role == Qt::SizeHintRole) return QSize((maxColumns_ + 2) * charWidth_, lineHeight_);
     return {};
 }
 
 void ListingModel::SetLines(std::vector<std::string> lines) {
     beginResetModel();
     lines_ = std::move(lines);
+    maxColumns_ = 0;
+    for (const std::string& line : lines_) maxColumns_ = std::max(maxColumns_, ShownColumns(line));
     endResetModel();
 }
 
 void ListingModel::SetLine(int row, std::string text) {
     if (row < 0 || row >= rowCount()) return;
     lines_[static_cast<size_t>(row)] = std::move(text);
+    maxColumns_ = std::max(maxColumns_, ShownColumns(lines_[static_cast<size_t>(row)]));
     const QModelIndex at = index(row);
     emit dataChanged(at, at, {Qt::DisplayRole});
+}
+
+void ListingModel::SetCharMetrics(int charWidth, int lineHeight) {
+    charWidth_ = charWidth;
+    lineHeight_ = lineHeight;
 }
 
 } // namespace ui

@@ -12,6 +12,8 @@ namespace ui {
 
 // A line as shown: each byte its Latin-1 character, tabs expanded to the next stop.
 QString ExpandTabs(std::string_view line, int tabWidth = 8);
+// The number of columns a line takes as shown.
+int ShownColumns(std::string_view line, int tabWidth = 8);
 
 class ListingModel : public QAbstractListModel {
     Q_OBJECT
@@ -25,9 +27,15 @@ class ListingModel : public QAbstractListModel {
     const std::vector<std::string>& Lines() const { return lines_; }
     void SetLines(std::vector<std::string> lines);
     void SetLine(int row, std::string text);
+    // Every item is as wide as the longest line, so the view scrolls sideways rather
+    // than cutting lines short, and as high as a line of the view's font.
+    void SetCharMetrics(int charWidth, int lineHeight);
 
   private:
     std::vector<std::string> lines_;
+    int maxColumns_ = 0;
+    int charWidth_ = 8;
+    int lineHeight_ = 16;
 };
 
 } // namespace ui

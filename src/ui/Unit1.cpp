@@ -100,6 +100,9 @@ void TForm1::CreateControls() {
     ListBox1->setModel(listing_);
     ListBox1->setUniformItemSizes(true);
     ListBox1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    ListBox1->setTextElideMode(Qt::ElideNone);
+    listing_->SetCharMetrics(ListBox1->fontMetrics().horizontalAdvance(QLatin1Char('0')),
+                             ListBox1->fontMetrics().lineSpacing() + 2);
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -191,7 +194,7 @@ void TForm1::CreateControls() {
     statusBar()->setObjectName("StatusBar1");
     setWindowIcon(QIcon(":/icons/brimsel-256.png"));
     move(144, 107);
-    resize(780, 540);
+    resize(900, 600);
 }
 
 QTableWidget* TForm1::CreateStateGrid(const char* name) {

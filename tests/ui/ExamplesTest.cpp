@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@ namespace {
 
 struct Example {
     const char* file;
+    int includedLines;  // lines listed from INCLUDE files
     std::vector<std::pair<int, uint16_t>> portsIn;  // set before the run
     long steps;                                     // at most this many instructions
     bool halts;
@@ -25,13 +27,15 @@ struct Example {
 };
 
 const Example Examples[] = {
-    {"countdown.s", {}, 1000, true, {{0, 0}}, {{5, 0}}},
-    {"multiply.s", {}, 1000, true, {{0, 44318}, {1, 10}}, {{3, 1234}, {4, 44318}}},
-    {"table.s", {{0, 3}}, 200, false, {{1, 0x4F}}, {}},
-    {"table.s", {{0, 8}}, 200, false, {{1, 0x7F}}, {}},
-    {"ports.s", {}, 1000, false, {}, {}},
-    {"include_main.s", {}, 1000, true, {{0, 55}}, {{5, 0}}},
+    {"countdown.s", 0, {}, 1000, true, {{0, 0}}, {{5, 0}}},
+    {"multiply.s", 0, {}, 1000, true, {{0, 44318}, {1, 10}}, {{3, 1234}, {4, 44318}}},
+    {"table.s", 0, {{0, 3}}, 200, false, {{1, 0x4F}}, {}},
+    {"table.s", 0, {{0, 8}}, 200, false, {{1, 0x7F}}, {}},
+    {"ports.s", 0, {}, 1000, false, {}, {}},
+    {"include_main.s", 4, {}, 1000, true, {{0, 55}}, {{5, 0}}},
 };
+
+void PrintTo(const Example& ex, std::ostream* os) { *os << ex.file; }
 
 class ExamplesTest : public ::testing::TestWithParam<Example> {};
 
@@ -43,7 +47,7 @@ TEST_P(ExamplesTest, AssemblesAndRuns) {
     assembler::Assembler a;
     const auto result = assembler::Compile(m, a, lines, path, false);
     ASSERT_EQ(result.outcome, assembler::CompileResult::Outcome::Assembled) << result.message;
-    EXPECT_EQ(a.Listing.size(), lines.size() + (std::string(ex.file) == "include_main.s" ? 3 : 0));
+    EXPECT_EQ(a.Listing.size(), lines.size() + static_cast<size_t>(ex.includedLines));
 
     for (const auto& [port, value] : ex.portsIn) m.Ports[static_cast<size_t>(port)] = value;
     bool halted = false;

@@ -45,19 +45,22 @@ class Screenshots : public QObject {
         answers.Then(TypeFileName(dir.filePath("table.s")));
         PressKey(&form, Qt::Key_O, Qt::ControlModifier);
         form.Memo().SetSel(form.Memo().MemoLineIndex(22), 0);
+        QTest::qWait(50);  // let the editor lay out its text and scroll bars
         Save(&form, "edit-mode.png");
 
         form.Mach.Ports[0] = 3;
         form.ShowMachineState();
         QTest::mouseClick(form.CompileButton1, Qt::LeftButton);
         QVERIFY(form.ListBox1->isVisible());
+        QTest::qWait(50);
         Save(&form, "simulation-mode.png");
 
         // The find dialog over the window, where the user sees both.
         QTest::mouseClick(form.EditButton1, Qt::LeftButton);
         PressKey(&form, Qt::Key_F, Qt::ControlModifier);
-        QTest::keyClicks(QApplication::focusWidget(), "STX");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        auto* findText = form.FindDialog1->findChild<QLineEdit*>("FindText1");
+        QTest::keyClicks(findText, "STX");
+        QTest::keyClick(findText, Qt::Key_Return);
         QVERIFY(form.FindDialog1->isVisible());
         form.FindDialog1->move(form.geometry().left() + 200, form.geometry().top() + 140);
         QImage both = form.grab().toImage();

@@ -1,0 +1,100 @@
+// Compile in the window on a 30,000-line source: the two passes, the HEX file, the
+// switch to simulation mode and the first paint of the listing. Also opening such a
+// file into the editor and a search through it, the other long commands a user meets.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <string>
+
+#include "machine/FileIo.h"
+#include "ui/FindReplace.h"
+#include "ui/MemoAdapter.h"
+#include "ui/Unit1.h"
+
+namespace {
+
+// A source of `lines` lines in blocks of ten: a label, one-byte instructions, an LDX
+// with a label sum, a DB list, an EQU, comments and an empty line.
+std::string LongSource(int lines) {
+    std::string text = "        ORG\r\n";
+    for (int n = 1, block = 0; n < lines; ++block) {
+        const std::string b = std::to_string(block);
+        const std::string rows[] = {
+            "L" + b + ":", "        INX A           ; count",
+            "        ADX R2", "        LDX R7,L" + b + "-L" + b,
+            "        DB 1,2,3,0FFH", "C" + b + "      EQU " + b,
+            "        WRX P1", "; block " + b, "", "        DEX I"};
+        for (const std::string& r : rows) {
+            if (n++ >= lines) break;
+            text += r + "\r\n";
+        }
+    }
+    return text;
+}
+
+struct Window {
+    QTemporaryDir dir;
+    ui::TForm1 form;
+    Window(int lines) {
+        form.SourceFileName = dir.filePath("long.s").toStdString();
+        form.Memo().SetText(LongSource(lines));
+        form.resize(900, 600);
+        form.show();
+        QApplication::processEvents();
+    }
+};
+
+void BM_CompileAndShowListing(benchmark::State& state) {
+    Window w(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        w.form.EditButton1->click();  // back to the editor
+        QApplication::processEvents();
+        const auto start = std::chrono::steady_clock::now();
+        w.form.Compile1Click();
+        w.form.ListBox1->viewport()->repaint();  // the listing as the user first sees it
+        const auto stop = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+        if (!w.form.ListBox1->isVisible()) state.SkipWithError("Compile did not succeed");
+    }
+    state.counters["listing_lines"] = static_cast<double>(w.form.ListingLines().size());
+    state.counters["bytes"] = w.form.Mach.CodeSize;
+}
+BENCHMARK(BM_CompileAndShowListing)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_OpenIntoEditor(benchmark::State& state) {
+    Window w(10);
+    const std::string text = LongSource(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        w.form.Memo().SetText(text);
+        w.form.Memo1->viewport()->repaint();
+    }
+}
+BENCHMARK(BM_OpenIntoEditor)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+void BM_FindNextThroughTheEditor(benchmark::State& state) {
+    Window w(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        // A search that finds nothing reads the whole text once.
+        w.form.SearchPos = -1;
+        benchmark::DoNotOptimize(
+            ui::FindInText("NOT THERE", w.form.Memo().Text(), 1));
+    }
+}
+BENCHMARK(BM_FindNextThroughTheEditor)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setStyle("Fusion");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
