@@ -8,7 +8,7 @@ CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo 
   -DBRIMSEL_CORE_ONLY=ON -DBRIMSEL_TESTS=OFF -DBRIMSEL_BENCH=OFF -DBRIMSEL_FUZZ=ON \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-cmake --build build-fuzz -j "$(nproc)"
+cmake --build build-fuzz -j "$(nproc)" --target fuzz_assembler fuzz_hexreader
 for target in assembler hexreader; do
   work=fuzz-out/$target
   mkdir -p "$work/corpus"
