@@ -24,11 +24,16 @@ std::string LongSource(int lines) {
     std::string text = "        ORG\r\n";
     for (int n = 1, block = 0; n < lines; ++block) {
         const std::string b = std::to_string(block);
-        const std::string rows[] = {
-            "L" + b + ":", "        INX A           ; count",
-            "        ADX R2", "        LDX R7,L" + b + "-L" + b,
-            "        DB 1,2,3,0FFH", "C" + b + "      EQU " + b,
-            "        WRX P1", "; block " + b, "", "        DEX I"};
+        const std::string rows[] = {"L" + b + ":",
+                                    "        INX A           ; count",
+                                    "        ADX R2",
+                                    "        LDX R7,L" + b + "-L" + b,
+                                    "        DB 1,2,3,0FFH",
+                                    "C" + b + "      EQU " + b,
+                                    "        WRX P1",
+                                    "; block " + b,
+                                    "",
+                                    "        DEX I"};
         for (const std::string& r : rows) {
             if (n++ >= lines) break;
             text += r + "\r\n";
@@ -52,11 +57,11 @@ struct Window {
 void BM_CompileAndShowListing(benchmark::State& state) {
     Window w(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        w.form.EditButton1->click();  // back to the editor
+        w.form.EditButton1->click(); // back to the editor
         QApplication::processEvents();
         const auto start = std::chrono::steady_clock::now();
         w.form.Compile1Click();
-        w.form.ListBox1->viewport()->repaint();  // the listing as the user first sees it
+        w.form.ListBox1->viewport()->repaint(); // the listing as the user first sees it
         const auto stop = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
         if (!w.form.ListBox1->isVisible()) state.SkipWithError("Compile did not succeed");
@@ -81,8 +86,7 @@ void BM_FindNextThroughTheEditor(benchmark::State& state) {
     for (auto _ : state) {
         // A search that finds nothing reads the whole text once.
         w.form.SearchPos = -1;
-        benchmark::DoNotOptimize(
-            ui::FindInText("NOT THERE", w.form.Memo().Text(), 1));
+        benchmark::DoNotOptimize(ui::FindInText("NOT THERE", w.form.Memo().Text(), 1));
     }
 }
 BENCHMARK(BM_FindNextThroughTheEditor)->Arg(30000)->Unit(benchmark::kMillisecond);

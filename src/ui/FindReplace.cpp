@@ -19,8 +19,8 @@ int32_t FindInText(std::string_view search, std::string_view text, int32_t start
     const auto fold = [](char c) { return static_cast<unsigned char>(c) & ~0x20u; };
     for (int64_t p = start; p <= n - m + 1; ++p) {
         int64_t k = 0;
-        while (k < m && fold(text[static_cast<size_t>(p - 1 + k)]) ==
-                            fold(search[static_cast<size_t>(k)]))
+        while (k < m &&
+               fold(text[static_cast<size_t>(p - 1 + k)]) == fold(search[static_cast<size_t>(k)]))
             ++k;
         if (k == m) return static_cast<int32_t>(p);
     }
@@ -74,7 +74,9 @@ FindReplaceDialog::FindReplaceDialog(bool replace, QWidget* parent) : QDialog(pa
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-QString FindReplaceDialog::FindText() const { return findEdit_->text(); }
+QString FindReplaceDialog::FindText() const {
+    return findEdit_->text();
+}
 
 QString FindReplaceDialog::ReplaceText() const {
     return replaceEdit_ != nullptr ? replaceEdit_->text() : QString();

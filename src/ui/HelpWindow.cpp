@@ -63,7 +63,9 @@ void HelpWindow::ShowPage(const QString& page) {
     activateWindow();
 }
 
-void HelpWindow::ShowContents() { ShowPage(ContentsPage); }
+void HelpWindow::ShowContents() {
+    ShowPage(ContentsPage);
+}
 
 void HelpWindow::ShowTopic(int context) {
     for (const Topic& t : Topics) {

@@ -21,7 +21,8 @@ QString ExpandTabs(std::string_view line, int tabWidth) {
 
 int ShownColumns(std::string_view line, int tabWidth) {
     int column = 0;
-    for (const char c : line) column = c == '\t' ? (column / tabWidth + 1) * tabWidth : column + 1;
+    for (const char c : line)
+        column = c == '\t' ? (column / tabWidth + 1) * tabWidth : column + 1;
     return column;
 }
 
@@ -40,7 +41,8 @@ void ListingModel::SetLines(std::vector<std::string> lines) {
     beginResetModel();
     lines_ = std::move(lines);
     maxColumns_ = 0;
-    for (const std::string& line : lines_) maxColumns_ = std::max(maxColumns_, ShownColumns(line));
+    for (const std::string& line : lines_)
+        maxColumns_ = std::max(maxColumns_, ShownColumns(line));
     endResetModel();
 }
 

@@ -35,7 +35,9 @@ std::string NormalizeLineBreaks(std::string_view bytes) {
 
 namespace {
 
-std::string BlockBytes(const QTextBlock& block) { return block.text().toLatin1().toStdString(); }
+std::string BlockBytes(const QTextBlock& block) {
+    return block.text().toLatin1().toStdString();
+}
 
 } // namespace
 
@@ -58,7 +60,7 @@ bool SourceEdit::event(QEvent* e) {
         const auto* key = static_cast<QKeyEvent*>(e);
         const QKeySequence pressed(key->keyCombination());
         if (reserved_.contains(pressed)) {
-            e->ignore();  // the menu command acts, not the editor's own binding
+            e->ignore(); // the menu command acts, not the editor's own binding
             return true;
         }
     }
@@ -128,7 +130,7 @@ std::vector<std::string> MemoAdapter::Lines() const {
     std::vector<std::string> lines;
     lines.reserve(static_cast<size_t>(doc->blockCount()));
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        if (!b.next().isValid() && b.length() <= 1) break;  // empty last line
+        if (!b.next().isValid() && b.length() <= 1) break; // empty last line
         lines.push_back(BlockBytes(b));
     }
     return lines;
@@ -185,7 +187,9 @@ int32_t MemoAdapter::FromDocPos(int docPos) const {
     return docPos + edit_->document()->findBlock(docPos).blockNumber();
 }
 
-int32_t MemoAdapter::SelStart() const { return FromDocPos(edit_->textCursor().selectionStart()); }
+int32_t MemoAdapter::SelStart() const {
+    return FromDocPos(edit_->textCursor().selectionStart());
+}
 
 int32_t MemoAdapter::SelLength() const {
     const QTextCursor c = edit_->textCursor();
@@ -220,7 +224,8 @@ void MemoAdapter::ReplaceRanges(const std::vector<std::pair<int32_t, int32_t>>& 
     }
     c.endEditBlock();
     int64_t caret = int64_t{ranges.back().first} + text.size();
-    for (size_t i = 0; i + 1 < ranges.size(); ++i) caret += text.size() - ranges[i].second;
+    for (size_t i = 0; i + 1 < ranges.size(); ++i)
+        caret += text.size() - ranges[i].second;
     SetSel(static_cast<int32_t>(caret), 0);
 }
 
@@ -230,8 +235,12 @@ void MemoAdapter::DeleteSel() {
     edit_->setTextCursor(c);
 }
 
-bool MemoAdapter::Modified() const { return edit_->document()->isModified(); }
+bool MemoAdapter::Modified() const {
+    return edit_->document()->isModified();
+}
 
-void MemoAdapter::SetModified(bool modified) { edit_->document()->setModified(modified); }
+void MemoAdapter::SetModified(bool modified) {
+    edit_->document()->setModified(modified);
+}
 
 } // namespace ui

@@ -79,8 +79,7 @@ class MemoAdapter {
     void ReplaceSel(const QString& text);
     // Replaces each of the given ranges (start, length; ascending, not overlapping) by
     // text, as one editing step; the caret ends after the last replacement.
-    void ReplaceRanges(const std::vector<std::pair<int32_t, int32_t>>& ranges,
-                       const QString& text);
+    void ReplaceRanges(const std::vector<std::pair<int32_t, int32_t>>& ranges, const QString& text);
     void DeleteSel();
 
     bool Modified() const;

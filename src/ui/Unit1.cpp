@@ -44,9 +44,13 @@ const struct {
     const char* suffix;
 } RegisterSuffixes[] = {{0, "  P"}, {1, "  A"}, {3, "  N"}, {4, "  M"}, {5, "   I"}};
 
-QString FileNamePart(const QString& path) { return path.mid(path.lastIndexOf('/') + 1); }
+QString FileNamePart(const QString& path) {
+    return path.mid(path.lastIndexOf('/') + 1);
+}
 
-std::string FileSystemName(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string FileSystemName(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
 
 QString FromFileSystem(const std::string& name) {
     return QFile::decodeName(QByteArray::fromStdString(name));
@@ -60,6 +64,15 @@ class WaitCursor {
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
+
+// The editor's selection and the listing's current line stay as visible while the
+// focus is elsewhere (in a dialog, on a button) as when the view has it.
+void KeepHighlightWithoutFocus(QWidget* w) {
+    QPalette p = w->palette();
+    for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        p.setBrush(QPalette::Inactive, role, p.brush(QPalette::Active, role));
+    w->setPalette(p);
+}
 
 QToolButton* SpeedButton(const QString& caption, const char* name, QWidget* parent) {
     auto* b = new QToolButton(parent);
@@ -80,7 +93,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     FormCreate();
 }
 
-TForm1::~TForm1() { delete memo_; }
+TForm1::~TForm1() = default;
 
 void TForm1::CreateControls() {
     auto* central = new QWidget(this);
@@ -91,7 +104,8 @@ void TForm1::CreateControls() {
     Memo1->setObjectName("Memo1");
     // Tab types a tab in the editor, so moving the focus by Tab passes it by.
     Memo1->setFocusPolicy(Qt::ClickFocus);
-    memo_ = new MemoAdapter(Memo1);
+    KeepHighlightWithoutFocus(Memo1);
+    memo_ = std::make_unique<MemoAdapter>(Memo1);
     connect(Memo1, &SourceEdit::CharactersRefused, this, &TForm1::RefuseCharacters);
 
     listing_ = new ListingModel(this);
@@ -101,6 +115,7 @@ void TForm1::CreateControls() {
     ListBox1->setUniformItemSizes(true);
     ListBox1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     ListBox1->setTextElideMode(Qt::ElideNone);
+    KeepHighlightWithoutFocus(ListBox1);
     listing_->SetCharMetrics(ListBox1->fontMetrics().horizontalAdvance(QLatin1Char('0')),
                              ListBox1->fontMetrics().lineSpacing() + 2);
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -218,7 +233,7 @@ QTableWidget* TForm1::CreateStateGrid(const char* name) {
     const QPalette pal = grid->palette();
     for (int row = 0; row < 16; ++row) {
         auto* label = new QTableWidgetItem;
-        label->setFlags(Qt::ItemIsEnabled);  // the label column is fixed
+        label->setFlags(Qt::ItemIsEnabled); // the label column is fixed
         label->setBackground(pal.button());
         label->setForeground(pal.buttonText());
         grid->setItem(row, 0, label);
@@ -245,10 +260,10 @@ void TForm1::CreateMenus() {
     File1 = bar->addMenu(tr("&File"));
     File1->setObjectName("File1");
     New1 = item(File1, tr("New"), "New1", {}, &TForm1::New1Click);
-    Open1 = item(File1, tr("Open"), "Open1", QKeySequence(Qt::CTRL | Qt::Key_O),
-                 &TForm1::Open1Click);
-    Save1 = item(File1, tr("Save"), "Save1", QKeySequence(Qt::CTRL | Qt::Key_S),
-                 &TForm1::Save1Click);
+    Open1 =
+        item(File1, tr("Open"), "Open1", QKeySequence(Qt::CTRL | Qt::Key_O), &TForm1::Open1Click);
+    Save1 =
+        item(File1, tr("Save"), "Save1", QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::Save1Click);
     SaveAs1 = item(File1, tr("Save As"), "SaveAs1", {}, &TForm1::SaveAs1Click);
     File1->addSeparator()->setObjectName("N1");
     Exit1 = item(File1, tr("Exit"), "Exit1", {}, &TForm1::Exit1Click);
@@ -259,12 +274,12 @@ void TForm1::CreateMenus() {
     EditMode1 = item(Edit1, tr("Edit Mode"), "EditMode1", QKeySequence(Qt::CTRL | Qt::Key_E),
                      &TForm1::EditButton1Click);
     EditMode1->setCheckable(true);
-    Find1 = item(Edit1, tr("Find"), "Find1", QKeySequence(Qt::CTRL | Qt::Key_F),
-                 &TForm1::Find1Click);
+    Find1 =
+        item(Edit1, tr("Find"), "Find1", QKeySequence(Qt::CTRL | Qt::Key_F), &TForm1::Find1Click);
     Replace1 = item(Edit1, tr("Replace"), "Replace1", QKeySequence(Qt::CTRL | Qt::Key_G),
                     &TForm1::Replace1Click);
-    DeleteLine1 = item(Edit1, tr("Delete Line"), "DeleteLine1",
-                       QKeySequence(Qt::CTRL | Qt::Key_Y), &TForm1::DeleteLine1Click);
+    DeleteLine1 = item(Edit1, tr("Delete Line"), "DeleteLine1", QKeySequence(Qt::CTRL | Qt::Key_Y),
+                       &TForm1::DeleteLine1Click);
     connect(Edit1, &QMenu::aboutToShow, this, &TForm1::Edit1Click);
 
     Project1 = bar->addMenu(tr("&Project"));
@@ -290,8 +305,8 @@ void TForm1::CreateMenus() {
     });
 
     QList<QKeySequence> keys;
-    for (QAction* a : {Open1, Save1, EditMode1, Find1, Replace1, DeleteLine1, Compile1,
-                       AssemblerHelpF11})
+    for (QAction* a :
+         {Open1, Save1, EditMode1, Find1, Replace1, DeleteLine1, Compile1, AssemblerHelpF11})
         keys += a->shortcut();
     Memo1->SetReservedShortcuts(keys);
 }
@@ -310,11 +325,17 @@ void TForm1::FormCreate() {
     Memo1->setFocus();
 }
 
-QString TForm1::SourceFileNameText() const { return FromFileSystem(SourceFileName); }
+QString TForm1::SourceFileNameText() const {
+    return FromFileSystem(SourceFileName);
+}
 
-void TForm1::SetConnectionWindow(QWidget* w) { connection_ = w; }
+void TForm1::SetConnectionWindow(QWidget* w) {
+    connection_ = w;
+}
 
-void TForm1::SetCaptionFrom(const QString& path) { setWindowTitle(FileNamePart(path)); }
+void TForm1::SetCaptionFrom(const QString& path) {
+    setWindowTitle(FileNamePart(path));
+}
 
 // ---------------------------------------------------------------------------------------
 // Messages
@@ -345,7 +366,9 @@ void TForm1::RefuseCharacters(const QString& text) {
 // ---------------------------------------------------------------------------------------
 // Editor positions
 
-int32_t TForm1::MemoLineIndex(int32_t line) const { return memo_->MemoLineIndex(line); }
+int32_t TForm1::MemoLineIndex(int32_t line) const {
+    return memo_->MemoLineIndex(line);
+}
 
 int32_t TForm1::MemoLineFromChar(int32_t position) const {
     return memo_->MemoLineFromChar(position);
@@ -384,7 +407,7 @@ void TForm1::Open1Click() {
     dialog.setObjectName("OpenDialog1");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);  // a new name starts an empty source
+    dialog.setFileMode(QFileDialog::AnyFile); // a new name starts an empty source
     dialog.setNameFilters(SourceFilter);
     if (!SourceFileName.empty()) dialog.selectFile(SourceFileNameText());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
@@ -439,7 +462,9 @@ bool TForm1::SaveSource() {
     return written;
 }
 
-void TForm1::Save1Click() { SaveSource(); }
+void TForm1::Save1Click() {
+    SaveSource();
+}
 
 void TForm1::SaveAs1Click() {
     if (CompileButton1->isChecked())
@@ -482,7 +507,9 @@ void TForm1::SaveListingAs() {
     }
 }
 
-void TForm1::Exit1Click() { close(); }
+void TForm1::Exit1Click() {
+    close();
+}
 
 void TForm1::closeEvent(QCloseEvent* e) {
     if (!QuerySaveChanges()) {
@@ -550,7 +577,7 @@ void TForm1::Compile1Click() {
         if (!written && !SourceFileName.empty()) return;
     }
     if (SourceFileName.empty()) {
-        EditButton1->setChecked(true);  // the failure exit
+        EditButton1->setChecked(true); // the failure exit
         return;
     }
 
@@ -577,7 +604,7 @@ void TForm1::Compile1Click() {
         StepButton1->setEnabled(true);
         Memo1->hide();
         ListBox1->show();
-        RegGrid1->item(0, 1)->setText("0");  // R0 is 0 after a good assembly
+        RegGrid1->item(0, 1)->setText("0"); // R0 is 0 after a good assembly
         SetListBox1ItemIndex(-1);
         ShowCurrentLine();
         ListBox1->setFocus();
@@ -606,7 +633,7 @@ void TForm1::Compile1Click() {
         ShowFileError(QString::fromLocal8Bit(result.message.c_str()));
         return;
     }
-    EditButton1->setChecked(true);  // the failure exit; EditButton1's command does not run
+    EditButton1->setChecked(true); // the failure exit; EditButton1's command does not run
 }
 
 // ---------------------------------------------------------------------------------------
@@ -640,7 +667,9 @@ void TForm1::ShowCurrentLine() {
     SetListBox1ItemIndex(line < listing_->rowCount() ? line : -1);
 }
 
-const std::vector<std::string>& TForm1::ListingLines() const { return listing_->Lines(); }
+const std::vector<std::string>& TForm1::ListingLines() const {
+    return listing_->Lines();
+}
 
 int32_t TForm1::ListBox1ItemIndex() const {
     const QModelIndexList selected = ListBox1->selectionModel()->selectedIndexes();
@@ -697,7 +726,9 @@ void TForm1::FindDialog1Find() {
         SearchMemo(FindDialog1);
 }
 
-void TForm1::ReplaceDialog1Find() { SearchMemo(ReplaceDialog1); }
+void TForm1::ReplaceDialog1Find() {
+    SearchMemo(ReplaceDialog1);
+}
 
 void TForm1::SearchMemo(FindReplaceDialog* dialog) {
     const int32_t begin = (SearchPos == -1 || SearchPos == 0) ? 1 : SearchPos + 1;

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,8 @@ class TForm1 : public QMainWindow {
     ~TForm1() override;
 
     // --- State owned by the window -------------------------------------------------
-    machine::Machine Mach;     // CodeMemory, CodeSize, Regs, Ports
-    assembler::Assembler Asm;  // SymbolTable, LineMap and the passes' state
+    machine::Machine Mach;    // CodeMemory, CodeSize, Regs, Ports
+    assembler::Assembler Asm; // SymbolTable, LineMap and the passes' state
     // The current source file, as the file system names it; empty while untitled.
     std::string SourceFileName;
     // The one search position of both dialogs and both views (-1 after opening a dialog).
@@ -142,7 +143,7 @@ class TForm1 : public QMainWindow {
     void RefuseCharacters(const QString& text);
     void SetCaptionFrom(const QString& path);
 
-    MemoAdapter* memo_;
+    std::unique_ptr<MemoAdapter> memo_;
     ListingModel* listing_;
     QButtonGroup* modeGroup_;
     HelpWindow* help_ = nullptr;

@@ -18,11 +18,11 @@ namespace {
 
 struct Example {
     const char* file;
-    int includedLines;  // lines listed from INCLUDE files
-    std::vector<std::pair<int, uint16_t>> portsIn;  // set before the run
-    long steps;                                     // at most this many instructions
+    int includedLines;                             // lines listed from INCLUDE files
+    std::vector<std::pair<int, uint16_t>> portsIn; // set before the run
+    long steps;                                    // at most this many instructions
     bool halts;
-    std::vector<std::pair<int, uint16_t>> portsOut;  // expected afterwards
+    std::vector<std::pair<int, uint16_t>> portsOut; // expected afterwards
     std::vector<std::pair<int, uint16_t>> regsOut;
 };
 
@@ -35,7 +35,9 @@ const Example Examples[] = {
     {"include_main.s", 4, {}, 1000, true, {{0, 55}}, {{5, 0}}},
 };
 
-void PrintTo(const Example& ex, std::ostream* os) { *os << ex.file; }
+void PrintTo(const Example& ex, std::ostream* os) {
+    *os << ex.file;
+}
 
 class ExamplesTest : public ::testing::TestWithParam<Example> {};
 
@@ -49,9 +51,11 @@ TEST_P(ExamplesTest, AssemblesAndRuns) {
     ASSERT_EQ(result.outcome, assembler::CompileResult::Outcome::Assembled) << result.message;
     EXPECT_EQ(a.Listing.size(), lines.size() + static_cast<size_t>(ex.includedLines));
 
-    for (const auto& [port, value] : ex.portsIn) m.Ports[static_cast<size_t>(port)] = value;
+    for (const auto& [port, value] : ex.portsIn)
+        m.Ports[static_cast<size_t>(port)] = value;
     bool halted = false;
-    for (long i = 0; i < ex.steps && !halted; ++i) halted = machine::ExecuteInstruction(m);
+    for (long i = 0; i < ex.steps && !halted; ++i)
+        halted = machine::ExecuteInstruction(m);
     EXPECT_EQ(halted, ex.halts);
     for (const auto& [port, value] : ex.portsOut)
         EXPECT_EQ(m.Ports[static_cast<size_t>(port)], value) << "P" << port;
@@ -62,8 +66,8 @@ TEST_P(ExamplesTest, AssemblesAndRuns) {
 INSTANTIATE_TEST_SUITE_P(Examples, ExamplesTest, ::testing::ValuesIn(Examples),
                          [](const ::testing::TestParamInfo<Example>& param) {
                              std::string name = param.param.file;
-                             name = name.substr(0, name.find('.')) + "_" +
-                                    std::to_string(param.index);
+                             name =
+                                 name.substr(0, name.find('.')) + "_" + std::to_string(param.index);
                              return name;
                          });
 
@@ -83,7 +87,8 @@ TEST(ExamplesRunningLight, OneBitWalksAndRoundsAreCounted) {
     }
     ASSERT_EQ(m.Ports[2], 2);
     ASSERT_GE(shown.size(), 16u);
-    for (int bit = 0; bit < 16; ++bit) EXPECT_EQ(shown[static_cast<size_t>(bit)], 1u << bit);
+    for (int bit = 0; bit < 16; ++bit)
+        EXPECT_EQ(shown[static_cast<size_t>(bit)], 1u << bit);
 }
 
 } // namespace

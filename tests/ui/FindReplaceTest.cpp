@@ -33,11 +33,12 @@ class FindReplaceTest : public QObject {
         QVERIFY(edit != nullptr);
         edit->selectAll();
         bool ascii = true;
-        for (const QChar c : text) ascii = ascii && c.unicode() < 128;
+        for (const QChar c : text)
+            ascii = ascii && c.unicode() < 128;
         if (ascii)
             QTest::keyClicks(edit, text);
         else
-            edit->insert(text);  // as an input method would
+            edit->insert(text); // as an input method would
     }
     static void Press(QWidget* dialog, const char* button) {
         auto* b = dialog->findChild<QPushButton*>(button);
@@ -131,7 +132,7 @@ class FindReplaceTest : public QObject {
         Press(dialog, "FindNextButton1");
         QCOMPARE(form->SearchPos, 0);
         QVERIFY(!dialog->isVisible());
-        QCOMPARE(form->Memo().SelStart(), 3);  // the selection stays
+        QCOMPARE(form->Memo().SelStart(), 3); // the selection stays
         QCOMPARE(form->Memo().SelLength(), 1);
     }
 
@@ -152,20 +153,23 @@ class FindReplaceTest : public QObject {
         QTest::addColumn<QString>("find");
         QTest::addColumn<QString>("replacement");
         QTest::addColumn<QByteArray>("after");
-        QTest::newRow("x by y") << QByteArray("xxx") << "x" << "y" << QByteArray("yyy");
+        QTest::newRow("x by y") << QByteArray("xxx") << "x"
+                                << "y" << QByteArray("yyy");
         // Before: each search began inside the inserted text, so this never ended.
-        QTest::newRow("a by aa ends") << QByteArray("a-a\r\na") << "a" << "aa"
-                                      << QByteArray("aa-aa\r\naa");
-        QTest::newRow("replacement ends with the find text")
-            << QByteArray("ab ab") << "ab" << "xab" << QByteArray("xab xab");
-        QTest::newRow("replacement forms a hit with what follows")
-            << QByteArray("abb") << "ab" << "xa" << QByteArray("xab");
-        QTest::newRow("by nothing") << QByteArray("xax") << "x" << "" << QByteArray("a");
+        QTest::newRow("a by aa ends") << QByteArray("a-a\r\na") << "a"
+                                      << "aa" << QByteArray("aa-aa\r\naa");
+        QTest::newRow("replacement ends with the find text") << QByteArray("ab ab") << "ab"
+                                                             << "xab" << QByteArray("xab xab");
+        QTest::newRow("replacement forms a hit with what follows") << QByteArray("abb") << "ab"
+                                                                   << "xa" << QByteArray("xab");
+        QTest::newRow("by nothing") << QByteArray("xax") << "x"
+                                    << "" << QByteArray("a");
         QTest::newRow("folded, across lines") << QByteArray("Ld a\r\nLD b\r\nld c") << "ld"
                                               << "LDX" << QByteArray("LDX a\r\nLDX b\r\nLDX c");
-        QTest::newRow("line breaks") << QByteArray("a\r\nb\r\nc") << "-*" << ","
-                                     << QByteArray("a,b,c");
-        QTest::newRow("no hit") << QByteArray("abc") << "z" << "y" << QByteArray("abc");
+        QTest::newRow("line breaks") << QByteArray("a\r\nb\r\nc") << "-*"
+                                     << "," << QByteArray("a,b,c");
+        QTest::newRow("no hit") << QByteArray("abc") << "z"
+                                << "y" << QByteArray("abc");
     }
     void replaceAll() {
         QFETCH(QByteArray, text);
@@ -181,24 +185,25 @@ class FindReplaceTest : public QObject {
 
     void replaceAllOnALargeTextIsOneStep() {
         std::string text;
-        for (int i = 0; i < 20000; ++i) text += "        INX A\r\n";
+        for (int i = 0; i < 20000; ++i)
+            text += "        INX A\r\n";
         form->Memo().SetText(text);
         QWidget* dialog = OpenReplace("INX", "DEX");
         Press(dialog, "ReplaceAllButton1");
         QCOMPARE(Text().find("INX"), std::string::npos);
         QCOMPARE(Text().size(), text.size());
-        form->Memo1->undo();  // one editing step takes all of it back
+        form->Memo1->undo(); // one editing step takes all of it back
         QCOMPARE(Text(), text);
     }
 
     void replaceAfterFindNextReplacesTheNextHit() {
         form->Memo().SetText("a1 a2 a3");
         QWidget* dialog = OpenReplace("a", "b");
-        Press(dialog, "ReplaceButton1");  // just after opening: the first hit
+        Press(dialog, "ReplaceButton1"); // just after opening: the first hit
         QCOMPARE(Text(), std::string("b1 a2 a3"));
         Press(dialog, "FindNextButton1");
         QCOMPARE(form->Memo().SelStart(), 3);
-        Press(dialog, "ReplaceButton1");  // the hit after the one Find Next selected
+        Press(dialog, "ReplaceButton1"); // the hit after the one Find Next selected
         QCOMPARE(Text(), std::string("b1 a2 b3"));
         QVERIFY(dialog->isVisible());
     }
@@ -212,7 +217,7 @@ class FindReplaceTest : public QObject {
         FocusMainWindow();
         PressKey(form.get(), Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(form->SearchPos, -1);
-        QCOMPARE(form->FindDialog1->FindText(), QString("b"));  // the text stays
+        QCOMPARE(form->FindDialog1->FindText(), QString("b")); // the text stays
         Press(dialog, "FindNextButton1");
         QCOMPARE(form->SearchPos, 2);
     }
@@ -227,7 +232,7 @@ class FindReplaceTest : public QObject {
                 "\r\n"
                 "        MLT");
         form->SetListBox1ItemIndex(2);
-        QWidget* dialog = OpenFind("00");  // on every code line, most of them twice
+        QWidget* dialog = OpenFind("00"); // on every code line, most of them twice
         QList<int> found;
         for (int i = 0; i < 6; ++i) {
             Press(dialog, "FindNextButton1");
@@ -236,7 +241,7 @@ class FindReplaceTest : public QObject {
         }
         QCOMPARE(found, QList<int>({0, 1, 3, 4, 5, 7}));
         QVERIFY(dialog->isVisible());
-        Press(dialog, "FindNextButton1");  // nothing further: closes, selection stays
+        Press(dialog, "FindNextButton1"); // nothing further: closes, selection stays
         QVERIFY(!dialog->isVisible());
         QCOMPARE(form->ListBox1ItemIndex(), 7);
         QCOMPARE(form->SearchPos, 8);
@@ -244,14 +249,15 @@ class FindReplaceTest : public QObject {
 
     void listingSearchGoesOnFromTheEditorPosition() {
         std::string source = "X       EQU 1\r\n";
-        for (int i = 0; i < 20; ++i) source += "        INX A\r\n";
+        for (int i = 0; i < 20; ++i)
+            source += "        INX A\r\n";
         form->Memo().SetText(source);
         QWidget* dialog = OpenFind("X");
         Press(dialog, "FindNextButton1");
-        QCOMPARE(form->SearchPos, 1);  // the editor's position 1
+        QCOMPARE(form->SearchPos, 1); // the editor's position 1
         Compile(source.c_str());
         Press(dialog, "FindNextButton1");
-        QCOMPARE(form->ListBox1ItemIndex(), 2);  // the listing goes on after line index 1
+        QCOMPARE(form->ListBox1ItemIndex(), 2); // the listing goes on after line index 1
         QCOMPARE(form->SearchPos, 2);
     }
 
@@ -290,7 +296,7 @@ class FindReplaceTest : public QObject {
         QWidget* find = OpenFind("x");
         QCOMPARE(find->findChildren<QLineEdit*>().size(), 1);
         QCOMPARE(find->findChild<QLineEdit*>("FindText1")->maxLength(), 255);
-        QCOMPARE(find->findChildren<QPushButton*>().size(), 2);  // Find Next, Cancel
+        QCOMPARE(find->findChildren<QPushButton*>().size(), 2); // Find Next, Cancel
         QWidget* replace = OpenReplace("x", "y");
         QCOMPARE(replace->findChildren<QLineEdit*>().size(), 2);
         QCOMPARE(replace->findChildren<QPushButton*>().size(), 4);

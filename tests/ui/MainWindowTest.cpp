@@ -80,7 +80,7 @@ class MainWindowTest : public QObject {
     }
 
     void cleanup() {
-        form->Memo().SetModified(false);  // no question when the window goes
+        form->Memo().SetModified(false); // no question when the window goes
         form.reset();
         dir.reset();
     }
@@ -97,7 +97,8 @@ class MainWindowTest : public QObject {
         QVERIFY(!form->StepButton1->isEnabled());
         QVERIFY(!form->StopButton1->isEnabled());
         QVERIFY(form->SourceFileName.empty());
-        for (uint8_t b : form->Mach.CodeMemory) QCOMPARE(b, uint8_t{0xFF});
+        for (uint8_t b : form->Mach.CodeMemory)
+            QCOMPARE(b, uint8_t{0xFF});
         for (int i = 0; i < 16; ++i) {
             QCOMPARE(form->Mach.Regs[static_cast<size_t>(i)], uint16_t{0});
             QCOMPARE(form->Mach.Ports[static_cast<size_t>(i)], uint16_t{0});
@@ -106,12 +107,14 @@ class MainWindowTest : public QObject {
         QVERIFY(form->EditMode1->isChecked());
         QVERIFY(form->Replace1->isEnabled());
         QCOMPARE(QApplication::focusWidget(), form->Memo1);
+        QVERIFY(!form->windowIcon().isNull());
+        QVERIFY(form->ListBox1->uniformItemSizes());
     }
 
     void stateGridsAfterStartUp() {
-        const QStringList regLabels = {"R0  P", "R1  A", "R2",    "R3  N", "R4  M", "R5   I",
-                                       "R6",    "R7",    "R8",    "R9",    "RA",    "RB",
-                                       "RC",    "RD",    "RE",    "RF"};
+        const QStringList regLabels = {"R0  P", "R1  A", "R2", "R3  N", "R4  M", "R5   I",
+                                       "R6",    "R7",    "R8", "R9",    "RA",    "RB",
+                                       "RC",    "RD",    "RE", "RF"};
         for (int i = 0; i < 16; ++i) {
             QCOMPARE(Cell(form->RegGrid1, i, 0), regLabels[i]);
             QCOMPARE(Cell(form->PortGrid1, i, 0), QString("P%1").arg(i, 0, 16).toUpper());
@@ -161,14 +164,15 @@ class MainWindowTest : public QObject {
 
     void menuBarOrder() {
         QStringList titles;
-        for (QAction* a : form->menuBar()->actions()) titles << a->text();
+        for (QAction* a : form->menuBar()->actions())
+            titles << a->text();
         QCOMPARE(titles, QStringList({"&File", "&Edit", "&Project", "&Connect", "&Help"}));
-        QCOMPARE(form->Connect1->menu(), nullptr);  // a command on the menu bar itself
+        QCOMPARE(form->Connect1->menu(), nullptr); // a command on the menu bar itself
     }
 
     void newOpenCloseAskNothingWhenUnmodified() {
         DialogAnswers answers;
-        answers.Then(Cancel());  // only the Open dialog appears
+        answers.Then(Cancel()); // only the Open dialog appears
         form->New1->trigger();
         PressKey(form.get(), Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(answers.Seen, QStringList({"OpenDialog1"}));
@@ -225,7 +229,7 @@ class MainWindowTest : public QObject {
         answers.Then(Click(QMessageBox::Yes)).Then(TypeFileName(Path("kept")));
         QVERIFY(form->close());
         QCOMPARE(answers.Seen, QStringList({"Save Changes?", "SaveDialog1"}));
-        QCOMPARE(ReadBytes(Path("kept.s")), QByteArray("kept"));  // default extension added
+        QCOMPARE(ReadBytes(Path("kept.s")), QByteArray("kept")); // default extension added
     }
 
     // Before: answering Yes and then cancelling the Save As dialog dropped the text.
@@ -256,8 +260,7 @@ class MainWindowTest : public QObject {
         DialogAnswers answers;
         answers.Then(Click(QMessageBox::Yes)).Then(Click(QMessageBox::Ok));
         form->Exit1->trigger();
-        QCOMPARE(answers.Seen,
-                 QStringList({"Save Changes?", "Cannot create file " + path}));
+        QCOMPARE(answers.Seen, QStringList({"Save Changes?", "Cannot create file " + path}));
         QVERIFY(form->isVisible());
         QCOMPARE(Text(), std::string("precious"));
         QVERIFY(form->Memo().Modified());
@@ -322,8 +325,8 @@ class MainWindowTest : public QObject {
         QTest::newRow("LF only") << QByteArray("a\nb\n") << QByteArray("a\r\nb\r\n");
         QTest::newRow("CR only") << QByteArray("a\rb") << QByteArray("a\r\nb");
         QTest::newRow("mixed") << QByteArray("a\r\n\rb\n\nc") << QByteArray("a\r\n\r\nb\r\n\r\nc");
-        QTest::newRow("NUL ends the text") << QByteArray("ab\ncd\0ef\n", 9)
-                                           << QByteArray("ab\r\ncd");
+        QTest::newRow("NUL ends the text")
+            << QByteArray("ab\ncd\0ef\n", 9) << QByteArray("ab\r\ncd");
     }
     void lineEndsBecomeCrLf() {
         QFETCH(QByteArray, file);
@@ -337,8 +340,8 @@ class MainWindowTest : public QObject {
 
     void typedLatin1CharacterIsSavedAsOneByte() {
         QTest::keyClicks(form->Memo1, "caf");
-        QTest::sendKeyEvent(QTest::Click, form->Memo1, Qt::Key_Eacute, QString::fromUtf8("\xc3\xa9"),
-                            Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, form->Memo1, Qt::Key_Eacute,
+                            QString::fromUtf8("\xc3\xa9"), Qt::NoModifier);
         QCOMPARE(Text(), std::string("caf\xe9"));
     }
 
@@ -347,14 +350,14 @@ class MainWindowTest : public QObject {
         DialogAnswers answers;
         answers.Then(Click(QMessageBox::Ok));
         QTest::sendKeyEvent(QTest::Click, form->Memo1, Qt::Key_unknown,
-                            QString::fromUtf8("\xe2\x82\xac"), Qt::NoModifier);  // the euro sign
+                            QString::fromUtf8("\xe2\x82\xac"), Qt::NoModifier); // the euro sign
         QCOMPARE(answers.Seen.size(), 1);
         QVERIFY(answers.Seen[0].contains(QString::fromUtf8("\xe2\x82\xac")));
         QCOMPARE(Text(), std::string("ab"));
     }
 
     void pasteBeyondLatin1IsRefusedWhole() {
-        QApplication::clipboard()->setText(QString::fromUtf8("x\xe2\x80\x94y"));  // an em dash
+        QApplication::clipboard()->setText(QString::fromUtf8("x\xe2\x80\x94y")); // an em dash
         DialogAnswers answers;
         answers.Then(Click(QMessageBox::Ok));
         PressKey(form.get(), Qt::Key_V, Qt::ControlModifier);
@@ -375,17 +378,16 @@ class MainWindowTest : public QObject {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<int>("caret");
         QTest::addColumn<QByteArray>("after");
-        QTest::newRow("first of three") << QByteArray("one\r\ntwo\r\nthree") << 1
-                                        << QByteArray("two\r\nthree");
-        QTest::newRow("middle line") << QByteArray("one\r\ntwo\r\nthree") << 7
-                                     << QByteArray("one\r\nthree");
-        QTest::newRow("last, no final break") << QByteArray("one\r\ntwo") << 6
-                                              << QByteArray("one\r\n");
-        QTest::newRow("empty line after final break") << QByteArray("one\r\n") << 5
-                                                      << QByteArray("one\r\n");
+        QTest::newRow("first of three")
+            << QByteArray("one\r\ntwo\r\nthree") << 1 << QByteArray("two\r\nthree");
+        QTest::newRow("middle line")
+            << QByteArray("one\r\ntwo\r\nthree") << 7 << QByteArray("one\r\nthree");
+        QTest::newRow("last, no final break")
+            << QByteArray("one\r\ntwo") << 6 << QByteArray("one\r\n");
+        QTest::newRow("empty line after final break")
+            << QByteArray("one\r\n") << 5 << QByteArray("one\r\n");
         QTest::newRow("empty editor") << QByteArray() << 0 << QByteArray();
-        QTest::newRow("caret on a line break") << QByteArray("ab\r\ncd") << 2
-                                               << QByteArray("cd");
+        QTest::newRow("caret on a line break") << QByteArray("ab\r\ncd") << 2 << QByteArray("cd");
     }
     void deleteLine() {
         QFETCH(QByteArray, text);
@@ -398,7 +400,7 @@ class MainWindowTest : public QObject {
 
     void deleteLineTakesTheLineOfTheSelectionStart() {
         form->Memo().SetText("aa\r\nbb\r\ncc");
-        form->Memo().SetSel(5, 4);  // from "bb" into "cc"
+        form->Memo().SetSel(5, 4); // from "bb" into "cc"
         form->DeleteLine1->trigger();
         QCOMPARE(Text(), std::string("aa\r\ncc"));
         QVERIFY(form->Memo().Modified());
@@ -419,7 +421,7 @@ class MainWindowTest : public QObject {
         QVERIFY(form->ListBox1->isVisible());
         QCOMPARE(form->Mach.Regs[0], uint16_t{0});
         QCOMPARE(Cell(form->RegGrid1, 0, 1), QString("0"));
-        QCOMPARE(Cell(form->RegGrid1, 2, 1), QString("0"));  // the others as they were shown
+        QCOMPARE(Cell(form->RegGrid1, 2, 1), QString("0")); // the others as they were shown
         QCOMPARE(form->Mach.CodeSize, 13);
         QCOMPARE(form->ListingLines().size(), size_t{11});
         QCOMPARE(form->ListingLines()[7], std::string(" 00B 81        |        INX A"));
@@ -440,8 +442,7 @@ class MainWindowTest : public QObject {
         OpenDemo();
         QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
         QVERIFY(form->ListBox1->isVisible());
-        QVERIFY(!form->New1->isEnabled() && !form->Open1->isEnabled() &&
-                !form->Save1->isEnabled());
+        QVERIFY(!form->New1->isEnabled() && !form->Open1->isEnabled() && !form->Save1->isEnabled());
         QVERIFY(form->SaveAs1->isEnabled());
         QVERIFY(!form->Replace1->isEnabled());
         QVERIFY(!form->EditMode1->isChecked());
@@ -505,7 +506,7 @@ class MainWindowTest : public QObject {
         QVERIFY(form->ListBox1->isVisible());
         QCOMPARE(form->CompileButton1->text(), QString("Simulation"));
         QVERIFY(form->EditButton1->isChecked());
-        QVERIFY(form->New1->isEnabled());  // New follows EditButton1
+        QVERIFY(form->New1->isEnabled()); // New follows EditButton1
     }
 
     void pressingTheDownButtonRunsItsCommandAgain() {
@@ -513,12 +514,12 @@ class MainWindowTest : public QObject {
         QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
         form->RegGrid1->item(0, 1)->setText("77");
         form->Mach.Regs[0] = 77;
-        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);  // assembles again
+        QTest::mouseClick(form->CompileButton1, Qt::LeftButton); // assembles again
         QVERIFY(form->CompileButton1->isChecked());
         QCOMPARE(Cell(form->RegGrid1, 0, 1), QString("0"));
         QTest::mouseClick(form->EditButton1, Qt::LeftButton);
         QVERIFY(form->Memo1->isVisible());
-        QTest::mouseClick(form->EditButton1, Qt::LeftButton);  // edit mode again
+        QTest::mouseClick(form->EditButton1, Qt::LeftButton); // edit mode again
         QVERIFY(form->EditButton1->isChecked() && form->Memo1->isVisible());
     }
 
@@ -586,10 +587,10 @@ class MainWindowTest : public QObject {
         answers.Then(Click(QMessageBox::Ok));
         QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
         QCOMPARE(answers.Seen, QStringList({"Error: Unknown Symbol"}));
-        QVERIFY(form->ListBox1->isVisible());  // the mode is unchanged
+        QVERIFY(form->ListBox1->isVisible()); // the mode is unchanged
         QCOMPARE(form->CompileButton1->text(), QString("Simulation"));
-        QVERIFY(form->EditButton1->isChecked());  // but the buttons say edit mode
-        QCOMPARE(form->ListingLines().size(), size_t{1});  // what pass 2 listed
+        QVERIFY(form->EditButton1->isChecked());          // but the buttons say edit mode
+        QCOMPARE(form->ListingLines().size(), size_t{1}); // what pass 2 listed
     }
 
     void textWithoutCodeEndsQuietly() {
@@ -643,7 +644,7 @@ class MainWindowTest : public QObject {
         WriteBytes(Path("tail.s"), "        ORG\r\n        INX A\r\n; end\r\n");
         OpenFile(Path("tail.s"));
         QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
-        form->Mach.Regs[0] = 1;  // INX A at address 1 has run
+        form->Mach.Regs[0] = 1; // INX A at address 1 has run
         form->ShowCurrentLine();
         QCOMPARE(form->ListBox1ItemIndex(), 2);
     }
@@ -656,8 +657,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(help->Browser()->source(), QUrl("qrc:/help/index.html"));
         const QString contents = help->Browser()->toHtml();
         for (const char* page : {"statements.html", "operands.html", "directives.html",
-                                 "machine.html", "simulator.html", "connection.html",
-                                 "about.html"})
+                                 "machine.html", "simulator.html", "connection.html", "about.html"})
             QVERIFY2(contents.contains(page), page);
         QVERIFY(help->Browser()->toPlainText().contains("Connection window and upload"));
         form->About1->trigger();
@@ -684,14 +684,14 @@ class MainWindowTest : public QObject {
     }
 
     void connectShowsTheConnectionWindow() {
-        form->Connect1->trigger();  // nothing set: nothing happens
+        form->Connect1->trigger(); // nothing set: nothing happens
         QWidget connection;
         connection.setWindowTitle("Connection");
         form->SetConnectionWindow(&connection);
         form->Connect1->trigger();
         QVERIFY(connection.isVisible());
         QVERIFY(form->close());
-        QVERIFY(!connection.isVisible());  // the other windows go with the main window
+        QVERIFY(!connection.isVisible()); // the other windows go with the main window
         form->SetConnectionWindow(nullptr);
     }
 };

@@ -45,7 +45,7 @@ class Screenshots : public QObject {
         answers.Then(TypeFileName(dir.filePath("table.s")));
         PressKey(&form, Qt::Key_O, Qt::ControlModifier);
         form.Memo().SetSel(form.Memo().MemoLineIndex(22), 0);
-        QTest::qWait(50);  // let the editor lay out its text and scroll bars
+        QTest::qWait(50); // let the editor lay out its text and scroll bars
         Save(&form, "edit-mode.png");
 
         form.Mach.Ports[0] = 3;

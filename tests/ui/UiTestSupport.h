@@ -123,12 +123,12 @@ inline void PressKey(QWidget* window, int key, Qt::KeyboardModifiers mods = Qt::
 
 } // namespace uitest
 
-#define BRIMSEL_UI_TEST_MAIN(TestClass)                                                        \
-    int main(int argc, char** argv) {                                                          \
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                    \
-            qputenv("QT_QPA_PLATFORM", "offscreen");                                           \
-        QApplication app(argc, argv);                                                          \
-        QApplication::setStyle("Fusion");                                                      \
-        TestClass test;                                                                        \
-        return QTest::qExec(&test, argc, argv);                                                \
+#define BRIMSEL_UI_TEST_MAIN(TestClass)                                                            \
+    int main(int argc, char** argv) {                                                              \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                        \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
+        QApplication app(argc, argv);                                                              \
+        QApplication::setStyle("Fusion");                                                          \
+        TestClass test;                                                                            \
+        return QTest::qExec(&test, argc, argv);                                                    \
     }
