@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTableWidget>
+#include <QTextBrowser>
 #include <QToolButton>
 
 #include "UiTestSupport.h"
@@ -79,6 +80,8 @@ class Screenshots : public QObject {
         auto* help = form.findChild<ui::HelpWindow*>("HelpWindow1");
         QVERIFY(help != nullptr);
         Save(help, "help-contents.png");
+        help->Browser()->setSource(QUrl("qrc:/help/machine.html"));
+        Save(help, "help-machine.png");
         form.Memo().SetModified(false);
     }
 };
