@@ -153,7 +153,7 @@ void Link::WriteFlashByte(int32_t address, int32_t data) {
     if (PortHandle)
         PortHandle->Pause(std::chrono::milliseconds(1));
     else
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        PauseFor(std::chrono::milliseconds(1));
 }
 
 uint8_t Link::ReadFlashByte(int32_t address) {

@@ -6,9 +6,12 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace hwlink {
+
+// Sleeps at least duration, and as little longer as the system allows: an upload
+// makes one such pause per byte, so every overshoot counts four thousand times.
+void PauseFor(std::chrono::milliseconds duration);
 
 class SerialLines {
   public:
@@ -26,9 +29,7 @@ class SerialLines {
 
     // The pause after a flash write, while the board programs the byte. It belongs to
     // the transport so that a recording of the lines shows where it falls.
-    virtual void Pause(std::chrono::milliseconds duration) {
-        std::this_thread::sleep_for(duration);
-    }
+    virtual void Pause(std::chrono::milliseconds duration) { PauseFor(duration); }
 };
 
 } // namespace hwlink

@@ -325,6 +325,36 @@ TEST_F(UploadFiles, TheWorkerWaitsForTheTickBeforeRestartingTheBoard) {
     EXPECT_FALSE(flags.UploadDone);
 }
 
+TEST_F(UploadFiles, TerminateEndsItBeforeWritingAndWithoutATick) {
+    machine::Machine m;
+    const std::string path = WriteImage("t.hex", 50, m);
+    {
+        // Set before the file is read: nothing is written; the board is restarted.
+        RecordedLink r;
+        UploadFlags flags;
+        const std::atomic<bool> terminated{true};
+        const UploadReport report = RunUpload(r.link, flags, path, false, &terminated);
+        EXPECT_EQ(report.outcome, Outcome::Cancelled);
+        EXPECT_EQ(report.written, 0);
+        EXPECT_EQ(r.lines->SentBytes(), kRestart);
+    }
+    {
+        // Set while the worker waits for a tick that never comes.
+        BoardLink b;
+        UploadFlags flags;
+        std::atomic<bool> terminated{false};
+        std::thread closing([&] {
+            while (!flags.UploadDone)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            terminated = true;
+        });
+        const UploadReport report = RunUpload(b.link, flags, path, false, &terminated);
+        closing.join();
+        EXPECT_EQ(report.outcome, Outcome::Written);
+        EXPECT_TRUE(b.board.CpuRunning());
+    }
+}
+
 TEST_F(UploadFiles, WindowActionsDuringAnUploadNeverBreakItsFrames) {
     machine::Machine m;
     const std::string path = WriteImage("busy.hex", 200, m);

@@ -33,6 +33,13 @@ using namespace hwlink;
 
 namespace {
 
+// The offscreen platform cannot raise or activate a window; that is no finding here.
+QtMessageHandler testHandler = nullptr;
+void QuietAboutRaising(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text.startsWith(QLatin1String("This plugin does not support"))) return;
+    testHandler(type, context, text);
+}
+
 // Counts what reaches the board; set before the board is first used.
 struct BoardWatch {
     std::atomic<int> writes{0}, erases{0};
@@ -148,6 +155,7 @@ class ConnectionWindowTest : public QObject {
     }
 
   private slots:
+    void initTestCase() { testHandler = qInstallMessageHandler(QuietAboutRaising); }
     void init() { source_.clear(); }
     void cleanup() { form_.reset(); }
 
@@ -615,6 +623,12 @@ class ConnectionWindowTest : public QObject {
         QVERIFY(watch_.writes < 3000);
     }
 };
+
+// Under ThreadSanitizer: Qt Test's own watchdog thread lives in an uninstrumented
+// library, like the rest of Qt (see tests/tsan.supp); its start and end are no race of ours.
+extern "C" const char* __tsan_default_suppressions() {
+    return "called_from_lib:libQt6Test.so.6\n";
+}
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
