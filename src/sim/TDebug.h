@@ -24,7 +24,14 @@ namespace sim {
 // The run works on the machine, LineMap and StepMode without locks: their owner keeps
 // off them from start() until the EndRun handler is called (or StopAndWait returns),
 // and must outlive this object. A window that owns a TDebug as a member declares it
-// after the data, or calls StopAndWait first in its destructor.
+// after the data, or calls StopAndWait first in its destructor. A start looks like:
+//
+//     DebugThread = std::make_unique<sim::TDebug>(
+//         m, a.LineMap, StepMode, [this](const sim::RunResult&) { EndRun(); });
+//     DebugThread->start();
+//
+// StopAndWait skips the EndRun handler; a caller that goes on using the window after
+// it (rather than closing) restores the buttons itself.
 class TDebug final : public QThread {
     Q_OBJECT
 
