@@ -41,24 +41,23 @@ Link::~Link() {
 bool Link::OpenPort(const std::string& portName) {
     std::lock_guard<FairLock> guard(lock_);
     PortHandle.reset();
+    portOpen_ = false;
     PortHandle = opener_ ? opener_(portName) : nullptr;
-    return PortHandle != nullptr;
+    portOpen_ = PortHandle != nullptr;
+    return portOpen_;
 }
 
 void Link::ClosePort() {
     std::lock_guard<FairLock> guard(lock_);
     PortHandle.reset();
+    portOpen_ = false;
 }
 
 void Link::SetPortOpener(PortOpener opener) {
     std::lock_guard<FairLock> guard(lock_);
     PortHandle.reset();
+    portOpen_ = false;
     opener_ = std::move(opener);
-}
-
-bool Link::PortHandleValid() const {
-    std::lock_guard<FairLock> guard(lock_);
-    return PortHandle != nullptr;
 }
 
 void Link::SendByteLocked(uint8_t b) {

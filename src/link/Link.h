@@ -8,6 +8,7 @@
 // The lock is taken in arrival order: the upload, which takes it again right after
 // each byte, cannot keep a waiting button press out.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -83,8 +84,10 @@ class Link {
     void ClosePort();
     // Closes the port and opens ports by opener from now on.
     void SetPortOpener(PortOpener opener);
-    // Whether PortHandle holds an open port at this moment.
-    bool PortHandleValid() const;
+    // Whether PortHandle holds an open port at this moment. Answered without waiting
+    // for an operation in progress (on a USB adapter a flash write takes a quarter of a
+    // second), so the window's timer never stalls behind the upload.
+    bool PortHandleValid() const { return portOpen_; }
 
     // One frame: break set, eight bits least significant first (RTS cleared for a 1,
     // set for a 0, each with a DTR set-then-clear pulse), DTR set, break cleared.
@@ -112,9 +115,10 @@ class Link {
     void WritePortLocked(int32_t port, int32_t value);
 
     PortOpener opener_;
-    mutable FairLock lock_;
+    FairLock lock_;
     // The open port's lines, or nullptr when no port is open.
     std::unique_ptr<SerialLines> PortHandle;
+    std::atomic<bool> portOpen_{false}; // PortHandle != nullptr, changed under lock_
 };
 
 } // namespace hwlink

@@ -399,17 +399,18 @@ void TForm3::SetPortOpener(hwlink::PortOpener opener) {
 }
 
 void TForm3::ShowConnection() {
-    if (!isVisible()) {
-        if (placed_) move(lastPlace_);
-        show();
-    }
+    show();
     raise();
     activateWindow();
 }
 
 void TForm3::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        // Back where the user left it, whoever shows the window.
+        if (placed_) move(lastPlace_);
+        FormShow();
+    }
     QWidget::showEvent(event);
-    if (!event->spontaneous()) FormShow();
 }
 
 void TForm3::FormShow() {

@@ -298,10 +298,15 @@ class ConnectionWindowTest : public QObject {
         OpenBoard();
         ShowActions();
         Type("ProgName1", QStringLiteral("typed.hex"));
+        form_->ShowConnection(); // already shown: only brought to the front
+        QCOMPARE(Text("ProgName1"), QStringLiteral("typed.hex"));
+        QVERIFY(form_->PortHandleValid());
+        form_->move(123, 77);
         Click("Button2");
         QVERIFY(!form_->isVisible());
         QVERIFY(!form_->PortHandleValid());
         form_->ShowConnection();
+        QCOMPARE(form_->pos(), QPoint(123, 77)); // where the user left it
         QVERIFY(!W<QGroupBox>("GroupBox1")->isVisible());
         QVERIFY(!W<QGroupBox>("GroupBox2")->isEnabled());
         QCOMPARE(Text("ProgName1"), QStringLiteral(".hex"));
