@@ -21,6 +21,14 @@
 using namespace hwlink;
 using Clock = std::chrono::steady_clock;
 
+namespace {
+struct BoardLink {
+    EmulatedBoard board;
+    Link link{BoardOrSerialOpener(board)};
+    BoardLink() { link.OpenPort(kBoardSimulatorName); }
+};
+} // namespace
+
 static void BM_LineCall_EmulatedBoard(benchmark::State& state) {
     EmulatedBoard board;
     bool on = false;
@@ -54,34 +62,28 @@ static void BM_LineCall_PseudoTerminal(benchmark::State& state) {
 BENCHMARK(BM_LineCall_PseudoTerminal);
 
 static void BM_SendByte_EmulatedBoard(benchmark::State& state) {
-    EmulatedBoard board;
-    Link link(BoardOrSerialOpener(board));
-    link.OpenPort(kBoardSimulatorName);
+    BoardLink b;
     for (auto _ : state)
-        link.SendByte(0x40); // a data-register load: no effect beyond it
+        b.link.SendByte(0x40); // a data-register load: no effect beyond it
     state.counters["line calls/s"] =
         benchmark::Counter(27.0 * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SendByte_EmulatedBoard);
 
 static void BM_ReadFlashByte_EmulatedBoard(benchmark::State& state) {
-    EmulatedBoard board;
-    Link link(BoardOrSerialOpener(board));
-    link.OpenPort(kBoardSimulatorName);
+    BoardLink b;
     int32_t a = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(link.ReadFlashByte(a++ & 0xFFF));
+        benchmark::DoNotOptimize(b.link.ReadFlashByte(a++ & 0xFFF));
 }
 BENCHMARK(BM_ReadFlashByte_EmulatedBoard);
 
 // 243 line calls and the 1 ms pause.
 static void BM_WriteFlashByte_EmulatedBoard(benchmark::State& state) {
-    EmulatedBoard board;
-    Link link(BoardOrSerialOpener(board));
-    link.OpenPort(kBoardSimulatorName);
+    BoardLink b;
     int32_t a = 0;
     for (auto _ : state)
-        link.WriteFlashByte(a++ & 0xFFF, 0x5A);
+        b.link.WriteFlashByte(a++ & 0xFFF, 0x5A);
 }
 BENCHMARK(BM_WriteFlashByte_EmulatedBoard)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
@@ -96,16 +98,14 @@ static void BM_Upload4096_EmulatedBoard(benchmark::State& state) {
     machine::WriteWholeFile(path.string(), machine::HexImageText(m));
     double writing = 0;
     for (auto _ : state) {
-        EmulatedBoard board;
+        BoardLink b;
         Clock::time_point first, last;
         int writes = 0;
-        board.SetByteObserver([&](uint8_t b) {
-            if (b != cmdWriteFlash) return;
+        b.board.SetByteObserver([&](uint8_t byte) {
+            if (byte != cmdWriteFlash) return;
             if (writes++ == 0) first = Clock::now();
             last = Clock::now();
         });
-        Link link(BoardOrSerialOpener(board));
-        link.OpenPort(kBoardSimulatorName);
         UploadFlags flags;
         std::atomic<bool> stop{false};
         std::thread timer([&] {
@@ -114,7 +114,7 @@ static void BM_Upload4096_EmulatedBoard(benchmark::State& state) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
         });
-        const UploadReport report = RunUpload(link, flags, path.string());
+        const UploadReport report = RunUpload(b.link, flags, path.string());
         stop = true;
         timer.join();
         if (report.written != machine::kMemorySize) state.SkipWithError("upload incomplete");

@@ -5,18 +5,11 @@
 #include <chrono>
 #include <thread>
 
-#include "link/EmulatedBoard.h"
-#include "link/LineRecorder.h"
+#include "TestLinks.h"
 
 using namespace hwlink;
 
 namespace {
-
-struct BoardLink {
-    EmulatedBoard board;
-    Link link{BoardOrSerialOpener(board)};
-    BoardLink() { EXPECT_TRUE(link.OpenPort(kBoardSimulatorName)); }
-};
 
 // Counts in A and shows it on P3: 0 CLX P, 1 INX A, 2 WRX P3, 3 LDX P,0 (on at 1).
 const std::vector<uint8_t> kCounter = {0x10, 0x81, 0xE3, 0x00, 0x00, 0x00};

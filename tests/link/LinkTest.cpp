@@ -2,23 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "link/LineRecorder.h"
-#include "link/Link.h"
+#include "TestLinks.h"
 
 using namespace hwlink;
 
 namespace {
-
-// A link whose port is a recorder the test keeps a pointer to.
-struct RecordedLink {
-    LineRecorder* lines = nullptr;
-    Link link{[this](const std::string&) {
-        auto recorder = std::make_unique<LineRecorder>();
-        lines = recorder.get();
-        return recorder;
-    }};
-    RecordedLink() { link.OpenPort("COM1"); }
-};
 
 // The calls of one frame carrying b: break, then per bit RTS (r = cleared = 1) and a
 // DTR pulse, then DTR set and break cleared.

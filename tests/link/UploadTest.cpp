@@ -8,10 +8,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "TestLinks.h"
 #include "asm/Assembler.h"
 #include "asm/SourceText.h"
-#include "link/EmulatedBoard.h"
-#include "link/LineRecorder.h"
 #include "link/Upload.h"
 #include "machine/FileIo.h"
 #include "machine/IntelHex.h"
@@ -70,22 +69,6 @@ class UploadFiles : public ::testing::Test {
         m.CodeSize = n;
         return Write(name, machine::HexImageText(m));
     }
-};
-
-struct RecordedLink {
-    LineRecorder* lines = nullptr;
-    Link link{[this](const std::string&) {
-        auto recorder = std::make_unique<LineRecorder>();
-        lines = recorder.get();
-        return recorder;
-    }};
-    RecordedLink() { link.OpenPort("COM1"); }
-};
-
-struct BoardLink {
-    EmulatedBoard board;
-    Link link{BoardOrSerialOpener(board)};
-    BoardLink() { EXPECT_TRUE(link.OpenPort(kBoardSimulatorName)); }
 };
 
 const std::vector<uint8_t> kRestart = {cmdResetAll, cmdResetPC, cmdStartCPU};
