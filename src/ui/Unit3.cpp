@@ -90,6 +90,8 @@ QHBoxLayout* Row(QBoxLayout* column) {
 
 } // namespace
 
+namespace ui {
+
 TUpDown::TUpDown(QWidget* parent) : QWidget(parent) {
     auto* up = new QToolButton(this);
     auto* down = new QToolButton(this);
@@ -607,3 +609,5 @@ void TForm3::UploadCompleted(const hwlink::UploadReport& report) {
     UploadStatus1->setText(QFile::decodeName(hwlink::DescribeUpload(report).c_str()));
     UploadStatus1->setToolTip(UploadStatus1->text());
 }
+
+} // namespace ui

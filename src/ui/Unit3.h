@@ -24,6 +24,8 @@ class QPushButton;
 class QTimer;
 class QToolButton;
 
+namespace ui {
+
 // Up and down arrows holding a position in a range, without wrap; each press moves the
 // position (where the range allows) and reports a click. Not tied to any edit box.
 class TUpDown : public QWidget {
@@ -165,3 +167,5 @@ class TForm3 : public QWidget {
     QFileDialog* OpenDialog1;
     QTimer* Timer1;
 };
+
+} // namespace ui

@@ -30,6 +30,8 @@
 #include "ui/Unit3.h"
 
 using namespace hwlink;
+using ui::TForm3;
+using ui::TUpDown;
 
 namespace {
 
