@@ -323,10 +323,9 @@ class ConnectionWindowTest : public QObject {
         const struct {
             const char* text;
             uint16_t sent;
-        } cases[] = {{"-1", 0xFFFF}, {"$FFFF", 0xFFFF}, {"65535", 0xFFFF}, {"12", 12},
-                     {"abc", 0},     {"", 0},           {"$ff", 0xFF}};
+        } cases[] = {{"-1", 0xFFFF},    {"12", 12}, {"$FFFF", 0xFFFF}, {"abc", 0},
+                     {"65535", 0xFFFF}, {"", 0},    {"$ff", 0xFF}}; // each differs from the last
         for (const auto& c : cases) {
-            form_->Board().PokeFlash(0, 0); // (keeps the board busy with something else)
             Type("PortEdit1", QLatin1String(c.text));
             Click("WritePort1");
             QCOMPARE(Board().cpu.Ports[5], c.sent);
