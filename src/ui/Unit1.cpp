@@ -1,9 +1,11 @@
 #include "ui/Unit1.h"
 
+#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -14,16 +16,22 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
+#include "asm/Operands.h"
 #include "asm/SourceText.h"
 #include "machine/FileIo.h"
 #include "machine/IntelHex.h"
+#include "sim/Breakpoints.h"
+#include "sim/TDebug.h"
 #include "ui/FindReplace.h"
 #include "ui/HelpWindow.h"
 #include "ui/ListingModel.h"
@@ -84,6 +92,60 @@ QToolButton* SpeedButton(const QString& caption, const char* name, QWidget* pare
     return b;
 }
 
+// ListBox1: a list view that reports its mouse presses and double-clicks to the window.
+// A right-button press opens the popup menu and goes no further, so it never moves the
+// selection: "Toggle Brekpoint" acts on the line selected before.
+class ListingView : public QListView {
+  public:
+    using QListView::QListView;
+    std::function<void(QMouseEvent*)> MouseDown;
+    std::function<void()> DblClick;
+
+  protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        if (MouseDown) MouseDown(e);
+        if (e->button() != Qt::RightButton) QListView::mousePressEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::RightButton) QListView::mouseReleaseEvent(e);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::RightButton) return;
+        // The view first selects the line under the pointer, if the first click has not.
+        QListView::mouseDoubleClickEvent(e);
+        if (e->button() == Qt::LeftButton && DblClick) DblClick();
+    }
+    // The popup has opened on the press already.
+    void contextMenuEvent(QContextMenuEvent* e) override { e->accept(); }
+};
+
+// A line that carries a breakpoint marker stands out: its background is tinted red,
+// mixed with the view's own base colour so the text stays readable in any palette.
+class ListingDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!option->text.startsWith(QLatin1Char('>'))) return;
+        const QColor base = option->palette.color(QPalette::Base);
+        const QColor red(230, 40, 40);
+        option->backgroundBrush =
+            QColor((3 * base.red() + red.red()) / 4, (3 * base.green() + red.green()) / 4,
+                   (3 * base.blue() + red.blue()) / 4);
+    }
+};
+
+// A value cell the user is still typing in counts with what it shows: its text goes
+// into the grid before the grid is read, and the editor stays open.
+void CommitCellEditor(QTableWidget* grid) {
+    const QModelIndex at = grid->currentIndex();
+    QWidget* editor = at.isValid() ? grid->indexWidget(at) : nullptr;
+    if (editor == nullptr) return;
+    emit grid->itemDelegateForIndex(at)->commitData(editor);
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
@@ -93,7 +155,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // The run's EndRun would reach into the window: stop and join it before anything
+    // of the window goes.
+    if (DebugThread) DebugThread->StopAndWait();
+}
 
 void TForm1::CreateControls() {
     auto* central = new QWidget(this);
@@ -109,7 +175,14 @@ void TForm1::CreateControls() {
     connect(Memo1, &SourceEdit::CharactersRefused, this, &TForm1::RefuseCharacters);
 
     listing_ = new ListingModel(this);
-    ListBox1 = new QListView(central);
+    auto* listView = new ListingView(central);
+    listView->MouseDown = [this](QMouseEvent* e) {
+        const QPoint at = e->position().toPoint();
+        ListBox1MouseDown(e->button(), e->modifiers(), at.x(), at.y());
+    };
+    listView->DblClick = [this] { ListBox1DblClick(); };
+    ListBox1 = listView;
+    ListBox1->setItemDelegate(new ListingDelegate(ListBox1));
     ListBox1->setObjectName("ListBox1");
     ListBox1->setModel(listing_);
     ListBox1->setUniformItemSizes(true);
@@ -127,6 +200,7 @@ void TForm1::CreateControls() {
     PopupMenu2->setObjectName("PopupMenu2");
     ToggleBrekpoint1 = PopupMenu2->addAction(tr("Toggle Brekpoint"));
     ToggleBrekpoint1->setObjectName("ToggleBrekpoint1");
+    connect(ToggleBrekpoint1, &QAction::triggered, this, &TForm1::ListBox1DblClick);
 
     // The mode buttons and the simulator's buttons.
     GroupBox1 = new QGroupBox(tr("Compile + Simulation"), central);
@@ -153,6 +227,9 @@ void TForm1::CreateControls() {
     StopButton1->setEnabled(false);
     connect(CompileButton1, &QToolButton::clicked, this, &TForm1::Compile1Click);
     connect(EditButton1, &QToolButton::clicked, this, &TForm1::EditButton1Click);
+    connect(RunButton1, &QToolButton::clicked, this, [this] { RunButton1Click(RunButton1); });
+    connect(StepButton1, &QToolButton::clicked, this, [this] { RunButton1Click(StepButton1); });
+    connect(StopButton1, &QToolButton::clicked, this, &TForm1::StopButton1Click);
 
     auto* modeRow = new QHBoxLayout;
     modeRow->addWidget(CompileButton1, 4);
@@ -521,6 +598,9 @@ void TForm1::closeEvent(QCloseEvent* e) {
     ReplaceDialog1->hide();
     if (help_ != nullptr) help_->close();
     if (connection_ != nullptr) connection_->close();
+    // A run ends with the window: an endless one would otherwise go on behind it, and
+    // its EndRun would wait for a window that no longer serves it.
+    StopRun();
     e->accept();
 }
 
@@ -570,6 +650,9 @@ void TForm1::DeleteLine1Click() {
 // Compile
 
 void TForm1::Compile1Click() {
+    // Compile rebuilds the image, LineMap and R0, which an active run works on; it is
+    // disabled for the length of a run, and this holds for any other caller.
+    if (runActive_) return;
     if (SourceFileName.empty()) {
         const bool written = SaveSourceAs();
         // A name was chosen but the file could not be written: the command ends with
@@ -659,6 +742,22 @@ void TForm1::ShowMachineState() {
         PortGrid1->item(i, 1)->setText(QString::number(Mach.Ports[static_cast<size_t>(i)]));
 }
 
+void TForm1::ReadMachineState() {
+    const auto read = [](QTableWidget* grid, int row) {
+        const QByteArray text = grid->item(row, 1)->text().toLatin1();
+        // The low 16 bits: 70000 reads 4464, -1 reads 65535.
+        return static_cast<uint16_t>(
+            assembler::IntOrDefault(std::string_view(text.constData(), text.size()), 0));
+    };
+    CommitCellEditor(RegGrid1);
+    CommitCellEditor(PortGrid1);
+    for (int i = 0; i < 16; ++i)
+        Mach.Regs[static_cast<size_t>(i)] = read(RegGrid1, i);
+    for (int i = 0; i < 16; ++i)
+        Mach.Ports[static_cast<size_t>(i)] = read(PortGrid1, i);
+    ShowMachineState();
+}
+
 void TForm1::ShowCurrentLine() {
     // R0 holds the address of the last byte consumed; the next fetch is R0 + 1.
     const uint32_t next = (uint32_t{Mach.Regs[0]} + 1u) & 0xFFFFu;
@@ -684,6 +783,99 @@ void TForm1::SetListBox1ItemIndex(int32_t index) {
     const QModelIndex at = listing_->index(index);
     ListBox1->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
     ListBox1->scrollTo(at);
+}
+
+// ---------------------------------------------------------------------------------------
+// Simulation
+
+void TForm1::RunButton1Click(QObject* Sender) {
+    // RUN and STEP are disabled from here to EndRun; a second run never starts meanwhile.
+    if (runActive_) return;
+    // The last run has ended; its thread is joined before this run's data are touched.
+    DebugThread.reset();
+    sim::MarkBreakpoints(Asm.LineMap, ListingLines());
+    StepMode = Sender != nullptr && Sender->property("Tag").toInt() == 1;
+    RunButton1->setEnabled(false);
+    StepButton1->setEnabled(false);
+    CompileButton1->setEnabled(false);
+    Compile1->setEnabled(false);
+    ReadMachineState();
+    runActive_ = true;
+    DebugThread =
+        std::make_unique<sim::TDebug>(Mach, Asm.LineMap, StepMode, [this](const sim::RunResult& r) {
+            EndRun();
+            ShowRunEnd(r);
+        });
+    if (!StepMode) statusBar()->showMessage(tr("Running..."));
+    DebugThread->start();
+    // EndRun comes through the event loop, never before this handler returns, so a run
+    // that ends at once still leaves STOP disabled.
+    StopButton1->setEnabled(true);
+}
+
+void TForm1::StopButton1Click() {
+    if (DebugThread) DebugThread->Terminate();
+}
+
+void TForm1::EndRun() {
+    runActive_ = false;
+    ShowMachineState();
+    // A run that ends after the window went back to Edit mode leaves RUN and STEP as
+    // Edit mode set them: disabled until the next good Compile.
+    const bool simulating = ListBox1->isVisibleTo(this);
+    RunButton1->setEnabled(simulating);
+    StepButton1->setEnabled(simulating);
+    StopButton1->setEnabled(false);
+    CompileButton1->setEnabled(true);
+    Compile1->setEnabled(true);
+    ShowCurrentLine();
+}
+
+void TForm1::ShowRunEnd(const sim::RunResult& r) {
+    const QString count = QString::number(r.executed);
+    switch (r.end) {
+    case sim::RunEnd::Rewound:
+        statusBar()->showMessage(
+            tr("Erased byte ahead: R0 set to 65535, the next run starts at address 0"));
+        break;
+    case sim::RunEnd::Halt:
+        statusBar()->showMessage(r.executed == 1 ? tr("Halted")
+                                                 : tr("Halted after %1 instructions").arg(count));
+        break;
+    case sim::RunEnd::Step: statusBar()->showMessage(tr("One instruction executed")); break;
+    case sim::RunEnd::Breakpoint:
+        statusBar()->showMessage(tr("Breakpoint reached after %1 instructions").arg(count));
+        break;
+    case sim::RunEnd::Stopped:
+    case sim::RunEnd::Limit:
+        statusBar()->showMessage(tr("Stopped after %1 instructions").arg(count));
+        break;
+    }
+}
+
+void TForm1::StopRun() {
+    if (!DebugThread) return;
+    DebugThread->StopAndWait();
+    // StopAndWait drops a hand-over that has not been served; the window shows the end
+    // of that run itself.
+    if (runActive_) EndRun();
+}
+
+void TForm1::ListBox1DblClick() {
+    const int32_t index = ListBox1ItemIndex();
+    if (index < 0) return;
+    std::string line = ListingLines()[static_cast<size_t>(index)];
+    // Only a line with code (an address in column 2) takes a marker.
+    if (line.size() <= 2 || line[1] == ' ') return;
+    line[0] = line[0] == ' ' ? '>' : ' ';
+    listing_->SetLine(index, std::move(line));
+}
+
+void TForm1::ListBox1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers /*Shift*/, int X,
+                               int Y) {
+    if (Button != Qt::RightButton) return;
+    // The popup opens where the pointer is.
+    PopupMenu2->popup(ListBox1->viewport()->mapToGlobal(QPoint(X, Y)));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,8 +1,9 @@
 #pragma once
 // Form1, the workbench's main window: the source editor and the listing, the two
 // modes (editing and simulation), the file commands, Compile, find and replace, the
-// register and port grids and the help. The window owns the machine state and the
-// assembler's tables as values; everything here runs on the UI thread.
+// register and port grids, the simulator's RUN, STEP and STOP with the breakpoint
+// markers, and the help. The window owns the machine state and the assembler's tables
+// as values; everything here runs on the UI thread except a run of the simulator.
 
 #include <QMainWindow>
 #include <QPointer>
@@ -23,6 +24,11 @@ class QListView;
 class QMenu;
 class QTableWidget;
 class QToolButton;
+
+namespace sim {
+class TDebug;
+struct RunResult;
+} // namespace sim
 
 namespace ui {
 
@@ -45,6 +51,12 @@ class TForm1 : public QMainWindow {
     std::string SourceFileName;
     // The one search position of both dialogs and both views (-1 after opening a dialog).
     int32_t SearchPos = -1;
+    // True for a run started by STEP: the run ends after one instruction.
+    bool StepMode = false;
+    // The run of the latest RUN or STEP; empty until the first. Declared after the data
+    // the run works on, so that it is stopped and joined before they go. While a run is
+    // active (RunActive) the window keeps off Mach, Asm.LineMap and StepMode.
+    std::unique_ptr<sim::TDebug> DebugThread;
 
     // SourceFileName as text, for the other windows.
     QString SourceFileNameText() const;
@@ -59,7 +71,11 @@ class TForm1 : public QMainWindow {
     bool SaveSourceAs();
     void InitStateGrids();
     void ShowMachineState();
+    // Reads the value cells of both grids into Regs and Ports, then shows them again.
+    void ReadMachineState();
     void ShowCurrentLine();
+    // True from the start of a run until its end has been shown.
+    bool RunActive() const { return runActive_; }
     void SearchMemo(FindReplaceDialog* dialog);
     void SearchListing(FindReplaceDialog* dialog);
 
@@ -121,6 +137,11 @@ class TForm1 : public QMainWindow {
     void About1Click();
     void Find1Click();
     void Replace1Click();
+    // RUN and STEP: Sender's "Tag" property chooses (1 for STEP).
+    void RunButton1Click(QObject* Sender);
+    void StopButton1Click();
+    // Toggles the breakpoint marker of the selected listing line.
+    void ListBox1DblClick();
     void FindDialog1Find();
     void ReplaceDialog1Find();
     void ReplaceDialog1Replace(bool all);
@@ -142,12 +163,21 @@ class TForm1 : public QMainWindow {
     void ShowFileError(const QString& message);
     void RefuseCharacters(const QString& text);
     void SetCaptionFrom(const QString& path);
+    // A mouse button pressed at X, Y in ListBox1's client area.
+    void ListBox1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    // The end of a run, on the UI thread while the run's thread waits.
+    void EndRun();
+    // Why the run ended, in the status bar.
+    void ShowRunEnd(const sim::RunResult& r);
+    // Stops and joins a run that is still active, then shows its end.
+    void StopRun();
 
     std::unique_ptr<MemoAdapter> memo_;
     ListingModel* listing_;
     QButtonGroup* modeGroup_;
     HelpWindow* help_ = nullptr;
     QPointer<QWidget> connection_;
+    bool runActive_ = false;
 };
 
 } // namespace ui

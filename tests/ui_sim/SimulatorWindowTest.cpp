@@ -1,0 +1,541 @@
+// The simulator as a user drives it from the main window: RUN, STEP and STOP, the
+// breakpoint markers set by double-click and by the popup, the register and port
+// grids typed into, the button states, and closing the window while a run is going.
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QElapsedTimer>
+#include <QListView>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include <memory>
+
+#include "UiTestSupport.h"
+#include "sim/TDebug.h"
+#include "ui/MemoAdapter.h"
+#include "ui/Unit1.h"
+
+using namespace uitest;
+using ui::TForm1;
+
+namespace {
+
+// Straight code, a branch over INX R3 when R5 is not 0 (R7 = 2), and a halt byte
+// that is not the erased value. Listing line n holds the byte at address n.
+const char* const StepsSource = "        ORG             ; 0\r\n"
+                                "        INX R2          ; 1\r\n"
+                                "        BNX R7          ; 2\r\n"
+                                "        INX R3          ; 3\r\n"
+                                "        DB 0F0H         ; 4: halt\r\n";
+
+// Runs off its end into erased memory at address 3.
+const char* const OffEndSource = "        ORG\r\n"
+                                 "        INX R2\r\n"
+                                 "        INX R3\r\n"
+                                 "; the end\r\n";
+
+// Three passes of a loop; INX R2 (line 4) is where the tests put a marker.
+const char* const LoopSource = "        ORG              ; 0\r\n"
+                               "        LDX I,3          ; 1\r\n"
+                               "        LDX R7,LOOP-BACK ; 4\r\n"
+                               "LOOP:   DEX I            ; 7\r\n"
+                               "        INX R2           ; 8\r\n"
+                               "BACK:   BNX R7           ; 9\r\n"
+                               "        DB 0F0H          ; 10: halt\r\n";
+
+// Endless with R5 = 1 and R7 = -2: INX A, WRX P3, BNX back to INX A.
+const char* const EndlessSource = "        ORG\r\n"
+                                  "LOOP:   INX A\r\n"
+                                  "        WRX P3\r\n"
+                                  "        BNX R7\r\n";
+
+// Copies R3 through A to P5, so P5 shows what R3 was when the run began.
+const char* const CopySource = "        ORG\r\n"
+                               "        CLX A\r\n"
+                               "        ORX R3\r\n"
+                               "        WRX P5\r\n";
+
+// Lines with and without code for the marker toggle.
+const char* const ToggleSource = "; a comment\r\n"
+                                 "TEN     EQU 10\r\n"
+                                 "        ORG\r\n"
+                                 "HERE:\r\n"
+                                 "        LDX A,TEN\r\n"
+                                 "\r\n"
+                                 "        INX A\r\n";
+
+} // namespace
+
+class SimulatorWindowTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<QTemporaryDir> dir;
+
+    // Opens the text as a source file through Ctrl+O and compiles it with the button.
+    void Compile(const char* source) {
+        const QString path = dir->filePath("program.s");
+        WriteBytes(path, source);
+        DialogAnswers answers;
+        answers.Then(TypeFileName(path));
+        PressKey(form.get(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(answers.Pending(), 0);
+        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QVERIFY(form->ListBox1->isVisible());
+        QVERIFY(answers.Unexpected.isEmpty());
+    }
+
+    QString Cell(QTableWidget* grid, int row) const { return grid->item(row, 1)->text(); }
+    QString Line(int row) const {
+        return QString::fromLatin1(form->ListingLines()[static_cast<size_t>(row)]);
+    }
+    QRect LineRect(int row) const {
+        const QModelIndex at = form->ListBox1->model()->index(row, 0);
+        form->ListBox1->scrollTo(at);
+        return form->ListBox1->visualRect(at);
+    }
+    void ClickLine(int row, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(form->ListBox1->viewport(), button, {}, LineRect(row).center());
+    }
+    void DoubleClickLine(int row) {
+        QTest::mouseDClick(form->ListBox1->viewport(), Qt::LeftButton, {}, LineRect(row).center());
+    }
+
+    // Clicks a value cell, opens its editor with F2 and types text over what it shows;
+    // Enter ends the edit unless the user is still typing (commit false).
+    void TypeCell(QTableWidget* grid, int row, const QString& text, bool commit = true) {
+        const QModelIndex at = grid->model()->index(row, 1);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
+        QTest::keyClick(grid, Qt::Key_F2);
+        QWidget* editor = grid->indexWidget(at);
+        QVERIFY2(editor != nullptr, "the cell opened no editor");
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty()) QTest::keyClick(editor, Qt::Key_Backspace);
+        // A character a keyboard layout gives without a key code of its own.
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        if (!commit) return;
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The event loop ends the edit, as it does before the user's next action.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(grid->indexWidget(at) == nullptr);
+        QCOMPARE(grid->item(row, 1)->text(), text);
+    }
+
+    void Click(QToolButton* button) {
+        QVERIFY2(button->isEnabled(), qPrintable(button->text() + " is disabled"));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // Waits until the run's end has been shown.
+    void WaitForEndRun() { QTRY_VERIFY_WITH_TIMEOUT(!form->RunActive(), 10000); }
+    void Run() {
+        Click(form->RunButton1);
+        WaitForEndRun();
+    }
+    void Step() {
+        Click(form->StepButton1);
+        WaitForEndRun();
+    }
+    // Waits, without serving events, until the run waits for its EndRun.
+    bool WaitForHandOver() {
+        QElapsedTimer timer;
+        timer.start();
+        while (!form->DebugThread->WaitsForEndRun()) {
+            if (timer.elapsed() > 10000) return false;
+            QThread::msleep(1);
+        }
+        return true;
+    }
+    // The grids show exactly the machine state.
+    void VerifyGridsShowState() {
+        for (int i = 0; i < 16; ++i) {
+            QCOMPARE(Cell(form->RegGrid1, i), QString::number(form->Mach.Regs[size_t(i)]));
+            QCOMPARE(Cell(form->PortGrid1, i), QString::number(form->Mach.Ports[size_t(i)]));
+        }
+    }
+    void VerifyButtons(bool run, bool step, bool stop) {
+        QCOMPARE(form->RunButton1->isEnabled(), run);
+        QCOMPARE(form->StepButton1->isEnabled(), step);
+        QCOMPARE(form->StopButton1->isEnabled(), stop);
+    }
+
+  private slots:
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        form = std::make_unique<TForm1>();
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void cleanup() {
+        form->Memo().SetModified(false); // no question when the window goes
+        form.reset();
+        dir.reset();
+    }
+
+    // STEP executes exactly one instruction: straight code, a taken branch, a halt
+    // (again and again, R0 unchanged), and an instruction on a marked line.
+    void stepExecutesOneInstruction_data() {
+        QTest::addColumn<QList<int>>("marked");
+        QTest::addColumn<QString>("r0");
+        QTest::addColumn<QString>("r5");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<int>("endR0");
+        QTest::addColumn<int>("endR2");
+        QTest::addColumn<int>("endR3");
+        QTest::addColumn<int>("line");
+        QTest::newRow("straight") << QList<int>{} << "0"
+                                  << "0" << 1 << 1 << 1 << 0 << 2;
+        QTest::newRow("branch taken") << QList<int>{} << "1"
+                                      << "1" << 1 << 3 << 0 << 0 << 4;
+        QTest::newRow("branch not taken") << QList<int>{} << "1"
+                                          << "0" << 1 << 2 << 0 << 0 << 3;
+        QTest::newRow("halt") << QList<int>{} << "3"
+                              << "0" << 1 << 3 << 0 << 0 << 4;
+        QTest::newRow("halt again") << QList<int>{} << "3"
+                                    << "0" << 3 << 3 << 0 << 0 << 4;
+        QTest::newRow("marked lines") << QList<int>{1, 2, 3} << "0"
+                                      << "0" << 2 << 2 << 1 << 0 << 3;
+        // R0 typed into the grid moves the program counter: the first instruction is
+        // the one at that value plus one.
+        QTest::newRow("from R0 = 2") << QList<int>{} << "2"
+                                     << "0" << 1 << 3 << 0 << 1 << 4;
+    }
+    void stepExecutesOneInstruction() {
+        QFETCH(QList<int>, marked);
+        QFETCH(QString, r0);
+        QFETCH(QString, r5);
+        QFETCH(int, steps);
+        Compile(StepsSource);
+        for (int line : marked)
+            DoubleClickLine(line);
+        TypeCell(form->RegGrid1, 0, r0);
+        TypeCell(form->RegGrid1, 5, r5);
+        TypeCell(form->RegGrid1, 7, "2");
+        for (int i = 0; i < steps; ++i)
+            Step();
+        QTEST(int(form->Mach.Regs[0]), "endR0");
+        QTEST(int(form->Mach.Regs[2]), "endR2");
+        QTEST(int(form->Mach.Regs[3]), "endR3");
+        QTEST(form->ListBox1ItemIndex(), "line");
+        VerifyGridsShowState();
+        for (int line : marked)
+            QVERIFY(Line(line).startsWith('>'));
+    }
+
+    // A run into erased memory halts one before it; the next run only rewinds to
+    // 0xFFFF and highlights the line of address 0; the one after starts over there.
+    void rewindAtErasedByteAndRestart() {
+        Compile(OffEndSource);
+        Run();
+        QCOMPARE(Cell(form->RegGrid1, 0), QString("2"));
+        QCOMPARE(Cell(form->RegGrid1, 2), QString("1"));
+        QCOMPARE(form->ListBox1ItemIndex(), 3); // the line after the last with code
+
+        Run();
+        QCOMPARE(Cell(form->RegGrid1, 0), QString("65535"));
+        QCOMPARE(Cell(form->RegGrid1, 2), QString("1")); // nothing executed
+        QCOMPARE(form->ListBox1ItemIndex(), 0);
+        QCOMPARE(form->statusBar()->currentMessage(),
+                 QString("Erased byte ahead: R0 set to 65535, the next run starts at address 0"));
+
+        Step(); // the restart instruction at address 0
+        QCOMPARE(Cell(form->RegGrid1, 0), QString("0"));
+        QCOMPARE(form->ListBox1ItemIndex(), 1);
+        Run();
+        QCOMPARE(Cell(form->RegGrid1, 0), QString("2"));
+        QCOMPARE(Cell(form->RegGrid1, 2), QString("2"));
+        QCOMPARE(Cell(form->RegGrid1, 3), QString("2"));
+    }
+
+    // A marker on a one-byte instruction in a loop ends every pass after it, with the
+    // highlight on the next line; a marker removed through the popup no longer stops.
+    void breakpointStopsEachPassAndHighlightsNextLine() {
+        Compile(LoopSource);
+        DoubleClickLine(4);
+        QVERIFY(Line(4).startsWith('>'));
+        for (int pass = 1; pass <= 3; ++pass) {
+            Run();
+            QCOMPARE(Cell(form->RegGrid1, 2), QString::number(pass));
+            QCOMPARE(Cell(form->RegGrid1, 5), QString::number(3 - pass));
+            QCOMPARE(Cell(form->RegGrid1, 0), QString("8"));
+            QCOMPARE(form->ListBox1ItemIndex(), 5);
+            QCOMPARE(form->statusBar()->currentMessage(),
+                     QString("Breakpoint reached after %1 instructions").arg(pass == 1 ? 4 : 3));
+        }
+        Run(); // the loop is done: on to the halt
+        QCOMPARE(Cell(form->RegGrid1, 0), QString("9"));
+        QCOMPARE(form->ListBox1ItemIndex(), 6);
+        QCOMPARE(form->statusBar()->currentMessage(), QString("Halted after 2 instructions"));
+        VerifyGridsShowState();
+
+        // Select the marked line, then remove its marker from the popup opened over
+        // another line.
+        ClickLine(4);
+        ClickLine(1, Qt::RightButton);
+        QTRY_VERIFY(form->PopupMenu2->isVisible());
+        QCOMPARE(form->ListBox1ItemIndex(), 4);
+        QTest::mouseClick(form->PopupMenu2, Qt::LeftButton, {},
+                          form->PopupMenu2->actionGeometry(form->ToggleBrekpoint1).center());
+        QTRY_VERIFY(!form->PopupMenu2->isVisible());
+        QVERIFY(Line(4).startsWith(' '));
+        QVERIFY(Line(1).startsWith(' '));
+
+        TypeCell(form->RegGrid1, 0, "0");
+        Run();
+        QCOMPARE(Cell(form->RegGrid1, 2), QString("6")); // three more passes, no stop
+        QCOMPARE(Cell(form->RegGrid1, 0), QString("9"));
+    }
+
+    // After an LDX, a marker on its line ends the run as one on a one-byte
+    // instruction does.
+    void markerOnLdxLineStopsAfterIt() {
+        Compile(LoopSource);
+        DoubleClickLine(2);
+        Run();
+        QCOMPARE(Cell(form->RegGrid1, 7), QString("65534"));
+        QCOMPARE(Cell(form->RegGrid1, 0), QString("6"));
+        QCOMPARE(form->ListBox1ItemIndex(), 3);
+        QCOMPARE(Cell(form->RegGrid1, 2), QString("0"));
+    }
+
+    // Double-click and "Toggle Brekpoint" turn a blank marker into ">" and back on a
+    // line with code, and leave every other line alone.
+    void toggleMarker_data() {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<bool>("takesMarker");
+        QTest::newRow("comment") << 0 << false;
+        QTest::newRow("EQU") << 1 << false;
+        QTest::newRow("ORG") << 2 << true;
+        QTest::newRow("label alone") << 3 << false;
+        QTest::newRow("LDX") << 4 << true;
+        QTest::newRow("empty") << 5 << false;
+        QTest::newRow("INX") << 6 << true;
+    }
+    void toggleMarker() {
+        QFETCH(int, line);
+        QFETCH(bool, takesMarker);
+        Compile(ToggleSource);
+        const QString before = Line(line);
+        QVERIFY(before.isEmpty() || before.startsWith(' '));
+        const QString marked = takesMarker ? ">" + before.mid(1) : before;
+
+        DoubleClickLine(line);
+        QCOMPARE(Line(line), marked);
+        QCOMPARE(form->ListBox1ItemIndex(), line);
+        DoubleClickLine(line);
+        QCOMPARE(Line(line), before);
+
+        // The popup's command acts on the selected line.
+        ClickLine(line, Qt::RightButton);
+        QTRY_VERIFY(form->PopupMenu2->isVisible());
+        QTest::mouseClick(form->PopupMenu2, Qt::LeftButton, {},
+                          form->PopupMenu2->actionGeometry(form->ToggleBrekpoint1).center());
+        QCOMPARE(Line(line), marked);
+        for (int other = 0; other < static_cast<int>(form->ListingLines().size()); ++other)
+            if (other != line) QVERIFY(!Line(other).startsWith('>'));
+    }
+
+    // Only the right button opens the popup, where the pointer is, and no press
+    // changes the listing's text; the right button also leaves the selection alone.
+    void popupOnRightButtonOnly() {
+        Compile(LoopSource);
+        QTest::mouseClick(form->ListBox1->viewport(), Qt::MiddleButton, {}, LineRect(2).center());
+        QVERIFY(!form->PopupMenu2->isVisible());
+        ClickLine(3);
+        QVERIFY(!form->PopupMenu2->isVisible());
+        QCOMPARE(form->ListBox1ItemIndex(), 3);
+        ClickLine(1, Qt::RightButton);
+        QTRY_VERIFY(form->PopupMenu2->isVisible());
+        QCOMPARE(form->PopupMenu2->pos(),
+                 form->ListBox1->viewport()->mapToGlobal(LineRect(1).center()));
+        QCOMPARE(form->ListBox1ItemIndex(), 3);
+        form->PopupMenu2->hide();
+        for (const std::string& text : form->ListingLines())
+            QVERIFY(text.empty() || text[0] == ' ');
+        // No line selected: the toggle does nothing.
+        form->SetListBox1ItemIndex(-1);
+        form->ToggleBrekpoint1->trigger();
+        for (const std::string& text : form->ListingLines())
+            QVERIFY(text.empty() || text[0] == ' ');
+    }
+
+    // The cells are read with the default 0 and their low 16 bits, then shown in the
+    // normal form; the run starts with the values read (R3 reaches P5 through A).
+    void gridCellsReadAtStart_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("value");
+        QTest::newRow("70000") << "70000" << 4464;
+        QTest::newRow("-1") << "-1" << 65535;
+        QTest::newRow("blanks in front") << "  7" << 7;
+        QTest::newRow("blank behind") << "7 " << 0;
+        QTest::newRow("65536") << "65536" << 0;
+        QTest::newRow("$FF") << "$FF" << 255;
+        QTest::newRow("$ff") << "$ff" << 255;
+        QTest::newRow("0x10") << "0x10" << 0;
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("lone sign") << "-" << 0;
+        QTest::newRow("not Latin-1") << QString::fromUtf8("\u0661") << 0;
+    }
+    void gridCellsReadAtStart() {
+        QFETCH(QString, typed);
+        QFETCH(int, value);
+        Compile(CopySource);
+        TypeCell(form->RegGrid1, 3, typed);
+        TypeCell(form->PortGrid1, 9, typed);
+        Run();
+        QCOMPARE(int(form->Mach.Ports[5]), value);
+        QCOMPARE(int(form->Mach.Ports[9]), value);
+        QCOMPARE(Cell(form->RegGrid1, 3), QString::number(value));
+        QCOMPARE(Cell(form->PortGrid1, 9), QString::number(value));
+        QCOMPARE(Cell(form->PortGrid1, 5), QString::number(value));
+    }
+
+    // A cell the user is still typing in when RUN is clicked counts with what it shows.
+    void cellStillBeingEditedCounts() {
+        Compile(CopySource);
+        TypeCell(form->RegGrid1, 3, "70000", false);
+        QVERIFY(form->RegGrid1->indexWidget(form->RegGrid1->model()->index(3, 1)) != nullptr);
+        Run();
+        QCOMPARE(int(form->Mach.Ports[5]), 4464);
+        QCOMPARE(Cell(form->RegGrid1, 3), QString("4464"));
+    }
+
+    // STOP ends an endless run; the grids then show one settled state of the loop. A
+    // marker set during that run does not stop it, and stops the next one.
+    void stopEndlessLoopAndMarkerDuringRun() {
+        Compile(EndlessSource);
+        TypeCell(form->RegGrid1, 5, "1");
+        TypeCell(form->RegGrid1, 7, "-2");
+        Click(form->RunButton1);
+        QVERIFY(form->RunActive());
+        VerifyButtons(false, false, true);
+        DoubleClickLine(1);
+        QVERIFY(Line(1).startsWith('>'));
+        TypeCell(form->RegGrid1, 2, "99"); // read at the next start, not by this run
+        QTest::qWait(100);
+        QVERIFY(form->RunActive());
+        Click(form->StopButton1);
+        WaitForEndRun();
+        VerifyButtons(true, true, false);
+        VerifyGridsShowState();
+        const auto& R = form->Mach.Regs;
+        QCOMPARE(R[7], uint16_t{65534});
+        QVERIFY(R[0] <= 2);
+        // P3 has A from the last WRX: one behind A if the run stopped right after INX A.
+        QCOMPARE(int(form->Mach.Ports[3]), R[0] == 1 ? (R[1] + 65535) % 65536 : R[1]);
+        QCOMPARE(R[2], uint16_t{0}); // the edit made during the run was overwritten
+
+        // The marker takes effect at the next start.
+        const uint16_t a = R[1];
+        Run();
+        QCOMPARE(int(form->Mach.Regs[1]), (a + 1) % 65536);
+        QCOMPARE(int(form->Mach.Regs[0]), 1);
+        QCOMPARE(form->ListBox1ItemIndex(), 2);
+    }
+
+    // RUN, STEP and STOP through a window's life: created, compiled, running (Compile
+    // disabled, a second start ignored), Edit mode during the run, the run's end.
+    void buttonStates() {
+        VerifyButtons(false, false, false);
+        Compile(EndlessSource);
+        VerifyButtons(true, true, false);
+        QVERIFY(form->CompileButton1->isEnabled() && form->Compile1->isEnabled());
+
+        Step(); // a run that ends at once still leaves STOP disabled
+        VerifyButtons(true, true, false);
+
+        TypeCell(form->RegGrid1, 5, "1");
+        TypeCell(form->RegGrid1, 7, "-2");
+        Click(form->RunButton1);
+        VerifyButtons(false, false, true);
+        QVERIFY(!form->CompileButton1->isEnabled());
+        QVERIFY(!form->Compile1->isEnabled());
+        sim::TDebug* const run = form->DebugThread.get();
+        form->RunButton1Click(form->RunButton1);
+        QCOMPARE(form->DebugThread.get(), run);
+        form->statusBar()->clearMessage();
+        PressKey(form.get(), Qt::Key_F9, Qt::ControlModifier);
+        form->Compile1Click();
+        QVERIFY(form->statusBar()->currentMessage().isEmpty());
+        QVERIFY(form->RunActive());
+
+        // Edit mode does not stop the run; its end leaves RUN and STEP disabled.
+        Click(form->EditButton1);
+        QVERIFY(form->Memo1->isVisible());
+        VerifyButtons(false, false, true);
+        QVERIFY(form->RunActive());
+        Click(form->StopButton1);
+        WaitForEndRun();
+        VerifyButtons(false, false, false);
+        QVERIFY(form->CompileButton1->isEnabled() && form->Compile1->isEnabled());
+
+        // The menu's Edit Mode during a run likewise.
+        Click(form->CompileButton1);
+        VerifyButtons(true, true, false);
+        Click(form->RunButton1);
+        PressKey(form.get(), Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(form->Memo1->isVisible());
+        QVERIFY(form->CompileButton1->isChecked());
+        Click(form->StopButton1);
+        WaitForEndRun();
+        VerifyButtons(false, false, false);
+        PressKey(form.get(), Qt::Key_F9, Qt::ControlModifier);
+        QVERIFY(form->ListBox1->isVisible());
+        VerifyButtons(true, true, false);
+
+        // STOP without a run does nothing.
+        form->StopButton1Click();
+        VerifyButtons(true, true, false);
+    }
+
+    // Closing the window stops and joins an endless run, and also a run that waits for
+    // its EndRun; deleting the window without closing it does the same.
+    void closeDuringRun_data() {
+        QTest::addColumn<bool>("waitsForEndRun");
+        QTest::addColumn<bool>("close");
+        QTest::newRow("endless, close") << false << true;
+        QTest::newRow("endless, delete") << false << false;
+        QTest::newRow("waiting for EndRun, close") << true << true;
+        QTest::newRow("waiting for EndRun, delete") << true << false;
+    }
+    void closeDuringRun() {
+        QFETCH(bool, waitsForEndRun);
+        QFETCH(bool, close);
+        Compile(EndlessSource);
+        TypeCell(form->RegGrid1, 5, "1");
+        TypeCell(form->RegGrid1, 7, "-2");
+        Click(waitsForEndRun ? form->StepButton1 : form->RunButton1);
+        QPointer<sim::TDebug> run = form->DebugThread.get();
+        if (waitsForEndRun)
+            QVERIFY(WaitForHandOver());
+        else
+            QTest::qWait(20);
+        QVERIFY(run->isRunning());
+
+        if (!close) {
+            form.reset();
+            QVERIFY(run.isNull());
+            QCoreApplication::processEvents(); // a queued EndRun finds nothing
+            form = std::make_unique<TForm1>(); // for cleanup
+            return;
+        }
+        QVERIFY(form->close());
+        QVERIFY(run->isFinished());
+        QVERIFY(!form->RunActive());
+        VerifyButtons(true, true, false);
+        VerifyGridsShowState();
+        QCoreApplication::processEvents();
+        QVERIFY(!form->RunActive());
+    }
+};
+
+BRIMSEL_UI_TEST_MAIN(SimulatorWindowTest)
+#include "SimulatorWindowTest.moc"
