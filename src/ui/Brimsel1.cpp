@@ -1,9 +1,10 @@
-// The workbench program: the main window, then the message loop until it closes.
+// The workbench program: the main window and the hidden Connection window, then the
+// message loop until the main window closes.
 
 #include <QApplication>
 #include <QIcon>
 
-#include "ui/Unit1.h"
+#include "ui/Workbench.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -11,7 +12,7 @@ int main(int argc, char* argv[]) {
     QApplication::setDesktopFileName("brimsel");
     QApplication::setWindowIcon(QIcon(":/icons/brimsel-256.png"));
 
-    ui::TForm1 form1;
-    form1.show();
+    ui::Workbench workbench;
+    workbench.form1.show();
     return app.exec();
 }

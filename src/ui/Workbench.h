@@ -1,0 +1,19 @@
+#pragma once
+// The program's two windows as the start-up makes them: the main window, and the
+// Connection window, created hidden, which the main window's "Connect" shows.
+
+#include "ui/Unit1.h"
+#include "ui/Unit3.h"
+
+namespace ui {
+
+struct Workbench {
+    Workbench();
+
+    TForm1 form1;
+    // Declared after the main window so that it goes first, stopping and joining a
+    // running upload before the main window goes.
+    TForm3 form3;
+};
+
+} // namespace ui
