@@ -16,3 +16,4 @@ work=$(mktemp -d)
 echo "== brimsel-cli asm on $(wc -l < "$work/big.s") generated lines"
 time build-release/src/cli/brimsel-cli asm "$work/big.s" --listing "$work/big.l"
 rm -rf "$work"
+bench/sim/time-run.sh build-release/src/cli/brimsel-cli
