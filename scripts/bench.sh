@@ -4,10 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIMSEL_TESTS=OFF >/dev/null
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIMSEL_TESTS=OFF -DBRIMSEL_CORE_ONLY=OFF >/dev/null
 cmake --build build-release -j "$(nproc)"
-for b in build-release/bench/*/bench_*; do
-  [ -x "$b" ] || continue
+for b in build-release/bench/*/*bench*; do
+  [ -f "$b" ] && [ -x "$b" ] || continue
   echo "== $b"
   "$b" "$@"
 done
