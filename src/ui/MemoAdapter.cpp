@@ -68,6 +68,14 @@ bool SourceEdit::event(QEvent* e) {
 }
 
 void SourceEdit::keyPressEvent(QKeyEvent* e) {
+    // Shift+Return would put in a line separator that the text model cannot hold; it
+    // ends the line like Return.
+    if (e->matches(QKeySequence::InsertLineSeparator)) {
+        textCursor().insertBlock();
+        ensureCursorVisible();
+        e->accept();
+        return;
+    }
     const QString text = e->text();
     if (!text.isEmpty() && !IsLatin1(text)) {
         e->accept();

@@ -374,6 +374,14 @@ class MainWindowTest : public QObject {
         QCOMPARE(QApplication::focusWidget(), form->Memo1);
     }
 
+    void shiftReturnEndsTheLineLikeReturn() {
+        // It used to put in a line separator that Save refused and Compile ran together.
+        QTest::keyClicks(form->Memo1, " ORG");
+        QTest::keyClick(form->Memo1, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(form->Memo1, " INX A");
+        QCOMPARE(Text(), std::string(" ORG\r\n INX A"));
+    }
+
     void deleteLine_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<int>("caret");
