@@ -2,7 +2,8 @@
 // The subcommands of brimsel-cli. Each lives in its own *Command.cpp and registers
 // itself with a static Registration; it takes the arguments after its name and returns
 // the process exit code: 0 done, 1 a failure of the work itself, 2 bad arguments or an
-// input that cannot be read or opened.
+// input that cannot be read or opened (upload alone counts a missing or unreadable image
+// file as a failure of its work, 1, and keeps 2 for a port that does not open).
 
 #include <string>
 #include <vector>

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -116,6 +117,11 @@ UploadReport RunUpload(Link& link, UploadFlags& flags, const std::string& fileNa
             readable = false;
             report.outcome = Outcome::ReadError;
             report.error = e.what();
+        } catch (const std::bad_alloc&) {
+            // A huge file named by mistake must not take the workbench down.
+            readable = false;
+            report.outcome = Outcome::ReadError;
+            report.error = "Cannot read file " + report.usedFile + " (too large)";
         }
         const int32_t n = status.highestEnd;
         if (readable && !status.ok) {

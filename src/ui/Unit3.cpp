@@ -302,8 +302,8 @@ void TForm3::BuildControls() {
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setFileMode(QFileDialog::AnyFile);
     OpenDialog1->setDefaultSuffix(QStringLiteral("hex"));
-    // The compile step names its file ".HEX"; both spellings are shown.
-    OpenDialog1->setNameFilter(QStringLiteral("Hex Files (*.hex *.HEX)"));
+    // The dialog's name filters ignore case, so the compile step's ".HEX" files show too.
+    OpenDialog1->setNameFilter(QStringLiteral("Hex Files (*.hex)"));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
