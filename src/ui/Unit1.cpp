@@ -46,6 +46,19 @@ const QStringList SourceFilter = {"Source Files [*.s] (*.s)", "Text Files [*.txt
                                   "All Files (*)"};
 const QStringList ListingFilter = {"List Files [*.l] (*.l)", "Text Files [*.txt] (*.txt)",
                                    "All Files (*)"};
+
+// The save dialogs: Qt's own dialog, no question before replacing a file, and the
+// default extension added to a typed name that has none.
+void SetUpSaveDialog(QFileDialog& dialog, const char* name, const char* suffix,
+                     const QStringList& filters) {
+    dialog.setObjectName(name);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    dialog.setNameFilters(filters);
+}
+
 // Register aliases shown beside the register numbers.
 const struct {
     int row;
@@ -552,12 +565,7 @@ void TForm1::SaveAs1Click() {
 
 bool TForm1::SaveSourceAs() {
     QFileDialog dialog(this, tr("Save As"));
-    dialog.setObjectName("SaveDialog1");
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix("s");
-    dialog.setNameFilters(SourceFilter);
+    SetUpSaveDialog(dialog, "SaveDialog1", "s", SourceFilter);
     if (!SourceFileName.empty()) dialog.selectFile(SourceFileNameText());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     const QString chosen = dialog.selectedFiles().constFirst();
@@ -568,12 +576,7 @@ bool TForm1::SaveSourceAs() {
 
 void TForm1::SaveListingAs() {
     QFileDialog dialog(this, tr("Save Listing As"));
-    dialog.setObjectName("SaveDialog2");
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix("l");
-    dialog.setNameFilters(ListingFilter);
+    SetUpSaveDialog(dialog, "SaveDialog2", "l", ListingFilter);
     dialog.selectFile(FromFileSystem(machine::ChangeFileExt(SourceFileName, ".l")));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const std::string path = FileSystemName(dialog.selectedFiles().constFirst());
