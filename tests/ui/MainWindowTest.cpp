@@ -70,20 +70,8 @@ class MainWindowTest : public QObject {
     }
 
   private slots:
-    void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        form = std::make_unique<TForm1>();
-        form->show();
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    }
-
-    void cleanup() {
-        form->Memo().SetModified(false); // no question when the window goes
-        form.reset();
-        dir.reset();
-    }
+    void init() { OpenWindow(form, dir); }
+    void cleanup() { CloseWindow(form, dir); }
 
     void startUpState() {
         QCOMPARE(form->windowTitle(), QString("New"));

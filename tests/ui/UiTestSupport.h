@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -17,6 +18,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace uitest {
@@ -119,6 +121,32 @@ inline void PressKey(QWidget* window, int key, Qt::KeyboardModifiers mods = Qt::
     }
     QWidget* target = QApplication::focusWidget();
     QTest::keyClick(target != nullptr ? target : window, static_cast<Qt::Key>(key), mods);
+}
+
+// A main window shown and active, and a fresh temporary folder, for one test.
+template <class Form>
+void OpenWindow(std::unique_ptr<Form>& form, std::unique_ptr<QTemporaryDir>& dir) {
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    form = std::make_unique<Form>();
+    form->show();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+}
+
+// Closes what OpenWindow made, without the "Save Changes?" question.
+template <class Form>
+void CloseWindow(std::unique_ptr<Form>& form, std::unique_ptr<QTemporaryDir>& dir) {
+    if (form) form->Memo().SetModified(false);
+    form.reset();
+    dir.reset();
+}
+
+// Writes a picture of the widget as it is now drawn.
+inline void SaveScreenshot(QWidget* w, const QDir& folder, const QString& name) {
+    const QImage picture = w->grab().toImage();
+    QVERIFY(!picture.isNull());
+    QVERIFY(picture.save(folder.filePath(name)));
 }
 
 } // namespace uitest

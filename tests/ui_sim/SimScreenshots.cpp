@@ -19,11 +19,7 @@ class SimScreenshots : public QObject {
   private:
     QDir out{SCREENSHOT_DIR};
 
-    void Save(QWidget* w, const QString& name) {
-        const QImage picture = w->grab().toImage();
-        QVERIFY(!picture.isNull());
-        QVERIFY(picture.save(out.filePath(name)));
-    }
+    void Save(QWidget* w, const QString& name) { SaveScreenshot(w, out, name); }
 
   private slots:
     void initTestCase() { QVERIFY(out.mkpath(".")); }

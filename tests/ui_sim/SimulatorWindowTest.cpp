@@ -165,20 +165,8 @@ class SimulatorWindowTest : public QObject {
     }
 
   private slots:
-    void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        form = std::make_unique<TForm1>();
-        form->show();
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    }
-
-    void cleanup() {
-        form->Memo().SetModified(false); // no question when the window goes
-        form.reset();
-        dir.reset();
-    }
+    void init() { OpenWindow(form, dir); }
+    void cleanup() { CloseWindow(form, dir); }
 
     // STEP executes exactly one instruction: straight code, a taken branch, a halt
     // (again and again, R0 unchanged), and an instruction on a marked line.
