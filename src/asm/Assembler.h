@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "asm/Operands.h"
+#include "machine/FileIo.h"
 #include "machine/Machine.h"
 
 namespace assembler {
@@ -93,6 +94,9 @@ struct CompileResult {
     std::string failFile;      // where the failure really is
     int32_t failLine = 0;      // 0-based line in failFile
     std::string hexFile;       // the image file written
+    // For a FileError: why, and the file it concerns.
+    machine::FileError::Reason fileReason = machine::FileError::Reason::Open;
+    std::string filePath;
 };
 
 // Empties the tables, runs both passes over lines and, after a good assembly, writes

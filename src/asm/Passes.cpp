@@ -177,6 +177,8 @@ CompileResult Compile(machine::Machine& m, Assembler& a, const std::vector<std::
     } catch (const machine::FileError& e) {
         result.outcome = CompileResult::Outcome::FileError;
         result.message = e.what();
+        result.fileReason = e.reason;
+        result.filePath = e.path;
         result.errorLine = a.ErrorLine;
         return result;
     }
@@ -203,6 +205,8 @@ CompileResult Compile(machine::Machine& m, Assembler& a, const std::vector<std::
         } catch (const machine::FileError& e) {
             result.outcome = CompileResult::Outcome::FileError;
             result.message = e.what();
+            result.fileReason = e.reason;
+            result.filePath = e.path;
             return result;
         }
         result.hexFile = machine::HexFileName(sourceFileName);

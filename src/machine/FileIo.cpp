@@ -1,20 +1,40 @@
 #include "machine/FileIo.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace machine {
 
+namespace {
+
+[[noreturn]] void ThrowCannotOpen(const std::string& path) {
+    throw FileError(FileError::Reason::Open, path, "Cannot open file " + path);
+}
+
+[[noreturn]] void ThrowCannotCreate(const std::string& path, int error) {
+    if (error == EACCES || error == EPERM || error == EROFS) {
+        const std::string folder = FolderOf(path);
+        throw FileError(FileError::Reason::FolderNotWritable, path,
+                        "Cannot create file " + path + ": the folder " + folder +
+                            " cannot be written");
+    }
+    throw FileError(FileError::Reason::Create, path, "Cannot create file " + path);
+}
+
+} // namespace
+
 std::string ReadWholeFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw FileError("Cannot open file " + path);
+    if (fd < 0) ThrowCannotOpen(path);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         ::close(fd);
-        throw FileError("Cannot open file " + path);
+        ThrowCannotOpen(path);
     }
     std::string bytes;
     char chunk[65536];
@@ -24,7 +44,7 @@ std::string ReadWholeFile(const std::string& path) {
         if (got < 0) {
             if (errno == EINTR) continue;
             ::close(fd);
-            throw FileError("Cannot read file " + path);
+            throw FileError(FileError::Reason::Read, path, "Cannot read file " + path);
         }
         bytes.append(chunk, static_cast<size_t>(got));
     }
@@ -32,13 +52,45 @@ std::string ReadWholeFile(const std::string& path) {
     return bytes;
 }
 
-void WriteWholeFile(const std::string& path, std::string_view bytes) {
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string ResolveLinks(const std::string& path) {
+    std::string at = path;
+    // A chain of links longer than the system allows is left to the write to report.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        std::string target(static_cast<size_t>(PATH_MAX), '\0');
+        const ssize_t n = ::readlink(at.c_str(), target.data(), target.size());
+        if (n <= 0) return at;
+        target.resize(static_cast<size_t>(n));
+        at = target.front() == '/' ? target : FolderOf(at) + "/" + target;
+    }
+    return at;
+}
+
+void WriteWholeFile(const std::string& givenPath, std::string_view bytes) {
+    // The bytes replace the file a link points at, never the link itself.
+    const std::string path = ResolveLinks(givenPath);
+    struct stat old {};
+    const bool exists = ::stat(path.c_str(), &old) == 0;
+    // Renaming over a file needs only the folder's permission; a file marked read-only
+    // is refused here, also for a user whom the system would let write it anyway.
+    if (exists && S_ISREG(old.st_mode) &&
+        ((old.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0))
+        throw FileError(FileError::Reason::ReadOnly, givenPath, givenPath + " is read-only");
+    if (exists && S_ISDIR(old.st_mode)) ThrowCannotCreate(givenPath, EISDIR);
+
     std::string pattern = path + ".XXXXXX";
     const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) throw FileError("Cannot create file " + path);
+    if (fd < 0) ThrowCannotCreate(givenPath, errno);
     // Keep the permissions of the file being replaced; a new file gets the usual 0666 & ~umask.
-    struct stat old {};
-    if (::stat(path.c_str(), &old) == 0) {
+    if (exists) {
         ::fchmod(fd, old.st_mode & 07777);
     } else {
         const mode_t mask = ::umask(0);
@@ -59,8 +111,9 @@ void WriteWholeFile(const std::string& path, std::string_view bytes) {
     if (ok && ::fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
     if (!ok || std::rename(pattern.c_str(), path.c_str()) != 0) {
+        const int error = errno;
         ::unlink(pattern.c_str());
-        throw FileError("Cannot create file " + path);
+        ThrowCannotCreate(givenPath, ok ? error : 0);
     }
 }
 

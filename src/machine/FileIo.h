@@ -8,18 +8,41 @@
 
 namespace machine {
 
-// A file that cannot be read or written; what() is the message shown to the user.
+// A file that cannot be read or written; what() is the message shown to the user,
+// reason and path let a window word it for its own command.
 class FileError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    enum class Reason {
+        Open,              // "Cannot open file <path>"
+        Read,              // "Cannot read file <path>"
+        Create,            // "Cannot create file <path>"
+        ReadOnly,          // "<path> is read-only"
+        FolderNotWritable, // "Cannot create file <path>: the folder <folder> cannot be written"
+    };
+    FileError(Reason why, std::string file, const std::string& message)
+        : std::runtime_error(message), reason(why), path(std::move(file)) {}
+
+    Reason reason;
+    std::string path;
 };
 
 // Reads a whole file; throws FileError("Cannot open file <path>").
 std::string ReadWholeFile(const std::string& path);
 
 // Writes a whole file atomically; throws FileError("Cannot create file <path>").
+// A symbolic link is followed: the file it points at is replaced and the link stays.
+// The replaced file keeps its permission bits. A file that exists but may not be
+// written (no write permission bit, or none for this user) is left alone and reported
+// as read-only, even where the user could replace it by renaming over it.
 void WriteWholeFile(const std::string& path, std::string_view bytes);
 
 bool FileExists(const std::string& path);
+
+// The file a path names once its symbolic links are followed; the path itself when it
+// names no link. A dangling link gives the path it points at.
+std::string ResolveLinks(const std::string& path);
+
+// The folder part of a path ("." for a bare name).
+std::string FolderOf(const std::string& path);
 
 } // namespace machine

@@ -16,7 +16,13 @@ int32_t FindInText(std::string_view search, std::string_view text, int32_t start
     const int64_t n = static_cast<int64_t>(text.size());
     const int64_t m = static_cast<int64_t>(search.size());
     if (m == 0 || n == 0 || start < 1 || start > n) return 0;
-    const auto fold = [](char c) { return static_cast<unsigned char>(c) & ~0x20u; };
+    // Letters only: A-Z and the Latin-1 letters match their other case; every other
+    // character (CR and "-", TAB and ")", digits and control codes) only itself.
+    const auto fold = [](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool lower = (c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7);
+        return lower ? static_cast<unsigned char>(c - 32) : c;
+    };
     for (int64_t p = start; p <= n - m + 1; ++p) {
         int64_t k = 0;
         while (k < m &&

@@ -13,8 +13,8 @@ class QPushButton;
 namespace ui {
 
 // The first position (from 1) at or after start where search occurs in text, or 0.
-// Two characters are equal when they are equal with bit 5 cleared, so letters match
-// regardless of case (and, by the same rule, "-*" matches CR LF).
+// Letters match regardless of case (A-Z and the Latin-1 letters); every other
+// character matches only itself.
 int32_t FindInText(std::string_view search, std::string_view text, int32_t start);
 
 // A modeless find dialog; with replace set it also has the replace text and the

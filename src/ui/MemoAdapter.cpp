@@ -16,6 +16,11 @@ bool IsLatin1(QStringView text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });
 }
 
+bool IsStorable(QStringView text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() != 0 && c.unicode() <= 0xFF; });
+}
+
 std::string NormalizeLineBreaks(std::string_view bytes) {
     if (const size_t nul = bytes.find('\0'); nul != std::string_view::npos)
         bytes = bytes.substr(0, nul);
@@ -77,7 +82,7 @@ void SourceEdit::keyPressEvent(QKeyEvent* e) {
         return;
     }
     const QString text = e->text();
-    if (!text.isEmpty() && !IsLatin1(text)) {
+    if (!text.isEmpty() && !IsStorable(text)) {
         e->accept();
         emit CharactersRefused(text);
         return;
@@ -86,7 +91,7 @@ void SourceEdit::keyPressEvent(QKeyEvent* e) {
 }
 
 void SourceEdit::inputMethodEvent(QInputMethodEvent* e) {
-    if (!IsLatin1(e->commitString())) {
+    if (!IsStorable(e->commitString())) {
         const QString refused = e->commitString();
         QInputMethodEvent withoutCommit(e->preeditString(), e->attributes());
         QPlainTextEdit::inputMethodEvent(&withoutCommit);
@@ -98,7 +103,7 @@ void SourceEdit::inputMethodEvent(QInputMethodEvent* e) {
 }
 
 void SourceEdit::insertFromMimeData(const QMimeData* source) {
-    if (source != nullptr && source->hasText() && !IsLatin1(source->text())) {
+    if (source != nullptr && source->hasText() && !IsStorable(source->text())) {
         emit CharactersRefused(source->text());
         return;
     }

@@ -18,6 +18,9 @@ namespace ui {
 
 // True when every character can be stored as one byte.
 bool IsLatin1(QStringView text);
+// True when the text can go into the editor: one byte per character, and no NUL, which
+// would end the text when the file is read again.
+bool IsStorable(QStringView text);
 
 // A file's bytes as the editor's text: a NUL ends the text; CR LF, CR alone and LF
 // alone each end one line and all become CR LF.
@@ -33,7 +36,7 @@ class SourceEdit : public QPlainTextEdit {
 
   signals:
     // Typed, pasted or dropped text that was refused because it holds a character
-    // beyond the single-byte range.
+    // beyond the single-byte range or a NUL.
     void CharactersRefused(const QString& text);
 
   protected:

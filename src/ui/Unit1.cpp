@@ -8,15 +8,18 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -47,8 +50,9 @@ const QStringList SourceFilter = {"Source Files [*.s] (*.s)", "Text Files [*.txt
 const QStringList ListingFilter = {"List Files [*.l] (*.l)", "Text Files [*.txt] (*.txt)",
                                    "All Files (*)"};
 
-// The save dialogs: Qt's own dialog, no question before replacing a file, and the
-// default extension added to a typed name that has none.
+// The save dialogs: Qt's own dialog and the default extension added to a typed name
+// that has none. The question before replacing a file comes once the dialog has
+// closed (ConfirmReplace), so that "No" ends the command.
 void SetUpSaveDialog(QFileDialog& dialog, const char* name, const char* suffix,
                      const QStringList& filters) {
     dialog.setObjectName(name);
@@ -159,6 +163,68 @@ void CommitCellEditor(QTableWidget* grid) {
     emit grid->itemDelegateForIndex(at)->commitData(editor);
 }
 
+// Commits an open cell editor and closes it, so that what the grid shows next is not
+// overwritten by the editor later.
+void CloseCellEditor(QTableWidget* grid) {
+    const QModelIndex at = grid->currentIndex();
+    QWidget* editor = at.isValid() ? grid->indexWidget(at) : nullptr;
+    if (editor == nullptr) return;
+    QAbstractItemDelegate* delegate = grid->itemDelegateForIndex(at);
+    emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+// The value cells' editor writes back only what the user typed: an editor opened and
+// left without a keystroke never changes the cell.
+class ValueCellDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override {
+        if (const auto* line = qobject_cast<QLineEdit*>(editor); line && !line->isModified())
+            return;
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+};
+
+// A value cell whose text does not read as a number reads as 0 at the next start; it
+// shows so, in the palette's text colour mixed with red, until a start rewrites it.
+void MarkCellReading(QTableWidgetItem* item) {
+    if (item == nullptr || item->column() != 1) return;
+    const QByteArray text = item->text().toLatin1();
+    const std::string_view view(text.constData(), static_cast<size_t>(text.size()));
+    const int32_t asZero = assembler::IntOrDefault(view, 0);
+    const bool number = asZero == assembler::IntOrDefault(view, 1);
+    const auto reads = static_cast<uint16_t>(asZero);
+    QTableWidget* grid = item->tableWidget();
+    QSignalBlocker quiet(grid); // the marking itself is no change of the value
+    if (number) {
+        item->setData(Qt::ForegroundRole, QVariant());
+        item->setToolTip(QString::number(reads) == item->text()
+                             ? QString()
+                             : QObject::tr("reads as %1").arg(reads));
+        return;
+    }
+    const QColor text0 = grid->palette().color(QPalette::Text);
+    const QColor red(220, 30, 30);
+    item->setForeground(QColor((text0.red() + 3 * red.red()) / 4,
+                               (text0.green() + 3 * red.green()) / 4,
+                               (text0.blue() + 3 * red.blue()) / 4));
+    item->setToolTip(QObject::tr("reads as 0"));
+}
+
+// A search text as the editor's text model holds it: a line break in it, whether
+// typed, pasted from the editor (LF) or from elsewhere (CR, CR LF), is CR LF.
+std::string SearchBytes(QString find) {
+    find.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    find.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    find.replace(QChar(0x2029), QLatin1Char('\n'));
+    find.replace(QChar(0x2028), QLatin1Char('\n'));
+    find.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    return find.toLatin1().toStdString();
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
@@ -225,6 +291,10 @@ void TForm1::CreateControls() {
     StopButton1 = SpeedButton(tr("STOP"), "StopButton1", GroupBox1);
     StepButton1->setProperty("Tag", 1);
     RunButton1->setProperty("Tag", 0);
+    // The simulator's buttons take no focus: a button disabled by its own press would
+    // hand the focus on to a grid, where the next key would open a cell editor.
+    for (QToolButton* b : {RunButton1, StepButton1, StopButton1})
+        b->setFocusPolicy(Qt::NoFocus);
     CompileButton1->setCheckable(true);
     EditButton1->setCheckable(true);
     // "Simulation" is the longest caption the mode button takes.
@@ -321,6 +391,7 @@ QTableWidget* TForm1::CreateStateGrid(const char* name) {
     grid->setColumnWidth(0, labelWidth);
     grid->setColumnWidth(1, valueWidth);
     const QPalette pal = grid->palette();
+    grid->setItemDelegateForColumn(1, new ValueCellDelegate(grid));
     for (int row = 0; row < 16; ++row) {
         auto* label = new QTableWidgetItem;
         label->setFlags(Qt::ItemIsEnabled); // the label column is fixed
@@ -333,6 +404,7 @@ QTableWidget* TForm1::CreateStateGrid(const char* name) {
     }
     const int frame = 2 * grid->frameWidth();
     grid->setFixedSize(labelWidth + valueWidth + frame, 16 * rowHeight + frame);
+    connect(grid, &QTableWidget::itemChanged, grid, &MarkCellReading);
     return grid;
 }
 
@@ -362,7 +434,7 @@ void TForm1::CreateMenus() {
     Edit1 = bar->addMenu(tr("&Edit"));
     Edit1->setObjectName("Edit1");
     EditMode1 = item(Edit1, tr("Edit Mode"), "EditMode1", QKeySequence(Qt::CTRL | Qt::Key_E),
-                     &TForm1::EditButton1Click);
+                     &TForm1::EditMode1Click);
     EditMode1->setCheckable(true);
     Find1 =
         item(Edit1, tr("Find"), "Find1", QKeySequence(Qt::CTRL | Qt::Key_F), &TForm1::Find1Click);
@@ -437,19 +509,22 @@ void TForm1::ShowFileError(const QString& message) {
 }
 
 void TForm1::RefuseCharacters(const QString& text) {
-    QString shown;
+    QString message;
     for (const QChar c : text) {
+        if (c.unicode() == 0) {
+            message = tr("A NUL character cannot be stored in a source file: the text after "
+                         "it would not be read back. The text was not inserted.");
+            break;
+        }
         if (c.unicode() > 0xFF) {
-            shown = c;
-            if (c.isHighSurrogate()) shown = text.mid(text.indexOf(c), 2);
+            const QString shown = c.isHighSurrogate() ? text.mid(text.indexOf(c), 2) : QString(c);
+            message = tr("\"%1\" cannot be stored in a source file, which holds single-byte "
+                         "(Latin-1) characters only. The text was not inserted.")
+                          .arg(shown);
             break;
         }
     }
-    QMessageBox box(QMessageBox::Warning, AppTitle,
-                    tr("\"%1\" cannot be stored in a source file, which holds single-byte "
-                       "(Latin-1) characters only. The text was not inserted.")
-                        .arg(shown),
-                    QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Warning, AppTitle, message, QMessageBox::Ok, this);
     box.exec();
 }
 
@@ -488,6 +563,7 @@ void TForm1::New1Click() {
     Memo1->clear();
     memo_->SetModified(false);
     SourceFileName.clear();
+    cutShort_ = {};
     setWindowTitle(tr("New"));
 }
 
@@ -504,22 +580,38 @@ void TForm1::Open1Click() {
     const QString chosen = dialog.selectedFiles().constFirst();
     const std::string path = FileSystemName(chosen);
 
-    SetCaptionFrom(chosen);
-    if (machine::FileExists(path)) {
+    // The file is read before anything changes, so a failed Open leaves the caption,
+    // the text and the file name as they were.
+    const bool exists = machine::FileExists(path);
+    std::string bytes;
+    if (exists) {
         try {
-            const std::string bytes = machine::ReadWholeFile(path);
-            WaitCursor wait;
-            memo_->SetText(bytes);
+            bytes = machine::ReadWholeFile(path);
         } catch (const machine::FileError& e) {
-            ShowFileError(QString::fromLocal8Bit(e.what()));
+            ShowFileError(FileErrorText(e));
             return;
         }
+    }
+    SetCaptionFrom(chosen);
+    if (exists) {
+        WaitCursor wait;
+        memo_->SetText(bytes);
     } else {
         Memo1->clear();
     }
     SourceFileName = path;
     memo_->SetModified(false);
     statusBar()->clearMessage();
+    // A NUL ends the text: what follows it is not in the editor, and a Save would drop it.
+    cutShort_ = {};
+    if (const size_t nul = bytes.find('\0'); nul != std::string::npos) {
+        cutShort_ = {path, nul, bytes.size()};
+        const QString message = tr("%1 holds a NUL byte: text after byte %2 was not loaded.")
+                                    .arg(chosen, QString::number(nul));
+        statusBar()->showMessage(message);
+        QMessageBox box(QMessageBox::Warning, AppTitle, message, QMessageBox::Ok, this);
+        box.exec();
+    }
 }
 
 bool TForm1::WriteSource(const std::string& path) {
@@ -529,13 +621,50 @@ bool TForm1::WriteSource(const std::string& path) {
                           .arg(FromFileSystem(path)));
         return false;
     }
+    if (!cutShort_.path.empty() &&
+        machine::ResolveLinks(path) == machine::ResolveLinks(cutShort_.path)) {
+        QMessageBox box(
+            QMessageBox::Question, AppTitle,
+            tr("%1 was loaded only up to byte %2 of its %3 bytes. Saving replaces the whole "
+               "file with the text shown, and the bytes after that are lost. Save anyway?")
+                .arg(FromFileSystem(path), QString::number(cutShort_.loaded),
+                     QString::number(cutShort_.size)),
+            QMessageBox::Yes | QMessageBox::No, this);
+        box.setDefaultButton(QMessageBox::No);
+        if (box.exec() != QMessageBox::Yes) return false;
+    }
     try {
         machine::WriteWholeFile(path, memo_->Text());
     } catch (const machine::FileError& e) {
-        ShowFileError(QString::fromLocal8Bit(e.what()));
+        ShowFileError(FileErrorText(e));
         return false;
     }
+    if (!cutShort_.path.empty() &&
+        machine::ResolveLinks(path) == machine::ResolveLinks(cutShort_.path))
+        cutShort_ = {};
     return true;
+}
+
+QString TForm1::FileErrorText(const machine::FileError& e) const {
+    using Reason = machine::FileError::Reason;
+    const QString file = FromFileSystem(e.path);
+    switch (e.reason) {
+    case Reason::ReadOnly: return tr("%1 is read-only; use Save As").arg(file);
+    case Reason::FolderNotWritable:
+        return tr("The folder %1 cannot be written, so %2 was not saved; use Save As to keep "
+                  "the program in a folder of your own.")
+            .arg(FromFileSystem(machine::FolderOf(e.path)), FileNamePart(file));
+    default: return QString::fromLocal8Bit(e.what());
+    }
+}
+
+bool TForm1::ConfirmReplace(const QString& path) {
+    if (!QFileInfo::exists(path)) return true;
+    QMessageBox box(QMessageBox::Question, AppTitle,
+                    tr("%1 already exists.\nDo you want to replace it?").arg(path),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 bool TForm1::SaveSource() {
@@ -569,6 +698,7 @@ bool TForm1::SaveSourceAs() {
     if (!SourceFileName.empty()) dialog.selectFile(SourceFileNameText());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     const QString chosen = dialog.selectedFiles().constFirst();
+    if (!ConfirmReplace(chosen)) return false;
     SourceFileName = FileSystemName(chosen);
     SetCaptionFrom(chosen);
     return WriteSource(SourceFileName);
@@ -579,11 +709,13 @@ void TForm1::SaveListingAs() {
     SetUpSaveDialog(dialog, "SaveDialog2", "l", ListingFilter);
     dialog.selectFile(FromFileSystem(machine::ChangeFileExt(SourceFileName, ".l")));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const std::string path = FileSystemName(dialog.selectedFiles().constFirst());
+    const QString chosen = dialog.selectedFiles().constFirst();
+    if (!ConfirmReplace(chosen)) return;
     try {
-        machine::WriteWholeFile(path, assembler::JoinLinesCrLf(listing_->Lines()));
+        machine::WriteWholeFile(FileSystemName(chosen),
+                                assembler::JoinLinesCrLf(listing_->Lines()));
     } catch (const machine::FileError& e) {
-        ShowFileError(QString::fromLocal8Bit(e.what()));
+        ShowFileError(FileErrorText(e));
     }
 }
 
@@ -628,6 +760,13 @@ void TForm1::Edit1Click() {
     DeleteLine1->setEnabled(true);
 }
 
+void TForm1::EditMode1Click() {
+    // The editor shown by the menu can be saved like the one the button shows: the
+    // menu puts the Edit mode button down too, and the file commands follow it.
+    EditButton1->setChecked(true);
+    EditButton1Click();
+}
+
 void TForm1::EditButton1Click() {
     ListBox1->hide();
     Memo1->show();
@@ -659,8 +798,11 @@ void TForm1::Compile1Click() {
     if (SourceFileName.empty()) {
         const bool written = SaveSourceAs();
         // A name was chosen but the file could not be written: the command ends with
-        // the file error, as a failed save does.
-        if (!written && !SourceFileName.empty()) return;
+        // the file error and the failure exit, the editor ready for another Save As.
+        if (!written && !SourceFileName.empty()) {
+            EndCompileWithWriteFailure();
+            return;
+        }
     }
     if (SourceFileName.empty()) {
         EditButton1->setChecked(true); // the failure exit
@@ -682,15 +824,19 @@ void TForm1::Compile1Click() {
     switch (result.outcome) {
     case Outcome::Assembled: {
         statusBar()->showMessage(tr("%1 bytes, %2 listing lines, %3 written")
-                                     .arg(Mach.CodeSize)
-                                     .arg(listing_->rowCount())
-                                     .arg(FileNamePart(FromFileSystem(result.hexFile))));
+                                     .arg(QString::number(Mach.CodeSize),
+                                          QString::number(listing_->rowCount()),
+                                          FileNamePart(FromFileSystem(result.hexFile))));
         CompileButton1->setText(tr("Simulation"));
         RunButton1->setEnabled(true);
         StepButton1->setEnabled(true);
         Memo1->hide();
         ListBox1->show();
-        RegGrid1->item(0, 1)->setText("0"); // R0 is 0 after a good assembly
+        // R0 is 0 after a good assembly; an open cell editor is closed first, so that
+        // it cannot put back what it held.
+        CloseCellEditor(RegGrid1);
+        CloseCellEditor(PortGrid1);
+        RegGrid1->item(0, 1)->setText("0");
         SetListBox1ItemIndex(-1);
         ShowCurrentLine();
         ListBox1->setFocus();
@@ -701,8 +847,9 @@ void TForm1::Compile1Click() {
         break;
     case Outcome::AsmError: {
         const QString where = FileNamePart(FromFileSystem(result.failFile));
-        statusBar()->showMessage(
-            tr("%1 line %2: %3").arg(where).arg(result.failLine + 1).arg(result.message.c_str()));
+        statusBar()->showMessage(tr("%1 line %2: %3")
+                                     .arg(where, QString::number(result.failLine + 1),
+                                          QString::fromLatin1(result.message.c_str())));
         const int32_t start = MemoLineIndex(result.errorLine);
         memo_->SetSel(start, memo_->LineLength(result.errorLine));
         // One report for each level the failure returns through: twice for an error in
@@ -716,10 +863,18 @@ void TForm1::Compile1Click() {
     }
     case Outcome::FileError:
         // A file that cannot be read or written ends the command at that step.
-        ShowFileError(QString::fromLocal8Bit(result.message.c_str()));
+        ShowFileError(
+            FileErrorText(machine::FileError(result.fileReason, result.filePath, result.message)));
+        EndCompileWithWriteFailure();
         return;
     }
     EditButton1->setChecked(true); // the failure exit; EditButton1's command does not run
+}
+
+void TForm1::EndCompileWithWriteFailure() {
+    // The failure exit, and the editor shown so that the text can be saved elsewhere.
+    EditButton1->setChecked(true);
+    EditButton1Click();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -928,14 +1083,17 @@ void TForm1::ReplaceDialog1Find() {
 void TForm1::SearchMemo(FindReplaceDialog* dialog) {
     const int32_t begin = (SearchPos == -1 || SearchPos == 0) ? 1 : SearchPos + 1;
     const QString find = dialog->FindText();
+    const std::string needle = SearchBytes(find);
     int32_t hit = 0;
     // A character beyond the single-byte range is in no source text.
-    if (IsLatin1(find)) hit = FindInText(find.toLatin1().toStdString(), memo_->Text(), begin);
+    if (IsLatin1(find)) hit = FindInText(needle, memo_->Text(), begin);
     SearchPos = hit;
-    if (hit > 0)
-        memo_->SetSel(hit - 1, static_cast<int32_t>(find.size()));
-    else
+    if (hit > 0) {
+        memo_->SetSel(hit - 1, static_cast<int32_t>(needle.size()));
+    } else {
         dialog->hide();
+        ShowNotFound(find);
+    }
 }
 
 void TForm1::SearchListing(FindReplaceDialog* dialog) {
@@ -944,6 +1102,7 @@ void TForm1::SearchListing(FindReplaceDialog* dialog) {
     const QString find = dialog->FindText();
     if (SearchPos >= static_cast<int32_t>(lines.size()) || !IsLatin1(find)) {
         dialog->hide();
+        ShowNotFound(find);
         return;
     }
     const std::string needle = find.toLatin1().toStdString();
@@ -955,6 +1114,11 @@ void TForm1::SearchListing(FindReplaceDialog* dialog) {
         }
     }
     dialog->hide();
+    ShowNotFound(find);
+}
+
+void TForm1::ShowNotFound(const QString& find) {
+    statusBar()->showMessage(tr("\"%1\" not found").arg(find));
 }
 
 void TForm1::ReplaceDialog1Replace(bool all) {
@@ -981,7 +1145,7 @@ void TForm1::ReplaceAll() {
     const int32_t begin = (SearchPos == -1 || SearchPos == 0) ? 1 : SearchPos + 1;
     std::vector<std::pair<int32_t, int32_t>> hits;
     if (IsLatin1(find)) {
-        const std::string needle = find.toLatin1().toStdString();
+        const std::string needle = SearchBytes(find);
         const std::string text = memo_->Text();
         const int32_t length = static_cast<int32_t>(needle.size());
         for (int32_t from = begin, hit; (hit = FindInText(needle, text, from)) > 0;) {
@@ -992,6 +1156,11 @@ void TForm1::ReplaceAll() {
     memo_->ReplaceRanges(hits, replacement);
     SearchPos = 0;
     ReplaceDialog1->hide();
+    if (hits.empty())
+        ShowNotFound(find);
+    else
+        statusBar()->showMessage(
+            tr("%n occurrence(s) replaced", nullptr, static_cast<int>(hits.size())));
 }
 
 } // namespace ui

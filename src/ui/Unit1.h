@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "asm/Assembler.h"
+#include "machine/FileIo.h"
 #include "machine/Machine.h"
 
 class QAction;
@@ -130,6 +131,8 @@ class TForm1 : public QMainWindow {
     void File1Click();
     void Edit1Click();
     void EditButton1Click();
+    // Edit Mode from the menu (Ctrl+E).
+    void EditMode1Click();
     void DeleteLine1Click();
     void Compile1Click();
     void Connect1Click();
@@ -161,6 +164,14 @@ class TForm1 : public QMainWindow {
     void SaveListingAs();
     void ReplaceAll();
     void ShowFileError(const QString& message);
+    // A file error worded for the user: a read-only file or an unwritable folder says
+    // what to do instead.
+    QString FileErrorText(const machine::FileError& e) const;
+    // Asks before a Save As replaces an existing file; false for "No".
+    bool ConfirmReplace(const QString& path);
+    // A Compile whose source or HEX file could not be written.
+    void EndCompileWithWriteFailure();
+    void ShowNotFound(const QString& find);
     void RefuseCharacters(const QString& text);
     void SetCaptionFrom(const QString& path);
     // A mouse button pressed at X, Y in ListBox1's client area.
@@ -178,6 +189,12 @@ class TForm1 : public QMainWindow {
     HelpWindow* help_ = nullptr;
     QPointer<QWidget> connection_;
     bool runActive_ = false;
+    // The file last opened when a NUL cut its text short: a Save over it asks first.
+    struct CutShort {
+        std::string path;
+        size_t loaded = 0;
+        size_t size = 0;
+    } cutShort_;
 };
 
 } // namespace ui

@@ -34,11 +34,11 @@ class FindReplaceTest : public QObject {
         edit->selectAll();
         bool ascii = true;
         for (const QChar c : text)
-            ascii = ascii && c.unicode() < 128;
+            ascii = ascii && c.unicode() >= 32 && c.unicode() < 128;
         if (ascii)
             QTest::keyClicks(edit, text);
         else
-            edit->insert(text); // as an input method would
+            edit->insert(text); // as an input method or a paste would
     }
     static void Press(QWidget* dialog, const char* button) {
         auto* b = dialog->findChild<QPushButton*>(button);
@@ -99,13 +99,19 @@ class FindReplaceTest : public QObject {
         row("empty text", "a", "", 1, 0);
         row("never past the end", "ac", "xab", 1, 0);
         row("whole text", "xab", "xab", 1, 1);
-        row("hyphen asterisk is CR LF", "-*", "ab\r\ncd", 1, 3);
-        row("TAB equals )", "\t", "f(x)", 1, 4);
-        row("backslash equals bar", "\\", "a|b", 1, 2);
-        row("digits equal codes 16 to 25", "\x10\x19", "x09", 1, 2);
-        row("NUL equals blank", QByteArray("\0", 1), "a b", 1, 2);
-        row("upper half folds", "\xe9", "caf\xc9", 1, 4);
-        row("@ equals grave", "`", "a@b", 1, 2);
+        // Before: folding bit 5 of every character made these match.
+        row("hyphen is not CR", "-", "a\r-", 1, 3);
+        row("hyphen asterisk is not CR LF", "-*", "ab\r\ncd", 1, 0);
+        row(") is not TAB", ")", "f\t(x)", 1, 5);
+        row("* is not LF", "*", "a\nb", 1, 0);
+        row("backslash is not bar", "\\", "a|b", 1, 0);
+        row("digits are not codes 16 to 25", "\x10\x19", "x09", 1, 0);
+        row("NUL is not blank", QByteArray("\0", 1), "a b", 1, 0);
+        row("@ is not grave", "`", "a@b", 1, 0);
+        row("Latin-1 letters fold", "\xe9", "caf\xc9", 1, 4);
+        row("Latin-1 upper finds lower", "\xc0\xde", "x\xe0\xfe", 1, 2);
+        row("multiplication is not division sign", "\xd7", "\xf7", 1, 0);
+        row("Latin-1 symbols do not fold", "\xa9", "\x89", 1, 0);
         row("no fold across other bits", "a", "bcd", 1, 0);
         row("first of several", "l", "hello", 1, 3);
         row("next after a hit", "l", "hello", 4, 4);
@@ -136,9 +142,10 @@ class FindReplaceTest : public QObject {
         QCOMPARE(form->Memo().SelLength(), 1);
     }
 
-    void hyphenAsteriskSelectsTheLineBreak() {
+    // Before: a line break pasted into the find text (LF) never matched the editor's CR LF.
+    void aPastedLineBreakSelectsTheLineBreak() {
         form->Memo().SetText("ab\r\ncd\r\nef");
-        QWidget* dialog = OpenReplace("-*", " ");
+        QWidget* dialog = OpenReplace("\n", " ");
         Press(dialog, "FindNextButton1");
         QCOMPARE(form->Memo().SelStart(), 2);
         QCOMPARE(form->Memo().SelLength(), 2);
@@ -166,8 +173,13 @@ class FindReplaceTest : public QObject {
                                     << "" << QByteArray("a");
         QTest::newRow("folded, across lines") << QByteArray("Ld a\r\nLD b\r\nld c") << "ld"
                                               << "LDX" << QByteArray("LDX a\r\nLDX b\r\nLDX c");
-        QTest::newRow("line breaks") << QByteArray("a\r\nb\r\nc") << "-*"
-                                     << "," << QByteArray("a,b,c");
+        QTest::newRow("line breaks (LF from the clipboard)") << QByteArray("a\r\nb\r\nc") << "\n"
+                                                             << "," << QByteArray("a,b,c");
+        QTest::newRow("line breaks (CR LF)") << QByteArray("a\r\nb\r\nc") << "b\r\n"
+                                             << "" << QByteArray("a\r\nc");
+        // Before: "-" also matched every CR.
+        QTest::newRow("hyphen, not CR") << QByteArray("a-\r\nb-") << "-"
+                                        << "+" << QByteArray("a+\r\nb+");
         QTest::newRow("no hit") << QByteArray("abc") << "z"
                                 << "y" << QByteArray("abc");
     }

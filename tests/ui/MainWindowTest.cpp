@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
@@ -13,6 +14,8 @@
 #include <QToolButton>
 
 #include <memory>
+
+#include <unistd.h>
 
 #include "UiTestSupport.h"
 #include "ui/HelpWindow.h"
@@ -64,6 +67,21 @@ class MainWindowTest : public QObject {
         WriteBytes(Path("demo.s"), DemoSource);
         WriteBytes(Path("defs.s"), DemoDefs);
         OpenFile(Path("demo.s"));
+    }
+    // A folder in which this user cannot create a file (the system's own for root, who
+    // may write anywhere else), or empty when there is none.
+    QString UnwritableFolder() const {
+        const QString candidate = geteuid() == 0 ? QString("/sys") : dir->filePath("locked");
+        if (geteuid() != 0) {
+            QDir(dir->path()).mkdir("locked");
+            QFile::setPermissions(candidate, QFile::ReadOwner | QFile::ExeOwner);
+        }
+        QFile probe(candidate + "/probe.s");
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            return {};
+        }
+        return candidate;
     }
     QString Cell(QTableWidget* grid, int row, int column) const {
         return grid->item(row, column)->text();
@@ -313,8 +331,6 @@ class MainWindowTest : public QObject {
         QTest::newRow("LF only") << QByteArray("a\nb\n") << QByteArray("a\r\nb\r\n");
         QTest::newRow("CR only") << QByteArray("a\rb") << QByteArray("a\r\nb");
         QTest::newRow("mixed") << QByteArray("a\r\n\rb\n\nc") << QByteArray("a\r\n\r\nb\r\n\r\nc");
-        QTest::newRow("NUL ends the text")
-            << QByteArray("ab\ncd\0ef\n", 9) << QByteArray("ab\r\ncd");
     }
     void lineEndsBecomeCrLf() {
         QFETCH(QByteArray, file);
@@ -467,7 +483,9 @@ class MainWindowTest : public QObject {
         QCOMPARE(form->SourceFileNameText(), Path("demo.s"));
     }
 
-    void editModeFromMenuLeavesTheButtonsWhereTheyAre() {
+    // Before: Ctrl+E showed an editable text whose Save, Open and New were disabled and
+    // whose Save As wrote the listing instead.
+    void editModeFromMenuMakesTheTextSaveable() {
         OpenDemo();
         QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
         PressKey(form.get(), Qt::Key_E, Qt::ControlModifier);
@@ -475,25 +493,201 @@ class MainWindowTest : public QObject {
         QVERIFY(!form->ListBox1->isVisible());
         QCOMPARE(form->CompileButton1->text(), QString("Compile"));
         QVERIFY(!form->RunButton1->isEnabled() && !form->StepButton1->isEnabled());
-        // The rules that follow EditButton1 still see simulation mode.
-        QVERIFY(form->CompileButton1->isChecked());
-        QVERIFY(!form->New1->isEnabled() && !form->Open1->isEnabled() &&
-                !form->Save1->isEnabled() && !form->Replace1->isEnabled());
-        QVERIFY(!form->EditMode1->isChecked());
-        // Delete Line follows the editor's visibility, so it works here.
+        QVERIFY(form->EditButton1->isChecked() && !form->CompileButton1->isChecked());
+        QVERIFY(form->New1->isEnabled() && form->Open1->isEnabled() && form->Save1->isEnabled() &&
+                form->SaveAs1->isEnabled() && form->Replace1->isEnabled());
+        QVERIFY(form->EditMode1->isChecked());
         form->Memo().SetSel(0, 0);
         PressKey(form.get(), Qt::Key_Y, Qt::ControlModifier);
         QVERIFY(Text().rfind("START:", 0) == 0);
-        // Save As still writes the listing.
+        PressKey(form.get(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(ReadBytes(Path("demo.s")).startsWith("START:"));
+        QVERIFY(!form->Memo().Modified());
+        // Save As writes the source.
         DialogAnswers answers;
         answers.Then(Cancel());
         form->SaveAs1->trigger();
-        QCOMPARE(answers.Seen, QStringList({"SaveDialog2"}));
-        // EditButton1 puts everything back into edit mode.
+        QCOMPARE(answers.Seen, QStringList({"SaveDialog1"}));
+    }
+
+    // Before: a file name holding "%1" had it replaced by the next argument of the message.
+    void fileNameWithPercentDigitAppearsAsItIs() {
+        WriteBytes(Path("p%1%2.s"), "        ORG\r\n        INX A\r\n");
+        OpenFile(Path("p%1%2.s"));
+        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QCOMPARE(form->statusBar()->currentMessage(),
+                 QString("2 bytes, 2 listing lines, p%1%2.HEX written"));
         QTest::mouseClick(form->EditButton1, Qt::LeftButton);
+        SetText("        ORG\r\n        FOO A\r\n");
+        DialogAnswers answers;
+        answers.Then(Click(QMessageBox::Ok));
+        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QVERIFY2(form->statusBar()->currentMessage().startsWith("p%1%2.s line 2: "),
+                 qPrintable(form->statusBar()->currentMessage()));
+    }
+
+    // Before: Save renamed a new file over a read-only one and cleared the modified flag.
+    void saveOntoReadOnlyFileIsRefused() {
+        WriteBytes(Path("ro.s"), "old");
+        QVERIFY(QFile::setPermissions(Path("ro.s"), QFile::ReadOwner | QFile::ReadGroup));
+        OpenFile(Path("ro.s"));
+        SetText("new");
+        DialogAnswers answers;
+        answers.Then(Click(QMessageBox::Ok));
+        PressKey(form.get(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(answers.Seen, QStringList({Path("ro.s") + " is read-only; use Save As"}));
+        QCOMPARE(ReadBytes(Path("ro.s")), QByteArray("old"));
+        QVERIFY(form->Memo().Modified());
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList({"ro.s"}));
+    }
+
+    // Before: Save replaced a symbolic link by a plain file.
+    void saveThroughALinkWritesTheTargetAndKeepsTheLink() {
+        QVERIFY(QDir(dir->path()).mkdir("real"));
+        WriteBytes(Path("real/target.s"), "old");
+        const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        QVERIFY(QFile::setPermissions(Path("real/target.s"), mode));
+        QVERIFY(QFile::link("real/target.s", Path("link.s")));
+        OpenFile(Path("link.s"));
+        SetText("new text");
+        PressKey(form.get(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(QFileInfo(Path("link.s")).isSymLink());
+        QCOMPARE(ReadBytes(Path("real/target.s")), QByteArray("new text"));
+        QCOMPARE(QFile::permissions(Path("real/target.s")) & 0x7077, mode & 0x7077);
+        QVERIFY(!form->Memo().Modified());
+    }
+
+    // Before: Save As replaced an existing file without asking.
+    void saveAsOntoAnExistingFileAsks_data() {
+        QTest::addColumn<bool>("listing");
+        QTest::newRow("source") << false;
+        QTest::newRow("listing") << true;
+    }
+    void saveAsOntoAnExistingFileAsks() {
+        QFETCH(bool, listing);
+        OpenDemo();
+        if (listing) QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        SetText(form->Memo().Text());
+        WriteBytes(Path("other.s"), "keep me");
+        const QString question = Path("other.s") + " already exists.\nDo you want to replace it?";
+        DialogAnswers answers;
+        answers.Then(TypeFileName(Path("other.s"))).Then(Click(QMessageBox::No));
+        form->SaveAs1->trigger();
+        QVERIFY2(answers.Seen.value(1) == question, qPrintable(answers.Seen.join(" | ")));
+        QCOMPARE(ReadBytes(Path("other.s")), QByteArray("keep me"));
+        QCOMPARE(form->SourceFileNameText(), Path("demo.s"));
+        QCOMPARE(form->windowTitle(), QString("demo.s"));
+
+        answers.Then(TypeFileName(Path("other.s"))).Then(Click(QMessageBox::Yes));
+        form->SaveAs1->trigger();
+        QCOMPARE(answers.Seen.value(3), question);
+        const QByteArray written = ReadBytes(Path("other.s"));
+        QVERIFY2(listing ? written.startsWith(" 000 10") : written == DemoSource, written);
+        QCOMPARE(form->SourceFileNameText(), Path(listing ? "demo.s" : "other.s"));
+        QVERIFY(answers.Unexpected.isEmpty());
+    }
+
+    // Before: the text after a NUL vanished without a word, and Save cut the file short.
+    void fileWithNulSaysSoAndSaveAsksFirst() {
+        const QByteArray file("ab\ncd\0ef\n", 9);
+        WriteBytes(Path("nul.s"), file);
+        DialogAnswers answers;
+        answers.Then(TypeFileName(Path("nul.s"))).Then(Click(QMessageBox::Ok));
+        PressKey(form.get(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(answers.Seen.value(1),
+                 Path("nul.s") + " holds a NUL byte: text after byte 5 was not loaded.");
+        QCOMPARE(QByteArray::fromStdString(Text()), QByteArray("ab\r\ncd"));
+
+        answers.Then(Click(QMessageBox::No));
+        PressKey(form.get(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(answers.Seen.value(2).contains("was loaded only up to byte 5 of its 9 bytes"));
+        QCOMPARE(ReadBytes(Path("nul.s")), file);
+
+        answers.Then(Click(QMessageBox::Yes));
+        PressKey(form.get(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(ReadBytes(Path("nul.s")), QByteArray("ab\r\ncd"));
+        // Once written, the file is whole again: no more questions.
+        PressKey(form.get(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(answers.Seen.size(), 4);
+        QVERIFY(answers.Unexpected.isEmpty());
+    }
+
+    // Before: a NUL typed or pasted went into the text, and the saved file then ended there.
+    void nulTypedOrPastedIsRefused() {
+        QTest::keyClicks(form->Memo1, "ab");
+        DialogAnswers answers;
+        answers.Then(Click(QMessageBox::Ok)).Then(Click(QMessageBox::Ok));
+        QTest::sendKeyEvent(QTest::Click, form->Memo1, Qt::Key_unknown, QString(QChar(0)),
+                            Qt::NoModifier);
+        QApplication::clipboard()->setText(QString("x") + QChar(0) + "y");
+        form->Memo1->paste();
+        QCOMPARE(answers.Seen.size(), 2);
+        QVERIFY(answers.Seen.value(0).startsWith("A NUL character cannot be stored"));
+        QCOMPARE(Text(), std::string("ab"));
+    }
+
+    // Before: a failed Open had already put the new name in the title.
+    void failedOpenChangesNothing() {
+        OpenDemo();
+        SetText("edited");
+        form->Memo().SetModified(false);
+        // A file that exists but whose reading fails.
+        DialogAnswers answers;
+        answers.Then(TypeFileName("/proc/self/mem")).Then(Click(QMessageBox::Ok));
+        PressKey(form.get(), Qt::Key_O, Qt::ControlModifier);
+        QVERIFY2(answers.Seen.value(1) == QString("Cannot read file /proc/self/mem"),
+                 qPrintable(answers.Seen.join(" | ") + " / " + answers.Unexpected.join(" | ")));
+        QCOMPARE(form->windowTitle(), QString("demo.s"));
+        QCOMPARE(form->SourceFileNameText(), Path("demo.s"));
+        QCOMPARE(Text(), std::string("edited"));
+    }
+
+    // Before: a Compile whose file could not be written stayed in neither mode, with Save
+    // disabled when it came from simulation mode.
+    void compileThatCannotWriteEndsInEditMode_data() {
+        QTest::addColumn<bool>("untitled");
+        QTest::addColumn<bool>("fromSimulation");
+        QTest::newRow("HEX file") << false << false;
+        QTest::newRow("HEX file, from simulation mode") << false << true;
+        QTest::newRow("untitled source") << true << false;
+    }
+    void compileThatCannotWriteEndsInEditMode() {
+        QFETCH(bool, untitled);
+        QFETCH(bool, fromSimulation);
+        const QString folder = UnwritableFolder();
+        if (folder.isEmpty()) QSKIP("no folder here that this user cannot write");
+        if (fromSimulation) {
+            OpenDemo();
+            QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+            QVERIFY(form->ListBox1->isVisible());
+        }
+        DialogAnswers answers;
+        if (untitled) {
+            SetText("        ORG\r\n        INX A\r\n");
+            answers.Then(TypeFileName(folder + "/prog.s")).Then(Click(QMessageBox::Ok));
+        } else {
+            if (!fromSimulation) {
+                answers.Then(TypeFileName(folder + "/prog.s"));
+                PressKey(form.get(), Qt::Key_O, Qt::ControlModifier);
+            }
+            // The name stays where the source came from; only the folder changes.
+            form->SourceFileName = (folder + "/prog.s").toStdString();
+            SetText("        ORG\r\n        INX A\r\n");
+            answers.Then(Click(QMessageBox::Ok));
+        }
+        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QVERIFY2(answers.Seen.last().startsWith("The folder " + folder + " cannot be written"),
+                 qPrintable(answers.Seen.join(" | ")));
+        QVERIFY(answers.Seen.last().contains("use Save As"));
         QVERIFY(form->EditButton1->isChecked());
-        QVERIFY(form->New1->isEnabled() && form->Open1->isEnabled() && form->Save1->isEnabled());
-        QVERIFY(form->EditMode1->isChecked() && form->Replace1->isEnabled());
+        QVERIFY(form->Memo1->isVisible() && !form->ListBox1->isVisible());
+        QVERIFY(form->Save1->isEnabled() && form->New1->isEnabled());
+        QVERIFY(!form->RunButton1->isEnabled());
+        // The text can still be saved elsewhere.
+        answers.Then(TypeFileName(Path("saved.s")));
+        form->SaveAs1->trigger();
+        QCOMPARE(ReadBytes(Path("saved.s")), QByteArray("        ORG\r\n        INX A\r\n"));
+        QVERIFY(answers.Unexpected.isEmpty());
     }
 
     void compileFromMenuDoesNotMoveTheButtons() {

@@ -3,7 +3,9 @@
 // in a temporary folder, and a test main with the offscreen platform and Fusion.
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -85,7 +87,15 @@ inline DialogAnswers::Answer TypeFileName(const QString& name, QString* proposed
         if (proposed != nullptr) *proposed = dialog->selectedFiles().value(0);
         auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
         QVERIFY(edit != nullptr);
+        // Typed into the focused field, as a user types: the dialog then drops the file
+        // it proposed from its selection in favour of the typed name.
+        edit->setFocus();
+        for (auto* view : dialog->findChildren<QAbstractItemView*>())
+            if (view->selectionModel() != nullptr) view->selectionModel()->clearSelection();
         edit->setText(name);
+        // The completer's list, open for a name that exists, would take the Return.
+        if (QCompleter* c = edit->completer(); c != nullptr && c->popup() != nullptr)
+            c->popup()->hide();
         QTest::keyClick(edit, Qt::Key_Return);
     };
 }

@@ -396,6 +396,74 @@ class SimulatorWindowTest : public QObject {
         QCOMPARE(Cell(form->RegGrid1, 3), QString("4464"));
     }
 
+    // Before: Compile wrote "0" into R0's cell under an open editor, which put the typed
+    // text back when it closed, so the grid no longer showed what the next run reads.
+    void compileClosesAnOpenCellEditor() {
+        Compile(CopySource);
+        TypeCell(form->RegGrid1, 0, "9", false);
+        PressKey(form.get(), Qt::Key_F9, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QVERIFY(form->RegGrid1->indexWidget(form->RegGrid1->model()->index(0, 1)) == nullptr);
+        QCOMPARE(Cell(form->RegGrid1, 0), QString("0"));
+        Step();
+        QCOMPARE(int(form->Mach.Regs[0]), 1); // the instruction at address 1 ran
+    }
+
+    // An editor opened on a cell and left without a keystroke writes nothing back, also
+    // when a STEP has changed the cell under it meanwhile.
+    void cellEditorLeftWithoutTypingChangesNothing() {
+        Compile(StepsSource);
+        const QModelIndex at = form->RegGrid1->model()->index(2, 1);
+        QTest::mouseClick(form->RegGrid1->viewport(), Qt::LeftButton, {},
+                          form->RegGrid1->visualRect(at).center());
+        QTest::keyClick(form->RegGrid1, Qt::Key_F2);
+        QVERIFY(form->RegGrid1->indexWidget(at) != nullptr);
+        Step(); // INX R2
+        QCOMPARE(Cell(form->RegGrid1, 2), QString("1"));
+        // Leaving the editor for another cell.
+        const QModelIndex other = form->RegGrid1->model()->index(5, 1);
+        QTest::mouseClick(form->RegGrid1->viewport(), Qt::LeftButton, {},
+                          form->RegGrid1->visualRect(other).center());
+        QCoreApplication::processEvents();
+        QCOMPARE(Cell(form->RegGrid1, 2), QString("1"));
+        Step();
+        QCOMPARE(int(form->Mach.Regs[2]), 1);
+    }
+
+    // Before: RUN, STEP and STOP took the focus from Tab, and a STEP pressed with the
+    // keyboard handed it on to a grid, where the next key opened a blank cell editor.
+    void simulatorButtonsTakeNoFocus() {
+        Compile(StepsSource);
+        form->ListBox1->setFocus();
+        for (int i = 0; i < 20; ++i) {
+            PressKey(form.get(), Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus != form->RunButton1 && focus != form->StepButton1 &&
+                    focus != form->StopButton1);
+        }
+        Step();
+        QVERIFY(QApplication::focusWidget() != form->RunButton1);
+    }
+
+    // Before: a cell that reads as 0 looked like any other until the run started.
+    void cellThatIsNoNumberShowsThatItReadsAsZero() {
+        Compile(CopySource);
+        const QColor plain = form->RegGrid1->palette().color(QPalette::Text);
+        TypeCell(form->RegGrid1, 3, "12x");
+        QTableWidgetItem* bad = form->RegGrid1->item(3, 1);
+        QCOMPARE(bad->toolTip(), QString("reads as 0"));
+        QVERIFY(bad->data(Qt::ForegroundRole).isValid());
+        QVERIFY(bad->foreground().color() != plain);
+        TypeCell(form->RegGrid1, 4, "70000");
+        QTableWidgetItem* cut = form->RegGrid1->item(4, 1);
+        QCOMPARE(cut->toolTip(), QString("reads as 4464"));
+        QVERIFY(!cut->data(Qt::ForegroundRole).isValid());
+        Run();
+        QCOMPARE(Cell(form->RegGrid1, 3), QString("0"));
+        QVERIFY(bad->toolTip().isEmpty());
+        QVERIFY(!bad->data(Qt::ForegroundRole).isValid());
+    }
+
     // STOP ends an endless run; the grids then show one settled state of the loop. A
     // marker set during that run does not stop it, and stops the next one.
     void stopEndlessLoopAndMarkerDuringRun() {
@@ -471,7 +539,7 @@ class SimulatorWindowTest : public QObject {
         Click(form->RunButton1);
         PressKey(form.get(), Qt::Key_E, Qt::ControlModifier);
         QVERIFY(form->Memo1->isVisible());
-        QVERIFY(form->CompileButton1->isChecked());
+        QVERIFY(form->EditButton1->isChecked()); // the menu's Edit Mode puts the button down
         Click(form->StopButton1);
         WaitForEndRun();
         VerifyButtons(false, false, false);

@@ -1,0 +1,104 @@
+// Whole-file writes: what they refuse and what they keep.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "machine/FileIo.h"
+
+namespace fs = std::filesystem;
+using machine::FileError;
+
+namespace {
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "fileio-XXXXXX").string();
+        path = ::mkdtemp(pattern.data());
+    }
+    ~TempDir() { fs::remove_all(path); }
+    std::string operator/(const char* name) const { return (path / name).string(); }
+};
+
+FileError::Reason WriteFailure(const std::string& path) {
+    try {
+        machine::WriteWholeFile(path, "new");
+    } catch (const FileError& e) {
+        return e.reason;
+    }
+    ADD_FAILURE() << "the write to " << path << " succeeded";
+    return FileError::Reason::Open;
+}
+
+} // namespace
+
+// Before: a read-only file was replaced by renaming a new file over it.
+TEST(WriteWholeFile, ReadOnlyFileIsLeftAlone) {
+    TempDir dir;
+    const std::string file = dir / "ro.s";
+    machine::WriteWholeFile(file, "old");
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    EXPECT_EQ(WriteFailure(file), FileError::Reason::ReadOnly);
+    EXPECT_EQ(machine::ReadWholeFile(file), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+}
+
+// Before: the link was replaced by a plain file and its target kept the old text.
+TEST(WriteWholeFile, LinkIsFollowedAndKept) {
+    TempDir dir;
+    fs::create_directory(dir.path / "real");
+    const std::string target = dir / "real/t.s";
+    machine::WriteWholeFile(target, "old");
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    fs::create_symlink("real/t.s", dir.path / "a.s");
+    fs::create_symlink("a.s", dir.path / "b.s"); // a chain of two
+    machine::WriteWholeFile(dir / "b.s", "new");
+    EXPECT_TRUE(fs::is_symlink(dir.path / "a.s"));
+    EXPECT_TRUE(fs::is_symlink(dir.path / "b.s"));
+    EXPECT_EQ(machine::ReadWholeFile(target), "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST(WriteWholeFile, DanglingLinkCreatesItsTarget) {
+    TempDir dir;
+    fs::create_symlink("made.s", dir.path / "l.s");
+    machine::WriteWholeFile(dir / "l.s", "x");
+    EXPECT_TRUE(fs::is_symlink(dir.path / "l.s"));
+    EXPECT_EQ(machine::ReadWholeFile(dir / "made.s"), "x");
+}
+
+TEST(WriteWholeFile, UnwritableFolderIsNamed) {
+    // Root may write into any folder of its own; the system's /sys refuses even root.
+    std::string folder;
+    TempDir dir;
+    if (::geteuid() == 0) {
+        folder = "/sys";
+    } else {
+        folder = dir / "locked";
+        fs::create_directory(folder);
+        ::chmod(folder.c_str(), 0555);
+    }
+    const std::string file = folder + "/x.HEX";
+    try {
+        machine::WriteWholeFile(file, "x");
+        GTEST_SKIP() << folder << " can be written here";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.reason, FileError::Reason::FolderNotWritable);
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot create file " + file + ": the folder " + folder + " cannot be written");
+    }
+    if (::geteuid() != 0) ::chmod(folder.c_str(), 0755);
+}
+
+TEST(FolderOf, Table) {
+    EXPECT_EQ(machine::FolderOf("a.s"), ".");
+    EXPECT_EQ(machine::FolderOf("/a.s"), "/");
+    EXPECT_EQ(machine::FolderOf("/x/y/a.s"), "/x/y");
+    EXPECT_EQ(machine::FolderOf("x/a.s"), "x");
+}
