@@ -14,6 +14,7 @@
 #include "machine/FileIo.h"
 #include "ui/FindReplace.h"
 #include "ui/MemoAdapter.h"
+#include "ui/SourceEditor.h"
 #include "ui/Unit1.h"
 
 namespace {

@@ -33,6 +33,45 @@ int32_t FindInText(std::string_view search, std::string_view text, int32_t start
     return 0;
 }
 
+int32_t FindInTextBackward(std::string_view search, std::string_view text, int32_t start) {
+    for (int32_t p = start; p >= 1; --p)
+        if (FindInText(search, text.substr(0, static_cast<size_t>(p - 1) + search.size()), p) == p)
+            return p;
+    return 0;
+}
+
+std::optional<std::string> SearchBytes(const QString& find) {
+    QString text = find;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QChar(0x2029), QLatin1Char('\n'));
+    text.replace(QChar(0x2028), QLatin1Char('\n'));
+    text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    for (const QChar c : text)
+        if (c.unicode() > 0xFF) return {};
+    return text.toLatin1().toStdString();
+}
+
+int32_t FindInLines(const std::optional<std::string>& search, const std::vector<std::string>& lines,
+                    int32_t first) {
+    if (!search || first < 0) return -1;
+    for (size_t i = static_cast<size_t>(first); i < lines.size(); ++i)
+        if (FindInText(*search, lines[i], 1) > 0) return static_cast<int32_t>(i);
+    return -1;
+}
+
+std::vector<std::pair<int32_t, int32_t>> ReplaceAllRanges(const std::optional<std::string>& search,
+                                                          std::string_view text, int32_t begin) {
+    std::vector<std::pair<int32_t, int32_t>> hits;
+    if (!search) return hits;
+    const auto length = static_cast<int32_t>(search->size());
+    for (int32_t from = begin, hit; (hit = FindInText(*search, text, from)) > 0;) {
+        hits.emplace_back(hit - 1, length);
+        from = hit + length;
+    }
+    return hits;
+}
+
 FindReplaceDialog::FindReplaceDialog(bool replace, QWidget* parent) : QDialog(parent) {
     setObjectName(replace ? "ReplaceDialog1" : "FindDialog1");
     setWindowTitle(replace ? tr("Replace") : tr("Find"));

@@ -5,7 +5,11 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class QLineEdit;
 class QPushButton;
@@ -16,6 +20,25 @@ namespace ui {
 // Letters match regardless of case (A-Z and the Latin-1 letters); every other
 // character matches only itself.
 int32_t FindInText(std::string_view search, std::string_view text, int32_t start);
+
+// The last position (from 1) at or before start where search begins in text, or 0.
+int32_t FindInTextBackward(std::string_view search, std::string_view text, int32_t start);
+
+// A search text as the editor's text model holds it: a line break in it, whether typed,
+// pasted from the editor (LF) or from elsewhere (CR, CR LF), becomes CR LF. Nothing for
+// a text with a character beyond the single-byte range, which no source text holds.
+std::optional<std::string> SearchBytes(const QString& find);
+
+// The first of lines, from index first on, that holds search; -1 for none.
+int32_t FindInLines(const std::optional<std::string>& search, const std::vector<std::string>& lines,
+                    int32_t first);
+
+// The hits that Replace All replaces, as (start from 0, length) ranges of text: find and
+// replace repeated until a search finds nothing, each search beginning just after the
+// text the previous one replaced. A replacement that holds the find text is never
+// searched again, so the repetition always ends.
+std::vector<std::pair<int32_t, int32_t>> ReplaceAllRanges(const std::optional<std::string>& search,
+                                                          std::string_view text, int32_t begin);
 
 // A modeless find dialog; with replace set it also has the replace text and the
 // Replace and Replace All buttons. Searches always run forward and never by whole

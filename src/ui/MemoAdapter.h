@@ -5,8 +5,6 @@
 // every line break counting two. Selections, search positions and line starts are all
 // given in that model, whatever the editor widget counts internally.
 
-#include <QKeySequence>
-#include <QList>
 #include <QPlainTextEdit>
 
 #include <cstdint>
@@ -25,29 +23,6 @@ bool IsStorable(QStringView text);
 // A file's bytes as the editor's text: a NUL ends the text; CR LF, CR alone and LF
 // alone each end one line and all become CR LF.
 std::string NormalizeLineBreaks(std::string_view bytes);
-
-// The editor widget: it takes in only characters a source file can store, and leaves
-// the key sequences of the window's menu commands to the menu.
-class SourceEdit : public QPlainTextEdit {
-    Q_OBJECT
-  public:
-    explicit SourceEdit(QWidget* parent = nullptr);
-    void SetReservedShortcuts(QList<QKeySequence> keys) { reserved_ = std::move(keys); }
-
-  signals:
-    // Typed, pasted or dropped text that was refused because it holds a character
-    // beyond the single-byte range or a NUL.
-    void CharactersRefused(const QString& text);
-
-  protected:
-    bool event(QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    void inputMethodEvent(QInputMethodEvent* e) override;
-    void insertFromMimeData(const QMimeData* source) override;
-
-  private:
-    QList<QKeySequence> reserved_;
-};
 
 // The editor's text model over a QPlainTextEdit.
 class MemoAdapter {

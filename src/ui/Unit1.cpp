@@ -35,51 +35,19 @@
 #include "machine/IntelHex.h"
 #include "sim/Breakpoints.h"
 #include "sim/TDebug.h"
+#include "ui/FileCommands.h"
 #include "ui/FindReplace.h"
 #include "ui/HelpWindow.h"
 #include "ui/ListingModel.h"
+#include "ui/ListingView.h"
 #include "ui/MemoAdapter.h"
+#include "ui/SimulatorControls.h"
+#include "ui/SourceEditor.h"
+#include "ui/StateGrids.h"
 
 namespace ui {
 
 namespace {
-
-const char* const AppTitle = "Brimsel";
-const QStringList SourceFilter = {"Source Files [*.s] (*.s)", "Text Files [*.txt] (*.txt)",
-                                  "All Files (*)"};
-const QStringList ListingFilter = {"List Files [*.l] (*.l)", "Text Files [*.txt] (*.txt)",
-                                   "All Files (*)"};
-
-// The save dialogs: Qt's own dialog and the default extension added to a typed name
-// that has none. The question before replacing a file comes once the dialog has
-// closed (ConfirmReplace), so that "No" ends the command.
-void SetUpSaveDialog(QFileDialog& dialog, const char* name, const char* suffix,
-                     const QStringList& filters) {
-    dialog.setObjectName(name);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(suffix);
-    dialog.setNameFilters(filters);
-}
-
-// Register aliases shown beside the register numbers.
-const struct {
-    int row;
-    const char* suffix;
-} RegisterSuffixes[] = {{0, "  P"}, {1, "  A"}, {3, "  N"}, {4, "  M"}, {5, "   I"}};
-
-QString FileNamePart(const QString& path) {
-    return path.mid(path.lastIndexOf('/') + 1);
-}
-
-std::string FileSystemName(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
-QString FromFileSystem(const std::string& name) {
-    return QFile::decodeName(QByteArray::fromStdString(name));
-}
 
 // Shows the wait cursor while a long command runs.
 class WaitCursor {
@@ -99,135 +67,9 @@ void KeepHighlightWithoutFocus(QWidget* w) {
     w->setPalette(p);
 }
 
-QToolButton* SpeedButton(const QString& caption, const char* name, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(caption);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    b->setFocusPolicy(Qt::TabFocus);
-    return b;
-}
-
-// ListBox1: a list view that reports its mouse presses and double-clicks to the window.
-// A right-button press opens the popup menu and goes no further, so it never moves the
-// selection: "Toggle Brekpoint" acts on the line selected before.
-class ListingView : public QListView {
-  public:
-    using QListView::QListView;
-    std::function<void(QMouseEvent*)> MouseDown;
-    std::function<void()> DblClick;
-
-  protected:
-    void mousePressEvent(QMouseEvent* e) override {
-        if (MouseDown) MouseDown(e);
-        if (e->button() != Qt::RightButton) QListView::mousePressEvent(e);
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() != Qt::RightButton) QListView::mouseReleaseEvent(e);
-    }
-    void mouseDoubleClickEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::RightButton) return;
-        // The view first selects the line under the pointer, if the first click has not.
-        QListView::mouseDoubleClickEvent(e);
-        if (e->button() == Qt::LeftButton && DblClick) DblClick();
-    }
-    // The popup has opened on the press already.
-    void contextMenuEvent(QContextMenuEvent* e) override { e->accept(); }
-};
-
-// A line that carries a breakpoint marker stands out: its background is tinted red,
-// mixed with the view's own base colour so the text stays readable in any palette.
-class ListingDelegate : public QStyledItemDelegate {
-  public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-  protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (!option->text.startsWith(QLatin1Char('>'))) return;
-        const QColor base = option->palette.color(QPalette::Base);
-        const QColor red(230, 40, 40);
-        option->backgroundBrush =
-            QColor((3 * base.red() + red.red()) / 4, (3 * base.green() + red.green()) / 4,
-                   (3 * base.blue() + red.blue()) / 4);
-    }
-};
-
-// A value cell the user is still typing in counts with what it shows: its text goes
-// into the grid before the grid is read, and the editor stays open.
-void CommitCellEditor(QTableWidget* grid) {
-    const QModelIndex at = grid->currentIndex();
-    QWidget* editor = at.isValid() ? grid->indexWidget(at) : nullptr;
-    if (editor == nullptr) return;
-    emit grid->itemDelegateForIndex(at)->commitData(editor);
-}
-
-// Commits an open cell editor and closes it, so that what the grid shows next is not
-// overwritten by the editor later.
-void CloseCellEditor(QTableWidget* grid) {
-    const QModelIndex at = grid->currentIndex();
-    QWidget* editor = at.isValid() ? grid->indexWidget(at) : nullptr;
-    if (editor == nullptr) return;
-    QAbstractItemDelegate* delegate = grid->itemDelegateForIndex(at);
-    emit delegate->commitData(editor);
-    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-}
-
-// The value cells' editor writes back only what the user typed: an editor opened and
-// left without a keystroke never changes the cell.
-class ValueCellDelegate : public QStyledItemDelegate {
-  public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void setModelData(QWidget* editor, QAbstractItemModel* model,
-                      const QModelIndex& index) const override {
-        if (const auto* line = qobject_cast<QLineEdit*>(editor); line && !line->isModified())
-            return;
-        QStyledItemDelegate::setModelData(editor, model, index);
-    }
-};
-
-// A value cell whose text does not read as a number reads as 0 at the next start; it
-// shows so, in the palette's text colour mixed with red, until a start rewrites it.
-void MarkCellReading(QTableWidgetItem* item) {
-    if (item == nullptr || item->column() != 1) return;
-    const QByteArray text = item->text().toLatin1();
-    const std::string_view view(text.constData(), static_cast<size_t>(text.size()));
-    const int32_t asZero = assembler::IntOrDefault(view, 0);
-    const bool number = asZero == assembler::IntOrDefault(view, 1);
-    const auto reads = static_cast<uint16_t>(asZero);
-    QTableWidget* grid = item->tableWidget();
-    QSignalBlocker quiet(grid); // the marking itself is no change of the value
-    if (number) {
-        item->setData(Qt::ForegroundRole, QVariant());
-        item->setToolTip(QString::number(reads) == item->text()
-                             ? QString()
-                             : QObject::tr("reads as %1").arg(reads));
-        return;
-    }
-    const QColor text0 = grid->palette().color(QPalette::Text);
-    const QColor red(220, 30, 30);
-    item->setForeground(QColor((text0.red() + 3 * red.red()) / 4,
-                               (text0.green() + 3 * red.green()) / 4,
-                               (text0.blue() + 3 * red.blue()) / 4));
-    item->setToolTip(QObject::tr("reads as 0"));
-}
-
-// A search text as the editor's text model holds it: a line break in it, whether
-// typed, pasted from the editor (LF) or from elsewhere (CR, CR LF), is CR LF.
-std::string SearchBytes(QString find) {
-    find.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    find.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    find.replace(QChar(0x2029), QLatin1Char('\n'));
-    find.replace(QChar(0x2028), QLatin1Char('\n'));
-    find.replace(QLatin1String("\n"), QLatin1String("\r\n"));
-    return find.toLatin1().toStdString();
-}
-
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent), files_(this) {
     setObjectName("Form1");
     CreateControls();
     CreateMenus();
@@ -282,76 +124,30 @@ void TForm1::CreateControls() {
     connect(ToggleBrekpoint1, &QAction::triggered, this, &TForm1::ListBox1DblClick);
 
     // The mode buttons and the simulator's buttons.
-    GroupBox1 = new QGroupBox(tr("Compile + Simulation"), central);
-    GroupBox1->setObjectName("GroupBox1");
-    CompileButton1 = SpeedButton(tr("Compile"), "CompileButton1", GroupBox1);
-    EditButton1 = SpeedButton(tr("Edit mode"), "EditButton1", GroupBox1);
-    RunButton1 = SpeedButton(tr("RUN"), "RunButton1", GroupBox1);
-    StepButton1 = SpeedButton(tr("STEP"), "StepButton1", GroupBox1);
-    StopButton1 = SpeedButton(tr("STOP"), "StopButton1", GroupBox1);
-    StepButton1->setProperty("Tag", 1);
-    RunButton1->setProperty("Tag", 0);
-    // The simulator's buttons take no focus: a button disabled by its own press would
-    // hand the focus on to a grid, where the next key would open a cell editor.
-    for (QToolButton* b : {RunButton1, StepButton1, StopButton1})
-        b->setFocusPolicy(Qt::NoFocus);
-    CompileButton1->setCheckable(true);
-    EditButton1->setCheckable(true);
-    // "Simulation" is the longest caption the mode button takes.
-    CompileButton1->setMinimumWidth(
-        CompileButton1->fontMetrics().horizontalAdvance(tr("Simulation")) + 16);
-    modeGroup_ = new QButtonGroup(this);
-    modeGroup_->setExclusive(true);
-    modeGroup_->addButton(CompileButton1);
-    modeGroup_->addButton(EditButton1);
-    EditButton1->setChecked(true);
-    RunButton1->setEnabled(false);
-    StepButton1->setEnabled(false);
-    StopButton1->setEnabled(false);
+    auto* controls = new SimulatorControls(central);
+    GroupBox1 = controls;
+    CompileButton1 = controls->CompileButton1;
+    EditButton1 = controls->EditButton1;
+    RunButton1 = controls->RunButton1;
+    StepButton1 = controls->StepButton1;
+    StopButton1 = controls->StopButton1;
     connect(CompileButton1, &QToolButton::clicked, this, &TForm1::Compile1Click);
     connect(EditButton1, &QToolButton::clicked, this, &TForm1::EditButton1Click);
     connect(RunButton1, &QToolButton::clicked, this, [this] { RunButton1Click(RunButton1); });
     connect(StepButton1, &QToolButton::clicked, this, [this] { RunButton1Click(StepButton1); });
     connect(StopButton1, &QToolButton::clicked, this, &TForm1::StopButton1Click);
 
-    auto* modeRow = new QHBoxLayout;
-    modeRow->addWidget(CompileButton1, 4);
-    modeRow->addSpacing(8);
-    modeRow->addWidget(EditButton1, 3);
-    auto* runRow = new QHBoxLayout;
-    runRow->addWidget(RunButton1);
-    runRow->addWidget(StepButton1);
-    runRow->addWidget(StopButton1);
-    auto* groupLayout = new QVBoxLayout(GroupBox1);
-    groupLayout->addLayout(modeRow);
-    groupLayout->addSpacing(6);
-    groupLayout->addLayout(runRow);
-
     // The machine state.
-    Label2 = new QLabel(tr("Registers"), central);
-    Label2->setObjectName("Label2");
-    Label3 = new QLabel(tr("Ports"), central);
-    Label3->setObjectName("Label3");
-    RegGrid1 = CreateStateGrid("RegGrid1");
-    PortGrid1 = CreateStateGrid("PortGrid1");
-    Label2->setBuddy(RegGrid1);
-    Label3->setBuddy(PortGrid1);
-
-    auto* regColumn = new QVBoxLayout;
-    regColumn->addWidget(Label2);
-    regColumn->addWidget(RegGrid1);
-    auto* portColumn = new QVBoxLayout;
-    portColumn->addWidget(Label3);
-    portColumn->addWidget(PortGrid1);
-    auto* grids = new QHBoxLayout;
-    grids->addLayout(regColumn);
-    grids->addSpacing(8);
-    grids->addLayout(portColumn);
+    grids_ = new StateGrids(central);
+    Label2 = grids_->Label2;
+    Label3 = grids_->Label3;
+    RegGrid1 = grids_->RegGrid1;
+    PortGrid1 = grids_->PortGrid1;
 
     auto* side = new QVBoxLayout;
     side->addWidget(GroupBox1);
     side->addSpacing(8);
-    side->addLayout(grids);
+    side->addWidget(grids_);
     side->addStretch();
 
     auto* layout = new QHBoxLayout(central);
@@ -370,42 +166,6 @@ void TForm1::CreateControls() {
     setWindowIcon(QIcon(":/icons/brimsel-256.png"));
     move(144, 107);
     resize(900, 600);
-}
-
-QTableWidget* TForm1::CreateStateGrid(const char* name) {
-    auto* grid = new QTableWidget(16, 2, centralWidget());
-    grid->setObjectName(name);
-    grid->horizontalHeader()->hide();
-    grid->verticalHeader()->hide();
-    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    const QFontMetrics fm = grid->fontMetrics();
-    const int rowHeight = fm.height() + 6;
-    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid->verticalHeader()->setMinimumSectionSize(rowHeight);
-    grid->verticalHeader()->setDefaultSectionSize(rowHeight);
-    const int labelWidth = fm.horizontalAdvance("R5   I") + 12;
-    const int valueWidth = fm.horizontalAdvance("655350") + 12;
-    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid->setColumnWidth(0, labelWidth);
-    grid->setColumnWidth(1, valueWidth);
-    const QPalette pal = grid->palette();
-    grid->setItemDelegateForColumn(1, new ValueCellDelegate(grid));
-    for (int row = 0; row < 16; ++row) {
-        auto* label = new QTableWidgetItem;
-        label->setFlags(Qt::ItemIsEnabled); // the label column is fixed
-        label->setBackground(pal.button());
-        label->setForeground(pal.buttonText());
-        grid->setItem(row, 0, label);
-        auto* value = new QTableWidgetItem;
-        value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grid->setItem(row, 1, value);
-    }
-    const int frame = 2 * grid->frameWidth();
-    grid->setFixedSize(labelWidth + valueWidth + frame, 16 * rowHeight + frame);
-    connect(grid, &QTableWidget::itemChanged, grid, &MarkCellReading);
-    return grid;
 }
 
 void TForm1::CreateMenus() {
@@ -504,8 +264,7 @@ void TForm1::SetCaptionFrom(const QString& path) {
 
 void TForm1::ShowFileError(const QString& message) {
     statusBar()->showMessage(message);
-    QMessageBox box(QMessageBox::Critical, AppTitle, message, QMessageBox::Ok, this);
-    box.exec();
+    files_.ShowError(message);
 }
 
 void TForm1::RefuseCharacters(const QString& text) {
@@ -569,49 +328,34 @@ void TForm1::New1Click() {
 
 void TForm1::Open1Click() {
     if (!QuerySaveChanges()) return;
-    QFileDialog dialog(this, tr("Open"));
-    dialog.setObjectName("OpenDialog1");
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile); // a new name starts an empty source
-    dialog.setNameFilters(SourceFilter);
-    if (!SourceFileName.empty()) dialog.selectFile(SourceFileNameText());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const QString chosen = dialog.selectedFiles().constFirst();
-    const std::string path = FileSystemName(chosen);
+    if (const auto chosen = files_.AskOpenName(SourceFileName)) OpenSource(*chosen);
+}
 
+bool TForm1::OpenSource(const QString& chosen) {
+    const std::string path = FileSystemName(chosen);
     // The file is read before anything changes, so a failed Open leaves the caption,
     // the text and the file name as they were.
-    const bool exists = machine::FileExists(path);
-    std::string bytes;
-    if (exists) {
-        try {
-            bytes = machine::ReadWholeFile(path);
-        } catch (const machine::FileError& e) {
-            ShowFileError(FileErrorText(e));
-            return;
-        }
-    }
+    const std::optional<std::string> bytes = files_.Read(path);
+    if (!bytes) return false;
     SetCaptionFrom(chosen);
-    if (exists) {
+    {
         WaitCursor wait;
-        memo_->SetText(bytes);
-    } else {
-        Memo1->clear();
+        memo_->SetText(*bytes);
     }
     SourceFileName = path;
     memo_->SetModified(false);
     statusBar()->clearMessage();
     // A NUL ends the text: what follows it is not in the editor, and a Save would drop it.
     cutShort_ = {};
-    if (const size_t nul = bytes.find('\0'); nul != std::string::npos) {
-        cutShort_ = {path, nul, bytes.size()};
+    if (const size_t nul = bytes->find('\0'); nul != std::string::npos) {
+        cutShort_ = {path, nul, bytes->size()};
         const QString message = tr("%1 holds a NUL byte: text after byte %2 was not loaded.")
                                     .arg(chosen, QString::number(nul));
         statusBar()->showMessage(message);
         QMessageBox box(QMessageBox::Warning, AppTitle, message, QMessageBox::Ok, this);
         box.exec();
     }
+    return true;
 }
 
 bool TForm1::WriteSource(const std::string& path) {
@@ -633,38 +377,11 @@ bool TForm1::WriteSource(const std::string& path) {
         box.setDefaultButton(QMessageBox::No);
         if (box.exec() != QMessageBox::Yes) return false;
     }
-    try {
-        machine::WriteWholeFile(path, memo_->Text());
-    } catch (const machine::FileError& e) {
-        ShowFileError(FileErrorText(e));
-        return false;
-    }
+    if (!files_.Write(path, memo_->Text())) return false;
     if (!cutShort_.path.empty() &&
         machine::ResolveLinks(path) == machine::ResolveLinks(cutShort_.path))
         cutShort_ = {};
     return true;
-}
-
-QString TForm1::FileErrorText(const machine::FileError& e) const {
-    using Reason = machine::FileError::Reason;
-    const QString file = FromFileSystem(e.path);
-    switch (e.reason) {
-    case Reason::ReadOnly: return tr("%1 is read-only; use Save As").arg(file);
-    case Reason::FolderNotWritable:
-        return tr("The folder %1 cannot be written, so %2 was not saved; use Save As to keep "
-                  "the program in a folder of your own.")
-            .arg(FromFileSystem(machine::FolderOf(e.path)), FileNamePart(file));
-    default: return QString::fromLocal8Bit(e.what());
-    }
-}
-
-bool TForm1::ConfirmReplace(const QString& path) {
-    if (!QFileInfo::exists(path)) return true;
-    QMessageBox box(QMessageBox::Question, AppTitle,
-                    tr("%1 already exists.\nDo you want to replace it?").arg(path),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
 }
 
 bool TForm1::SaveSource() {
@@ -693,30 +410,16 @@ void TForm1::SaveAs1Click() {
 }
 
 bool TForm1::SaveSourceAs() {
-    QFileDialog dialog(this, tr("Save As"));
-    SetUpSaveDialog(dialog, "SaveDialog1", "s", SourceFilter);
-    if (!SourceFileName.empty()) dialog.selectFile(SourceFileNameText());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    const QString chosen = dialog.selectedFiles().constFirst();
-    if (!ConfirmReplace(chosen)) return false;
-    SourceFileName = FileSystemName(chosen);
-    SetCaptionFrom(chosen);
+    const auto chosen = files_.AskSourceSaveName(SourceFileName);
+    if (!chosen) return false;
+    SourceFileName = FileSystemName(*chosen);
+    SetCaptionFrom(*chosen);
     return WriteSource(SourceFileName);
 }
 
 void TForm1::SaveListingAs() {
-    QFileDialog dialog(this, tr("Save Listing As"));
-    SetUpSaveDialog(dialog, "SaveDialog2", "l", ListingFilter);
-    dialog.selectFile(FromFileSystem(machine::ChangeFileExt(SourceFileName, ".l")));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const QString chosen = dialog.selectedFiles().constFirst();
-    if (!ConfirmReplace(chosen)) return;
-    try {
-        machine::WriteWholeFile(FileSystemName(chosen),
-                                assembler::JoinLinesCrLf(listing_->Lines()));
-    } catch (const machine::FileError& e) {
-        ShowFileError(FileErrorText(e));
-    }
+    const auto chosen = files_.AskListingSaveName(machine::ChangeFileExt(SourceFileName, ".l"));
+    if (chosen) files_.Write(FileSystemName(*chosen), assembler::JoinLinesCrLf(listing_->Lines()));
 }
 
 void TForm1::Exit1Click() {
@@ -834,8 +537,7 @@ void TForm1::Compile1Click() {
         ListBox1->show();
         // R0 is 0 after a good assembly; an open cell editor is closed first, so that
         // it cannot put back what it held.
-        CloseCellEditor(RegGrid1);
-        CloseCellEditor(PortGrid1);
+        grids_->CloseEditors();
         RegGrid1->item(0, 1)->setText("0");
         SetListBox1ItemIndex(-1);
         ShowCurrentLine();
@@ -863,8 +565,8 @@ void TForm1::Compile1Click() {
     }
     case Outcome::FileError:
         // A file that cannot be read or written ends the command at that step.
-        ShowFileError(
-            FileErrorText(machine::FileError(result.fileReason, result.filePath, result.message)));
+        ShowFileError(files_.FileErrorText(
+            machine::FileError(result.fileReason, result.filePath, result.message)));
         EndCompileWithWriteFailure();
         return;
     }
@@ -881,38 +583,16 @@ void TForm1::EndCompileWithWriteFailure() {
 // Machine state
 
 void TForm1::InitStateGrids() {
-    static const char Hex[] = "0123456789ABCDEF";
-    for (int i = 0; i < 16; ++i) {
-        RegGrid1->item(i, 0)->setText(QString("R") + QLatin1Char(Hex[i]));
-        PortGrid1->item(i, 0)->setText(QString("P") + QLatin1Char(Hex[i]));
-    }
-    for (const auto& s : RegisterSuffixes) {
-        QTableWidgetItem* label = RegGrid1->item(s.row, 0);
-        label->setText(label->text() + s.suffix);
-    }
+    grids_->WriteLabels();
     ShowMachineState();
 }
 
 void TForm1::ShowMachineState() {
-    for (int i = 0; i < 16; ++i)
-        RegGrid1->item(i, 1)->setText(QString::number(Mach.Regs[static_cast<size_t>(i)]));
-    for (int i = 0; i < 16; ++i)
-        PortGrid1->item(i, 1)->setText(QString::number(Mach.Ports[static_cast<size_t>(i)]));
+    grids_->Show(Mach.Regs, Mach.Ports);
 }
 
 void TForm1::ReadMachineState() {
-    const auto read = [](QTableWidget* grid, int row) {
-        const QByteArray text = grid->item(row, 1)->text().toLatin1();
-        // The low 16 bits: 70000 reads 4464, -1 reads 65535.
-        return static_cast<uint16_t>(
-            assembler::IntOrDefault(std::string_view(text.constData(), text.size()), 0));
-    };
-    CommitCellEditor(RegGrid1);
-    CommitCellEditor(PortGrid1);
-    for (int i = 0; i < 16; ++i)
-        Mach.Regs[static_cast<size_t>(i)] = read(RegGrid1, i);
-    for (int i = 0; i < 16; ++i)
-        Mach.Ports[static_cast<size_t>(i)] = read(PortGrid1, i);
+    grids_->Read(Mach.Regs, Mach.Ports);
     ShowMachineState();
 }
 
@@ -1083,13 +763,12 @@ void TForm1::ReplaceDialog1Find() {
 void TForm1::SearchMemo(FindReplaceDialog* dialog) {
     const int32_t begin = (SearchPos == -1 || SearchPos == 0) ? 1 : SearchPos + 1;
     const QString find = dialog->FindText();
-    const std::string needle = SearchBytes(find);
-    int32_t hit = 0;
+    const std::optional<std::string> needle = SearchBytes(find);
     // A character beyond the single-byte range is in no source text.
-    if (IsLatin1(find)) hit = FindInText(needle, memo_->Text(), begin);
+    const int32_t hit = needle ? FindInText(*needle, memo_->Text(), begin) : 0;
     SearchPos = hit;
     if (hit > 0) {
-        memo_->SetSel(hit - 1, static_cast<int32_t>(needle.size()));
+        memo_->SetSel(hit - 1, static_cast<int32_t>(needle->size()));
     } else {
         dialog->hide();
         ShowNotFound(find);
@@ -1098,23 +777,15 @@ void TForm1::SearchMemo(FindReplaceDialog* dialog) {
 
 void TForm1::SearchListing(FindReplaceDialog* dialog) {
     SearchPos = SearchPos + 1;
-    const std::vector<std::string>& lines = listing_->Lines();
     const QString find = dialog->FindText();
-    if (SearchPos >= static_cast<int32_t>(lines.size()) || !IsLatin1(find)) {
+    const int32_t line = FindInLines(SearchBytes(find), listing_->Lines(), SearchPos);
+    if (line < 0) {
         dialog->hide();
         ShowNotFound(find);
         return;
     }
-    const std::string needle = find.toLatin1().toStdString();
-    for (size_t i = static_cast<size_t>(SearchPos); i < lines.size(); ++i) {
-        if (FindInText(needle, lines[i], 1) > 0) {
-            SearchPos = static_cast<int32_t>(i);
-            SetListBox1ItemIndex(SearchPos);
-            return;
-        }
-    }
-    dialog->hide();
-    ShowNotFound(find);
+    SearchPos = line;
+    SetListBox1ItemIndex(SearchPos);
 }
 
 void TForm1::ShowNotFound(const QString& find) {
@@ -1136,24 +807,10 @@ void TForm1::ReplaceDialog1Replace(bool all) {
 }
 
 void TForm1::ReplaceAll() {
-    // Find and replace repeated until a search finds nothing, each search beginning
-    // just after the text it inserted: a replacement that contains the find text is
-    // never searched again, so the command always ends. The hits are those the
-    // repetition would find, all replaced in one editing step.
     const QString find = ReplaceDialog1->FindText();
-    const QString replacement = ReplaceDialog1->ReplaceText();
     const int32_t begin = (SearchPos == -1 || SearchPos == 0) ? 1 : SearchPos + 1;
-    std::vector<std::pair<int32_t, int32_t>> hits;
-    if (IsLatin1(find)) {
-        const std::string needle = SearchBytes(find);
-        const std::string text = memo_->Text();
-        const int32_t length = static_cast<int32_t>(needle.size());
-        for (int32_t from = begin, hit; (hit = FindInText(needle, text, from)) > 0;) {
-            hits.emplace_back(hit - 1, length);
-            from = hit + length;
-        }
-    }
-    memo_->ReplaceRanges(hits, replacement);
+    const auto hits = ReplaceAllRanges(SearchBytes(find), memo_->Text(), begin);
+    memo_->ReplaceRanges(hits, ReplaceDialog1->ReplaceText());
     SearchPos = 0;
     ReplaceDialog1->hide();
     if (hits.empty())

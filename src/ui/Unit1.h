@@ -16,6 +16,7 @@
 #include "asm/Assembler.h"
 #include "machine/FileIo.h"
 #include "machine/Machine.h"
+#include "ui/FileCommands.h"
 
 class QAction;
 class QButtonGroup;
@@ -34,6 +35,7 @@ struct RunResult;
 namespace ui {
 
 class FindReplaceDialog;
+class StateGrids;
 class HelpWindow;
 class ListingModel;
 class MemoAdapter;
@@ -68,6 +70,9 @@ class TForm1 : public QMainWindow {
     bool QuerySaveChanges();
     int32_t MemoLineIndex(int32_t line) const;
     int32_t MemoLineFromChar(int32_t position) const;
+    // Opens a file as Open does once its name is chosen; false when it could not be
+    // read, and then nothing has changed.
+    bool OpenSource(const QString& path);
     // The source Save As: true when the text was written.
     bool SaveSourceAs();
     void InitStateGrids();
@@ -156,7 +161,6 @@ class TForm1 : public QMainWindow {
     void FormCreate();
     void CreateControls();
     void CreateMenus();
-    QTableWidget* CreateStateGrid(const char* name);
     // Writes the editor's text to path; false (after telling the user) when it failed.
     bool WriteSource(const std::string& path);
     // Save: true when the text was written.
@@ -164,11 +168,6 @@ class TForm1 : public QMainWindow {
     void SaveListingAs();
     void ReplaceAll();
     void ShowFileError(const QString& message);
-    // A file error worded for the user: a read-only file or an unwritable folder says
-    // what to do instead.
-    QString FileErrorText(const machine::FileError& e) const;
-    // Asks before a Save As replaces an existing file; false for "No".
-    bool ConfirmReplace(const QString& path);
     // A Compile whose source or HEX file could not be written.
     void EndCompileWithWriteFailure();
     void ShowNotFound(const QString& find);
@@ -184,8 +183,9 @@ class TForm1 : public QMainWindow {
     void StopRun();
 
     std::unique_ptr<MemoAdapter> memo_;
+    FileCommands files_;
+    StateGrids* grids_;
     ListingModel* listing_;
-    QButtonGroup* modeGroup_;
     HelpWindow* help_ = nullptr;
     QPointer<QWidget> connection_;
     bool runActive_ = false;

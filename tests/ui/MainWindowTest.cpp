@@ -21,6 +21,7 @@
 #include "ui/HelpWindow.h"
 #include "ui/ListingModel.h"
 #include "ui/MemoAdapter.h"
+#include "ui/SourceEditor.h"
 #include "ui/Unit1.h"
 
 using namespace uitest;

@@ -5,6 +5,7 @@
 
 #include "UiTestSupport.h"
 #include "ui/MemoAdapter.h"
+#include "ui/SourceEditor.h"
 
 using ui::MemoAdapter;
 using ui::SourceEdit;

@@ -14,6 +14,7 @@
 #include "ui/FindReplace.h"
 #include "ui/HelpWindow.h"
 #include "ui/MemoAdapter.h"
+#include "ui/SourceEditor.h"
 #include "ui/Unit1.h"
 
 using namespace uitest;

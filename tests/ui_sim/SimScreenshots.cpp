@@ -9,6 +9,7 @@
 
 #include "UiTestSupport.h"
 #include "ui/MemoAdapter.h"
+#include "ui/SourceEditor.h"
 #include "ui/Unit1.h"
 
 using namespace uitest;

@@ -16,6 +16,7 @@
 #include "UiTestSupport.h"
 #include "sim/TDebug.h"
 #include "ui/MemoAdapter.h"
+#include "ui/SourceEditor.h"
 #include "ui/Unit1.h"
 
 using namespace uitest;

@@ -1,0 +1,122 @@
+#include "ui/FileCommands.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace ui {
+
+const char* const AppTitle = "Brimsel";
+
+namespace {
+
+const QStringList SourceFilter = {"Source Files [*.s] (*.s)", "Text Files [*.txt] (*.txt)",
+                                  "All Files (*)"};
+const QStringList ListingFilter = {"List Files [*.l] (*.l)", "Text Files [*.txt] (*.txt)",
+                                   "All Files (*)"};
+
+} // namespace
+
+std::string FileSystemName(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+QString FromFileSystem(const std::string& name) {
+    return QFile::decodeName(QByteArray::fromStdString(name));
+}
+
+QString FileNamePart(const QString& path) {
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+std::optional<QString> FileCommands::AskOpenName(const std::string& current) {
+    QFileDialog dialog(window_, QObject::tr("Open"));
+    dialog.setObjectName("OpenDialog1");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile); // a new name starts an empty source
+    dialog.setNameFilters(SourceFilter);
+    if (!current.empty()) dialog.selectFile(FromFileSystem(current));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+// The save dialogs: Qt's own dialog and the default extension added to a typed name
+// that has none. The question before replacing a file comes once the dialog has
+// closed, so that "No" ends the command.
+std::optional<QString> FileCommands::AskSaveName(const char* name, const QString& title,
+                                                 const char* suffix, const QStringList& filters,
+                                                 const QString& proposed) {
+    QFileDialog dialog(window_, title);
+    dialog.setObjectName(name);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    dialog.setNameFilters(filters);
+    if (!proposed.isEmpty()) dialog.selectFile(proposed);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    const QString chosen = dialog.selectedFiles().constFirst();
+    if (!ConfirmReplace(chosen)) return {};
+    return chosen;
+}
+
+std::optional<QString> FileCommands::AskSourceSaveName(const std::string& current) {
+    return AskSaveName("SaveDialog1", QObject::tr("Save As"), "s", SourceFilter,
+                       FromFileSystem(current));
+}
+
+std::optional<QString> FileCommands::AskListingSaveName(const std::string& proposed) {
+    return AskSaveName("SaveDialog2", QObject::tr("Save Listing As"), "l", ListingFilter,
+                       FromFileSystem(proposed));
+}
+
+bool FileCommands::ConfirmReplace(const QString& path) {
+    if (!QFileInfo::exists(path)) return true;
+    QMessageBox box(QMessageBox::Question, AppTitle,
+                    QObject::tr("%1 already exists.\nDo you want to replace it?").arg(path),
+                    QMessageBox::Yes | QMessageBox::No, window_);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<std::string> FileCommands::Read(const std::string& path) {
+    if (!machine::FileExists(path)) return std::string();
+    try {
+        return machine::ReadWholeFile(path);
+    } catch (const machine::FileError& e) {
+        ShowError(FileErrorText(e));
+        return {};
+    }
+}
+
+bool FileCommands::Write(const std::string& path, std::string_view bytes) {
+    try {
+        machine::WriteWholeFile(path, bytes);
+        return true;
+    } catch (const machine::FileError& e) {
+        ShowError(FileErrorText(e));
+        return false;
+    }
+}
+
+QString FileCommands::FileErrorText(const machine::FileError& e) const {
+    using Reason = machine::FileError::Reason;
+    const QString file = FromFileSystem(e.path);
+    switch (e.reason) {
+    case Reason::ReadOnly: return QObject::tr("%1 is read-only; use Save As").arg(file);
+    case Reason::FolderNotWritable:
+        return QObject::tr("The folder %1 cannot be written, so %2 was not saved; use Save As "
+                           "to keep the program in a folder of your own.")
+            .arg(FromFileSystem(machine::FolderOf(e.path)), FileNamePart(file));
+    default: return QString::fromLocal8Bit(e.what());
+    }
+}
+
+void FileCommands::ShowError(const QString& message) {
+    QMessageBox box(QMessageBox::Critical, AppTitle, message, QMessageBox::Ok, window_);
+    box.exec();
+}
+
+} // namespace ui

@@ -1,0 +1,41 @@
+#pragma once
+// ListBox1, the listing in simulation mode: a list view over the listing's lines that
+// reports its mouse presses and double-clicks to the window, and shows the lines that
+// carry a breakpoint marker tinted.
+
+#include <QListView>
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+namespace ui {
+
+// A right-button press opens the popup menu (through MouseDown) and goes no further,
+// so it never moves the selection: "Toggle Brekpoint" acts on the line selected before.
+class ListingView : public QListView {
+  public:
+    using QListView::QListView;
+    std::function<void(QMouseEvent*)> MouseDown;
+    std::function<void()> DblClick;
+    // Ctrl+wheel: the steps of a zoom.
+    std::function<void(int)> Zoom;
+
+  protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+};
+
+// A line that carries a breakpoint marker has its background tinted red, mixed with
+// the view's own base colour so the text stays readable in any palette.
+class ListingDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};
+
+} // namespace ui

@@ -1,0 +1,27 @@
+#pragma once
+// Colours that the windows derive from the palette, so that a dark desktop theme
+// stays as readable as a light one.
+
+#include <QColor>
+#include <QPalette>
+
+namespace ui {
+
+// a mixed with b: percent of b, the rest of a.
+inline QColor Mix(const QColor& a, const QColor& b, int percent) {
+    const auto mix = [percent](int x, int y) { return (x * (100 - percent) + y * percent) / 100; };
+    return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()));
+}
+
+// True for a palette whose text background is dark.
+inline bool IsDark(const QPalette& p) {
+    return p.color(QPalette::Base).lightness() < 128;
+}
+
+// A signal colour (red for a breakpoint or an error, amber for a warning) made to
+// stand out on the palette's base without hiding its text.
+inline QColor Tint(const QPalette& p, const QColor& signal, int percent = 25) {
+    return Mix(p.color(QPalette::Base), signal, IsDark(p) ? percent + 10 : percent);
+}
+
+} // namespace ui

@@ -1,0 +1,66 @@
+#include "ui/SimulatorControls.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+
+QToolButton* SpeedButton(const QString& caption, const char* name, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    b->setFocusPolicy(Qt::TabFocus);
+    return b;
+}
+
+} // namespace
+
+SimulatorControls::SimulatorControls(QWidget* parent)
+    : QGroupBox(tr("Compile + Simulation"), parent) {
+    setObjectName("GroupBox1");
+    CompileButton1 = SpeedButton(tr("Compile"), "CompileButton1", this);
+    EditButton1 = SpeedButton(tr("Edit mode"), "EditButton1", this);
+    RunButton1 = SpeedButton(tr("RUN"), "RunButton1", this);
+    StepButton1 = SpeedButton(tr("STEP"), "StepButton1", this);
+    StopButton1 = SpeedButton(tr("STOP"), "StopButton1", this);
+    StepButton1->setProperty("Tag", 1);
+    RunButton1->setProperty("Tag", 0);
+    // The simulator's buttons take no focus: a button disabled by its own press would
+    // hand the focus on to a grid, where the next key would open a cell editor.
+    for (QToolButton* b : {RunButton1, StepButton1, StopButton1})
+        b->setFocusPolicy(Qt::NoFocus);
+    CompileButton1->setCheckable(true);
+    EditButton1->setCheckable(true);
+    // "Simulation" is the longest caption the mode button takes.
+    CompileButton1->setMinimumWidth(
+        CompileButton1->fontMetrics().horizontalAdvance(tr("Simulation")) + 16);
+    modeGroup_ = new QButtonGroup(this);
+    modeGroup_->setExclusive(true);
+    modeGroup_->addButton(CompileButton1);
+    modeGroup_->addButton(EditButton1);
+    EditButton1->setChecked(true);
+    RunButton1->setEnabled(false);
+    StepButton1->setEnabled(false);
+    StopButton1->setEnabled(false);
+
+    auto* modeRow = new QHBoxLayout;
+    modeRow->addWidget(CompileButton1, 4);
+    modeRow->addSpacing(8);
+    modeRow->addWidget(EditButton1, 3);
+    auto* runRow = new QHBoxLayout;
+    runRow->addWidget(RunButton1);
+    runRow->addWidget(StepButton1);
+    runRow->addWidget(StopButton1);
+    auto* groupLayout = new QVBoxLayout(this);
+    groupLayout->addLayout(modeRow);
+    groupLayout->addSpacing(6);
+    groupLayout->addLayout(runRow);
+}
+
+} // namespace ui
