@@ -12,9 +12,14 @@ TUpLoad::TUpLoad(PortSession port, UploadFlags& flags, std::string fileName, boo
 TUpLoad::~TUpLoad() {
     Terminate();
     wait();
+    const std::lock_guard<std::mutex> ended(ended_);
 }
 
 void TUpLoad::Execute() {
+    // Held until the worker's last act: whoever takes ended_ afterwards (the completion,
+    // the destructor) sees everything the worker did, whatever synchronisation QThread's
+    // wait and the event queue do inside.
+    const std::lock_guard<std::mutex> ending(ended_);
     UploadReport report = RunUpload(port_, flags_, fileName_, verify_, &terminated_);
     // The report travels in the posted call itself, so the completion reads nothing of
     // this thread, which may be gone by the time it runs. The call is posted to this
@@ -22,6 +27,7 @@ void TUpLoad::Execute() {
     QMetaObject::invokeMethod(
         this,
         [this, report = std::move(report)] {
+            { const std::lock_guard<std::mutex> ended(ended_); }
             if (completed_) completed_(report);
         },
         Qt::QueuedConnection);

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include "link/Link.h"
@@ -45,6 +46,7 @@ class TUpLoad : public QThread {
     const bool verify_;
     const Completion completed_;
     std::atomic<bool> terminated_{false};
+    std::mutex ended_;
 };
 
 } // namespace hwlink
