@@ -88,7 +88,8 @@ static void BM_WriteFlashByte_EmulatedBoard(benchmark::State& state) {
 BENCHMARK(BM_WriteFlashByte_EmulatedBoard)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 // The whole upload of a 4096-byte image: enable, erase and its 100 ms, 4096 bytes,
-// and the restart after the hand-shake with a timer that ticks every 100 ms.
+// and the restart after the hand-shake with a timer that ticks every 100 ms. Argument 1
+// reads every byte back after writing it, as the window and the CLI do by default.
 static void BM_Upload4096_EmulatedBoard(benchmark::State& state) {
     const auto path = std::filesystem::temp_directory_path() / "brimsel_bench_4096.hex";
     machine::Machine m;
@@ -114,7 +115,8 @@ static void BM_Upload4096_EmulatedBoard(benchmark::State& state) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
         });
-        const UploadReport report = RunUpload(b.link, flags, path.string());
+        const UploadReport report =
+            RunUpload(PortSession(b.link), flags, path.string(), state.range(0) != 0);
         stop = true;
         timer.join();
         if (report.written != machine::kMemorySize) state.SkipWithError("upload incomplete");
@@ -126,6 +128,6 @@ static void BM_Upload4096_EmulatedBoard(benchmark::State& state) {
     state.counters["ms per byte"] = writing * 1000.0 / 4096.0;
     std::filesystem::remove(path);
 }
-BENCHMARK(BM_Upload4096_EmulatedBoard)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_Upload4096_EmulatedBoard)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 BENCHMARK_MAIN();

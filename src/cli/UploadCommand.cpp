@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -18,14 +19,16 @@ namespace cli {
 
 namespace {
 const char* const UploadUsage =
-    "brimsel-cli upload HEXFILE --port PORT [--verify]\n"
+    "brimsel-cli upload HEXFILE --port PORT [--no-verify]\n"
     "    Writes the Intel HEX image HEXFILE into the board's flash over the serial link\n"
     "    and restarts the board. PORT is COM1 to COM4 (/dev/ttyS0 to /dev/ttyS3), a\n"
-    "    device path, or sim for the emulated board. --verify reads every written byte\n"
-    "    back. Progress goes to standard error; the last line of standard output is\n"
-    "    \"N bytes written\", with \", verified\" after a good verify. Exits 1 on a missing\n"
-    "    or rejected file, a failed verify or an interrupted upload, 2 when the port\n"
-    "    does not open.\n";
+    "    device path, or sim for the emulated board. Every byte is read back as soon as\n"
+    "    it is written, unless --no-verify is given (--verify is the default). While\n"
+    "    standard error is a terminal, one line there shows the progress. On success\n"
+    "    standard output gets \"N bytes written\", with \", verified\" after a good\n"
+    "    verify. Exits 1, with the reason on standard error and nothing on standard\n"
+    "    output, on a missing or rejected file, a byte read back wrong or an interrupted\n"
+    "    upload; 2 when the port does not open.\n";
 
 int UploadCommand(const Args& args);
 const Registration reg({"upload", UploadCommand, UploadUsage});
@@ -36,36 +39,54 @@ extern "C" void OnInterrupt(int) {
     interrupted = true;
 }
 
-// Stands in for the window's timer: the same tick, ten times a second, with the figure
-// written to standard error whenever it changes.
+// Stands in for the window's timer: the same tick, ten times a second. On a terminal it
+// keeps one line of standard error up to date with the bytes written, the percent and
+// the time left; anywhere else it writes nothing.
 class Ticker {
   public:
-    explicit Ticker(hwlink::UploadFlags& flags) : flags_(flags), thread_([this] { Run(); }) {}
-    ~Ticker() {
+    explicit Ticker(hwlink::UploadFlags& flags)
+        : flags_(flags), terminal_(::isatty(STDERR_FILENO) != 0), thread_([this] { Run(); }) {}
+    ~Ticker() { Stop(); }
+
+    // Stops ticking; the line, when one was shown, ends with the figures the upload
+    // reached (below 100 % for one that did not finish).
+    void Stop() {
         {
             std::lock_guard<std::mutex> guard(mutex_);
+            if (stop_) return;
             stop_ = true;
         }
         wake_.notify_all();
         thread_.join();
+        if (shownLength_ > 0) {
+            Show(meter_.Text(flags_, hwlink::UploadMeter::Clock::now()));
+            std::fputc('\n', stderr);
+        }
     }
 
   private:
     void Run() {
-        const bool terminal = ::isatty(STDERR_FILENO) != 0;
-        int32_t last = -1;
         std::unique_lock<std::mutex> guard(mutex_);
         while (!wake_.wait_for(guard, std::chrono::milliseconds(100), [this] { return stop_; })) {
-            const std::optional<int32_t> shown = hwlink::UploadTimerTick(flags_);
-            if (shown && *shown != last) {
-                last = *shown;
-                std::fprintf(stderr, terminal ? "\rprogress %3d%%" : "progress %d%%\n", last);
-            }
+            const bool writing = hwlink::UploadTimerTick(flags_).has_value();
+            if (terminal_ && writing) Show(meter_.Text(flags_, hwlink::UploadMeter::Clock::now()));
         }
-        if (terminal && last >= 0) std::fputc('\n', stderr);
+    }
+
+    // Over the line shown before, blanks covering what the new one does not.
+    void Show(const std::string& text) {
+        if (text.empty()) return;
+        const size_t length = text.size();
+        std::fprintf(stderr, "\r%s%*s", text.c_str(),
+                     static_cast<int>(shownLength_ > length ? shownLength_ - length : 0), "");
+        std::fflush(stderr);
+        shownLength_ = std::max(shownLength_, length);
     }
 
     hwlink::UploadFlags& flags_;
+    const bool terminal_;
+    hwlink::UploadMeter meter_;
+    size_t shownLength_ = 0;
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stop_ = false;
@@ -74,12 +95,12 @@ class Ticker {
 
 int UploadCommand(const Args& args) {
     std::string hexFile, port;
-    bool verify = false;
+    bool verify = true;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--port" && i + 1 < args.size()) {
             port = args[++i];
-        } else if (args[i] == "--verify") {
-            verify = true;
+        } else if (args[i] == "--verify" || args[i] == "--no-verify") {
+            verify = args[i] == "--verify";
         } else if (!args[i].empty() && args[i][0] == '-') {
             std::fprintf(stderr, "brimsel-cli upload: unknown option %s\n%s", args[i].c_str(),
                          UploadUsage);
@@ -111,24 +132,18 @@ int UploadCommand(const Args& args) {
     {
         auto previous = std::signal(SIGINT, OnInterrupt);
         Ticker ticker(flags);
-        report = hwlink::RunUpload(link, flags, hexFile, verify, &interrupted);
+        report = hwlink::RunUpload(hwlink::PortSession(link), flags, hexFile, verify, &interrupted);
+        ticker.Stop();
         std::signal(SIGINT, previous);
     }
 
-    using Outcome = hwlink::UploadReport::Outcome;
-    switch (report.outcome) {
-    case Outcome::Written:
-        std::printf("%d bytes written%s\n", report.written, report.verified ? ", verified" : "");
+    // Standard output says "written" only for an upload that worked.
+    if (report.outcome == hwlink::UploadReport::Outcome::Written) {
+        std::printf("%s\n", hwlink::DescribeUpload(report).c_str());
         return 0;
-    case Outcome::Cancelled:
-    case Outcome::VerifyFailed:
-        std::fprintf(stderr, "brimsel-cli upload: %s\n", hwlink::DescribeUpload(report).c_str());
-        std::printf("%d bytes written\n", report.written);
-        return 1;
-    default:
-        std::fprintf(stderr, "brimsel-cli upload: %s\n", hwlink::DescribeUpload(report).c_str());
-        return 1;
     }
+    std::fprintf(stderr, "brimsel-cli upload: %s\n", hwlink::DescribeUpload(report).c_str());
+    return 1;
 }
 
 } // namespace

@@ -38,25 +38,28 @@ Link::~Link() {
     ClosePort();
 }
 
+void Link::SetPortLocked(std::unique_ptr<SerialLines> lines) {
+    PortHandle.reset();
+    openPort_ = 0;
+    PortHandle = std::move(lines);
+    if (PortHandle) openPort_ = ++lastPort_;
+}
+
 bool Link::OpenPort(const std::string& portName) {
     std::lock_guard<FairLock> guard(lock_);
-    PortHandle.reset();
-    portOpen_ = false;
-    PortHandle = opener_ ? opener_(portName) : nullptr;
-    portOpen_ = PortHandle != nullptr;
-    return portOpen_;
+    SetPortLocked(nullptr);
+    SetPortLocked(opener_ ? opener_(portName) : nullptr);
+    return PortHandle != nullptr;
 }
 
 void Link::ClosePort() {
     std::lock_guard<FairLock> guard(lock_);
-    PortHandle.reset();
-    portOpen_ = false;
+    SetPortLocked(nullptr);
 }
 
 void Link::SetPortOpener(PortOpener opener) {
     std::lock_guard<FairLock> guard(lock_);
-    PortHandle.reset();
-    portOpen_ = false;
+    SetPortLocked(nullptr);
     opener_ = std::move(opener);
 }
 
@@ -143,12 +146,16 @@ uint16_t Link::ReadPC() {
 
 void Link::WriteFlashByte(int32_t address, int32_t data) {
     std::lock_guard<FairLock> guard(lock_);
+    WriteFlashByteLocked(address, data);
+}
+
+void Link::WriteFlashByteLocked(int32_t address, int32_t data) {
     LoadNibblesLocked(static_cast<uint32_t>(address) & 0xFFFu, kAddressRegister);
     LoadNibblesLocked(static_cast<uint32_t>(data), kDataRegister);
     SendByteLocked(cmdWriteFlash);
     // The board needs the pause to program the byte; holding the lock through it keeps
-    // the next frame, from whichever thread, until the byte is in.
-    // An upload that goes on after its port was closed keeps its pace as well.
+    // the next frame, from whichever thread, until the byte is in. A write with no port
+    // open keeps its pace as well.
     if (PortHandle)
         PortHandle->Pause(std::chrono::milliseconds(1));
     else
@@ -157,6 +164,10 @@ void Link::WriteFlashByte(int32_t address, int32_t data) {
 
 uint8_t Link::ReadFlashByte(int32_t address) {
     std::lock_guard<FairLock> guard(lock_);
+    return ReadFlashByteLocked(address);
+}
+
+uint8_t Link::ReadFlashByteLocked(int32_t address) {
     LoadNibblesLocked(static_cast<uint32_t>(address) & 0xFFFu, kAddressRegister);
     SendByteLocked(cmdReadFlash);
     return static_cast<uint8_t>(ReadWordLocked() & 0xFFu);
@@ -164,10 +175,45 @@ uint8_t Link::ReadFlashByte(int32_t address) {
 
 void Link::EnableWrite() {
     std::lock_guard<FairLock> guard(lock_);
+    EnableWriteLocked();
+}
+
+void Link::EnableWriteLocked() {
     SendByteLocked(cmdStopCPU);
     WritePortLocked(13, 0x1000);
     WritePortLocked(14, 0x0031);
     WritePortLocked(15, 0x8000);
+}
+
+PortSession::PortSession(Link& link) : link_(&link), port_(link.openPort_) {}
+
+bool PortSession::Open() const {
+    return port_ != 0 && link_->openPort_ == port_;
+}
+
+template <class Operation> bool PortSession::WhileOpen(Operation operation) {
+    std::lock_guard<FairLock> guard(link_->lock_);
+    if (!Open()) return false;
+    operation();
+    return true;
+}
+
+bool PortSession::SendByte(uint8_t b) {
+    return WhileOpen([&] { link_->SendByteLocked(b); });
+}
+
+bool PortSession::EnableWrite() {
+    return WhileOpen([&] { link_->EnableWriteLocked(); });
+}
+
+bool PortSession::WriteFlashByte(int32_t address, int32_t data) {
+    return WhileOpen([&] { link_->WriteFlashByteLocked(address, data); });
+}
+
+std::optional<uint8_t> PortSession::ReadFlashByte(int32_t address) {
+    uint8_t value = 0;
+    if (!WhileOpen([&] { value = link_->ReadFlashByteLocked(address); })) return std::nullopt;
+    return value;
 }
 
 } // namespace hwlink

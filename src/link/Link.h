@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "link/SerialLines.h"
@@ -87,7 +88,7 @@ class Link {
     // Whether PortHandle holds an open port at this moment. Answered without waiting
     // for an operation in progress (on a USB adapter a flash write takes a quarter of a
     // second), so the window's timer never stalls behind the upload.
-    bool PortHandleValid() const { return portOpen_; }
+    bool PortHandleValid() const { return openPort_ != 0; }
 
     // One frame: break set, eight bits least significant first (RTS cleared for a 1,
     // set for a 0, each with a DTR set-then-clear pulse), DTR set, break cleared.
@@ -108,17 +109,52 @@ class Link {
     void EnableWrite();
 
   private:
+    friend class PortSession;
+
     // The same operations for a caller that already holds lock_.
     void SendByteLocked(uint8_t b);
     uint16_t ReadWordLocked();
     void LoadNibblesLocked(uint32_t value, int base);
     void WritePortLocked(int32_t port, int32_t value);
+    void WriteFlashByteLocked(int32_t address, int32_t data);
+    uint8_t ReadFlashByteLocked(int32_t address);
+    void EnableWriteLocked();
+    void SetPortLocked(std::unique_ptr<SerialLines> lines);
 
     PortOpener opener_;
     FairLock lock_;
     // The open port's lines, or nullptr when no port is open.
     std::unique_ptr<SerialLines> PortHandle;
-    std::atomic<bool> portOpen_{false}; // PortHandle != nullptr, changed under lock_
+    // Every port opened gets a number of its own; openPort_ is that of the open one, 0
+    // when none is open. Changed under lock_.
+    uint64_t lastPort_ = 0;
+    std::atomic<uint64_t> openPort_{0};
+};
+
+// The link for as long as one opened port stays open. Its operations act on the port
+// that was open when the session began; once that port has been closed they send
+// nothing and say so, even when another port has been opened since. The upload works
+// through one, so that closing the port ends it and a port opened later never
+// receives a frame of it.
+class PortSession {
+  public:
+    explicit PortSession(Link& link);
+
+    // Whether the port of the session is still open.
+    bool Open() const;
+
+    // Each returns false (or nothing), having sent nothing, when the port has been
+    // closed; a started operation always runs whole.
+    bool SendByte(uint8_t b);
+    bool EnableWrite();
+    bool WriteFlashByte(int32_t address, int32_t data);
+    std::optional<uint8_t> ReadFlashByte(int32_t address);
+
+  private:
+    template <class Operation> bool WhileOpen(Operation operation);
+
+    Link* link_;
+    uint64_t port_; // 0: no port was open
 };
 
 } // namespace hwlink

@@ -4,54 +4,33 @@
 
 namespace hwlink {
 
-TUpLoad::TUpLoad(Link& link, UploadFlags& flags, std::string fileName, bool verify,
+TUpLoad::TUpLoad(PortSession port, UploadFlags& flags, std::string fileName, bool verify,
                  Completion UploadCompleted, QObject* parent)
-    : QThread(parent), link_(link), flags_(flags), fileName_(std::move(fileName)), verify_(verify),
+    : QThread(parent), port_(port), flags_(flags), fileName_(std::move(fileName)), verify_(verify),
       completed_(std::move(UploadCompleted)) {}
 
 TUpLoad::~TUpLoad() {
     Terminate();
-    Abandon();
     wait();
-}
-
-void TUpLoad::Abandon() {
-    {
-        std::lock_guard<std::mutex> guard(syncMutex_);
-        abandoned_ = true;
-    }
-    syncDone_.notify_all();
+    const std::lock_guard<std::mutex> ended(ended_);
 }
 
 void TUpLoad::Execute() {
-    const UploadReport report = RunUpload(link_, flags_, fileName_, verify_, &terminated_);
-    Synchronize([this, &report] {
-        if (completed_) completed_(report);
-    });
-}
-
-void TUpLoad::Synchronize(const std::function<void()>& fn) {
-    std::unique_lock<std::mutex> guard(syncMutex_);
-    if (abandoned_) return;
-    delivered_ = false;
-    // Posted to this object, which lives on the creating thread: if the object is
-    // destroyed first, the call is dropped with it (and the destructor has abandoned).
+    // Held until the worker's last act: whoever takes ended_ afterwards (the completion,
+    // the destructor) sees everything the worker did, whatever synchronisation QThread's
+    // wait and the event queue do inside.
+    const std::lock_guard<std::mutex> ending(ended_);
+    UploadReport report = RunUpload(port_, flags_, fileName_, verify_, &terminated_);
+    // The report travels in the posted call itself, so the completion reads nothing of
+    // this thread, which may be gone by the time it runs. The call is posted to this
+    // object, which lives on the creating thread; destroying the object drops it.
     QMetaObject::invokeMethod(
         this,
-        [this, &fn] {
-            {
-                std::lock_guard<std::mutex> check(syncMutex_);
-                if (abandoned_) return;
-            }
-            fn(); // without the lock: the completion may do anything the UI thread can
-            {
-                std::lock_guard<std::mutex> done(syncMutex_);
-                delivered_ = true;
-            }
-            syncDone_.notify_all();
+        [this, report = std::move(report)] {
+            { const std::lock_guard<std::mutex> ended(ended_); }
+            if (completed_) completed_(report);
         },
         Qt::QueuedConnection);
-    syncDone_.wait(guard, [this] { return delivered_ || abandoned_; });
 }
 
 } // namespace hwlink

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <limits>
 #include <new>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -78,19 +79,57 @@ std::string FindUploadFile(const std::string& name) {
     return folder + *std::min_element(matches.begin(), matches.end());
 }
 
+std::string UploadMeter::Text(const UploadFlags& flags, Clock::time_point now) {
+    return Text(flags.UploadWritten, flags.UploadSize, now);
+}
+
+std::string UploadMeter::Text(int32_t written, int32_t size, Clock::time_point now) {
+    if (size <= 0) return {};
+    written = std::clamp(written, 0, size);
+    std::string text = std::to_string(written) + " of " + std::to_string(size) +
+                       " bytes written, " + std::to_string(int64_t{written} * 100 / size) + " %";
+    if (written > 0 && firstWritten_ < 0) {
+        firstWritten_ = written;
+        firstSeen_ = now;
+    }
+    const int32_t since = written - firstWritten_;
+    if (firstWritten_ >= 0 && since > 0) {
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(now - firstSeen_).count();
+        const int64_t seconds = (elapsed * (size - written) / since + 999) / 1000;
+        char left[32];
+        std::snprintf(left, sizeof left, ", %lld:%02lld left", static_cast<long long>(seconds / 60),
+                      static_cast<long long>(seconds % 60));
+        text += left;
+    }
+    return text;
+}
+
 std::string DescribeUpload(const UploadReport& r) {
     using Outcome = UploadReport::Outcome;
     const std::string n = std::to_string(r.written);
+    const std::string skipped =
+        r.skipped == 0
+            ? std::string()
+            : std::to_string(r.skipped) + (r.skipped == 1 ? " record" : " records") +
+                  " beyond the " + std::to_string(machine::kMemorySize) + "-byte flash skipped";
     switch (r.outcome) {
     case Outcome::Written:
-        return "Upload done: " + n + " bytes written" + (r.verified ? " and verified" : "");
+        return n + " bytes written" + (skipped.empty() ? "" : " (" + skipped + ")") +
+               (r.verified ? ", verified" : "");
     case Outcome::NoFile: return "No such file: " + r.fileName + "; nothing written";
     case Outcome::ReadError: return r.error + "; nothing written";
     case Outcome::BadChecksum:
         return "Bad checksum in line " + std::to_string(r.badLine) + " of " + r.usedFile +
                "; nothing written";
-    case Outcome::NoData: return "No data in " + r.usedFile + "; nothing written";
+    case Outcome::UnsupportedRecord:
+        return "Unsupported record type " + Hex(static_cast<unsigned>(r.badType), 2) + " in line " +
+               std::to_string(r.badLine) + " of " + r.usedFile + "; nothing written";
+    case Outcome::NoData:
+        return "No data in " + r.usedFile + (skipped.empty() ? "" : " (" + skipped + ")") +
+               "; nothing written";
     case Outcome::Cancelled: return "Cancelled after " + n + " bytes";
+    case Outcome::PortClosed: return "Cancelled: port closed after " + n + " bytes";
     case Outcome::VerifyFailed:
         return "Verify failed at address " + Hex(static_cast<unsigned>(r.verifyAddress), 3) +
                ": wrote " + Hex(r.expected, 2) + ", read " + Hex(r.found, 2);
@@ -98,8 +137,8 @@ std::string DescribeUpload(const UploadReport& r) {
     return {};
 }
 
-UploadReport RunUpload(Link& link, UploadFlags& flags, const std::string& fileName, bool verify,
-                       const std::atomic<bool>* terminated) {
+UploadReport RunUpload(PortSession port, UploadFlags& flags, const std::string& fileName,
+                       bool verify, const std::atomic<bool>* terminated) {
     using Outcome = UploadReport::Outcome;
     auto stopped = [terminated] { return terminated && terminated->load(); };
     UploadReport report;
@@ -124,50 +163,57 @@ UploadReport RunUpload(Link& link, UploadFlags& flags, const std::string& fileNa
             report.error = "Cannot read file " + report.usedFile + " (too large)";
         }
         const int32_t n = status.highestEnd;
+        report.skipped = status.skipped;
         if (readable && !status.ok) {
-            report.outcome = Outcome::BadChecksum;
+            report.outcome =
+                status.badType != 0 ? Outcome::UnsupportedRecord : Outcome::BadChecksum;
             report.badLine = status.badLine;
+            report.badType = status.badType;
         } else if (readable && n == 0) {
             report.outcome = Outcome::NoData;
         } else if (readable && stopped()) {
             report.outcome = Outcome::Cancelled;
         } else if (readable) {
             report.size = n;
+            flags.UploadWritten = 0;
+            flags.UploadSize = n;
             flags.UploadDone = false;
             flags.UploadActive = true;
-            link.EnableWrite();
-            link.SendByte(cmdEraseFlash);
+            bool open = port.EnableWrite() && port.SendByte(cmdEraseFlash);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            // With verify the bar covers writing and reading back, half each.
-            const int32_t steps = verify ? 2 * n : n;
+            report.outcome = Outcome::Written;
             int32_t i = 0;
-            for (; i < n; ++i) {
-                flags.UploadProgress = MulDiv(i, 100, steps);
-                if (!flags.UploadActive || stopped()) break;
-                link.WriteFlashByte(i, UploadBuffer[static_cast<size_t>(i)]);
-            }
-            report.written = i;
-            report.outcome = i < n ? Outcome::Cancelled : Outcome::Written;
-            if (verify && report.outcome == Outcome::Written) {
-                int32_t j = 0;
-                for (; j < n; ++j) {
-                    flags.UploadProgress = MulDiv(n + j, 100, steps);
-                    if (!flags.UploadActive || stopped()) break;
-                    const uint8_t expected = UploadBuffer[static_cast<size_t>(j)];
-                    const uint8_t found = link.ReadFlashByte(j);
-                    if (found != expected) {
+            for (; open && i < n; ++i) {
+                flags.UploadProgress = MulDiv(i, 100, n);
+                if (!flags.UploadActive || stopped()) {
+                    report.outcome = Outcome::Cancelled;
+                    break;
+                }
+                const uint8_t expected = UploadBuffer[static_cast<size_t>(i)];
+                open = port.WriteFlashByte(i, expected);
+                if (!open) break;
+                if (verify) {
+                    const std::optional<uint8_t> found = port.ReadFlashByte(i);
+                    open = found.has_value();
+                    if (open && *found != expected) {
                         report.outcome = Outcome::VerifyFailed;
-                        report.verifyAddress = j;
+                        report.verifyAddress = i;
                         report.expected = expected;
-                        report.found = found;
-                        break;
+                        report.found = *found;
                     }
                 }
-                if (j < n && report.outcome == Outcome::Written)
-                    report.outcome = Outcome::Cancelled;
-                report.verified = j == n;
+                report.written = i + 1;
+                flags.UploadWritten = i + 1;
+                if (!open || report.outcome == Outcome::VerifyFailed) break;
             }
-            link.SendByte(cmdResetAll);
+            report.verified = verify && report.outcome == Outcome::Written && open;
+            if (!open) {
+                // The same end as Cancel: no figure of 100 is shown, and the wait for the
+                // tick ends after its first pause.
+                report.outcome = Outcome::PortClosed;
+                flags.UploadActive = false;
+            }
+            port.SendByte(cmdResetAll);
         }
     }
     flags.UploadProgress = 100;
@@ -175,10 +221,14 @@ UploadReport RunUpload(Link& link, UploadFlags& flags, const std::string& fileNa
     // Wait until the side showing the progress has seen the end (or Cancel was pressed).
     do {
         std::this_thread::sleep_for(kPoll);
-    } while (flags.UploadActive && !stopped());
-    link.SendByte(cmdResetAll);
-    link.SendByte(cmdResetPC);
-    link.SendByte(cmdStartCPU);
+    } while (flags.UploadActive && !stopped() && port.Open());
+    const bool restarted =
+        port.SendByte(cmdResetAll) && port.SendByte(cmdResetPC) && port.SendByte(cmdStartCPU);
+    // Written but not started on the board: the port went before the upload had ended.
+    if (!restarted && report.outcome == Outcome::Written) {
+        report.outcome = Outcome::PortClosed;
+        flags.UploadActive = false;
+    }
     return report;
 }
 

@@ -5,6 +5,7 @@
 // meet through three flags, each read and written whole.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,12 +16,17 @@ namespace hwlink {
 
 struct UploadFlags {
     // True while the worker writes; cleared by Cancel, by the tick that sees the end of
-    // writing, and by the completion.
+    // writing, and by the completion. The worker clears it too when its port is closed,
+    // which cancels the upload as Cancel does.
     std::atomic<bool> UploadActive{false};
     // Set by the worker when it has finished writing or had nothing to write.
     std::atomic<bool> UploadDone{false};
     // 0 to 100, written by the worker only.
     std::atomic<int32_t> UploadProgress{0};
+    // For the displays, written by the worker only: the range being written (set before
+    // writing begins) and the bytes written so far (read back too, when verifying).
+    std::atomic<int32_t> UploadSize{0};
+    std::atomic<int32_t> UploadWritten{0};
 };
 
 // number * numerator / denominator rounded to the nearest integer, halves away from
@@ -33,6 +39,23 @@ int32_t MulDiv(int32_t number, int32_t numerator, int32_t denominator);
 // Returns the new bar position when the tick shows one.
 std::optional<int32_t> UploadTimerTick(UploadFlags& flags);
 
+// Bytes written, percent and time left of a running upload, for a display that looks
+// at the flags now and then: "1200 of 4096 bytes written, 29 %, 0:42 left". The time
+// left follows from the pace since the display first saw a byte written; it is left
+// out until that pace is known. The percent counts whole bytes written, so it reaches
+// 100 only when every byte is. Empty while nothing is being written.
+class UploadMeter {
+  public:
+    using Clock = std::chrono::steady_clock;
+    std::string Text(const UploadFlags& flags, Clock::time_point now);
+    // Text for figures given directly.
+    std::string Text(int32_t written, int32_t size, Clock::time_point now);
+
+  private:
+    int32_t firstWritten_ = -1;
+    Clock::time_point firstSeen_;
+};
+
 // The file to read for name: name itself when it exists, otherwise a file in its folder
 // whose name differs only in letter case (the compile step writes ".HEX" where the
 // window proposes ".hex"). Empty when there is none.
@@ -40,21 +63,25 @@ std::string FindUploadFile(const std::string& name);
 
 struct UploadReport {
     enum class Outcome {
-        Written,      // the whole range was written (and read back, when asked)
-        NoFile,       // no such file
-        ReadError,    // the file exists but cannot be read
-        BadChecksum,  // a record failed its checksum
-        NoData,       // no data record
-        Cancelled,    // Cancel while writing
-        VerifyFailed, // a byte read back differs
+        Written,           // the whole range was written (and read back, when asked)
+        NoFile,            // no such file
+        ReadError,         // the file exists but cannot be read
+        BadChecksum,       // a record failed its checksum
+        UnsupportedRecord, // a record of another type than data (00)
+        NoData,            // no data record
+        Cancelled,         // Cancel while writing, or the program or tool ending
+        PortClosed,        // the port was closed before the upload had ended
+        VerifyFailed,      // a byte read back differs
     };
     Outcome outcome = Outcome::NoFile;
     std::string fileName;  // as asked for
-    std::string usedFile;  // the file read
+    std::string usedFile;  // the file read, found whatever the letter case of its name
     std::string error;     // the file error's text, for ReadError
     int32_t size = 0;      // the range written: one past the highest address of the file
     int32_t written = 0;   // bytes written, addresses 0 to written - 1
     int32_t badLine = 0;   // 1-based line of the failing record
+    int32_t badType = 0;   // its record type, for UnsupportedRecord
+    int32_t skipped = 0;   // records beyond the flash, left out
     bool verified = false; // every written byte read back equal
     int32_t verifyAddress = -1;
     uint8_t expected = 0, found = 0;
@@ -64,13 +91,16 @@ struct UploadReport {
 std::string DescribeUpload(const UploadReport& report);
 
 // The worker up to its completion: read the file, enable writing, erase, write the
-// range (reading it back when verify is set), reset, wait until UploadActive is
-// cleared, restart the board. A missing, unreadable or rejected file, or one without
-// data, writes nothing and still restarts the board. The caller runs the completion.
+// range (reading every byte back as soon as it is written when verify is set, and
+// stopping at the first that differs), reset, wait until UploadActive is cleared,
+// restart the board. A missing, unreadable or rejected file, or one without data,
+// writes nothing and still restarts the board. The caller runs the completion.
+// Everything goes to the port of the session: once that is closed, the upload ends at
+// once and sends nothing more, whatever port is opened since.
 // terminated, when given and set, ends the upload at the next byte whatever the flags
 // say, before writing has begun too, and ends the wait for the tick: the program is
 // closing, or the command-line tool was interrupted. The board is still restarted.
-UploadReport RunUpload(Link& link, UploadFlags& flags, const std::string& fileName,
-                       bool verify = false, const std::atomic<bool>* terminated = nullptr);
+UploadReport RunUpload(PortSession port, UploadFlags& flags, const std::string& fileName,
+                       bool verify, const std::atomic<bool>* terminated = nullptr);
 
 } // namespace hwlink

@@ -36,6 +36,13 @@ uint32_t HexField(std::string_view line, size_t p, size_t k) {
     return value;
 }
 
+// Whether the record on line lies, wholly or in part, beyond a buffer of size bytes.
+bool BeyondBuffer(std::string_view line, int32_t size, int32_t& count, int32_t& address) {
+    count = static_cast<int32_t>(HexField(line, 2, 2));
+    address = static_cast<int32_t>(HexField(line, 4, 4));
+    return count != 0 && address + count > size;
+}
+
 size_t LastSeparator(std::string_view name) {
     const size_t slash = name.find_last_of('/');
     return slash == std::string_view::npos ? 0 : slash + 1;
@@ -97,16 +104,15 @@ void WriteHexFile(const std::string& sourceFileName, const Machine& m) {
 }
 
 bool ParseHexRecord(std::string_view line, uint8_t* buffer, int32_t size, int32_t& highestEnd) {
-    const int32_t count = static_cast<int32_t>(HexField(line, 2, 2));
-    const int32_t address = static_cast<int32_t>(HexField(line, 4, 4));
-    if (count == 0) return true;  // end record, empty line, text: no effect
-    if (address + count > size) return true;  // beyond the buffer: skipped
+    int32_t count = 0, address = 0;
+    if (BeyondBuffer(line, size, count, address)) return true; // skipped
+    if (count == 0) return true; // end record, empty line, text: no effect
     highestEnd = std::max(highestEnd, address + count);
     unsigned sum = static_cast<unsigned>(count) + (static_cast<unsigned>(address) >> 8) +
                    (static_cast<unsigned>(address) & 0xFFu);
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t b = HexField(line, 10 + 2 * static_cast<size_t>(i), 2);
-        buffer[address + i] = static_cast<uint8_t>(b);  // stored before the checksum test
+        buffer[address + i] = static_cast<uint8_t>(b); // stored before the checksum test
         sum += b;
     }
     const uint32_t checksum = HexField(line, 10 + 2 * static_cast<size_t>(count), 2);
@@ -126,9 +132,12 @@ HexReadStatus ReadHexText(std::string_view text, uint8_t* buffer, int32_t size) 
         const std::string_view line =
             text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
         ++lineNumber;
+        int32_t count = 0, address = 0;
+        if (BeyondBuffer(line, size, count, address)) ++status.skipped;
         if (!ParseHexRecord(line, buffer, size, status.highestEnd)) {
             status.ok = false;
             status.badLine = lineNumber;
+            status.badType = static_cast<int32_t>(HexField(line, 8, 2));
             break;
         }
         if (end == std::string_view::npos) break;

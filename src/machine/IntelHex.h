@@ -35,9 +35,13 @@ void WriteHexFile(const std::string& sourceFileName, const Machine& m);
 
 // Result of reading an image file beyond the plain Boolean.
 struct HexReadStatus {
-    bool ok = true;          // every parsed line passed its checksum
-    int32_t highestEnd = 0;  // one past the highest address a stored record covered
-    int32_t badLine = 0;     // 1-based line of the failing record, 0 when ok
+    bool ok = true;         // every parsed line passed its checksum
+    int32_t highestEnd = 0; // one past the highest address a stored record covered
+    int32_t badLine = 0;    // 1-based line of the failing record, 0 when ok
+    // Type field of the failing record. A record of another type than data (00), such
+    // as an extended-address record, always fails: its type is not in the reader's sum.
+    int32_t badType = 0;
+    int32_t skipped = 0; // records that lie beyond the buffer, left out
 };
 
 // Parses one record line into buffer[0..size). See the implementation for the rules.

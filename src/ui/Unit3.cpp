@@ -32,6 +32,8 @@ namespace {
 // outside the window, so 20 of the 50 lie inside it.
 constexpr int kBelowLastControl = 20;
 constexpr int kMargin = 8;
+// The progress display moves twenty times a second.
+constexpr int kProgressInterval = 50;
 
 // A box whose text is not selected as a whole when the caret enters it.
 class TNoSelectEdit : public QLineEdit {
@@ -142,12 +144,11 @@ TForm3::TForm3(std::function<QString()> sourceFileName, QWidget* parent)
 }
 
 TForm3::~TForm3() {
-    // The worker may be writing, waiting for the tick that will not come again, or
-    // blocked in its call of UploadCompleted, which this thread will never deliver now:
-    // stop it, let it skip that call, then join it. It restarts the board on its way out.
+    // The worker may be writing or waiting for the tick that will not come again: stop
+    // it and join it. It restarts the board on its way out; its completion, posted to
+    // the worker object, goes with that object.
     if (UpLoad1) {
         UpLoad1->Terminate();
-        UpLoad1->Abandon();
         UpLoad1->wait();
         UpLoad1.reset();
     }
@@ -173,6 +174,9 @@ void TForm3::BuildControls() {
     Verify1 = new QCheckBox(QStringLiteral("Verify"), GroupBox2);
     Verify1->setObjectName(QStringLiteral("Verify1"));
     Verify1->setToolTip(QStringLiteral("Read every written byte back and compare"));
+    // On unless the user turns it off: without it an upload into a port with no board
+    // behind it would end as if it had worked.
+    Verify1->setChecked(true);
     ProgressBar1 = new QProgressBar(GroupBox2);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);
@@ -308,6 +312,10 @@ void TForm3::BuildControls() {
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
+    // Only the display: the hand-shake with the worker stays with Timer1.
+    ProgressTimer1 = new QTimer(this);
+    ProgressTimer1->setObjectName(QStringLiteral("ProgressTimer1"));
+    ProgressTimer1->setInterval(kProgressInterval);
 
     connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
@@ -336,6 +344,7 @@ void TForm3::BuildControls() {
     connect(StartButton1, &QPushButton::clicked, this, &TForm3::StartButton1Click);
     connect(CancelButton1, &QPushButton::clicked, this, &TForm3::CancelButton1Click);
     connect(Timer1, &QTimer::timeout, this, &TForm3::Timer1Timer);
+    connect(ProgressTimer1, &QTimer::timeout, this, &TForm3::ProgressTimer1Timer);
 }
 
 // Fixed places, top to bottom: the port row, the upload group, the Actions button at
@@ -584,17 +593,32 @@ void TForm3::Timer1Timer() {
         ProgressBar1->setValue(*shown);
 }
 
+void TForm3::ProgressTimer1Timer() {
+    if (!flags_.UploadActive) return;
+    ProgressBar1->setValue(flags_.UploadProgress);
+    const std::string text = meter_.Text(flags_, hwlink::UploadMeter::Clock::now());
+    // The text holds none of the bar's placeholders (%m, %v, %p), so it shows as it is.
+    if (!text.empty()) ProgressBar1->setFormat(QString::fromStdString(text));
+}
+
 void TForm3::StartButton1Click() {
     // One upload at a time: the image and the flags exist once.
     if (uploadRunning_) return;
     if (UpLoad1) UpLoad1->wait(); // the last one has run its completion and is ending
-    const QString name = ProgName1->text();
+    // The file that will be read, whatever the letter case of its name, is the one named.
+    const std::string typed = QFile::encodeName(ProgName1->text()).toStdString();
+    const std::string found = hwlink::FindUploadFile(typed);
+    const std::string file = found.empty() ? typed : found;
+    // Bound to the port open now: closing it ends the upload, and a port opened later
+    // never receives its frames.
     UpLoad1 = std::make_unique<hwlink::TUpLoad>(
-        link_, flags_, QFile::encodeName(name).toStdString(), Verify1->isChecked(),
+        hwlink::PortSession(link_), flags_, file, Verify1->isChecked(),
         [this](const hwlink::UploadReport& report) { UploadCompleted(report); });
     uploadRunning_ = true;
-    UploadStatus1->setText(QStringLiteral("Uploading ") + name);
+    meter_ = hwlink::UploadMeter();
+    UploadStatus1->setText(QStringLiteral("Uploading ") + QFile::decodeName(file.c_str()));
     UploadStatus1->setToolTip(UploadStatus1->text());
+    ProgressTimer1->start();
     UpLoad1->start();
 }
 
@@ -606,6 +630,8 @@ void TForm3::UploadCompleted(const hwlink::UploadReport& report) {
     ProgressBar1->setValue(0);
     flags_.UploadActive = false;
     uploadRunning_ = false;
+    ProgressTimer1->stop();
+    ProgressBar1->resetFormat();
     UploadStatus1->setText(QFile::decodeName(hwlink::DescribeUpload(report).c_str()));
     UploadStatus1->setToolTip(UploadStatus1->text());
 }

@@ -89,6 +89,7 @@ class TForm3 : public QWidget {
     void EraseFlash1Click();
     void OpenButton1Click();
     void Timer1Timer();
+    void ProgressTimer1Timer();
     void StartButton1Click();
     void CancelButton1Click();
 
@@ -114,6 +115,7 @@ class TForm3 : public QWidget {
     hwlink::EmulatedBoard board_;
     hwlink::Link link_;
     hwlink::UploadFlags flags_;
+    hwlink::UploadMeter meter_;
     std::unique_ptr<hwlink::TUpLoad> UpLoad1; // the worker started last
     bool uploadRunning_ = false;
 
@@ -166,6 +168,7 @@ class TForm3 : public QWidget {
     QPushButton* EraseFlash1;
     QFileDialog* OpenDialog1;
     QTimer* Timer1;
+    QTimer* ProgressTimer1;
 };
 
 } // namespace ui

@@ -22,7 +22,7 @@ Loaded Read(std::string_view text) {
     return l;
 }
 
-const std::string kRecord = ":0300100012345651";  // 12 34 56 at 0x0010
+const std::string kRecord = ":0300100012345651"; // 12 34 56 at 0x0010
 
 TEST(FormatHexRecord, WorkedExample) {
     const uint8_t data[] = {0x12, 0x34, 0x56};
@@ -41,7 +41,8 @@ TEST(FormatHexRecord, CountOutsideOneTo255GivesNothing) {
 
 TEST(HexImageText, RecordsOfSixteenAndTheRest) {
     Machine m;
-    for (int i = 0; i < 17; ++i) m.CodeMemory[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
+    for (int i = 0; i < 17; ++i)
+        m.CodeMemory[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
     struct Case {
         int32_t size;
         std::string text;
@@ -82,7 +83,8 @@ TEST(ReadHexText, RoundTripThroughAFile) {
     std::filesystem::create_directories(dir);
     const std::string source = (dir / "prog.s").string();
     Machine m;
-    for (int i = 0; i < 300; ++i) m.CodeMemory[static_cast<size_t>(i)] = static_cast<uint8_t>(i * 7 + 3);
+    for (int i = 0; i < 300; ++i)
+        m.CodeMemory[static_cast<size_t>(i)] = static_cast<uint8_t>(i * 7 + 3);
     m.CodeSize = 300;
     WriteHexFile(source, m);
     std::array<uint8_t, kMemorySize> buffer{};
@@ -127,7 +129,7 @@ struct ReadCase {
     bool ok;
     int32_t highestEnd;
     int32_t badLine;
-    int storedAt;  // address expected to hold 0x12; -1: buffer all 0xFF; -2: not checked
+    int storedAt; // address expected to hold 0x12; -1: buffer all 0xFF; -2: not checked
 };
 
 class ReadHexCases : public ::testing::TestWithParam<ReadCase> {};
@@ -141,7 +143,8 @@ TEST_P(ReadHexCases, Result) {
     if (c.storedAt >= 0) {
         EXPECT_EQ(l.buffer[static_cast<size_t>(c.storedAt)], 0x12);
     } else if (c.storedAt == -1) {
-        for (uint8_t b : l.buffer) ASSERT_EQ(b, 0xFF);
+        for (uint8_t b : l.buffer)
+            ASSERT_EQ(b, 0xFF);
     }
 }
 
@@ -159,15 +162,41 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"CR line ends", kRecord + "\r:00000001FF\r", true, 0x13, 0, 0x10},
         ReadCase{"text, empty lines, count 00", "hello\r\n\r\n:00123400\r\n", true, 0, 0, -1},
         ReadCase{"record beyond the buffer skipped", ":02FFFF0012345651\r\n", true, 0, 0, -1},
-        ReadCase{"data after the end record", ":00000001FF\r\n" + kRecord + "\r\n", true, 0x13, 0, 0x10},
+        ReadCase{"data after the end record", ":00000001FF\r\n" + kRecord + "\r\n", true, 0x13, 0,
+                 0x10},
         ReadCase{"bad checksum stops", kRecord.substr(0, 15) + "52\r\n:0100200012CD\r\n", false,
                  0x13, 1, 0x10},
-        ReadCase{"bad checksum on line 2", "\r\n" + kRecord.substr(0, 15) + "00\r\n", false,
-                 0x13, 2, 0x10},
+        ReadCase{"bad checksum on line 2", "\r\n" + kRecord.substr(0, 15) + "00\r\n", false, 0x13,
+                 2, 0x10},
         ReadCase{"extended address record fails", ":020000040000FA\r\n", false, 2, 1, -2},
-        ReadCase{"Ctrl-Z ends the input", kRecord + "\x1A" + ":01002000FFE0\r\n", true, 0x13,
-                 0, 0x10},
+        ReadCase{"Ctrl-Z ends the input", kRecord + "\x1A" + ":01002000FFE0\r\n", true, 0x13, 0,
+                 0x10},
         ReadCase{"Ctrl-Z before a record", "\x1A" + kRecord, true, 0, 0, -1}));
+
+TEST(ReadHexText, NamesTheTypeOfTheFailingRecordAndCountsTheSkippedOnes) {
+    // Before, an extended-address record could only be told as a bad checksum, and
+    // records beyond the buffer went without a trace.
+    struct Case {
+        const char* what;
+        std::string text;
+        bool ok;
+        int32_t badLine, badType, skipped;
+    } cases[] = {
+        {"extended linear address", ":020000040000FA\r\n" + kRecord + "\r\n", false, 1, 4, 0},
+        {"extended segment address", kRecord + "\r\n:020000021000EC\r\n", false, 2, 2, 0},
+        {"data record, bad checksum", kRecord.substr(0, 15) + "52\r\n", false, 1, 0, 0},
+        {"two beyond the buffer", ":02FFFF0012345651\r\n" + kRecord + "\r\n:040FFE0011223344E3\r\n",
+         true, 0, 0, 2},
+        {"the last byte at the end", ":010FFF00AA47\r\n", true, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const Loaded l = Read(c.text);
+        EXPECT_EQ(l.status.ok, c.ok) << c.what;
+        EXPECT_EQ(l.status.badLine, c.badLine) << c.what;
+        EXPECT_EQ(l.status.badType, c.badType) << c.what;
+        EXPECT_EQ(l.status.skipped, c.skipped) << c.what;
+    }
+}
 
 TEST(ParseHexRecord, StoresBeforeTheChecksumTestAndLaterRecordsOverwrite) {
     std::array<uint8_t, 64> buffer;

@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "machine/FileIo.h"
+#include "machine/IntelHex.h"
 
 namespace fs = std::filesystem;
 
@@ -51,20 +55,23 @@ TEST_F(CliUpload, UploadsTheCompiledProgramIntoTheEmulatedBoard) {
         const char* args;
         const char* out;
     } cases[] = {
-        {"upload count.HEX --port sim", "26 bytes written\n"},
+        {"upload count.HEX --port sim", "26 bytes written, verified\n"},
         {"upload count.hex --port sim --verify", "26 bytes written, verified\n"},
+        {"upload count.hex --port sim --no-verify", "26 bytes written\n"},
     };
     for (const Case& c : cases) {
         const CliRun r = Cli(c.args);
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.out, c.out);
-        EXPECT_NE(r.err.find("progress 100%"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err, "") << c.args; // no progress lines where no terminal shows them
     }
 }
 
 TEST_F(CliUpload, FailuresSayWhatFailedAndExitWithTheirCode) {
-    machine::WriteWholeFile((dir / "bad.hex").string(), ":0100000001FF\r\n:00000001FF\r\n");
+    machine::WriteWholeFile((dir / "Bad%1.HEX").string(), ":0100000001FF\r\n:00000001FF\r\n");
     machine::WriteWholeFile((dir / "empty.hex").string(), ":00000001FF\r\n");
+    machine::WriteWholeFile((dir / "ext.hex").string(),
+                            ":020000040000FA\r\n:0100000001FE\r\n:00000001FF\r\n");
     struct Case {
         std::string args;
         int exitCode;
@@ -72,8 +79,11 @@ TEST_F(CliUpload, FailuresSayWhatFailedAndExitWithTheirCode) {
     } cases[] = {
         {"upload missing.hex --port sim", 1,
          "brimsel-cli upload: No such file: missing.hex; nothing written\n"},
-        {"upload bad.hex --port sim", 1,
-         "brimsel-cli upload: Bad checksum in line 1 of bad.hex; nothing written\n"},
+        // The file read is named, not the name typed, and "%1" stays as it is.
+        {"upload bad%1.hex --port sim", 1,
+         "brimsel-cli upload: Bad checksum in line 1 of Bad%1.HEX; nothing written\n"},
+        {"upload ext.hex --port sim", 1,
+         "brimsel-cli upload: Unsupported record type 04 in line 1 of ext.hex; nothing written\n"},
         {"upload empty.hex --port sim", 1,
          "brimsel-cli upload: No data in empty.hex; nothing written\n"},
         {"upload count.s --port /nonexistent/ttyX", 2,
@@ -90,22 +100,96 @@ TEST_F(CliUpload, FailuresSayWhatFailedAndExitWithTheirCode) {
     }
 }
 
-TEST_F(CliUpload, RunsOnADevicePathThatHasNoModemLines) {
-    // A pseudo-terminal opens like a serial device; its line calls fail, and the upload
-    // goes through to its end all the same (verify then reads FF from the silent lines).
+TEST_F(CliUpload, APortWithNoBoardBehindItFailsTheVerify) {
+    // A pseudo-terminal opens like a serial device, but its line calls fail and nothing
+    // answers. Before, the upload printed "2 bytes written" and succeeded.
     int master = -1, slave = -1;
     char name[256] = {};
     ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
     ::close(slave);
     machine::WriteWholeFile((dir / "two.hex").string(), ":02000000FF00FF\r\n:00000001FF\r\n");
-    const CliRun plain = Cli(std::string("upload two.hex --port ") + name);
+    const CliRun verified = Cli(std::string("upload two.hex --port ") + name);
+    EXPECT_EQ(verified.exitCode, 1);
+    EXPECT_EQ(verified.out, "");
+    EXPECT_EQ(verified.err,
+              "brimsel-cli upload: Verify failed at address 001: wrote 00, read FF\n");
+    // Told not to verify, it goes through to its end all the same.
+    const CliRun plain = Cli(std::string("upload two.hex --no-verify --port ") + name);
     EXPECT_EQ(plain.exitCode, 0) << plain.err;
     EXPECT_EQ(plain.out, "2 bytes written\n");
-    const CliRun verified = Cli(std::string("upload two.hex --verify --port ") + name);
-    EXPECT_EQ(verified.exitCode, 1);
-    EXPECT_EQ(verified.out, "2 bytes written\n");
-    EXPECT_NE(verified.err.find("Verify failed at address 001: wrote 00, read FF"),
-              std::string::npos)
-        << verified.err;
     ::close(master);
+}
+
+namespace {
+
+// Runs brimsel-cli in folder with standard error on a terminal; interruptAfter, when
+// given, is text of the progress line after which Ctrl+C is pressed.
+CliRun CliOnTerminal(const fs::path& folder, const std::vector<std::string>& args,
+                     const char* interruptAfter = nullptr) {
+    int master = -1, slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return {-1, "", ""};
+    const std::string out = (folder / ".stdout").string();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(master);
+        if (::chdir(folder.c_str()) != 0) ::_exit(127);
+        ::dup2(slave, STDERR_FILENO);
+        const int file = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(file, STDOUT_FILENO);
+        std::vector<char*> argv{const_cast<char*>(BRIMSEL_CLI)};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(BRIMSEL_CLI, argv.data());
+        ::_exit(127);
+    }
+    ::close(slave);
+    std::string err;
+    char chunk[512];
+    bool interrupted = false;
+    for (ssize_t n; (n = ::read(master, chunk, sizeof chunk)) > 0;) {
+        err.append(chunk, static_cast<size_t>(n));
+        if (interruptAfter && !interrupted && err.find(interruptAfter) != std::string::npos) {
+            ::kill(child, SIGINT);
+            interrupted = true;
+        }
+    }
+    ::close(master);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, machine::ReadWholeFile(out), err};
+}
+
+} // namespace
+
+TEST_F(CliUpload, OnATerminalProgressIsOneLineUpdatedInPlace) {
+    machine::Machine m;
+    for (int i = 0; i < machine::kMemorySize; ++i)
+        m.CodeMemory[size_t(i)] = uint8_t(i);
+    m.CodeSize = 400;
+    machine::WriteWholeFile((dir / "p.hex").string(), machine::HexImageText(m));
+    m.CodeSize = machine::kMemorySize;
+    machine::WriteWholeFile((dir / "full.hex").string(), machine::HexImageText(m));
+
+    const CliRun done = CliOnTerminal(dir, {"upload", "p.hex", "--port", "sim"});
+    EXPECT_EQ(done.exitCode, 0) << done.err;
+    EXPECT_EQ(done.out, "400 bytes written, verified\n");
+    // Updates start with a carriage return; the one line ends with the whole image.
+    EXPECT_EQ(done.err.find('\n'), done.err.size() - 1) << done.err;
+    EXPECT_EQ(done.err.front(), '\r') << done.err;
+    EXPECT_NE(done.err.find(" of 400 bytes written, "), std::string::npos) << done.err;
+    EXPECT_NE(done.err.find(" left"), std::string::npos) << done.err;
+    // The terminal shows the line end as CR LF.
+    const std::string line = done.err.substr(0, done.err.size() - 2);
+    const std::string last = line.substr(line.rfind('\r') + 1);
+    EXPECT_EQ(last.substr(0, 36), "400 of 400 bytes written, 100 %, 0:0") << done.err;
+
+    // Ctrl+C: the line stops where the upload stopped, short of 100 %.
+    const CliRun cancelled =
+        CliOnTerminal(dir, {"upload", "full.hex", "--port", "sim"}, " of 4096 bytes written");
+    EXPECT_EQ(cancelled.exitCode, 1);
+    EXPECT_EQ(cancelled.out, "");
+    EXPECT_EQ(cancelled.err.find("100 %"), std::string::npos) << cancelled.err;
+    EXPECT_NE(cancelled.err.find("\r\nbrimsel-cli upload: Cancelled after "), std::string::npos)
+        << cancelled.err;
 }

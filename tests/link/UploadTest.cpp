@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "TestLinks.h"
@@ -43,7 +45,7 @@ class FastTicker {
 
 UploadReport Upload(Link& link, UploadFlags& flags, const std::string& file, bool verify = false) {
     FastTicker ticker(flags);
-    return RunUpload(link, flags, file, verify);
+    return RunUpload(PortSession(link), flags, file, verify);
 }
 
 class UploadFiles : public ::testing::Test {
@@ -123,6 +125,29 @@ TEST(UploadFigures, TimerTickShowsProgressAndAcknowledgesTheEnd) {
     }
 }
 
+TEST(UploadFigures, MeterShowsBytesPercentAndTimeLeftFromThePaceSeen) {
+    using Clock = UploadMeter::Clock;
+    using std::chrono::milliseconds;
+    const Clock::time_point t0{};
+    struct Sample {
+        int32_t written, size;
+        int ms;
+        std::string text;
+    } samples[] = {
+        {0, 0, 0, ""}, // nothing being written
+        {0, 4096, 0, "0 of 4096 bytes written, 0 %"},
+        {100, 4096, 100, "100 of 4096 bytes written, 2 %"}, // the pace is not known yet
+        {200, 4096, 1100, "200 of 4096 bytes written, 4 %, 0:39 left"},
+        {1100, 4096, 10100, "1100 of 4096 bytes written, 26 %, 0:30 left"},
+        {4095, 4096, 40000,
+         "4095 of 4096 bytes written, 99 %, 0:01 left"}, // never rounded up to 100
+        {4096, 4096, 40000, "4096 of 4096 bytes written, 100 %, 0:00 left"},
+    };
+    UploadMeter meter;
+    for (const Sample& s : samples)
+        EXPECT_EQ(meter.Text(s.written, s.size, t0 + milliseconds(s.ms)), s.text);
+}
+
 TEST_F(UploadFiles, FindsTheCompileStepsFileWhoseNameDiffersInCase) {
     const std::string upper = Write("Demo.HEX", ":00000001FF\r\n");
     EXPECT_EQ(FindUploadFile(upper), upper);
@@ -135,27 +160,61 @@ TEST_F(UploadFiles, FindsTheCompileStepsFileWhoseNameDiffersInCase) {
 }
 
 TEST_F(UploadFiles, AMissingOrRejectedFileOnlyRestartsTheBoard) {
+    // Messages name the file that was read, found whatever the case of the name typed,
+    // and show a name holding "%1" as it is.
     struct Case {
-        const char* name;
-        const char* text; // nullptr: no file
+        const char* onDisk; // nullptr: no file
+        const char* typed;
+        const char* text;
         Outcome outcome;
-        int32_t badLine;
+        std::string message; // after the folder, which comes first where a file is named
     } cases[] = {
-        {"missing.hex", nullptr, Outcome::NoFile, 0},
-        {"bad.hex", ":0100000001FE\r\n:0100010002FF\r\n:00000001FF\r\n", Outcome::BadChecksum, 2},
-        {"empty.hex", ":00000001FF\r\n", Outcome::NoData, 0},
+        {nullptr, "missing.hex", nullptr, Outcome::NoFile, "No such file: FOLDER/missing.hex"},
+        {"Bad%1.HEX", "bad%1.hex", ":0100000001FE\r\n:0100010002FF\r\n:00000001FF\r\n",
+         Outcome::BadChecksum, "Bad checksum in line 2 of FOLDER/Bad%1.HEX"},
+        {"empty.hex", "empty.hex", ":00000001FF\r\n", Outcome::NoData,
+         "No data in FOLDER/empty.hex"},
+        // An extended-address record is of a type the reader does not take, and the
+        // reader's checksum, which leaves the type out, fails on it: that is what is said.
+        {"Ext.hex", "ext.HEX", ":020000040000FA\r\n:0100000001FE\r\n:00000001FF\r\n",
+         Outcome::UnsupportedRecord, "Unsupported record type 04 in line 1 of FOLDER/Ext.hex"},
+        {"seg.hex", "seg.hex", ":0100000001FE\r\n:020000021000EC\r\n", Outcome::UnsupportedRecord,
+         "Unsupported record type 02 in line 2 of FOLDER/seg.hex"},
+        // A data record with a bad checksum stays a bad checksum.
+        {"data.hex", "data.hex", ":0100000001FF\r\n", Outcome::BadChecksum,
+         "Bad checksum in line 1 of FOLDER/data.hex"},
+        {"far.hex", "far.hex", ":02FFF00001020C\r\n:00000001FF\r\n", Outcome::NoData,
+         "No data in FOLDER/far.hex (1 record beyond the 4096-byte flash skipped)"},
     };
     for (const Case& c : cases) {
-        const std::string path = c.text ? Write(c.name, c.text) : (dir / c.name).string();
+        if (c.onDisk) Write(c.onDisk, c.text);
+        const std::string path = (dir / c.typed).string();
         RecordedLink r;
         UploadFlags flags;
-        const UploadReport report = Upload(r.link, flags, path);
-        EXPECT_EQ(report.outcome, c.outcome) << c.name;
-        EXPECT_EQ(report.badLine, c.badLine) << c.name;
+        const UploadReport report = Upload(r.link, flags, path, true);
+        EXPECT_EQ(report.outcome, c.outcome) << c.typed;
+        std::string expected = c.message + "; nothing written";
+        expected.replace(expected.find("FOLDER"), 6, dir.string());
+        EXPECT_EQ(DescribeUpload(report), expected);
         EXPECT_EQ(report.written, 0);
-        EXPECT_EQ(r.lines->SentBytes(), kRestart) << c.name; // no erase, no write
+        EXPECT_EQ(r.lines->SentBytes(), kRestart) << c.typed; // no erase, no write
         EXPECT_EQ(flags.UploadProgress, 100);
     }
+}
+
+TEST_F(UploadFiles, RecordsBeyondTheFlashAreCountedAndTheRestIsWritten) {
+    // Two records beyond 0xFFF (one of them starting inside the flash) are left out.
+    const std::string path = Write("beyond.hex", ":0300100012345651\r\n:02FFF00001020C\r\n"
+                                                 ":040FFE0011223344E3\r\n:00000001FF\r\n");
+    BoardLink b;
+    UploadFlags flags;
+    const UploadReport report = Upload(b.link, flags, path, true);
+    EXPECT_EQ(report.outcome, Outcome::Written);
+    EXPECT_EQ(report.skipped, 2);
+    EXPECT_EQ(DescribeUpload(report),
+              "19 bytes written (2 records beyond the 4096-byte flash skipped), verified");
+    EXPECT_EQ(b.link.ReadFlashByte(0x12), 0x56);
+    EXPECT_TRUE(b.board.CpuRunning());
 }
 
 TEST_F(UploadFiles, AnUnreadableFileIsReportedAndWritesNothing) {
@@ -223,8 +282,7 @@ TEST_F(UploadFiles, AnAssembledExampleLandsInTheBoardsFlashAndRuns) {
     EXPECT_EQ(report.outcome, Outcome::Written);
     EXPECT_TRUE(report.verified);
     EXPECT_EQ(report.written, m.CodeSize);
-    EXPECT_EQ(DescribeUpload(report),
-              "Upload done: " + std::to_string(m.CodeSize) + " bytes written and verified");
+    EXPECT_EQ(DescribeUpload(report), std::to_string(m.CodeSize) + " bytes written, verified");
 
     for (int32_t i = 0; i < machine::kMemorySize; ++i)
         ASSERT_EQ(b.link.ReadFlashByte(i), i < m.CodeSize ? m.CodeMemory[size_t(i)] : 0xFF) << i;
@@ -262,11 +320,11 @@ TEST_F(UploadFiles, CancelWhileByteKMinusOneIsWrittenLeavesExactlyKBytes) {
     }
 }
 
-TEST_F(UploadFiles, VerifyReportsTheFirstByteThatReadsBackWrong) {
+TEST_F(UploadFiles, VerifyReadsEachByteBackAndStopsAtTheFirstThatDiffers) {
     machine::Machine m;
     const std::string path = WriteImage("v.hex", 40, m);
     BoardLink b;
-    int writes = 0;
+    std::atomic<int> writes{0};
     // The cells at 9 and 20 do not keep what is written to them.
     b.board.SetByteObserver([&](uint8_t byte) {
         if (byte != cmdWriteFlash) return;
@@ -277,11 +335,78 @@ TEST_F(UploadFiles, VerifyReportsTheFirstByteThatReadsBackWrong) {
     UploadFlags flags;
     const UploadReport report = Upload(b.link, flags, path, true);
     EXPECT_EQ(report.outcome, Outcome::VerifyFailed);
-    EXPECT_EQ(report.written, 40);
+    EXPECT_EQ(report.written, 10);
+    EXPECT_EQ(writes, 10); // nothing is written after the byte that failed
     EXPECT_FALSE(report.verified);
     EXPECT_EQ(report.verifyAddress, 9);
     EXPECT_EQ(DescribeUpload(report), "Verify failed at address 009: wrote 42, read 00");
     EXPECT_TRUE(b.board.CpuRunning()); // restarted all the same
+}
+
+TEST_F(UploadFiles, APortWithNoBoardBehindItFailsTheVerifyInsteadOfReportingWritten) {
+    // Before, the upload said "2 bytes written" into a port that nothing answered on.
+    const std::string path = Write("two.hex", ":02000000FF00FF\r\n:00000001FF\r\n");
+    RecordedLink silent; // every DSR query reads off, as on a pseudo-terminal
+    UploadFlags flags;
+    const UploadReport report = Upload(silent.link, flags, path, true);
+    EXPECT_EQ(report.outcome, Outcome::VerifyFailed);
+    EXPECT_EQ(DescribeUpload(report), "Verify failed at address 001: wrote 00, read FF");
+    const std::vector<uint8_t> sent = silent.lines->SentBytes();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), cmdWriteFlash), 2);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), cmdReadFlash), 2);
+}
+
+TEST_F(UploadFiles, ClosingThePortEndsTheUploadAtOnceAndALaterPortGetsNothing) {
+    machine::Machine m;
+    const std::string path = WriteImage("c.hex", 300, m);
+    enum When { BeforeStart, WhileWriting, WhileWaitingForTheTick };
+    for (When when : {BeforeStart, WhileWriting, WhileWaitingForTheTick}) {
+        BoardLink b;
+        std::mutex mutex;
+        std::vector<uint8_t> received;
+        std::atomic<int> writes{0};
+        b.board.SetByteObserver([&](uint8_t byte) {
+            std::lock_guard<std::mutex> guard(mutex);
+            received.push_back(byte);
+            writes += byte == cmdWriteFlash;
+        });
+        const PortSession port(b.link);
+        UploadFlags flags;
+        size_t atClose = 0;
+        auto closeAndReopen = [&] {
+            b.link.ClosePort();
+            {
+                std::lock_guard<std::mutex> guard(mutex);
+                atClose = received.size();
+            }
+            b.link.OpenPort(kBoardSimulatorName); // the same board, on a port opened later
+        };
+        if (when == BeforeStart) closeAndReopen();
+        std::thread closer([&] {
+            if (when == WhileWriting)
+                while (writes < 30)
+                    std::this_thread::yield();
+            if (when == WhileWaitingForTheTick)
+                while (!flags.UploadDone)
+                    std::this_thread::yield();
+            if (when != BeforeStart) closeAndReopen();
+        });
+        // Nobody ticks: only the closed port can end the wait.
+        const UploadReport report = RunUpload(port, flags, path, true);
+        closer.join();
+        EXPECT_EQ(report.outcome, Outcome::PortClosed) << when;
+        EXPECT_EQ(report.written, writes) << when;
+        EXPECT_EQ(DescribeUpload(report),
+                  "Cancelled: port closed after " + std::to_string(writes) + " bytes");
+        if (when == WhileWriting) {
+            EXPECT_LT(report.written, 300);
+        } else if (when == WhileWaitingForTheTick) {
+            EXPECT_EQ(report.written, 300);
+        }
+        EXPECT_FALSE(flags.UploadActive) << when; // so no tick shows 100
+        std::lock_guard<std::mutex> guard(mutex);
+        EXPECT_EQ(received.size(), atClose) << when;
+    }
 }
 
 TEST_F(UploadFiles, TheWorkerWaitsForTheTickBeforeRestartingTheBoard) {
@@ -291,7 +416,7 @@ TEST_F(UploadFiles, TheWorkerWaitsForTheTickBeforeRestartingTheBoard) {
     std::atomic<bool> finished{false};
     UploadReport report;
     std::thread worker([&] {
-        report = RunUpload(b.link, flags, path);
+        report = RunUpload(PortSession(b.link), flags, path, false);
         finished = true;
     });
     // Nobody ticks: the worker has written and waits with UploadActive still set.
@@ -316,7 +441,7 @@ TEST_F(UploadFiles, TerminateEndsItBeforeWritingAndWithoutATick) {
         RecordedLink r;
         UploadFlags flags;
         const std::atomic<bool> terminated{true};
-        const UploadReport report = RunUpload(r.link, flags, path, false, &terminated);
+        const UploadReport report = RunUpload(PortSession(r.link), flags, path, false, &terminated);
         EXPECT_EQ(report.outcome, Outcome::Cancelled);
         EXPECT_EQ(report.written, 0);
         EXPECT_EQ(r.lines->SentBytes(), kRestart);
@@ -331,7 +456,7 @@ TEST_F(UploadFiles, TerminateEndsItBeforeWritingAndWithoutATick) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             terminated = true;
         });
-        const UploadReport report = RunUpload(b.link, flags, path, false, &terminated);
+        const UploadReport report = RunUpload(PortSession(b.link), flags, path, false, &terminated);
         closing.join();
         EXPECT_EQ(report.outcome, Outcome::Written);
         EXPECT_TRUE(b.board.CpuRunning());

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +22,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include "link/EmulatedBoard.h"
@@ -30,6 +33,7 @@
 #include "ui/Unit3.h"
 
 using namespace hwlink;
+using hwlink::TUpLoad;
 using ui::TForm3;
 using ui::TUpDown;
 
@@ -144,6 +148,16 @@ class ConnectionWindowTest : public QObject {
         machine::WriteWholeFile(path.toStdString(), machine::HexImageText(m));
         return path;
     }
+    // Opens the board and starts the upload of a 3000-byte image; returns once the
+    // first writes bytes have arrived.
+    void StartLongUpload(int writes) {
+        NewForm();
+        OpenBoard();
+        machine::Machine m;
+        Type("ProgName1", WriteImage(QStringLiteral("closing.hex"), 3000, m));
+        Click("StartButton1");
+        QTRY_VERIFY_WITH_TIMEOUT(watch_.writes >= writes, 10000);
+    }
     // Ticks the window's timer until the upload has completed.
     void TickUntilCompleted() {
         for (int i = 0; i < 1000 && form_->UploadRunning(); ++i) {
@@ -182,7 +196,7 @@ class ConnectionWindowTest : public QObject {
         QCOMPARE(W<QLineEdit>("PortEdit1")->maxLength(), 6);
         QCOMPARE(W<QLineEdit>("FlashAdrEdit1")->maxLength(), 3);
         QCOMPARE(W<QLineEdit>("FlashDataEdit1")->maxLength(), 2);
-        QVERIFY(!W<QCheckBox>("Verify1")->isChecked());
+        QVERIFY(W<QCheckBox>("Verify1")->isChecked()); // read back unless turned off
         // Untitled in the main window: the proposed name is ".hex".
         QCOMPARE(Text("ProgName1"), QStringLiteral(".hex"));
         Shot("connection-collapsed");
@@ -500,19 +514,19 @@ class ConnectionWindowTest : public QObject {
         NewForm(true); // the window's own timer shows the progress
         OpenBoard();
         machine::Machine m;
-        WriteImage(QStringLiteral("Prog.HEX"), 1500, m);
+        const QString written = WriteImage(QStringLiteral("Prog.HEX"), 1500, m);
         Type("ProgName1", dir_.filePath(QStringLiteral("Prog.hex"))); // as proposed: ".hex"
         Click("StartButton1");
         QVERIFY(form_->UploadRunning());
-        QCOMPARE(W<QLabel>("UploadStatus1")->text(),
-                 QStringLiteral("Uploading ") + dir_.filePath(QStringLiteral("Prog.hex")));
+        // The status names the file that is read, not the name typed.
+        QCOMPARE(W<QLabel>("UploadStatus1")->text(), QStringLiteral("Uploading ") + written);
         auto* bar = W<QProgressBar>("ProgressBar1");
         QTRY_VERIFY_WITH_TIMEOUT(bar->value() > 0, 5000);
         Shot("connection-uploading");
         QTRY_VERIFY_WITH_TIMEOUT(!form_->UploadRunning(), 15000);
         QCOMPARE(bar->value(), 0);
         QCOMPARE(W<QLabel>("UploadStatus1")->text(),
-                 QStringLiteral("Upload done: 1500 bytes written"));
+                 QStringLiteral("1500 bytes written, verified"));
         const auto flash = Board().cpu.CodeMemory;
         for (int i = 0; i < 1500; ++i)
             QCOMPARE(flash[size_t(i)], m.CodeMemory[size_t(i)]);
@@ -520,17 +534,65 @@ class ConnectionWindowTest : public QObject {
         QVERIFY(form_->Board().CpuRunning());
     }
 
-    void verifyReadsTheBytesBack() {
+    void theProgressShowsBytesAndTimeLeftWithoutWaitingForTheSecondTick() {
+        // Before, the bar moved only with the one-second tick and showed a bare percent.
+        NewForm(); // no tick at all until the test gives one
+        OpenBoard();
+        machine::Machine m;
+        const QString path = WriteImage(QStringLiteral("long.hex"), 3000, m);
+        Type("ProgName1", path);
+        Click("StartButton1");
+        auto* display = W<QTimer>("ProgressTimer1");
+        QVERIFY(display->isActive());
+        QVERIFY(display->interval() <= 100);             // ten updates a second or more
+        QCOMPARE(W<QTimer>("Timer1")->interval(), 1000); // the hand-shake keeps its second
+        auto* bar = W<QProgressBar>("ProgressBar1");
+        QTRY_VERIFY_WITH_TIMEOUT(bar->value() > 0 && bar->text().contains(QLatin1String(" left")),
+                                 10000);
+        const QString text = bar->text();
+        QVERIFY2(text.contains(QRegularExpression(
+                     QStringLiteral("^\\d+ of 3000 bytes written, \\d+ %, \\d+:\\d\\d left$"))),
+                 qPrintable(text));
+        const int bytes = text.section(QLatin1Char(' '), 0, 0).toInt();
+        QTRY_VERIFY_WITH_TIMEOUT(bar->text().section(QLatin1Char(' '), 0, 0).toInt() > bytes, 5000);
+        Shot("connection-progress");
+        // Without the tick the worker waits at the end, as the hand-shake says.
+        QTRY_VERIFY_WITH_TIMEOUT(bar->value() == 100, 15000);
+        QTest::qWait(250);
+        QVERIFY(form_->UploadRunning());
+        TickUntilCompleted();
+        QVERIFY(!display->isActive());
+        QCOMPARE(bar->text(), QStringLiteral("0%"));
+    }
+
+    void verifyIsOnUnlessTurnedOff() {
         NewForm();
         OpenBoard();
         machine::Machine m;
         const QString path = WriteImage(QStringLiteral("v.hex"), 60, m);
         Type("ProgName1", path);
+        Click("StartButton1");
+        TickUntilCompleted();
+        QCOMPARE(W<QLabel>("UploadStatus1")->text(), QStringLiteral("60 bytes written, verified"));
         Click("Verify1");
         Click("StartButton1");
         TickUntilCompleted();
+        QCOMPARE(W<QLabel>("UploadStatus1")->text(), QStringLiteral("60 bytes written"));
+    }
+
+    void aPortWithNoBoardBehindItEndsInAFailedVerify() {
+        // Before, an upload into a port that nothing answered on said "written".
+        NewForm();
+        Choose("ComList1", QStringLiteral("COM2")); // opens, but no board answers
+        Click("Button1");
+        QVERIFY(form_->PortHandleValid());
+        machine::Machine m;
+        const QString path = WriteImage(QStringLiteral("nowhere.hex"), 20, m);
+        Type("ProgName1", path);
+        Click("StartButton1");
+        TickUntilCompleted();
         QCOMPARE(W<QLabel>("UploadStatus1")->text(),
-                 QStringLiteral("Upload done: 60 bytes written and verified"));
+                 QStringLiteral("Verify failed at address 000: wrote 01, read FF"));
     }
 
     void cancelLeavesTheBytesWrittenSoFar() {
@@ -571,22 +633,31 @@ class ConnectionWindowTest : public QObject {
     }
 
     void aMissingOrBadFileIsReportedInTheStatusLine() {
+        // The messages name the file read (found whatever the case of the name typed)
+        // and show a name holding "%1" or "%2" exactly.
         NewForm();
         OpenBoard();
-        const QString missing = dir_.filePath(QStringLiteral("none.hex"));
-        const QString bad = dir_.filePath(QStringLiteral("bad.hex"));
+        const QString missing = dir_.filePath(QStringLiteral("none%1.hex"));
+        const QString bad = dir_.filePath(QStringLiteral("Bad%2.HEX"));
+        const QString ext = dir_.filePath(QStringLiteral("ext%1.hex"));
         machine::WriteWholeFile(bad.toStdString(), ":00000001FF\r\n:0100000001FF\r\n");
+        machine::WriteWholeFile(ext.toStdString(), ":020000040000FA\r\n:00000001FF\r\n");
         const struct {
-            QString name, status;
+            QString typed, read, status;
         } cases[] = {
-            {missing,
+            {missing, missing,
              QStringLiteral("No such file: ") + missing + QStringLiteral("; nothing written")},
-            {bad, QStringLiteral("Bad checksum in line 2 of ") + bad +
-                      QStringLiteral("; nothing written")},
+            {dir_.filePath(QStringLiteral("bad%2.hex")), bad,
+             QStringLiteral("Bad checksum in line 2 of ") + bad +
+                 QStringLiteral("; nothing written")},
+            {ext, ext,
+             QStringLiteral("Unsupported record type 04 in line 1 of ") + ext +
+                 QStringLiteral("; nothing written")},
         };
         for (const auto& c : cases) {
-            Type("ProgName1", c.name);
+            Type("ProgName1", c.typed);
             Click("StartButton1");
+            QCOMPARE(W<QLabel>("UploadStatus1")->text(), QStringLiteral("Uploading ") + c.read);
             TickUntilCompleted();
             QCOMPARE(W<QLabel>("UploadStatus1")->text(), c.status);
             QCOMPARE(W<QProgressBar>("ProgressBar1")->value(), 0);
@@ -595,14 +666,82 @@ class ConnectionWindowTest : public QObject {
         }
     }
 
-    void closingTheProgramDuringAnUploadStopsAndJoinsTheWorker() {
+    void recordsBeyondTheFlashAreSkippedAndSaidSo() {
         NewForm();
         OpenBoard();
-        machine::Machine m;
-        const QString path = WriteImage(QStringLiteral("closing.hex"), 3000, m);
+        const QString path = dir_.filePath(QStringLiteral("beyond.hex"));
+        machine::WriteWholeFile(path.toStdString(), ":0300100012345651\r\n:02FFF00001020C\r\n"
+                                                    ":040FFE0011223344E3\r\n:00000001FF\r\n");
         Type("ProgName1", path);
         Click("StartButton1");
-        QTRY_VERIFY_WITH_TIMEOUT(watch_.writes >= 10, 10000);
+        TickUntilCompleted();
+        QCOMPARE(W<QLabel>("UploadStatus1")->text(),
+                 QStringLiteral("19 bytes written (2 records beyond the 4096-byte flash "
+                                "skipped), verified"));
+        QCOMPARE(Board().cpu.CodeMemory[0x12], uint8_t(0x56));
+    }
+
+    void closingThePortCancelsTheUploadAndALaterPortGetsNothing() {
+        // Before, the upload went on and wrote into whatever port was opened next.
+        const struct {
+            const char* how;
+            std::function<void()> close;
+        } cases[] = {
+            {"Close", [this] { Click("Button2"); }},
+            {"another port", [this] { Choose("ComList1", QStringLiteral("COM3")); }},
+            {"window closed", [this] { form_->close(); }},
+        };
+        for (const auto& c : cases) {
+            StartLongUpload(20);
+            c.close();
+            QVERIFY2(!form_->PortHandleValid(), c.how);
+            // Without a tick: the closed port alone ends it.
+            QTRY_VERIFY_WITH_TIMEOUT(!form_->UploadRunning(), 2000);
+            const int k = watch_.writes;
+            QCOMPARE(W<QLabel>("UploadStatus1")->text(),
+                     QStringLiteral("Cancelled: port closed after %1 bytes").arg(k));
+            QVERIFY2(k < 3000, c.how);
+            QCOMPARE(W<QProgressBar>("ProgressBar1")->value(), 0);
+            // The same board on a port opened afterwards: nothing more arrives.
+            const int frames = int(watch_.erases);
+            form_->ShowConnection();
+            OpenBoard();
+            QTest::qWait(200);
+            QCOMPARE(int(watch_.writes), k);
+            QCOMPARE(int(watch_.erases), frames);
+        }
+    }
+
+    void theWorkerHandsItsReportOverByValueAndDoesNotWaitForIt() {
+        // Before, the worker waited for the completion, which read its report from the
+        // worker's own stack.
+        Link link([](const std::string&) { return std::make_unique<LineRecorder>(); });
+        link.OpenPort("COM1");
+        UploadFlags flags;
+        std::optional<UploadReport> got;
+        const QString missing = dir_.filePath(QStringLiteral("gone%1.hex"));
+        auto worker =
+            std::make_unique<TUpLoad>(PortSession(link), flags, missing.toStdString(), true,
+                                      [&got](const UploadReport& report) { got = report; });
+        worker->start();
+        QVERIFY(worker->wait(5000)); // ended with no event handled
+        QVERIFY(!got);
+        QTRY_VERIFY(got.has_value()); // delivered afterwards through the event loop
+        QCOMPARE(got->outcome, UploadReport::Outcome::NoFile);
+        QCOMPARE(QString::fromStdString(got->fileName), missing);
+        // A worker destroyed before its completion was delivered takes the call with it.
+        got.reset();
+        worker = std::make_unique<TUpLoad>(PortSession(link), flags, missing.toStdString(), true,
+                                           [&got](const UploadReport& report) { got = report; });
+        worker->start();
+        QVERIFY(worker->wait(5000));
+        worker.reset();
+        QTest::qWait(50);
+        QVERIFY(!got);
+    }
+
+    void closingTheProgramDuringAnUploadStopsAndJoinsTheWorker() {
+        StartLongUpload(10);
         form_.reset(); // returns: the worker was stopped and joined
         QVERIFY(watch_.writes < 3000);
     }
