@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "ui/Settings.h"
+
 namespace ui {
 
 const char* const AppTitle = "Brimsel";
@@ -37,9 +39,24 @@ std::optional<QString> FileCommands::AskOpenName(const std::string& current) {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile); // a new name starts an empty source
     dialog.setNameFilters(SourceFilter);
-    if (!current.empty()) dialog.selectFile(FromFileSystem(current));
+    StartIn(dialog, FromFileSystem(current));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    RememberFolder(dialog.selectedFiles().constFirst());
     return dialog.selectedFiles().constFirst();
+}
+
+void FileCommands::StartIn(QFileDialog& dialog, const QString& proposed) {
+    // A dialog without a proposed name starts in the folder used last.
+    if (!proposed.isEmpty()) {
+        dialog.selectFile(proposed);
+        return;
+    }
+    const QString folder = AppSettings().value("files/lastFolder").toString();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) dialog.setDirectory(folder);
+}
+
+void FileCommands::RememberFolder(const QString& path) {
+    AppSettings().setValue("files/lastFolder", QFileInfo(path).absolutePath());
 }
 
 // The save dialogs: Qt's own dialog and the default extension added to a typed name
@@ -55,10 +72,11 @@ std::optional<QString> FileCommands::AskSaveName(const char* name, const QString
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(suffix);
     dialog.setNameFilters(filters);
-    if (!proposed.isEmpty()) dialog.selectFile(proposed);
+    StartIn(dialog, proposed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     const QString chosen = dialog.selectedFiles().constFirst();
     if (!ConfirmReplace(chosen)) return {};
+    RememberFolder(chosen);
     return chosen;
 }
 

@@ -12,6 +12,7 @@
 
 #include "machine/FileIo.h"
 
+class QFileDialog;
 class QWidget;
 
 namespace ui {
@@ -47,6 +48,8 @@ class FileCommands {
     bool ConfirmReplace(const QString& path);
 
   private:
+    void StartIn(QFileDialog& dialog, const QString& proposed);
+    void RememberFolder(const QString& path);
     std::optional<QString> AskSaveName(const char* name, const QString& title, const char* suffix,
                                        const QStringList& filters, const QString& proposed);
 

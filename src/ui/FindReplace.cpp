@@ -6,9 +6,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -129,11 +133,9 @@ QString FindReplaceDialog::ReplaceText() const {
 
 void FindReplaceDialog::Open() {
     if (!isVisible()) {
-        const QScreen* screen =
-            parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-        const QRect area = screen->availableGeometry();
-        move(area.left() + 400, placed_ ? lastTop_ : area.top());
+        if (!placed_) PlaceBesideWindow();
         show();
+        if (placed_) move(lastPos_);
     }
     raise();
     activateWindow();
@@ -141,9 +143,34 @@ void FindReplaceDialog::Open() {
     findEdit_->selectAll();
 }
 
+void FindReplaceDialog::PlaceBesideWindow() {
+    // Beside the main window, to its right where the screen has room, otherwise inside
+    // its right edge below its menu bar: never over the menus.
+    QWidget* window = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    const QScreen* screen = window != nullptr ? window->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen->availableGeometry();
+    adjustSize();
+    const QSize size = frameGeometry().size();
+    if (window == nullptr) {
+        move(area.left() + 400, area.top());
+        return;
+    }
+    const QRect frame = window->frameGeometry();
+    QPoint at(frame.right() + 8, frame.top());
+    if (at.x() + size.width() > area.right()) {
+        int menuBottom = window->mapToGlobal(QPoint(0, 0)).y();
+        if (const auto* main = qobject_cast<QMainWindow*>(window); main && main->menuBar())
+            menuBottom = main->menuBar()->mapToGlobal(QPoint(0, main->menuBar()->height())).y();
+        at = QPoint(frame.right() - size.width() - 16, menuBottom + 8);
+    }
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - size.width())));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - size.height())));
+    move(at);
+}
+
 void FindReplaceDialog::hideEvent(QHideEvent* e) {
     placed_ = true;
-    lastTop_ = pos().y();
+    lastPos_ = pos();
     QDialog::hideEvent(e);
 }
 

@@ -50,9 +50,9 @@ class FindReplaceDialog : public QDialog {
 
     QString FindText() const;
     QString ReplaceText() const;
-    // Opens the dialog, or brings it to the front when it is open already. It opens
-    // at 400 pixels from the screen's left edge and at the height it was last closed
-    // (the top of the screen the first time).
+    // Opens the dialog, or brings it to the front when it is open already. The first
+    // time it opens beside the main window, never over its menu bar; afterwards where
+    // it was when it was last closed.
     void Open();
 
   signals:
@@ -65,8 +65,10 @@ class FindReplaceDialog : public QDialog {
   private:
     QLineEdit* findEdit_;
     QLineEdit* replaceEdit_ = nullptr;
+    void PlaceBesideWindow();
+
     bool placed_ = false;
-    int lastTop_ = 0;
+    QPoint lastPos_;
 };
 
 } // namespace ui

@@ -1,5 +1,6 @@
 #include "ui/MemoAdapter.h"
 
+#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -36,8 +37,8 @@ std::string NormalizeLineBreaks(std::string_view bytes) {
 
 namespace {
 
-std::string BlockBytes(const QTextBlock& block) {
-    return block.text().toLatin1().toStdString();
+std::string BlockBytes(const QTextBlock& block, bool utf8) {
+    return utf8 ? block.text().toUtf8().toStdString() : block.text().toLatin1().toStdString();
 }
 
 } // namespace
@@ -51,9 +52,25 @@ std::string MemoAdapter::Text() const {
     text.reserve(static_cast<size_t>(doc->characterCount() + doc->blockCount()));
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         if (b != doc->begin()) text += "\r\n";
-        text += BlockBytes(b);
+        text += BlockBytes(b, utf8_);
     }
     return text;
+}
+
+std::string MemoAdapter::SearchText() const {
+    if (!utf8_) return Text();
+    const QTextDocument* doc = edit_->document();
+    std::string text;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (b != doc->begin()) text += "\r\n";
+        for (const QChar c : b.text())
+            text += c.unicode() <= 0xFF ? static_cast<char>(c.unicode()) : '\x1A';
+    }
+    return text;
+}
+
+bool MemoAdapter::CanStore() const {
+    return utf8_ || HasOnlyLatin1();
 }
 
 bool MemoAdapter::HasOnlyLatin1() const {
@@ -67,7 +84,20 @@ void MemoAdapter::SetText(std::string_view bytes) {
     // The document makes one line of each CR LF pair itself; normalising first keeps
     // the rule for a lone CR and for a NUL in one place.
     const std::string text = NormalizeLineBreaks(bytes);
-    edit_->setPlainText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    const auto size = static_cast<qsizetype>(text.size());
+    // A text that is valid UTF-8 and holds bytes beyond ASCII is shown as UTF-8 (it
+    // encodes back to the same bytes); any other text shows each byte as Latin-1.
+    utf8_ = false;
+    if (std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; })) {
+        QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        QString shown = decode(QByteArrayView(text.data(), size));
+        if (!decode.hasError()) {
+            utf8_ = true;
+            edit_->setPlainText(shown);
+            return;
+        }
+    }
+    edit_->setPlainText(QString::fromLatin1(text.data(), size));
 }
 
 std::vector<std::string> MemoAdapter::Lines() const {
@@ -76,7 +106,7 @@ std::vector<std::string> MemoAdapter::Lines() const {
     lines.reserve(static_cast<size_t>(doc->blockCount()));
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         if (!b.next().isValid() && b.length() <= 1) break; // empty last line
-        lines.push_back(BlockBytes(b));
+        lines.push_back(BlockBytes(b, utf8_));
     }
     return lines;
 }

@@ -34,7 +34,17 @@ class MemoAdapter {
     // HasOnlyLatin1 tells whether there are any.
     std::string Text() const;
     bool HasOnlyLatin1() const;
-    // Replaces the whole text; bytes are taken as read from a file.
+    // True when Text() is the text shown: a UTF-8 text can hold any character, a
+    // single-byte one only those of Latin-1.
+    bool CanStore() const;
+    // The text with one byte per position of the model, for the search: a character
+    // beyond one byte (only in a UTF-8 text) stands as the byte 0x1A, which no search
+    // text holds.
+    std::string SearchText() const;
+    // True when the text was read as UTF-8 and is written back as UTF-8.
+    bool Utf8() const { return utf8_; }
+    // Replaces the whole text; bytes are taken as read from a file: as UTF-8 when they
+    // are valid UTF-8 with a byte beyond ASCII, otherwise one Latin-1 character a byte.
     void SetText(std::string_view bytes);
     // The lines of the text; an empty last line (after a final line break) is no line.
     std::vector<std::string> Lines() const;
@@ -71,6 +81,7 @@ class MemoAdapter {
     int BlockOf(int32_t position) const;
 
     QPlainTextEdit* edit_;
+    bool utf8_ = false;
 };
 
 } // namespace ui

@@ -4,10 +4,58 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
+#include <QTextBlock>
+#include <QToolTip>
+#include <QUrl>
+
+#include <algorithm>
 
 #include "ui/MemoAdapter.h"
+#include "ui/Palette.h"
 
 namespace ui {
+
+namespace {
+
+const QColor ErrorColour(220, 40, 40);
+const QColor WarningColour(230, 160, 0);
+
+// The gutter beside the text: it draws and explains through the editor.
+class GutterArea : public QWidget {
+  public:
+    explicit GutterArea(SourceEdit* edit) : QWidget(edit), edit_(edit) { setObjectName("Gutter"); }
+    QSize sizeHint() const override { return {edit_->GutterWidth(), 0}; }
+
+  protected:
+    void paintEvent(QPaintEvent* e) override { edit_->PaintGutter(e); }
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::ToolTip) {
+            const auto* help = static_cast<QHelpEvent*>(e);
+            const QTextCursor c = edit_->cursorForPosition(QPoint(0, help->pos().y()));
+            const QString text = edit_->MarkText(c.blockNumber());
+            if (text.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(help->globalPos(), text, this);
+            return true;
+        }
+        return QWidget::event(e);
+    }
+
+  private:
+    SourceEdit* edit_;
+};
+
+// The leading blanks and tabs of a line.
+QString Indentation(const QString& line) {
+    int n = 0;
+    while (n < line.size() && (line[n] == QLatin1Char(' ') || line[n] == QLatin1Char('\t')))
+        ++n;
+    return line.left(n);
+}
+
+} // namespace
 
 SourceEdit::SourceEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -15,10 +63,140 @@ SourceEdit::SourceEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setTabChangesFocus(false);
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     setFont(fixed);
-    setTabStopDistance(8 * QFontMetricsF(fixed).horizontalAdvance(QLatin1Char(' ')));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    gutter_ = new GutterArea(this);
+    connect(this, &QPlainTextEdit::blockCountChanged, this,
+            [this] { setViewportMargins(GutterWidth(), 0, 0, 0); });
+    connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
+        if (dy != 0)
+            gutter_->scroll(0, dy);
+        else
+            gutter_->update(0, rect.y(), gutter_->width(), rect.height());
+    });
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        HighlightCaretLine();
+        const QTextCursor c = textCursor();
+        emit CaretMoved(c.blockNumber() + 1, c.positionInBlock() + 1);
+    });
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int position, int /*removed*/, int added) { DropMarksIn(position, added); });
+    changeEvent(nullptr); // tab stops and margins for the font
+    HighlightCaretLine();
 }
+
+void SourceEdit::changeEvent(QEvent* e) {
+    if (e != nullptr) QPlainTextEdit::changeEvent(e);
+    if (e == nullptr || e->type() == QEvent::FontChange) {
+        setTabStopDistance(8 * QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')));
+        setViewportMargins(GutterWidth(), 0, 0, 0);
+    }
+    if (e != nullptr && e->type() == QEvent::PaletteChange) HighlightCaretLine();
+}
+
+// ---------------------------------------------------------------------------------------
+// Gutter and marks
+
+int SourceEdit::GutterWidth() const {
+    int digits = 1;
+    for (int n = std::max(1, blockCount()); n >= 10; n /= 10)
+        ++digits;
+    const QFontMetrics fm(font());
+    // Room for the digits and, before them, for a mark.
+    return fm.height() + fm.horizontalAdvance(QLatin1Char('9')) * std::max(digits, 3) + 6;
+}
+
+void SourceEdit::resizeEvent(QResizeEvent* e) {
+    QPlainTextEdit::resizeEvent(e);
+    const QRect r = contentsRect();
+    gutter_->setGeometry(QRect(r.left(), r.top(), GutterWidth(), r.height()));
+}
+
+void SourceEdit::PaintGutter(QPaintEvent* e) {
+    QPainter p(gutter_);
+    const QPalette pal = palette();
+    p.fillRect(e->rect(), Mix(pal.color(QPalette::Base), pal.color(QPalette::Window), 70));
+    const QFontMetrics fm(font());
+    p.setFont(font());
+    const int current = textCursor().blockNumber();
+    QTextBlock block = firstVisibleBlock();
+    int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
+    while (block.isValid() && top <= e->rect().bottom()) {
+        const int height = qRound(blockBoundingRect(block).height());
+        if (block.isVisible() && top + height >= e->rect().top()) {
+            const int line = block.blockNumber();
+            const bool error = HasMark(line, MarkKind::Error);
+            if (error || HasMark(line, MarkKind::Warning)) {
+                const int d = fm.height() - 6;
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setPen(Qt::NoPen);
+                p.setBrush(error ? ErrorColour : WarningColour);
+                p.drawEllipse(QRect(3, top + (height - d) / 2, d, d));
+            }
+            const QColor text = pal.color(QPalette::Text);
+            p.setPen(line == current ? text : Mix(text, pal.color(QPalette::Base), 45));
+            p.drawText(0, top, gutter_->width() - 4, height, Qt::AlignRight | Qt::AlignVCenter,
+                       QString::number(line + 1));
+        }
+        block = block.next();
+        top += height;
+    }
+}
+
+void SourceEdit::SetMarks(const std::vector<Mark>& marks) {
+    marks_.clear();
+    for (const Mark& m : marks) {
+        const QTextBlock b = document()->findBlockByNumber(m.line);
+        if (!b.isValid()) continue;
+        QTextCursor at(b);
+        marks_.push_back({at, m.kind, m.text});
+    }
+    gutter_->update();
+}
+
+QString SourceEdit::MarkText(int line) const {
+    QStringList texts;
+    for (const PlacedMark& m : marks_)
+        if (m.at.blockNumber() == line) texts << m.text;
+    return texts.join(QLatin1Char('\n'));
+}
+
+bool SourceEdit::HasMark(int line, MarkKind kind) const {
+    return std::any_of(marks_.begin(), marks_.end(), [&](const PlacedMark& m) {
+        return m.kind == kind && m.at.blockNumber() == line;
+    });
+}
+
+void SourceEdit::DropMarksIn(int position, int added) {
+    if (marks_.empty()) return;
+    const int first = document()->findBlock(position).blockNumber();
+    const int last = document()->findBlock(position + added).blockNumber();
+    const auto edited = [&](const PlacedMark& m) {
+        const int line = m.at.blockNumber();
+        return line >= first && line <= last;
+    };
+    const size_t before = marks_.size();
+    marks_.erase(std::remove_if(marks_.begin(), marks_.end(), edited), marks_.end());
+    if (marks_.size() != before) gutter_->update();
+}
+
+int SourceEdit::LineAt(int y) const {
+    return cursorForPosition(QPoint(0, y)).blockNumber();
+}
+
+void SourceEdit::HighlightCaretLine() {
+    QTextEdit::ExtraSelection line;
+    const QPalette pal = palette();
+    line.format.setBackground(
+        Mix(pal.color(QPalette::Base), pal.color(QPalette::Highlight), IsDark(pal) ? 22 : 12));
+    line.format.setProperty(QTextFormat::FullWidthSelection, true);
+    line.cursor = textCursor();
+    line.cursor.clearSelection();
+    setExtraSelections({line});
+}
+
+// ---------------------------------------------------------------------------------------
+// Keys
 
 bool SourceEdit::event(QEvent* e) {
     if (e->type() == QEvent::ShortcutOverride) {
@@ -33,16 +211,38 @@ bool SourceEdit::event(QEvent* e) {
 }
 
 void SourceEdit::keyPressEvent(QKeyEvent* e) {
-    // Shift+Return would put in a line separator that the text model cannot hold; it
-    // ends the line like Return.
-    if (e->matches(QKeySequence::InsertLineSeparator)) {
-        textCursor().insertBlock();
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    // Return keeps the indentation of the line it ends: a statement starts in column 1
+    // only when it is a label. Shift+Return does the same (a line separator, its own
+    // binding, is a break the text model cannot hold).
+    if (enter && (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
+        QTextCursor c = textCursor();
+        const QString indent = Indentation(c.block().text().left(c.positionInBlock()));
+        c.beginEditBlock();
+        c.insertBlock();
+        c.insertText(indent);
+        c.endEditBlock();
+        setTextCursor(c);
         ensureCursorVisible();
         e->accept();
         return;
     }
+    const QTextCursor c = textCursor();
+    const bool lines = c.hasSelection() && document()->findBlock(c.selectionStart()) !=
+                                               document()->findBlock(c.selectionEnd());
+    if (e->key() == Qt::Key_Tab && mods == Qt::NoModifier && lines) {
+        IndentLines(true);
+        e->accept();
+        return;
+    }
+    if (e->key() == Qt::Key_Backtab) {
+        IndentLines(false);
+        e->accept();
+        return;
+    }
     const QString text = e->text();
-    if (!text.isEmpty() && !IsStorable(text)) {
+    if (!text.isEmpty() && !Storable(text)) {
         e->accept();
         emit CharactersRefused(text);
         return;
@@ -50,8 +250,85 @@ void SourceEdit::keyPressEvent(QKeyEvent* e) {
     QPlainTextEdit::keyPressEvent(e);
 }
 
+void SourceEdit::wheelEvent(QWheelEvent* e) {
+    if (e->modifiers() & Qt::ControlModifier) {
+        if (const int steps = e->angleDelta().y() / 120; steps != 0) emit ZoomRequested(steps);
+        e->accept();
+        return;
+    }
+    QPlainTextEdit::wheelEvent(e);
+}
+
+namespace {
+
+// The blocks from the selection's first line to its last; a selection that ends at
+// the very start of a line leaves that line out.
+std::pair<QTextBlock, QTextBlock> SelectedBlocks(const QTextCursor& c) {
+    QTextDocument* doc = c.document();
+    const QTextBlock first = doc->findBlock(c.selectionStart());
+    QTextBlock last = doc->findBlock(c.selectionEnd());
+    if (last != first && c.selectionEnd() == last.position()) last = last.previous();
+    return {first, last};
+}
+
+} // namespace
+
+void SourceEdit::IndentLines(bool in) {
+    QTextCursor c = textCursor();
+    const auto [first, last] = SelectedBlocks(c);
+    c.beginEditBlock();
+    for (QTextBlock b = first; b.isValid(); b = b.next()) {
+        QTextCursor at(b);
+        if (in) {
+            at.insertText(QStringLiteral("\t"));
+        } else {
+            // One level: a tab, or up to eight blanks.
+            const QString line = b.text();
+            int n = 0;
+            if (line.startsWith(QLatin1Char('\t')))
+                n = 1;
+            else
+                while (n < 8 && n < line.size() && line[n] == QLatin1Char(' '))
+                    ++n;
+            at.setPosition(b.position() + n, QTextCursor::KeepAnchor);
+            at.removeSelectedText();
+        }
+        if (b == last) break;
+    }
+    c.endEditBlock();
+}
+
+void SourceEdit::ToggleComment() {
+    QTextCursor c = textCursor();
+    const auto [first, last] = SelectedBlocks(c);
+    bool allCommented = true;
+    for (QTextBlock b = first; b.isValid(); b = b.next()) {
+        allCommented = allCommented && b.text().startsWith(QLatin1Char(';'));
+        if (b == last) break;
+    }
+    c.beginEditBlock();
+    for (QTextBlock b = first; b.isValid(); b = b.next()) {
+        QTextCursor at(b);
+        if (allCommented) {
+            at.deleteChar();
+        } else {
+            at.insertText(QStringLiteral(";"));
+        }
+        if (b == last) break;
+    }
+    c.endEditBlock();
+}
+
+// ---------------------------------------------------------------------------------------
+// What the editor takes in
+
+bool SourceEdit::Storable(const QString& text) const {
+    if (unicode_) return !text.contains(QChar(0));
+    return IsStorable(text);
+}
+
 void SourceEdit::inputMethodEvent(QInputMethodEvent* e) {
-    if (!IsStorable(e->commitString())) {
+    if (!Storable(e->commitString())) {
         const QString refused = e->commitString();
         QInputMethodEvent withoutCommit(e->preeditString(), e->attributes());
         QPlainTextEdit::inputMethodEvent(&withoutCommit);
@@ -62,8 +339,23 @@ void SourceEdit::inputMethodEvent(QInputMethodEvent* e) {
     QPlainTextEdit::inputMethodEvent(e);
 }
 
+bool SourceEdit::canInsertFromMimeData(const QMimeData* source) const {
+    return source->hasUrls() || QPlainTextEdit::canInsertFromMimeData(source);
+}
+
 void SourceEdit::insertFromMimeData(const QMimeData* source) {
-    if (source != nullptr && source->hasText() && !IsStorable(source->text())) {
+    if (source == nullptr) return;
+    // A file dropped on the editor is opened, not pasted as its name.
+    if (source->hasUrls()) {
+        QStringList paths;
+        for (const QUrl& url : source->urls())
+            if (url.isLocalFile()) paths << url.toLocalFile();
+        if (!paths.isEmpty()) {
+            emit FilesDropped(paths);
+            return;
+        }
+    }
+    if (source->hasText() && !Storable(source->text())) {
         emit CharactersRefused(source->text());
         return;
     }

@@ -1,35 +1,92 @@
 #pragma once
 // Memo1, the source editor: a plain-text editor without wrapping in the system's
-// monospace font, where Tab types a tab, that takes in only characters a source file
-// can store and leaves the key sequences of the window's menu commands to the menu.
+// monospace font, where Tab types a tab. It takes in only characters a source file can
+// store and leaves the key sequences of the window's menu commands to the menu. Beside
+// the text runs a gutter with the line numbers and the marks of the last Compile (an
+// error, warnings) whose text shows on hover; the caret's line is highlighted; Return
+// keeps the indentation of the line above; Tab and Shift+Tab indent and unindent the
+// selected lines, Ctrl+/ comments them out and in.
 
 #include <QKeySequence>
 #include <QList>
 #include <QPlainTextEdit>
+#include <QTextCursor>
+
+#include <vector>
 
 namespace ui {
 
-// The editor widget: it takes in only characters a source file can store, and leaves
-// the key sequences of the window's menu commands to the menu.
 class SourceEdit : public QPlainTextEdit {
     Q_OBJECT
   public:
     explicit SourceEdit(QWidget* parent = nullptr);
     void SetReservedShortcuts(QList<QKeySequence> keys) { reserved_ = std::move(keys); }
+    // A text shown as UTF-8 can take in any character but NUL; otherwise only the
+    // single-byte (Latin-1) ones.
+    void SetUnicode(bool unicode) { unicode_ = unicode; }
+    bool Unicode() const { return unicode_; }
+
+    // A mark of the last Compile on a line (counted from 0); it goes when that line is
+    // edited, or with the next SetMarks.
+    enum class MarkKind { Error, Warning };
+    struct Mark {
+        int line;
+        MarkKind kind;
+        QString text;
+    };
+    void SetMarks(const std::vector<Mark>& marks);
+    // The mark's text on a line, empty for none.
+    QString MarkText(int line) const;
+    bool HasMark(int line, MarkKind kind) const;
+
+    // Toggles ";" at the start of every line the selection touches: all commented
+    // lines lose it, otherwise every line gets one.
+    void ToggleComment();
+    // Indents or unindents every line the selection touches by one tab.
+    void IndentLines(bool in);
+
+    // The gutter, for the window's pictures and tests.
+    QWidget* Gutter() const { return gutter_; }
+    int GutterWidth() const;
+    void PaintGutter(QPaintEvent* e);
 
   signals:
     // Typed, pasted or dropped text that was refused because it holds a character
     // beyond the single-byte range or a NUL.
     void CharactersRefused(const QString& text);
+    // The caret's line and column, both from 1.
+    void CaretMoved(int line, int column);
+    // Ctrl+wheel: steps in (positive) or out.
+    void ZoomRequested(int steps);
+    // Files dropped on the editor.
+    void FilesDropped(const QStringList& paths);
 
   protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
   private:
+    bool Storable(const QString& text) const;
+    void HighlightCaretLine();
+    void DropMarksIn(int position, int added);
+    int LineAt(int y) const;
+
+    struct PlacedMark {
+        QTextCursor at; // moves with the text, so the mark stays on its line
+        MarkKind kind;
+        QString text;
+    };
+
     QList<QKeySequence> reserved_;
+    bool unicode_ = false;
+    QWidget* gutter_;
+    std::vector<PlacedMark> marks_;
 };
 
 } // namespace ui

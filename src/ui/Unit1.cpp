@@ -6,6 +6,8 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -18,12 +20,15 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -41,9 +46,11 @@
 #include "ui/ListingModel.h"
 #include "ui/ListingView.h"
 #include "ui/MemoAdapter.h"
+#include "ui/Settings.h"
 #include "ui/SimulatorControls.h"
 #include "ui/SourceEditor.h"
 #include "ui/StateGrids.h"
+#include "ui/SyntaxHighlighter.h"
 
 namespace ui {
 
@@ -94,6 +101,21 @@ void TForm1::CreateControls() {
     KeepHighlightWithoutFocus(Memo1);
     memo_ = std::make_unique<MemoAdapter>(Memo1);
     connect(Memo1, &SourceEdit::CharactersRefused, this, &TForm1::RefuseCharacters);
+    highlighter_ = new SyntaxHighlighter(Memo1->document());
+    highlighter_->SetPalette(Memo1->palette());
+    connect(Memo1, &SourceEdit::ZoomRequested, this, [this](int steps) { SetZoom(zoom_ + steps); });
+    connect(Memo1, &SourceEdit::FilesDropped, this, &TForm1::OpenDropped);
+    connect(Memo1, &SourceEdit::CaretMoved, this, [this](int line, int column) {
+        caretLabel_->setText(
+            tr("Ln %1, Col %2").arg(QString::number(line), QString::number(column)));
+        // The mark of the last Compile on the caret's line, in the status bar.
+        if (const QString mark = Memo1->MarkText(line - 1); !mark.isEmpty())
+            statusBar()->showMessage(mark);
+    });
+    // The title shows "*" while the text has unsaved changes.
+    connect(Memo1->document(), &QTextDocument::modificationChanged, this,
+            &QWidget::setWindowModified);
+    setAcceptDrops(true);
 
     listing_ = new ListingModel(this);
     auto* listView = new ListingView(central);
@@ -102,6 +124,7 @@ void TForm1::CreateControls() {
         ListBox1MouseDown(e->button(), e->modifiers(), at.x(), at.y());
     };
     listView->DblClick = [this] { ListBox1DblClick(); };
+    listView->Zoom = [this](int steps) { SetZoom(zoom_ + steps); };
     ListBox1 = listView;
     ListBox1->setItemDelegate(new ListingDelegate(ListBox1));
     ListBox1->setObjectName("ListBox1");
@@ -163,6 +186,9 @@ void TForm1::CreateControls() {
     connect(ReplaceDialog1, &FindReplaceDialog::Replace, this, &TForm1::ReplaceDialog1Replace);
 
     statusBar()->setObjectName("StatusBar1");
+    caretLabel_ = new QLabel(statusBar());
+    caretLabel_->setObjectName("CaretLabel");
+    statusBar()->addPermanentWidget(caretLabel_);
     setWindowIcon(QIcon(":/icons/brimsel-256.png"));
     move(144, 107);
     resize(900, 600);
@@ -186,6 +212,9 @@ void TForm1::CreateMenus() {
         item(File1, tr("Open"), "Open1", QKeySequence(Qt::CTRL | Qt::Key_O), &TForm1::Open1Click);
     Save1 =
         item(File1, tr("Save"), "Save1", QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::Save1Click);
+    OpenRecent1 = File1->addMenu(tr("Open Recent"));
+    OpenRecent1->setObjectName("OpenRecent1");
+    connect(OpenRecent1, &QMenu::aboutToShow, this, &TForm1::UpdateRecentMenu);
     SaveAs1 = item(File1, tr("Save As"), "SaveAs1", {}, &TForm1::SaveAs1Click);
     File1->addSeparator()->setObjectName("N1");
     Exit1 = item(File1, tr("Exit"), "Exit1", {}, &TForm1::Exit1Click);
@@ -202,6 +231,24 @@ void TForm1::CreateMenus() {
                     &TForm1::Replace1Click);
     DeleteLine1 = item(Edit1, tr("Delete Line"), "DeleteLine1", QKeySequence(Qt::CTRL | Qt::Key_Y),
                        &TForm1::DeleteLine1Click);
+    Edit1->addSeparator();
+    FindNext1 = item(Edit1, tr("Find Next"), "FindNext1", QKeySequence(Qt::Key_F3),
+                     &TForm1::FindNext1Click);
+    FindPrevious1 = item(Edit1, tr("Find Previous"), "FindPrevious1",
+                         QKeySequence(Qt::SHIFT | Qt::Key_F3), &TForm1::FindPrevious1Click);
+    ToggleComment1 = item(Edit1, tr("Comment Lines"), "ToggleComment1",
+                          QKeySequence(Qt::CTRL | Qt::Key_Slash), &TForm1::ToggleComment1Click);
+
+    View1 = bar->addMenu(tr("&View"));
+    View1->setObjectName("View1");
+    ZoomIn1 = item(View1, tr("Zoom In"), "ZoomIn1", QKeySequence(Qt::CTRL | Qt::Key_Plus),
+                   &TForm1::ZoomIn1Click);
+    ZoomIn1->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    ZoomOut1 = item(View1, tr("Zoom Out"), "ZoomOut1", QKeySequence(Qt::CTRL | Qt::Key_Minus),
+                    &TForm1::ZoomOut1Click);
+    ZoomReset1 = item(View1, tr("Normal Size"), "ZoomReset1", QKeySequence(Qt::CTRL | Qt::Key_0),
+                      &TForm1::ZoomReset1Click);
     connect(Edit1, &QMenu::aboutToShow, this, &TForm1::Edit1Click);
 
     Project1 = bar->addMenu(tr("&Project"));
@@ -228,8 +275,9 @@ void TForm1::CreateMenus() {
 
     QList<QKeySequence> keys;
     for (QAction* a :
-         {Open1, Save1, EditMode1, Find1, Replace1, DeleteLine1, Compile1, AssemblerHelpF11})
-        keys += a->shortcut();
+         {Open1, Save1, EditMode1, Find1, Replace1, DeleteLine1, Compile1, AssemblerHelpF11,
+          FindNext1, FindPrevious1, ToggleComment1, ZoomIn1, ZoomOut1, ZoomReset1})
+        keys += a->shortcuts();
     Memo1->SetReservedShortcuts(keys);
 }
 
@@ -240,7 +288,7 @@ void TForm1::FormCreate() {
     Mach.CodeMemory.fill(machine::kErased);
     Mach.Regs.fill(0);
     Mach.Ports.fill(0);
-    setWindowTitle(tr("New"));
+    SetCaption(tr("New"));
     InitStateGrids();
     File1Click();
     Edit1Click();
@@ -256,7 +304,20 @@ void TForm1::SetConnectionWindow(QWidget* w) {
 }
 
 void TForm1::SetCaptionFrom(const QString& path) {
-    setWindowTitle(FileNamePart(path));
+    SetCaption(FileNamePart(path));
+}
+
+void TForm1::SetCaption(const QString& caption) {
+    caption_ = caption;
+    // "[*]" is where the window shows "*" while the text is modified.
+    QString title = caption;
+    title.replace(QLatin1String("[*]"), QLatin1String("[[*]]"));
+    setWindowTitle(title + QLatin1String("[*]"));
+    setWindowModified(memo_->Modified());
+}
+
+QString TForm1::Caption() const {
+    return caption_;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -319,11 +380,12 @@ bool TForm1::QuerySaveChanges() {
 
 void TForm1::New1Click() {
     if (!QuerySaveChanges()) return;
-    Memo1->clear();
+    memo_->SetText("");
+    Memo1->SetUnicode(false);
     memo_->SetModified(false);
     SourceFileName.clear();
     cutShort_ = {};
-    setWindowTitle(tr("New"));
+    SetCaption(tr("New"));
 }
 
 void TForm1::Open1Click() {
@@ -341,10 +403,12 @@ bool TForm1::OpenSource(const QString& chosen) {
     {
         WaitCursor wait;
         memo_->SetText(*bytes);
+        Memo1->SetUnicode(memo_->Utf8());
     }
     SourceFileName = path;
     memo_->SetModified(false);
     statusBar()->clearMessage();
+    AddRecent(chosen);
     // A NUL ends the text: what follows it is not in the editor, and a Save would drop it.
     cutShort_ = {};
     if (const size_t nul = bytes->find('\0'); nul != std::string::npos) {
@@ -359,7 +423,7 @@ bool TForm1::OpenSource(const QString& chosen) {
 }
 
 bool TForm1::WriteSource(const std::string& path) {
-    if (!memo_->HasOnlyLatin1()) {
+    if (!memo_->CanStore()) {
         ShowFileError(tr("The text holds characters that a source file cannot store; "
                          "%1 was not written.")
                           .arg(FromFileSystem(path)));
@@ -414,6 +478,7 @@ bool TForm1::SaveSourceAs() {
     if (!chosen) return false;
     SourceFileName = FileSystemName(*chosen);
     SetCaptionFrom(*chosen);
+    AddRecent(*chosen);
     return WriteSource(SourceFileName);
 }
 
@@ -431,6 +496,8 @@ void TForm1::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
+    AppSettings().setValue("window/geometry", saveGeometry());
+    AppSettings().setValue("window/state", saveState());
     // The other windows go with the main window.
     FindDialog1->hide();
     ReplaceDialog1->hide();
@@ -514,6 +581,7 @@ void TForm1::Compile1Click() {
 
     using Outcome = assembler::CompileResult::Outcome;
     assembler::CompileResult result;
+    Memo1->SetMarks({});
     {
         WaitCursor wait;
         statusBar()->showMessage(tr("Assembling..."));
@@ -549,9 +617,11 @@ void TForm1::Compile1Click() {
         break;
     case Outcome::AsmError: {
         const QString where = FileNamePart(FromFileSystem(result.failFile));
-        statusBar()->showMessage(tr("%1 line %2: %3")
-                                     .arg(where, QString::number(result.failLine + 1),
-                                          QString::fromLatin1(result.message.c_str())));
+        const QString located = tr("%1 line %2: %3")
+                                    .arg(where, QString::number(result.failLine + 1),
+                                         QString::fromLatin1(result.message.c_str()));
+        Memo1->SetMarks({{result.errorLine, SourceEdit::MarkKind::Error, located}});
+        statusBar()->showMessage(located);
         const int32_t start = MemoLineIndex(result.errorLine);
         memo_->SetSel(start, memo_->LineLength(result.errorLine));
         // One report for each level the failure returns through: twice for an error in
@@ -765,7 +835,7 @@ void TForm1::SearchMemo(FindReplaceDialog* dialog) {
     const QString find = dialog->FindText();
     const std::optional<std::string> needle = SearchBytes(find);
     // A character beyond the single-byte range is in no source text.
-    const int32_t hit = needle ? FindInText(*needle, memo_->Text(), begin) : 0;
+    const int32_t hit = needle ? FindInText(*needle, memo_->SearchText(), begin) : 0;
     SearchPos = hit;
     if (hit > 0) {
         memo_->SetSel(hit - 1, static_cast<int32_t>(needle->size()));
@@ -809,7 +879,7 @@ void TForm1::ReplaceDialog1Replace(bool all) {
 void TForm1::ReplaceAll() {
     const QString find = ReplaceDialog1->FindText();
     const int32_t begin = (SearchPos == -1 || SearchPos == 0) ? 1 : SearchPos + 1;
-    const auto hits = ReplaceAllRanges(SearchBytes(find), memo_->Text(), begin);
+    const auto hits = ReplaceAllRanges(SearchBytes(find), memo_->SearchText(), begin);
     memo_->ReplaceRanges(hits, ReplaceDialog1->ReplaceText());
     SearchPos = 0;
     ReplaceDialog1->hide();
@@ -818,6 +888,141 @@ void TForm1::ReplaceAll() {
     else
         statusBar()->showMessage(
             tr("%n occurrence(s) replaced", nullptr, static_cast<int>(hits.size())));
+}
+
+// ---------------------------------------------------------------------------------------
+// Editor commands, zoom, recent files and dropped files
+
+void TForm1::FindNext1Click() {
+    FindAgain(false);
+}
+
+void TForm1::FindPrevious1Click() {
+    FindAgain(true);
+}
+
+void TForm1::FindAgain(bool backward) {
+    // F3 and Shift+F3 go on with the Find dialog's text from the editor's selection,
+    // without the dialog; past either end the search wraps around once.
+    if (Memo1->isHidden()) return;
+    const QString find = FindDialog1->FindText();
+    if (find.isEmpty()) {
+        Find1Click();
+        return;
+    }
+    const std::optional<std::string> needle = SearchBytes(find);
+    const std::string text = memo_->SearchText();
+    const int32_t selStart = memo_->SelStart();
+    const auto length = static_cast<int32_t>(text.size());
+    int32_t hit = 0;
+    bool wrapped = false;
+    if (needle) {
+        if (backward) {
+            hit = selStart > 0 ? FindInTextBackward(*needle, text, selStart) : 0;
+            if (hit == 0 && (hit = FindInTextBackward(*needle, text, length)) > 0) wrapped = true;
+        } else {
+            hit = selStart + 2 <= length ? FindInText(*needle, text, selStart + 2) : 0;
+            if (hit == 0 && (hit = FindInText(*needle, text, 1)) > 0) wrapped = true;
+        }
+    }
+    if (hit == 0) {
+        ShowNotFound(find);
+        return;
+    }
+    SearchPos = hit;
+    memo_->SetSel(hit - 1, static_cast<int32_t>(needle->size()));
+    statusBar()->showMessage(
+        !wrapped   ? QString()
+        : backward ? tr("\"%1\": search went on from the end of the text").arg(find)
+                   : tr("\"%1\": search went on from the start of the text").arg(find));
+}
+
+void TForm1::ToggleComment1Click() {
+    if (!Memo1->isHidden()) Memo1->ToggleComment();
+}
+
+void TForm1::ZoomIn1Click() {
+    SetZoom(zoom_ + 1);
+}
+
+void TForm1::ZoomOut1Click() {
+    SetZoom(zoom_ - 1);
+}
+
+void TForm1::ZoomReset1Click() {
+    SetZoom(0);
+}
+
+void TForm1::SetZoom(int steps) {
+    // The editor and the listing grow and shrink together, a point at a time.
+    zoom_ = std::clamp(steps, -6, 24);
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(std::max(4.0, font.pointSizeF() + zoom_));
+    Memo1->setFont(font);
+    ListBox1->setFont(font);
+    const QFontMetrics fm(font);
+    listing_->SetCharMetrics(fm.horizontalAdvance(QLatin1Char('0')), fm.lineSpacing() + 2);
+    ListBox1->reset();
+    if (ListBox1ItemIndex() >= 0) ListBox1->scrollTo(ListBox1->currentIndex());
+    AppSettings().setValue("view/zoom", zoom_);
+}
+
+void TForm1::RestoreSettings() {
+    QSettings settings = AppSettings();
+    if (settings.contains("window/geometry"))
+        restoreGeometry(settings.value("window/geometry").toByteArray());
+    if (settings.contains("window/state"))
+        restoreState(settings.value("window/state").toByteArray());
+    if (const int zoom = settings.value("view/zoom", 0).toInt(); zoom != 0) SetZoom(zoom);
+}
+
+void TForm1::AddRecent(const QString& path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QSettings settings = AppSettings();
+    settings.setValue("files/recent",
+                      WithRecent(settings.value("files/recent").toStringList(), absolute));
+}
+
+void TForm1::UpdateRecentMenu() {
+    OpenRecent1->clear();
+    const QStringList files = AppSettings().value("files/recent").toStringList();
+    for (int i = 0; i < files.size(); ++i) {
+        QString label = files[i];
+        label.replace(QLatin1Char('&'), QLatin1String("&&"));
+        QAction* a =
+            OpenRecent1->addAction(QStringLiteral("&%1 %2").arg(QString::number(i + 1), label));
+        a->setObjectName(QStringLiteral("Recent%1").arg(i + 1));
+        const QString path = files[i];
+        connect(a, &QAction::triggered, this, [this, path] { OpenRecent(path); });
+    }
+    if (files.isEmpty()) OpenRecent1->addAction(tr("(none)"))->setEnabled(false);
+    // Like Open, only while the source may be replaced.
+    OpenRecent1->setEnabled(Open1->isEnabled());
+}
+
+void TForm1::OpenRecent(const QString& path) {
+    if (!Open1->isEnabled() || !QuerySaveChanges()) return;
+    OpenSource(path);
+}
+
+void TForm1::OpenDropped(const QStringList& paths) {
+    if (paths.isEmpty()) return;
+    // A dropped file replaces the text as Open does, in either mode's editor.
+    if (!QuerySaveChanges()) return;
+    if (!EditButton1->isChecked()) EditMode1Click();
+    OpenSource(paths.constFirst());
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* e) {
+    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* e) {
+    QStringList paths;
+    for (const QUrl& url : e->mimeData()->urls())
+        if (url.isLocalFile()) paths << url.toLocalFile();
+    e->acceptProposedAction();
+    OpenDropped(paths);
 }
 
 } // namespace ui

@@ -36,6 +36,7 @@ namespace ui {
 
 class FindReplaceDialog;
 class StateGrids;
+class SyntaxHighlighter;
 class HelpWindow;
 class ListingModel;
 class MemoAdapter;
@@ -116,6 +117,14 @@ class TForm1 : public QMainWindow {
     QAction* Find1;
     QAction* Replace1;
     QAction* DeleteLine1;
+    QAction* FindNext1;      // F3
+    QAction* FindPrevious1;  // Shift+F3
+    QAction* ToggleComment1; // Ctrl+/
+    QMenu* OpenRecent1;
+    QMenu* View1;
+    QAction* ZoomIn1;
+    QAction* ZoomOut1;
+    QAction* ZoomReset1;
     QMenu* Project1;
     QAction* Compile1;
     QAction* Connect1;
@@ -153,9 +162,28 @@ class TForm1 : public QMainWindow {
     void FindDialog1Find();
     void ReplaceDialog1Find();
     void ReplaceDialog1Replace(bool all);
+    void FindNext1Click();
+    void FindPrevious1Click();
+    void ToggleComment1Click();
+    void ZoomIn1Click();
+    void ZoomOut1Click();
+    void ZoomReset1Click();
+    // Files dropped on the window or the editor: the first is opened.
+    void OpenDropped(const QStringList& paths);
+
+    // The caption as specified ("New" or the file-name part), without the "*" that the
+    // title shows while the text is modified.
+    QString Caption() const;
+    // The zoom of the editor and the listing, in points from the normal size.
+    int Zoom() const { return zoom_; }
+    void SetZoom(int steps);
+    // Window geometry and zoom as the last session left them; nothing when none is stored.
+    void RestoreSettings();
 
   protected:
     void closeEvent(QCloseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
   private:
     void FormCreate();
@@ -173,6 +201,11 @@ class TForm1 : public QMainWindow {
     void ShowNotFound(const QString& find);
     void RefuseCharacters(const QString& text);
     void SetCaptionFrom(const QString& path);
+    void SetCaption(const QString& caption);
+    void FindAgain(bool backward);
+    void AddRecent(const QString& path);
+    void UpdateRecentMenu();
+    void OpenRecent(const QString& path);
     // A mouse button pressed at X, Y in ListBox1's client area.
     void ListBox1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     // The end of a run, on the UI thread while the run's thread waits.
@@ -185,6 +218,10 @@ class TForm1 : public QMainWindow {
     std::unique_ptr<MemoAdapter> memo_;
     FileCommands files_;
     StateGrids* grids_;
+    SyntaxHighlighter* highlighter_;
+    QLabel* caretLabel_;
+    QString caption_;
+    int zoom_ = 0;
     ListingModel* listing_;
     HelpWindow* help_ = nullptr;
     QPointer<QWidget> connection_;

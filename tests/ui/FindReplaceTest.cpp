@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
@@ -293,16 +294,19 @@ class FindReplaceTest : public QObject {
         QVERIFY(!dialog->isVisible());
     }
 
-    void dialogOpensAt400AndRemembersItsHeight() {
+    // Before: the dialogs opened at the top of the screen, over the main window's menus.
+    void dialogOpensBesideTheWindowAndWhereItWasClosed() {
         const QRect area = form->screen()->availableGeometry();
         QWidget* dialog = OpenFind("x");
-        QCOMPARE(dialog->pos(), QPoint(area.left() + 400, area.top()));
+        const QRect menus(form->menuBar()->mapToGlobal(QPoint(0, 0)), form->menuBar()->size());
+        QVERIFY(!dialog->frameGeometry().intersects(menus));
+        QVERIFY(area.contains(dialog->frameGeometry().topLeft()));
         dialog->move(area.left() + 150, area.top() + 120);
         Press(dialog, "CancelButton1");
         QVERIFY(!dialog->isVisible());
         FocusMainWindow();
         OpenFind("x");
-        QCOMPARE(dialog->pos(), QPoint(area.left() + 400, area.top() + 120));
+        QCOMPARE(dialog->pos(), QPoint(area.left() + 150, area.top() + 120));
     }
 
     void dialogsOfferOnlyWhatTheSearchUses() {

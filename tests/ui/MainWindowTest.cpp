@@ -93,7 +93,7 @@ class MainWindowTest : public QObject {
     void cleanup() { CloseWindow(form, dir); }
 
     void startUpState() {
-        QCOMPARE(form->windowTitle(), QString("New"));
+        QCOMPARE(form->Caption(), QString("New"));
         QVERIFY(form->Memo1->isVisible());
         QVERIFY(Text().empty());
         QVERIFY(!form->ListBox1->isVisible());
@@ -173,7 +173,7 @@ class MainWindowTest : public QObject {
         QStringList titles;
         for (QAction* a : form->menuBar()->actions())
             titles << a->text();
-        QCOMPARE(titles, QStringList({"&File", "&Edit", "&Project", "&Connect", "&Help"}));
+        QCOMPARE(titles, QStringList({"&File", "&Edit", "&View", "&Project", "&Connect", "&Help"}));
         QCOMPARE(form->Connect1->menu(), nullptr); // a command on the menu bar itself
     }
 
@@ -203,7 +203,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(answers.Seen, QStringList({"Save Changes?"}));
         QCOMPARE(Text(), std::string("changed"));
         QCOMPARE(form->SourceFileNameText(), Path("demo.s"));
-        QCOMPARE(form->windowTitle(), QString("demo.s"));
+        QCOMPARE(form->Caption(), QString("demo.s"));
         QVERIFY(form->Memo().Modified());
         QVERIFY(form->isVisible());
         QCOMPARE(ReadBytes(Path("demo.s")), QByteArray(DemoSource));
@@ -216,7 +216,7 @@ class MainWindowTest : public QObject {
         form->New1->trigger();
         QVERIFY(Text().empty());
         QVERIFY(!form->Memo().Modified());
-        QCOMPARE(form->windowTitle(), QString("New"));
+        QCOMPARE(form->Caption(), QString("New"));
     }
 
     void saveChangesYesWritesTheFileFirst() {
@@ -253,7 +253,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(Text(), std::string("unsaved work"));
         QVERIFY(form->Memo().Modified());
         QVERIFY(form->isVisible());
-        QCOMPARE(form->windowTitle(), QString("New"));
+        QCOMPARE(form->Caption(), QString("New"));
     }
 
     // Before: a save that failed after Yes let the command drop the text.
@@ -290,7 +290,7 @@ class MainWindowTest : public QObject {
         answers.Then(TypeFileName(Path("other.txt")));
         form->SaveAs1->trigger();
         QCOMPARE(ReadBytes(Path("other.txt")), QByteArray("abc"));
-        QCOMPARE(form->windowTitle(), QString("other.txt"));
+        QCOMPARE(form->Caption(), QString("other.txt"));
         QCOMPARE(form->SourceFileNameText(), Path("other.txt"));
         QVERIFY(form->Memo().Modified());
         // So the next New asks.
@@ -306,7 +306,7 @@ class MainWindowTest : public QObject {
         PressKey(form.get(), Qt::Key_O, Qt::ControlModifier);
         QVERIFY(Text().empty());
         QCOMPARE(form->SourceFileNameText(), Path("fresh.s"));
-        QCOMPARE(form->windowTitle(), QString("fresh.s"));
+        QCOMPARE(form->Caption(), QString("fresh.s"));
         QVERIFY(!form->Memo().Modified());
         QVERIFY(!QFile::exists(Path("fresh.s")));
     }
@@ -383,7 +383,7 @@ class MainWindowTest : public QObject {
         // It used to put in a line separator that Save refused and Compile ran together.
         QTest::keyClicks(form->Memo1, " ORG");
         QTest::keyClick(form->Memo1, Qt::Key_Return, Qt::ShiftModifier);
-        QTest::keyClicks(form->Memo1, " INX A");
+        QTest::keyClicks(form->Memo1, "INX A");
         QCOMPARE(Text(), std::string(" ORG\r\n INX A"));
     }
 
@@ -480,7 +480,7 @@ class MainWindowTest : public QObject {
         QVERIFY(listing.startsWith(" 000 10                 ORG\r\n"));
         QVERIFY(listing.endsWith("        MLT\r\n"));
         QCOMPARE(listing.count("\r\n"), 11);
-        QCOMPARE(form->windowTitle(), QString("demo.s"));
+        QCOMPARE(form->Caption(), QString("demo.s"));
         QCOMPARE(form->SourceFileNameText(), Path("demo.s"));
     }
 
@@ -577,7 +577,7 @@ class MainWindowTest : public QObject {
         QVERIFY2(answers.Seen.value(1) == question, qPrintable(answers.Seen.join(" | ")));
         QCOMPARE(ReadBytes(Path("other.s")), QByteArray("keep me"));
         QCOMPARE(form->SourceFileNameText(), Path("demo.s"));
-        QCOMPARE(form->windowTitle(), QString("demo.s"));
+        QCOMPARE(form->Caption(), QString("demo.s"));
 
         answers.Then(TypeFileName(Path("other.s"))).Then(Click(QMessageBox::Yes));
         form->SaveAs1->trigger();
@@ -638,7 +638,7 @@ class MainWindowTest : public QObject {
         PressKey(form.get(), Qt::Key_O, Qt::ControlModifier);
         QVERIFY2(answers.Seen.value(1) == QString("Cannot read file /proc/self/mem"),
                  qPrintable(answers.Seen.join(" | ") + " / " + answers.Unexpected.join(" | ")));
-        QCOMPARE(form->windowTitle(), QString("demo.s"));
+        QCOMPARE(form->Caption(), QString("demo.s"));
         QCOMPARE(form->SourceFileNameText(), Path("demo.s"));
         QCOMPARE(Text(), std::string("edited"));
     }
@@ -733,7 +733,7 @@ class MainWindowTest : public QObject {
         answers.Then(TypeFileName(Path("first")));
         QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
         QCOMPARE(ReadBytes(Path("first.s")), QByteArray("        ORG"));
-        QCOMPARE(form->windowTitle(), QString("first.s"));
+        QCOMPARE(form->Caption(), QString("first.s"));
         QVERIFY(QFile::exists(Path("first.HEX")));
         QVERIFY(form->ListBox1->isVisible());
     }

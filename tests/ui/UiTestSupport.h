@@ -161,10 +161,14 @@ inline void SaveScreenshot(QWidget* w, const QDir& folder, const QString& name) 
 
 } // namespace uitest
 
+// The settings of a test run live in a folder of their own, so that the windows start
+// as they do with nothing stored and a user's own settings are never touched.
 #define BRIMSEL_UI_TEST_MAIN(TestClass)                                                            \
     int main(int argc, char** argv) {                                                              \
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                        \
             qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
+        QTemporaryDir settingsHome;                                                                \
+        qputenv("XDG_CONFIG_HOME", settingsHome.path().toLocal8Bit());                             \
         QApplication app(argc, argv);                                                              \
         QApplication::setStyle("Fusion");                                                          \
         TestClass test;                                                                            \

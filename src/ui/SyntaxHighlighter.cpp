@@ -1,0 +1,150 @@
+#include "ui/SyntaxHighlighter.h"
+
+#include <QPalette>
+
+#include <cctype>
+#include <string>
+
+#include "asm/Assembler.h"
+#include "asm/Operands.h"
+#include "ui/Palette.h"
+
+namespace ui {
+
+namespace {
+
+bool IsNameChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+bool IsWordStart(char c) {
+    return IsNameChar(c) || c == '-';
+}
+bool IsWordContinuation(char c) {
+    return IsNameChar(c) || c == '\'';
+}
+
+// The assembler as the highlighter consults it: its tables and its predefined names,
+// in the pass that evaluates numbers.
+struct Reader {
+    assembler::Assembler a;
+    assembler::Symbols predefined;
+    Reader() {
+        assembler::InitSymbols(predefined);
+        assembler::InitSymbols(a.SymbolTable);
+        a.FinalPass = true;
+    }
+};
+
+Reader& TheReader() {
+    static thread_local Reader reader;
+    return reader;
+}
+
+TokenKind OperandKind(std::string_view word) {
+    Reader& r = TheReader();
+    std::string_view bare = word;
+    if (!bare.empty() && bare.front() == '-') bare.remove_prefix(1);
+    const std::string upper = assembler::UpperCase(bare);
+    if (r.predefined.Contains(upper)) return TokenKind::Register;
+    int32_t value = 0;
+    if (!upper.empty() && r.a.EvalOperand(assembler::UpperCase(word), value))
+        return TokenKind::Number;
+    if (word.find('\'') != std::string_view::npos) return TokenKind::String;
+    return TokenKind::Name;
+}
+
+} // namespace
+
+std::vector<Token> ClassifyLine(std::string_view line) {
+    std::vector<Token> tokens;
+    const size_t semicolon = line.find(';');
+    const std::string_view code = line.substr(0, semicolon);
+    const auto add = [&](size_t start, size_t length, TokenKind kind) {
+        tokens.push_back({static_cast<int>(start), static_cast<int>(length), kind});
+    };
+
+    size_t p = 0;
+    // The name field: a run of name characters from column 1, a label when ":" follows.
+    while (p < code.size() && IsNameChar(code[p]))
+        ++p;
+    if (p > 0) add(0, p + (p < code.size() && code[p] == ':' ? 1 : 0), TokenKind::Label);
+    while (p < code.size() && !IsNameChar(code[p]))
+        ++p;
+
+    // The statement word, when at least three characters remain for it.
+    const auto nextWord = [&](size_t& at) -> std::string_view {
+        while (at < code.size() && !IsWordStart(code[at]))
+            ++at;
+        if (at >= code.size()) return {};
+        const size_t begin = at++;
+        while (at < code.size() && IsWordContinuation(code[at]))
+            ++at;
+        return code.substr(begin, at - begin);
+    };
+    int statement = assembler::stNone;
+    if (code.size() - std::min(p, code.size()) >= 3) {
+        const std::string_view word = nextWord(p);
+        int found = 0;
+        if (!word.empty() && TheReader().a.LookupMnemonic(assembler::UpperCase(word), found)) {
+            statement = found;
+            const bool directive = found >= assembler::stEQU;
+            add(static_cast<size_t>(word.data() - code.data()), word.size(),
+                directive ? TokenKind::Directive : TokenKind::Mnemonic);
+        }
+    }
+
+    if (statement == 100) {
+        // INCLUDE: the rest of the statement is a file name.
+        while (p < code.size() && (code[p] == ' ' || code[p] == '\t'))
+            ++p;
+        size_t end = code.size();
+        while (end > p && (code[end - 1] == ' ' || code[end - 1] == '\t'))
+            --end;
+        if (end > p) add(p, end - p, TokenKind::String);
+    } else if (statement != assembler::stNone && statement != assembler::stMLT &&
+               statement != assembler::stORG) {
+        for (std::string_view word = nextWord(p); !word.empty(); word = nextWord(p))
+            add(static_cast<size_t>(word.data() - code.data()), word.size(), OperandKind(word));
+    }
+
+    if (semicolon != std::string_view::npos)
+        add(semicolon, line.size() - semicolon, TokenKind::Comment);
+    return tokens;
+}
+
+SyntaxHighlighter::SyntaxHighlighter(QTextDocument* document) : QSyntaxHighlighter(document) {
+    SetPalette(QPalette());
+}
+
+void SyntaxHighlighter::SetPalette(const QPalette& palette) {
+    const bool dark = IsDark(palette);
+    const QColor text = palette.color(QPalette::Text);
+    // On a dark base the signal colours are lightened to keep their contrast.
+    const auto colour = [&](const QColor& c) { return dark ? Mix(c, QColor(Qt::white), 45) : c; };
+    const auto set = [&](TokenKind kind, const QColor& c, bool bold = false, bool italic = false) {
+        QTextCharFormat f;
+        f.setForeground(c);
+        if (bold) f.setFontWeight(QFont::Bold);
+        f.setFontItalic(italic);
+        formats_[static_cast<size_t>(kind)] = f;
+    };
+    set(TokenKind::Label, text, true);
+    set(TokenKind::Mnemonic, colour(QColor(20, 60, 200)), true);
+    set(TokenKind::Directive, colour(QColor(140, 30, 160)), true);
+    set(TokenKind::Register, colour(QColor(0, 120, 120)));
+    set(TokenKind::Number, colour(QColor(180, 70, 0)));
+    set(TokenKind::String, colour(QColor(30, 130, 30)));
+    set(TokenKind::Name, text);
+    set(TokenKind::Comment, Mix(text, palette.color(QPalette::Base), 45), false, true);
+    rehighlight();
+}
+
+void SyntaxHighlighter::highlightBlock(const QString& text) {
+    // The assembler reads bytes; characters beyond one byte are no name characters.
+    const QByteArray bytes = text.toLatin1();
+    for (const Token& t :
+         ClassifyLine(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))))
+        setFormat(t.start, t.length, Format(t.kind));
+}
+
+} // namespace ui
