@@ -1,5 +1,6 @@
 #include "ui/SourceEditor.h"
 
+#include <QDropEvent>
 #include <QFontDatabase>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -218,7 +219,13 @@ void SourceEdit::keyPressEvent(QKeyEvent* e) {
     // binding, is a break the text model cannot hold).
     if (enter && (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
         QTextCursor c = textCursor();
-        const QString indent = Indentation(c.block().text().left(c.positionInBlock()));
+        // Text after the caret that starts with a name character is a name field, and
+        // stays in column 1 on its new line (a label stays a label).
+        const QString line = c.block().text();
+        const QString rest = line.mid(c.positionInBlock());
+        const bool nameField =
+            !rest.isEmpty() && rest[0] != QLatin1Char(' ') && rest[0] != QLatin1Char('\t');
+        const QString indent = nameField ? QString() : Indentation(line.left(c.positionInBlock()));
         c.beginEditBlock();
         c.insertBlock();
         c.insertText(indent);
@@ -339,22 +346,22 @@ void SourceEdit::inputMethodEvent(QInputMethodEvent* e) {
     QPlainTextEdit::inputMethodEvent(e);
 }
 
-bool SourceEdit::canInsertFromMimeData(const QMimeData* source) const {
-    return source->hasUrls() || QPlainTextEdit::canInsertFromMimeData(source);
+void SourceEdit::dropEvent(QDropEvent* e) {
+    // A file dropped on the editor is opened, not pasted as its name.
+    QStringList paths;
+    if (e->mimeData()->hasUrls())
+        for (const QUrl& url : e->mimeData()->urls())
+            if (url.isLocalFile()) paths << url.toLocalFile();
+    if (paths.isEmpty()) {
+        QPlainTextEdit::dropEvent(e);
+        return;
+    }
+    e->acceptProposedAction();
+    emit FilesDropped(paths);
 }
 
 void SourceEdit::insertFromMimeData(const QMimeData* source) {
     if (source == nullptr) return;
-    // A file dropped on the editor is opened, not pasted as its name.
-    if (source->hasUrls()) {
-        QStringList paths;
-        for (const QUrl& url : source->urls())
-            if (url.isLocalFile()) paths << url.toLocalFile();
-        if (!paths.isEmpty()) {
-            emit FilesDropped(paths);
-            return;
-        }
-    }
     if (source->hasText() && !Storable(source->text())) {
         emit CharactersRefused(source->text());
         return;

@@ -81,6 +81,60 @@ class Screenshots : public QObject {
         Save(help, "help-machine.png");
         form.Memo().SetModified(false);
     }
+
+    // The editor with a failed Compile's mark, and the listing, in a light and a dark
+    // palette: every colour the window sets comes from the palette.
+    void lightAndDarkPalettes() {
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(QString(EXAMPLES_DIR) + "/table.s", dir.filePath("table.s")));
+        const QPalette light = QApplication::palette();
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(45, 45, 48));
+        dark.setColor(QPalette::WindowText, QColor(220, 220, 220));
+        dark.setColor(QPalette::Base, QColor(30, 30, 30));
+        dark.setColor(QPalette::AlternateBase, QColor(45, 45, 48));
+        dark.setColor(QPalette::Text, QColor(220, 220, 220));
+        dark.setColor(QPalette::Button, QColor(55, 55, 58));
+        dark.setColor(QPalette::ButtonText, QColor(220, 220, 220));
+        dark.setColor(QPalette::Highlight, QColor(38, 79, 120));
+        dark.setColor(QPalette::HighlightedText, Qt::white);
+        for (const auto& [palette, name] : {std::pair{light, QString("light")}, {dark, "dark"}}) {
+            QApplication::setPalette(palette);
+            ui::TForm1 form;
+            form.show();
+            form.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&form));
+            DialogAnswers answers;
+            answers.Then(TypeFileName(dir.filePath("table.s")));
+            PressKey(&form, Qt::Key_O, Qt::ControlModifier);
+            // A statement word that is no instruction, for the error mark.
+            form.Memo().SetSel(form.Memo().MemoLineIndex(24), 0);
+            QTest::keyClicks(form.Memo1, "        STQ A");
+            QTest::keyClick(form.Memo1, Qt::Key_Return);
+            answers.Then(Click(QMessageBox::Ok));
+            QTest::mouseClick(form.CompileButton1, Qt::LeftButton);
+            form.Memo().SetSel(form.Memo().MemoLineIndex(20), 0);
+            QTest::qWait(50);
+            Save(&form, "editor-" + name + ".png");
+            DeleteLineAndCompile(form, 24);
+            form.SetListBox1ItemIndex(19);
+            form.ListBox1DblClick(); // a breakpoint on ADX R2
+            form.SetListBox1ItemIndex(21);
+            QTest::qWait(50);
+            Save(&form, "listing-" + name + ".png");
+            form.Memo().SetModified(false);
+        }
+        QApplication::setPalette(light);
+    }
+
+  private:
+    void DeleteLineAndCompile(ui::TForm1& form, int line) {
+        form.Memo().SetSel(form.Memo().MemoLineIndex(line), 0);
+        form.DeleteLine1Click();
+        QTest::mouseClick(form.CompileButton1, Qt::LeftButton);
+        QVERIFY(form.ListBox1->isVisible());
+        form.Mach.Regs[0] = 0;
+    }
 };
 
 BRIMSEL_UI_TEST_MAIN(Screenshots)

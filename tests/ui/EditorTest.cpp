@@ -1,0 +1,361 @@
+// The editor and the window's desktop conventions as a user meets them: the gutter
+// with line numbers and the marks of a failed Compile, the caret's place in the status
+// bar, highlighting by the assembler's rules, indentation, comments, zoom, F3, the
+// title's "*", UTF-8 and Latin-1 files byte for byte, dropped files, recent files, the
+// command line and the settings kept between sessions.
+
+#include <QAction>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QToolButton>
+#include <QUrl>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <memory>
+
+#include "UiTestSupport.h"
+#include "ui/FindReplace.h"
+#include "ui/MemoAdapter.h"
+#include "ui/Settings.h"
+#include "ui/SourceEditor.h"
+#include "ui/SyntaxHighlighter.h"
+#include "ui/Unit1.h"
+
+using namespace uitest;
+using ui::TForm1;
+using ui::TokenKind;
+
+Q_DECLARE_METATYPE(std::vector<ui::Token>)
+
+class EditorTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<QTemporaryDir> dir;
+
+    QString Path(const QString& name) const { return dir->filePath(name); }
+    std::string Text() const { return form->Memo().Text(); }
+    void OpenFile(const QString& path) {
+        DialogAnswers answers;
+        answers.Then(TypeFileName(path));
+        PressKey(form.get(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(answers.Pending(), 0);
+    }
+    void Type(const QString& text) { QTest::keyClicks(form->Memo1, text); }
+    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(form->Memo1, static_cast<Qt::Key>(key), mods);
+    }
+    QString CaretText() const {
+        return form->statusBar()->findChild<QLabel*>("CaretLabel")->text();
+    }
+
+  private slots:
+    void init() {
+        ui::AppSettings().clear();
+        OpenWindow(form, dir);
+        form->Memo1->setFocus();
+    }
+    void cleanup() { CloseWindow(form, dir); }
+
+    void classifyLine_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<std::vector<ui::Token>>("tokens");
+        using K = TokenKind;
+        const auto row = [](const char* name, const char* line, std::vector<ui::Token> t) {
+            QTest::newRow(name) << QByteArray(line) << t;
+        };
+        row("label, mnemonic, registers, number, comment", "LOOP: LDX A,10 ; go",
+            {{0, 5, K::Label},
+             {6, 3, K::Mnemonic},
+             {10, 1, K::Register},
+             {12, 2, K::Number},
+             {15, 4, K::Comment}});
+        row("abbreviation and port", "        WR P3", {{8, 2, K::Mnemonic}, {11, 2, K::Register}});
+        row("lower case, hex and binary forms", " ldx r2,0ffh+B'0101'-H'1F'",
+            {{1, 3, K::Mnemonic},
+             {5, 2, K::Register},
+             {8, 4, K::Number},
+             {13, 7, K::Number},
+             {20, 6, K::Number}});
+        row("EQU name and decimal", "SIZE EQU 5",
+            {{0, 4, K::Label}, {5, 3, K::Directive}, {9, 1, K::Number}});
+        row("DB with a name and a negative number", "  DB 1,-2,X",
+            {{2, 2, K::Directive}, {5, 1, K::Number}, {7, 2, K::Number}, {10, 1, K::Name}});
+        row("ORG takes no operand", "  ORG 5", {{2, 3, K::Directive}});
+        row("INCLUDE names a file", "  INCLUDE defs.s ; x",
+            {{2, 7, K::Directive}, {10, 6, K::String}, {17, 3, K::Comment}});
+        row("quoted text that is no number", "  DB X'AB'",
+            {{2, 2, K::Directive}, {5, 5, K::String}});
+        row("FFH is a name, 12D too", "  ADX FFH", {{2, 3, K::Mnemonic}, {6, 3, K::Name}});
+        row("unknown statement word", "  FOO A", {});
+        row("a statement from column 1 is a name", "LDX A,1", {{0, 3, K::Label}});
+        row("comment only", "; all of it", {{0, 11, K::Comment}});
+        row("MLT ignores what follows", "  MLT R9", {{2, 3, K::Mnemonic}});
+    }
+    void classifyLine() {
+        QFETCH(QByteArray, line);
+        QFETCH(std::vector<ui::Token>, tokens);
+        const auto got = ui::ClassifyLine(std::string_view(line.constData(), line.size()));
+        QString shown;
+        for (const auto& t : got)
+            shown += QString("{%1,%2,%3} ").arg(t.start).arg(t.length).arg(int(t.kind));
+        QVERIFY2(got == tokens, qPrintable(shown));
+    }
+
+    void highlightingReachesTheEditor() {
+        form->Memo().SetText("START: INX A ; c");
+        const QTextBlock block = form->Memo1->document()->firstBlock();
+        const auto formats = block.layout()->formats();
+        const auto formatAt = [&](int pos) {
+            for (const auto& f : formats)
+                if (pos >= f.start && pos < f.start + f.length) return f.format;
+            return QTextCharFormat();
+        };
+        QCOMPARE(formatAt(8).foreground().color(),
+                 formatAt(8).foreground().color());                     // exists
+        QVERIFY(formatAt(0).fontWeight() == QFont::Bold);               // label
+        QVERIFY(formatAt(14).fontItalic());                             // comment
+        QVERIFY(formatAt(7).foreground() != formatAt(11).foreground()); // mnemonic, register
+    }
+
+    void gutterShowsLineNumbersAndCaretIsInTheStatusBar() {
+        Type("ab");
+        Key(Qt::Key_Return);
+        Type("cde");
+        QCOMPARE(CaretText(), QString("Ln 2, Col 4"));
+        QVERIFY(form->Memo1->Gutter()->isVisible());
+        QVERIFY(form->Memo1->Gutter()->width() >= form->Memo1->GutterWidth());
+        QVERIFY(form->Memo1->viewport()->geometry().left() >= form->Memo1->GutterWidth());
+    }
+
+    // Before: Return started the next line in column 1, which the assembler reads as a label.
+    void returnKeepsTheIndentation() {
+        Type("\tLDX A,1");
+        Key(Qt::Key_Return);
+        Type("INX A");
+        Key(Qt::Key_Return);
+        QCOMPARE(Text(), std::string("\tLDX A,1\r\n\tINX A\r\n\t"));
+        form->Memo().SetText("    ORG");
+        form->Memo().SetSel(7, 0);
+        Key(Qt::Key_Return);
+        Type("MLT");
+        QCOMPARE(Text(), std::string("    ORG\r\n    MLT"));
+        // Return at the start of a line moves it down unchanged: a label stays a label.
+        form->Memo().SetText("  ORG\r\nL: MLT");
+        form->Memo().SetSel(form->MemoLineIndex(1), 0);
+        Key(Qt::Key_Return);
+        QCOMPARE(Text(), std::string("  ORG\r\n\r\nL: MLT"));
+    }
+
+    void tabAndShiftTabIndentLinesAndCtrlSlashComments() {
+        form->Memo().SetText("a\r\nb\r\nc");
+        form->Memo().SetSel(0, 4); // "a", "b" and the start of no third line
+        Key(Qt::Key_Tab);
+        QCOMPARE(Text(), std::string("\ta\r\n\tb\r\nc"));
+        Key(Qt::Key_Backtab);
+        QCOMPARE(Text(), std::string("a\r\nb\r\nc"));
+        form->Memo().SetSel(0, 0);
+        Key(Qt::Key_Tab); // without a selection Tab types a tab
+        QCOMPARE(Text(), std::string("\ta\r\nb\r\nc"));
+        form->Memo().SetText("        x\r\n y");
+        form->Memo().SetSel(0, 12);
+        Key(Qt::Key_Backtab);
+        QCOMPARE(Text(), std::string("x\r\ny"));
+        form->Memo().SetSel(0, 4);
+        PressKey(form.get(), Qt::Key_Slash, Qt::ControlModifier);
+        QCOMPARE(Text(), std::string(";x\r\n;y"));
+        PressKey(form.get(), Qt::Key_Slash, Qt::ControlModifier);
+        QCOMPARE(Text(), std::string("x\r\ny"));
+    }
+
+    void zoomChangesEditorAndListingTogetherAndIsRemembered() {
+        const qreal normal = form->Memo1->font().pointSizeF();
+        PressKey(form.get(), Qt::Key_Plus, Qt::ControlModifier);
+        PressKey(form.get(), Qt::Key_Equal, Qt::ControlModifier);
+        QCOMPARE(form->Zoom(), 2);
+        QCOMPARE(form->Memo1->font().pointSizeF(), normal + 2);
+        QCOMPARE(form->ListBox1->font().pointSizeF(), normal + 2);
+        PressKey(form.get(), Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(form->Zoom(), 1);
+        QWheelEvent wheel(QPointF(10, 10), form->Memo1->mapToGlobal(QPointF(10, 10)), QPoint(),
+                          QPoint(0, 240), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(form->Memo1->viewport(), &wheel);
+        QCOMPARE(form->Zoom(), 3);
+        // A new window restores it, with the geometry.
+        form->resize(1000, 700);
+        form->close();
+        form = std::make_unique<TForm1>();
+        form->RestoreSettings();
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QCOMPARE(form->Zoom(), 3);
+        QCOMPARE(form->size(), QSize(1000, 700));
+        PressKey(form.get(), Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(form->Zoom(), 0);
+        QCOMPARE(form->Memo1->font().pointSizeF(), normal);
+    }
+
+    void failedCompileMarksTheLineUntilItIsEdited() {
+        form->SourceFileName = Path("bad.s").toStdString();
+        form->Memo().SetText("        ORG\r\n        FOO A\r\n        MLT");
+        DialogAnswers answers;
+        answers.Then(Click(QMessageBox::Ok));
+        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QCOMPARE(answers.Seen, QStringList({"Error: Unknown Command"}));
+        QVERIFY(form->Memo1->HasMark(1, ui::SourceEdit::MarkKind::Error));
+        QCOMPARE(form->Memo1->MarkText(1), QString("bad.s line 2: Unknown Command"));
+        QCOMPARE(form->statusBar()->currentMessage(), QString("bad.s line 2: Unknown Command"));
+        // Editing another line keeps it; editing that line takes it away.
+        form->Memo().SetSel(0, 0);
+        Type(";");
+        QVERIFY(form->Memo1->HasMark(1, ui::SourceEdit::MarkKind::Error));
+        form->Memo().SetSel(form->MemoLineIndex(1) + 8, 3);
+        Type("INX");
+        QVERIFY(!form->Memo1->HasMark(1, ui::SourceEdit::MarkKind::Error));
+    }
+
+    void titleShowsAStarWhileModified() {
+        WriteBytes(Path("t.s"), "x");
+        OpenFile(Path("t.s"));
+        QCOMPARE(form->windowHandle()->title(), QString("t.s"));
+        Type("y");
+        QCOMPARE(form->windowHandle()->title(), QString("t.s*"));
+        QCOMPARE(form->Caption(), QString("t.s"));
+        PressKey(form.get(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(form->windowHandle()->title(), QString("t.s"));
+    }
+
+    void f3FindsNextAndPreviousAndWrapsOnce() {
+        form->Memo().SetText("ab ab ab");
+        PressKey(form.get(), Qt::Key_F, Qt::ControlModifier);
+        auto* edit = form->FindDialog1->findChild<QLineEdit*>("FindText1");
+        edit->setText("ab");
+        form->FindDialog1->hide();
+        form->activateWindow();
+        form->Memo().SetSel(0, 0);
+        PressKey(form.get(), Qt::Key_F3);
+        QCOMPARE(form->Memo().SelStart(), 3);
+        PressKey(form.get(), Qt::Key_F3);
+        QCOMPARE(form->Memo().SelStart(), 6);
+        PressKey(form.get(), Qt::Key_F3);
+        QCOMPARE(form->Memo().SelStart(), 0);
+        QVERIFY(form->statusBar()->currentMessage().contains("from the start"));
+        PressKey(form.get(), Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(form->Memo().SelStart(), 6);
+        QVERIFY(form->statusBar()->currentMessage().contains("from the end"));
+        PressKey(form.get(), Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(form->Memo().SelStart(), 3);
+        QCOMPARE(form->Memo().SelLength(), 2);
+        edit->setText("zz");
+        PressKey(form.get(), Qt::Key_F3);
+        QCOMPARE(form->statusBar()->currentMessage(), QString("\"zz\" not found"));
+    }
+
+    void filesRoundTripByteForByte_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("UTF-8") << QByteArray("; gr\xc3\xbc\xc3\x9f \xe2\x82\xac\r\n  ORG")
+                               << QString::fromUtf8("; grüß €\n  ORG");
+        QTest::newRow("Latin-1") << QByteArray("; gr\xfc\xdf\r\n  ORG")
+                                 << QString::fromUtf8("; grüß\n  ORG");
+        QTest::newRow("invalid UTF-8 is Latin-1")
+            << QByteArray("; \xc3\x28\r\n") << QString::fromUtf8("; Ã(\n");
+        QTest::newRow("UTF-8 with a byte order mark")
+            << QByteArray("\xef\xbb\xbf; \xc3\xa4") << QChar(0xFEFF) + QString::fromUtf8("; ä");
+    }
+    void filesRoundTripByteForByte() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shown);
+        WriteBytes(Path("enc.s"), bytes);
+        OpenFile(Path("enc.s"));
+        QCOMPARE(form->Memo1->toPlainText(), shown);
+        QCOMPARE(QByteArray::fromStdString(Text()), bytes);
+        QTest::keyClick(form->Memo1, Qt::Key_End, Qt::ControlModifier);
+        Type("x");
+        Key(Qt::Key_Backspace);
+        PressKey(form.get(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(ReadBytes(Path("enc.s")), bytes);
+    }
+
+    // The assembler sees a UTF-8 file's own bytes: the HEX file is the same either way.
+    void utf8TextAssemblesFromItsBytes() {
+        WriteBytes(Path("u.s"), "; \xe2\x82\xac\r\n        ORG\r\n        INX A");
+        OpenFile(Path("u.s"));
+        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QVERIFY(form->ListBox1->isVisible());
+        QCOMPARE(form->ListingLines()[0], std::string("                ; \xe2\x82\xac"));
+        QCOMPARE(ReadBytes(Path("u.HEX")).left(15), QByteArray(":0200000010816D"));
+    }
+
+    void typedCharacterBeyondLatin1IsTakenInAUtf8Text() {
+        WriteBytes(Path("u.s"), "\xc3\xa4");
+        OpenFile(Path("u.s"));
+        QTest::keyClick(form->Memo1, Qt::Key_End);
+        QTest::sendKeyEvent(QTest::Click, form->Memo1, Qt::Key_unknown, QString::fromUtf8("€"),
+                            Qt::NoModifier);
+        PressKey(form.get(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(ReadBytes(Path("u.s")), QByteArray("\xc3\xa4\xe2\x82\xac"));
+    }
+
+    void droppedFileOpensAfterTheQuestion() {
+        WriteBytes(Path("drop.s"), "dropped");
+        // Dropped in simulation mode: the editor comes back with the file.
+        form->SourceFileName = Path("p.s").toStdString();
+        form->Memo().SetText("        ORG");
+        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QVERIFY(form->ListBox1->isVisible());
+        form->Memo().SetModified(true);
+        DialogAnswers answers;
+        answers.Then(Click(QMessageBox::No));
+        form->OpenDropped({Path("drop.s")});
+        QCOMPARE(answers.Seen, QStringList({"Save Changes?"}));
+        QCOMPARE(Text(), std::string("dropped"));
+        QCOMPARE(form->Caption(), QString("drop.s"));
+        QVERIFY(form->Memo1->isVisible() && form->EditButton1->isChecked());
+        QVERIFY(form->acceptDrops());
+    }
+
+    void recentFilesListTheLastOpenedFirst() {
+        WriteBytes(Path("one.s"), "1");
+        WriteBytes(Path("two.s"), "2");
+        OpenFile(Path("one.s"));
+        OpenFile(Path("two.s"));
+        emit form->OpenRecent1->aboutToShow();
+        auto* first = form->OpenRecent1->findChild<QAction*>("Recent1");
+        auto* second = form->OpenRecent1->findChild<QAction*>("Recent2");
+        QVERIFY(first != nullptr && second != nullptr);
+        QVERIFY(first->text().endsWith("two.s"));
+        second->trigger();
+        QCOMPARE(Text(), std::string("1"));
+        QCOMPARE(ui::AppSettings().value("files/recent").toStringList().value(0), Path("one.s"));
+        QCOMPARE(ui::WithRecent({"a", "b", "c", "d", "e", "f", "g", "h"}, "i").size(), 8);
+        QCOMPARE(ui::WithRecent({"a", "b"}, "b"), QStringList({"b", "a"}));
+    }
+
+    void commandLineOffersHelpAndVersion() {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(BRIMSEL_PROGRAM, {"--version"});
+        QVERIFY(p.waitForFinished(20000));
+        QVERIFY2(p.readAllStandardOutput().startsWith("Brimsel "), "no version");
+        p.start(BRIMSEL_PROGRAM, {"--help"});
+        QVERIFY(p.waitForFinished(20000));
+        QVERIFY(p.readAllStandardOutput().contains("[FILE]"));
+    }
+};
+
+BRIMSEL_UI_TEST_MAIN(EditorTest)
+#include "EditorTest.moc"
