@@ -47,7 +47,7 @@ struct Window {
     QTemporaryDir dir;
     ui::TForm1 form;
     Window(int lines) {
-        form.SourceFileName = dir.filePath("long.s").toStdString();
+        form.SetSourceFile(dir.filePath("long.s").toStdString());
         form.Memo().SetText(LongSource(lines));
         form.resize(900, 600);
         form.show();
@@ -68,7 +68,7 @@ void BM_CompileAndShowListing(benchmark::State& state) {
         if (!w.form.ListBox1->isVisible()) state.SkipWithError("Compile did not succeed");
     }
     state.counters["listing_lines"] = static_cast<double>(w.form.ListingLines().size());
-    state.counters["bytes"] = w.form.Mach.CodeSize;
+    state.counters["bytes"] = w.form.MachineState().CodeSize;
 }
 BENCHMARK(BM_CompileAndShowListing)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -86,7 +86,6 @@ void BM_FindNextThroughTheEditor(benchmark::State& state) {
     Window w(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         // A search that finds nothing reads the whole text once.
-        w.form.SearchPos = -1;
         benchmark::DoNotOptimize(ui::FindInText("NOT THERE", w.form.Memo().Text(), 1));
     }
 }

@@ -661,6 +661,18 @@ void TForm1::ShowMachineState() {
     grids_->Show(Mach.Regs, Mach.Ports);
 }
 
+void TForm1::SetRegister(int index, uint16_t value) {
+    if (runActive_ || index < 0 || index > 15) return;
+    Mach.Regs[static_cast<size_t>(index)] = value;
+    ShowMachineState();
+}
+
+void TForm1::SetPort(int index, uint16_t value) {
+    if (runActive_ || index < 0 || index > 15) return;
+    Mach.Ports[static_cast<size_t>(index)] = value;
+    ShowMachineState();
+}
+
 void TForm1::ReadMachineState() {
     grids_->Read(Mach.Regs, Mach.Ports);
     ShowMachineState();

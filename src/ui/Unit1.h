@@ -48,19 +48,21 @@ class TForm1 : public QMainWindow {
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // --- State owned by the window -------------------------------------------------
-    machine::Machine Mach;    // CodeMemory, CodeSize, Regs, Ports
-    assembler::Assembler Asm; // SymbolTable, LineMap and the passes' state
+    // --- The window's state, as the other windows and the tests see it --------------
+    // The machine: CodeMemory, CodeSize, Regs and Ports.
+    const machine::Machine& MachineState() const { return Mach; }
+    // Sets a register or a port and shows it in its grid, as a value typed there and
+    // read at a start would; nothing while a run is active.
+    void SetRegister(int index, uint16_t value);
+    void SetPort(int index, uint16_t value);
     // The current source file, as the file system names it; empty while untitled.
-    std::string SourceFileName;
-    // The one search position of both dialogs and both views (-1 after opening a dialog).
-    int32_t SearchPos = -1;
-    // True for a run started by STEP: the run ends after one instruction.
-    bool StepMode = false;
-    // The run of the latest RUN or STEP; empty until the first. Declared after the data
-    // the run works on, so that it is stopped and joined before they go. While a run is
-    // active (RunActive) the window keeps off Mach, Asm.LineMap and StepMode.
-    std::unique_ptr<sim::TDebug> DebugThread;
+    const std::string& SourceFile() const { return SourceFileName; }
+    // Names the text's file without reading or writing it (as Save As names it).
+    void SetSourceFile(const std::string& path) { SourceFileName = path; }
+    // The one search position of both dialogs and both views.
+    int32_t SearchPosition() const { return SearchPos; }
+    // The run of the latest RUN or STEP; null until the first.
+    sim::TDebug* LatestRun() const { return DebugThread.get(); }
 
     // SourceFileName as text, for the other windows.
     QString SourceFileNameText() const;
@@ -186,6 +188,20 @@ class TForm1 : public QMainWindow {
     void dropEvent(QDropEvent* e) override;
 
   private:
+    // --- State owned by the window -------------------------------------------------
+    machine::Machine Mach;    // CodeMemory, CodeSize, Regs, Ports
+    assembler::Assembler Asm; // SymbolTable, LineMap and the passes' state
+    // The current source file, as the file system names it; empty while untitled.
+    std::string SourceFileName;
+    // The one search position of both dialogs and both views (-1 after opening a dialog).
+    int32_t SearchPos = -1;
+    // True for a run started by STEP: the run ends after one instruction.
+    bool StepMode = false;
+    // The run of the latest RUN or STEP; empty until the first. Declared after the data
+    // the run works on, so that it is stopped and joined before they go. While a run is
+    // active (RunActive) the window keeps off Mach, Asm.LineMap and StepMode.
+    std::unique_ptr<sim::TDebug> DebugThread;
+
     void FormCreate();
     void CreateControls();
     void CreateMenus();

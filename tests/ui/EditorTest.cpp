@@ -207,7 +207,7 @@ class EditorTest : public QObject {
     }
 
     void failedCompileMarksTheLineUntilItIsEdited() {
-        form->SourceFileName = Path("bad.s").toStdString();
+        form->SetSourceFile(Path("bad.s").toStdString());
         form->Memo().SetText("        ORG\r\n        FOO A\r\n        MLT");
         DialogAnswers answers;
         answers.Then(Click(QMessageBox::Ok));
@@ -311,7 +311,7 @@ class EditorTest : public QObject {
     void droppedFileOpensAfterTheQuestion() {
         WriteBytes(Path("drop.s"), "dropped");
         // Dropped in simulation mode: the editor comes back with the file.
-        form->SourceFileName = Path("p.s").toStdString();
+        form->SetSourceFile(Path("p.s").toStdString());
         form->Memo().SetText("        ORG");
         QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
         QVERIFY(form->ListBox1->isVisible());

@@ -59,7 +59,7 @@ class FindReplaceTest : public QObject {
         return form->ReplaceDialog1;
     }
     void Compile(const char* source) {
-        form->SourceFileName = dir->filePath("prog.s").toStdString();
+        form->SetSourceFile(dir->filePath("prog.s").toStdString());
         form->Memo().SetText(source);
         QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
         QVERIFY(form->ListBox1->isVisible());
@@ -129,16 +129,16 @@ class FindReplaceTest : public QObject {
         form->Memo().SetText("hello");
         QWidget* dialog = OpenFind("l");
         QVERIFY(dialog->isVisible());
-        QCOMPARE(form->SearchPos, -1);
+        QCOMPARE(form->SearchPosition(), -1);
         Press(dialog, "FindNextButton1");
-        QCOMPARE(form->SearchPos, 3);
+        QCOMPARE(form->SearchPosition(), 3);
         QCOMPARE(form->Memo().SelStart(), 2);
         QCOMPARE(form->Memo().SelLength(), 1);
         QTest::keyClick(dialog->findChild<QLineEdit*>("FindText1"), Qt::Key_Return);
-        QCOMPARE(form->SearchPos, 4);
+        QCOMPARE(form->SearchPosition(), 4);
         QCOMPARE(form->Memo().SelStart(), 3);
         Press(dialog, "FindNextButton1");
-        QCOMPARE(form->SearchPos, 0);
+        QCOMPARE(form->SearchPosition(), 0);
         QVERIFY(!dialog->isVisible());
         QCOMPARE(form->Memo().SelStart(), 3); // the selection stays
         QCOMPARE(form->Memo().SelLength(), 1);
@@ -151,7 +151,7 @@ class FindReplaceTest : public QObject {
         Press(dialog, "FindNextButton1");
         QCOMPARE(form->Memo().SelStart(), 2);
         QCOMPARE(form->Memo().SelLength(), 2);
-        form->SearchPos = -1;
+        PressKey(form.get(), Qt::Key_G, Qt::ControlModifier); // opening again starts over
         Press(dialog, "ReplaceButton1");
         QCOMPARE(Text(), std::string("ab cd\r\nef"));
         QVERIFY(form->Memo().Modified());
@@ -194,7 +194,7 @@ class FindReplaceTest : public QObject {
         Press(dialog, "ReplaceAllButton1");
         QTEST(QByteArray::fromStdString(Text()), "after");
         QVERIFY(!dialog->isVisible());
-        QCOMPARE(form->SearchPos, 0);
+        QCOMPARE(form->SearchPosition(), 0);
     }
 
     void replaceAllOnALargeTextIsOneStep() {
@@ -227,13 +227,13 @@ class FindReplaceTest : public QObject {
         QWidget* dialog = OpenFind("b");
         Press(dialog, "FindNextButton1");
         Press(dialog, "FindNextButton1");
-        QCOMPARE(form->SearchPos, 4);
+        QCOMPARE(form->SearchPosition(), 4);
         FocusMainWindow();
         PressKey(form.get(), Qt::Key_F, Qt::ControlModifier);
-        QCOMPARE(form->SearchPos, -1);
+        QCOMPARE(form->SearchPosition(), -1);
         QCOMPARE(form->FindDialog1->FindText(), QString("b")); // the text stays
         Press(dialog, "FindNextButton1");
-        QCOMPARE(form->SearchPos, 2);
+        QCOMPARE(form->SearchPosition(), 2);
     }
 
     void findNextWalksThroughTheListing() {
@@ -251,14 +251,14 @@ class FindReplaceTest : public QObject {
         for (int i = 0; i < 6; ++i) {
             Press(dialog, "FindNextButton1");
             found << form->ListBox1ItemIndex();
-            QCOMPARE(form->SearchPos, found.last());
+            QCOMPARE(form->SearchPosition(), found.last());
         }
         QCOMPARE(found, QList<int>({0, 1, 3, 4, 5, 7}));
         QVERIFY(dialog->isVisible());
         Press(dialog, "FindNextButton1"); // nothing further: closes, selection stays
         QVERIFY(!dialog->isVisible());
         QCOMPARE(form->ListBox1ItemIndex(), 7);
-        QCOMPARE(form->SearchPos, 8);
+        QCOMPARE(form->SearchPosition(), 8);
     }
 
     void listingSearchGoesOnFromTheEditorPosition() {
@@ -268,11 +268,11 @@ class FindReplaceTest : public QObject {
         form->Memo().SetText(source);
         QWidget* dialog = OpenFind("X");
         Press(dialog, "FindNextButton1");
-        QCOMPARE(form->SearchPos, 1); // the editor's position 1
+        QCOMPARE(form->SearchPosition(), 1); // the editor's position 1
         Compile(source.c_str());
         Press(dialog, "FindNextButton1");
         QCOMPARE(form->ListBox1ItemIndex(), 2); // the listing goes on after line index 1
-        QCOMPARE(form->SearchPos, 2);
+        QCOMPARE(form->SearchPosition(), 2);
     }
 
     void replaceWorksOnTheEditorWhileTheListingIsShown() {
@@ -290,7 +290,7 @@ class FindReplaceTest : public QObject {
         form->Memo().SetText("abc");
         QWidget* dialog = OpenFind(QString::fromUtf8("\xe2\x82\xac"));
         Press(dialog, "FindNextButton1");
-        QCOMPARE(form->SearchPos, 0);
+        QCOMPARE(form->SearchPosition(), 0);
         QVERIFY(!dialog->isVisible());
     }
 

@@ -103,12 +103,12 @@ class MainWindowTest : public QObject {
         QVERIFY(!form->RunButton1->isEnabled());
         QVERIFY(!form->StepButton1->isEnabled());
         QVERIFY(!form->StopButton1->isEnabled());
-        QVERIFY(form->SourceFileName.empty());
-        for (uint8_t b : form->Mach.CodeMemory)
+        QVERIFY(form->SourceFile().empty());
+        for (uint8_t b : form->MachineState().CodeMemory)
             QCOMPARE(b, uint8_t{0xFF});
         for (int i = 0; i < 16; ++i) {
-            QCOMPARE(form->Mach.Regs[static_cast<size_t>(i)], uint16_t{0});
-            QCOMPARE(form->Mach.Ports[static_cast<size_t>(i)], uint16_t{0});
+            QCOMPARE(form->MachineState().Regs[static_cast<size_t>(i)], uint16_t{0});
+            QCOMPARE(form->MachineState().Ports[static_cast<size_t>(i)], uint16_t{0});
         }
         QVERIFY(form->New1->isEnabled() && form->Open1->isEnabled() && form->Save1->isEnabled());
         QVERIFY(form->EditMode1->isChecked());
@@ -132,8 +132,8 @@ class MainWindowTest : public QObject {
         QVERIFY(!(form->RegGrid1->item(3, 0)->flags() & Qt::ItemIsEditable));
         QVERIFY(form->RegGrid1->item(3, 1)->flags() & Qt::ItemIsEditable);
         // The values as unsigned decimal numbers.
-        form->Mach.Regs[2] = 65535;
-        form->Mach.Ports[15] = 4464;
+        form->SetRegister(2, 65535);
+        form->SetPort(15, 4464);
         form->ShowMachineState();
         QCOMPARE(Cell(form->RegGrid1, 2, 1), QString("65535"));
         QCOMPARE(Cell(form->PortGrid1, 15, 1), QString("4464"));
@@ -227,7 +227,7 @@ class MainWindowTest : public QObject {
         form->New1->trigger();
         QCOMPARE(ReadBytes(Path("demo.s")), QByteArray("new text"));
         QVERIFY(Text().empty());
-        QVERIFY(form->SourceFileName.empty());
+        QVERIFY(form->SourceFile().empty());
     }
 
     void saveChangesYesOnUntitledTextSavesAs() {
@@ -281,7 +281,7 @@ class MainWindowTest : public QObject {
         PressKey(form.get(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(answers.Seen, QStringList({"SaveDialog1"}));
         QVERIFY(form->Memo().Modified());
-        QVERIFY(form->SourceFileName.empty());
+        QVERIFY(form->SourceFile().empty());
     }
 
     void saveAsInEditModeLeavesTextModified() {
@@ -422,8 +422,8 @@ class MainWindowTest : public QObject {
     void compileSwitchesToSimulation() {
         OpenDemo();
         form->RegGrid1->item(0, 1)->setText("123");
-        form->Mach.Regs[0] = 123;
-        form->Mach.Regs[2] = 7;
+        form->SetRegister(0, 123);
+        form->SetRegister(2, 7);
         QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
 
         QVERIFY(form->CompileButton1->isChecked());
@@ -432,10 +432,11 @@ class MainWindowTest : public QObject {
         QVERIFY(!form->StopButton1->isEnabled());
         QVERIFY(!form->Memo1->isVisible());
         QVERIFY(form->ListBox1->isVisible());
-        QCOMPARE(form->Mach.Regs[0], uint16_t{0});
+        QCOMPARE(form->MachineState().Regs[0], uint16_t{0});
         QCOMPARE(Cell(form->RegGrid1, 0, 1), QString("0"));
-        QCOMPARE(Cell(form->RegGrid1, 2, 1), QString("0")); // the others as they were shown
-        QCOMPARE(form->Mach.CodeSize, 13);
+        QCOMPARE(Cell(form->RegGrid1, 2, 1), QString("7")); // the others as they were
+        QCOMPARE(form->MachineState().Regs[2], uint16_t{7});
+        QCOMPARE(form->MachineState().CodeSize, 13);
         QCOMPARE(form->ListingLines().size(), size_t{11});
         QCOMPARE(form->ListingLines()[7], std::string(" 00B 81        |        INX A"));
         // R0 is 0, so the first instruction is the one at address 1: listing line 1.
@@ -672,7 +673,7 @@ class MainWindowTest : public QObject {
                 PressKey(form.get(), Qt::Key_O, Qt::ControlModifier);
             }
             // The name stays where the source came from; only the folder changes.
-            form->SourceFileName = (folder + "/prog.s").toStdString();
+            form->SetSourceFile((folder + "/prog.s").toStdString());
             SetText("        ORG\r\n        INX A\r\n");
             answers.Then(Click(QMessageBox::Ok));
         }
@@ -704,7 +705,7 @@ class MainWindowTest : public QObject {
         OpenDemo();
         QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
         form->RegGrid1->item(0, 1)->setText("77");
-        form->Mach.Regs[0] = 77;
+        form->SetRegister(0, 77);
         QTest::mouseClick(form->CompileButton1, Qt::LeftButton); // assembles again
         QVERIFY(form->CompileButton1->isChecked());
         QCOMPARE(Cell(form->RegGrid1, 0, 1), QString("0"));
@@ -723,7 +724,7 @@ class MainWindowTest : public QObject {
         QVERIFY(form->EditButton1->isChecked());
         QVERIFY(!form->CompileButton1->isChecked());
         QVERIFY(form->Memo1->isVisible());
-        QCOMPARE(form->Mach.CodeSize, 0);
+        QCOMPARE(form->MachineState().CodeSize, 0);
         QVERIFY(form->ListingLines().empty());
     }
 
@@ -826,7 +827,7 @@ class MainWindowTest : public QObject {
         OpenDemo();
         QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
         form->SetListBox1ItemIndex(before);
-        form->Mach.Regs[0] = static_cast<uint16_t>(r0);
+        form->SetRegister(0, static_cast<uint16_t>(r0));
         form->ShowCurrentLine();
         QTEST(form->ListBox1ItemIndex(), "expected");
     }
@@ -835,7 +836,7 @@ class MainWindowTest : public QObject {
         WriteBytes(Path("tail.s"), "        ORG\r\n        INX A\r\n; end\r\n");
         OpenFile(Path("tail.s"));
         QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
-        form->Mach.Regs[0] = 1; // INX A at address 1 has run
+        form->SetRegister(0, 1); // INX A at address 1 has run
         form->ShowCurrentLine();
         QCOMPARE(form->ListBox1ItemIndex(), 2);
     }

@@ -46,7 +46,7 @@ class Screenshots : public QObject {
         QTest::qWait(50); // let the editor lay out its text and scroll bars
         Save(&form, "edit-mode.png");
 
-        form.Mach.Ports[0] = 3;
+        form.SetPort(0, 3);
         form.ShowMachineState();
         QTest::mouseClick(form.CompileButton1, Qt::LeftButton);
         QVERIFY(form.ListBox1->isVisible());
@@ -133,7 +133,7 @@ class Screenshots : public QObject {
         form.DeleteLine1Click();
         QTest::mouseClick(form.CompileButton1, Qt::LeftButton);
         QVERIFY(form.ListBox1->isVisible());
-        form.Mach.Regs[0] = 0;
+        form.SetRegister(0, 0);
     }
 };
 

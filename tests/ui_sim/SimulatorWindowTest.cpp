@@ -146,7 +146,7 @@ class SimulatorWindowTest : public QObject {
     bool WaitForHandOver() {
         QElapsedTimer timer;
         timer.start();
-        while (!form->DebugThread->WaitsForEndRun()) {
+        while (!form->LatestRun()->WaitsForEndRun()) {
             if (timer.elapsed() > 10000) return false;
             QThread::msleep(1);
         }
@@ -155,8 +155,10 @@ class SimulatorWindowTest : public QObject {
     // The grids show exactly the machine state.
     void VerifyGridsShowState() {
         for (int i = 0; i < 16; ++i) {
-            QCOMPARE(Cell(form->RegGrid1, i), QString::number(form->Mach.Regs[size_t(i)]));
-            QCOMPARE(Cell(form->PortGrid1, i), QString::number(form->Mach.Ports[size_t(i)]));
+            QCOMPARE(Cell(form->RegGrid1, i),
+                     QString::number(form->MachineState().Regs[size_t(i)]));
+            QCOMPARE(Cell(form->PortGrid1, i),
+                     QString::number(form->MachineState().Ports[size_t(i)]));
         }
     }
     void VerifyButtons(bool run, bool step, bool stop) {
@@ -210,9 +212,9 @@ class SimulatorWindowTest : public QObject {
         TypeCell(form->RegGrid1, 7, "2");
         for (int i = 0; i < steps; ++i)
             Step();
-        QTEST(int(form->Mach.Regs[0]), "endR0");
-        QTEST(int(form->Mach.Regs[2]), "endR2");
-        QTEST(int(form->Mach.Regs[3]), "endR3");
+        QTEST(int(form->MachineState().Regs[0]), "endR0");
+        QTEST(int(form->MachineState().Regs[2]), "endR2");
+        QTEST(int(form->MachineState().Regs[3]), "endR3");
         QTEST(form->ListBox1ItemIndex(), "line");
         VerifyGridsShowState();
         for (int line : marked)
@@ -380,8 +382,8 @@ class SimulatorWindowTest : public QObject {
         TypeCell(form->RegGrid1, 3, typed);
         TypeCell(form->PortGrid1, 9, typed);
         Run();
-        QCOMPARE(int(form->Mach.Ports[5]), value);
-        QCOMPARE(int(form->Mach.Ports[9]), value);
+        QCOMPARE(int(form->MachineState().Ports[5]), value);
+        QCOMPARE(int(form->MachineState().Ports[9]), value);
         QCOMPARE(Cell(form->RegGrid1, 3), QString::number(value));
         QCOMPARE(Cell(form->PortGrid1, 9), QString::number(value));
         QCOMPARE(Cell(form->PortGrid1, 5), QString::number(value));
@@ -393,7 +395,7 @@ class SimulatorWindowTest : public QObject {
         TypeCell(form->RegGrid1, 3, "70000", false);
         QVERIFY(form->RegGrid1->indexWidget(form->RegGrid1->model()->index(3, 1)) != nullptr);
         Run();
-        QCOMPARE(int(form->Mach.Ports[5]), 4464);
+        QCOMPARE(int(form->MachineState().Ports[5]), 4464);
         QCOMPARE(Cell(form->RegGrid1, 3), QString("4464"));
     }
 
@@ -407,7 +409,7 @@ class SimulatorWindowTest : public QObject {
         QVERIFY(form->RegGrid1->indexWidget(form->RegGrid1->model()->index(0, 1)) == nullptr);
         QCOMPARE(Cell(form->RegGrid1, 0), QString("0"));
         Step();
-        QCOMPARE(int(form->Mach.Regs[0]), 1); // the instruction at address 1 ran
+        QCOMPARE(int(form->MachineState().Regs[0]), 1); // the instruction at address 1 ran
     }
 
     // An editor opened on a cell and left without a keystroke writes nothing back, also
@@ -428,7 +430,7 @@ class SimulatorWindowTest : public QObject {
         QCoreApplication::processEvents();
         QCOMPARE(Cell(form->RegGrid1, 2), QString("1"));
         Step();
-        QCOMPARE(int(form->Mach.Regs[2]), 1);
+        QCOMPARE(int(form->MachineState().Regs[2]), 1);
     }
 
     // Before: RUN, STEP and STOP took the focus from Tab, and a STEP pressed with the
@@ -483,18 +485,18 @@ class SimulatorWindowTest : public QObject {
         WaitForEndRun();
         VerifyButtons(true, true, false);
         VerifyGridsShowState();
-        const auto& R = form->Mach.Regs;
+        const auto& R = form->MachineState().Regs;
         QCOMPARE(R[7], uint16_t{65534});
         QVERIFY(R[0] <= 2);
         // P3 has A from the last WRX: one behind A if the run stopped right after INX A.
-        QCOMPARE(int(form->Mach.Ports[3]), R[0] == 1 ? (R[1] + 65535) % 65536 : R[1]);
+        QCOMPARE(int(form->MachineState().Ports[3]), R[0] == 1 ? (R[1] + 65535) % 65536 : R[1]);
         QCOMPARE(R[2], uint16_t{0}); // the edit made during the run was overwritten
 
         // The marker takes effect at the next start.
         const uint16_t a = R[1];
         Run();
-        QCOMPARE(int(form->Mach.Regs[1]), (a + 1) % 65536);
-        QCOMPARE(int(form->Mach.Regs[0]), 1);
+        QCOMPARE(int(form->MachineState().Regs[1]), (a + 1) % 65536);
+        QCOMPARE(int(form->MachineState().Regs[0]), 1);
         QCOMPARE(form->ListBox1ItemIndex(), 2);
     }
 
@@ -515,9 +517,9 @@ class SimulatorWindowTest : public QObject {
         VerifyButtons(false, false, true);
         QVERIFY(!form->CompileButton1->isEnabled());
         QVERIFY(!form->Compile1->isEnabled());
-        sim::TDebug* const run = form->DebugThread.get();
+        sim::TDebug* const run = form->LatestRun();
         form->RunButton1Click(form->RunButton1);
-        QCOMPARE(form->DebugThread.get(), run);
+        QCOMPARE(form->LatestRun(), run);
         form->statusBar()->clearMessage();
         PressKey(form.get(), Qt::Key_F9, Qt::ControlModifier);
         form->Compile1Click();
@@ -570,7 +572,7 @@ class SimulatorWindowTest : public QObject {
         TypeCell(form->RegGrid1, 5, "1");
         TypeCell(form->RegGrid1, 7, "-2");
         Click(waitsForEndRun ? form->StepButton1 : form->RunButton1);
-        QPointer<sim::TDebug> run = form->DebugThread.get();
+        QPointer<sim::TDebug> run = form->LatestRun();
         if (waitsForEndRun)
             QVERIFY(WaitForHandOver());
         else
