@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -10,6 +8,7 @@
 #include <thread>
 
 #include "cli/Commands.h"
+#include "cli/Terminal.h"
 #include "link/EmulatedBoard.h"
 #include "link/Link.h"
 #include "link/Upload.h"
@@ -52,7 +51,7 @@ class Ticker {
 
   private:
     void Run() {
-        const bool terminal = ::isatty(STDERR_FILENO) != 0;
+        const bool terminal = StandardErrorIsTerminal();
         int32_t last = -1;
         std::unique_lock<std::mutex> guard(mutex_);
         while (!wake_.wait_for(guard, std::chrono::milliseconds(100), [this] { return stop_; })) {

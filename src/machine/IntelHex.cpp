@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "machine/FileIo.h"
+#include "machine/FileNames.h"
 
 namespace machine {
 namespace {
@@ -37,8 +38,7 @@ uint32_t HexField(std::string_view line, size_t p, size_t k) {
 }
 
 size_t LastSeparator(std::string_view name) {
-    const size_t slash = name.find_last_of('/');
-    return slash == std::string_view::npos ? 0 : slash + 1;
+    return FileNameStart(name);
 }
 
 } // namespace
