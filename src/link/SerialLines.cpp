@@ -6,8 +6,9 @@
 #include <sys/prctl.h>
 #endif
 #ifdef _WIN32
-#include <timeapi.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <timeapi.h>
 #endif
 
 namespace hwlink {
