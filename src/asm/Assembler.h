@@ -80,7 +80,7 @@ class Assembler {
 };
 
 // Resolves an INCLUDE name against the folder of the main source file. "\" counts as
-// a separator as well as "/"; absolute names are used as written.
+// a separator as well as "/"; absolute names are used as written (machine/FileNames.h).
 std::string ResolveIncludeName(std::string_view name, std::string_view sourceFileName);
 
 // What a Compile came to, for the window and the command-line tool to show.

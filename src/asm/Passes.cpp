@@ -4,6 +4,7 @@
 #include "asm/Assembler.h"
 #include "asm/SourceText.h"
 #include "machine/FileIo.h"
+#include "machine/FileNames.h"
 #include "machine/IntelHex.h"
 
 namespace assembler {
@@ -20,12 +21,6 @@ void OverlayHex(uint32_t value, int digits, std::string& line, int column) {
         text[n++] = "0123456789ABCDEF"[d];
     }
     OverlayText(std::string_view(text, static_cast<size_t>(n)), line, column);
-}
-
-// The folder part of a path, separator included; empty when there is none.
-std::string_view FolderOf(std::string_view path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash + 1);
 }
 
 // A name that identifies the file whatever path reached it, for cycle detection.
@@ -54,10 +49,7 @@ void OverlayText(std::string_view text, std::string& line, int column) {
 }
 
 std::string ResolveIncludeName(std::string_view name, std::string_view sourceFileName) {
-    std::string path(name);
-    std::replace(path.begin(), path.end(), '\\', '/');
-    if (!path.empty() && path[0] == '/') return path;
-    return std::string(FolderOf(sourceFileName)) + path;
+    return machine::ResolveIncludeName(name, sourceFileName);
 }
 
 void Assembler::ListLine(const machine::Machine& m, std::string_view source, int32_t start,

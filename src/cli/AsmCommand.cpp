@@ -1,11 +1,11 @@
 #include <cstdio>
-#include <filesystem>
 
 #include "asm/Assembler.h"
 #include "asm/SourceText.h"
 #include "cli/Commands.h"
 #include "cli/SourceLoad.h"
 #include "machine/FileIo.h"
+#include "machine/FileNames.h"
 
 namespace cli {
 
@@ -59,7 +59,7 @@ int AsmCommand(const Args& args) {
         }
     }
     std::printf("%d bytes, %zu listing lines, %s\n", m.CodeSize, a.Listing.size(),
-                std::filesystem::path(r.hexFile).filename().c_str());
+                std::string(machine::FileNamePart(r.hexFile)).c_str());
     return 0;
 }
 

@@ -1,17 +1,15 @@
 #include "cli/SourceLoad.h"
 
 #include <cstdio>
-#include <filesystem>
 
 #include "asm/SourceText.h"
 #include "machine/FileIo.h"
+#include "machine/FileNames.h"
 
 namespace cli {
 
 bool LoadSource(const std::string& source, LoadedSource& loaded) {
-    std::error_code ec;
-    loaded.path = std::filesystem::absolute(source, ec).lexically_normal().string();
-    if (ec) loaded.path = source;
+    loaded.path = machine::AbsolutePath(source);
     try {
         loaded.lines = assembler::SplitSourceLines(machine::ReadWholeFile(loaded.path));
     } catch (const machine::FileError&) {
@@ -27,12 +25,9 @@ namespace {
 std::string DisplayName(const std::string& file, const std::string& givenSource,
                         const std::string& absoluteSource) {
     if (file == absoluteSource) return givenSource;
-    const std::string absFolder = std::filesystem::path(absoluteSource).parent_path().string() + "/";
-    if (file.compare(0, absFolder.size(), absFolder) == 0) {
-        const std::string givenFolder = std::filesystem::path(givenSource).parent_path().string();
-        const std::string rest = file.substr(absFolder.size());
-        return givenFolder.empty() ? rest : givenFolder + "/" + rest;
-    }
+    const std::string_view absFolder = machine::FolderOf(absoluteSource);
+    if (!absFolder.empty() && file.compare(0, absFolder.size(), absFolder) == 0)
+        return std::string(machine::FolderOf(givenSource)) + file.substr(absFolder.size());
     return file;
 }
 } // namespace

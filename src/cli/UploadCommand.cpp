@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -11,6 +9,7 @@
 #include <thread>
 
 #include "cli/Commands.h"
+#include "cli/Terminal.h"
 #include "link/EmulatedBoard.h"
 #include "link/Link.h"
 #include "link/Upload.h"
@@ -45,7 +44,7 @@ extern "C" void OnInterrupt(int) {
 class Ticker {
   public:
     explicit Ticker(hwlink::UploadFlags& flags)
-        : flags_(flags), terminal_(::isatty(STDERR_FILENO) != 0), thread_([this] { Run(); }) {}
+        : flags_(flags), terminal_(StandardErrorIsTerminal()), thread_([this] { Run(); }) {}
     ~Ticker() { Stop(); }
 
     // Stops ticking; the line, when one was shown, ends with the figures the upload

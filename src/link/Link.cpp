@@ -3,20 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "link/PosixSerial.h"
-
 namespace hwlink {
-
-std::string DevicePathForPort(const std::string& portName) {
-    if (portName.size() == 4 && portName.compare(0, 3, "COM") == 0 && portName[3] >= '1' &&
-        portName[3] <= '4')
-        return "/dev/ttyS" + std::string(1, static_cast<char>(portName[3] - 1));
-    return portName;
-}
-
-std::unique_ptr<SerialLines> OpenSerialPort(const std::string& portName) {
-    return PosixSerialLines::Open(DevicePathForPort(portName));
-}
 
 void FairLock::lock() {
     std::unique_lock<std::mutex> guard(mutex_);

@@ -50,13 +50,15 @@ inline constexpr uint16_t kNoAnswer = 0xFFFF;
 // The entry of the port list that stands for the emulated board.
 inline constexpr const char* kBoardSimulatorName = "Board simulator";
 
-// "COM1" to "COM4" name /dev/ttyS0 to /dev/ttyS3; any other name is a device path.
+// The device a port name opens. On Linux "COM1" to "COM4" name /dev/ttyS0 to
+// /dev/ttyS3; on Windows "COMn" names "\\.\COMn". Any other name is a device path.
 std::string DevicePathForPort(const std::string& portName);
 
 // Opens the lines of a port by its name; nullptr when it cannot be opened.
 using PortOpener = std::function<std::unique_ptr<SerialLines>(const std::string& portName)>;
 
-// Opens a serial device (DevicePathForPort) with the POSIX implementation.
+// Opens a serial device (DevicePathForPort) with the platform's implementation: POSIX
+// (PosixSerial) or Win32 (WindowsSerial), chosen when the program is built.
 std::unique_ptr<SerialLines> OpenSerialPort(const std::string& portName);
 
 // A lock that admits its waiters in the order they came.

@@ -2,23 +2,59 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
+
+#include "link/Link.h"
 
 namespace hwlink {
 
-std::unique_ptr<PosixSerialLines> PosixSerialLines::Open(const std::string& devicePath) {
-    const int fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+namespace {
+
+class SystemCalls final : public PosixTerminalCalls {
+  public:
+    int open(const char* path, int flags) override { return ::open(path, flags); }
+    int isatty(int fd) override { return ::isatty(fd); }
+    int tcgetattr(int fd, termios* settings) override { return ::tcgetattr(fd, settings); }
+    int tcsetattr(int fd, int when, const termios* settings) override {
+        return ::tcsetattr(fd, when, settings);
+    }
+    int ioctl(int fd, unsigned long request, void* argument) override {
+        return ::ioctl(fd, request, argument);
+    }
+    int close(int fd) override { return ::close(fd); }
+};
+
+} // namespace
+
+PosixTerminalCalls& SystemTerminalCalls() {
+    static SystemCalls calls;
+    return calls;
+}
+
+std::string DevicePathForPort(const std::string& portName) {
+    if (portName.size() == 4 && portName.compare(0, 3, "COM") == 0 && portName[3] >= '1' &&
+        portName[3] <= '4')
+        return "/dev/ttyS" + std::string(1, static_cast<char>(portName[3] - 1));
+    return portName;
+}
+
+std::unique_ptr<SerialLines> OpenSerialPort(const std::string& portName) {
+    return PosixSerialLines::Open(DevicePathForPort(portName));
+}
+
+std::unique_ptr<PosixSerialLines> PosixSerialLines::Open(const std::string& devicePath,
+                                                         PosixTerminalCalls& calls) {
+    const int fd = calls.open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return nullptr;
     // Only a terminal has modem lines; anything else is no port.
     termios settings{};
-    if (!::isatty(fd) || ::tcgetattr(fd, &settings) != 0) {
-        ::close(fd);
+    if (!calls.isatty(fd) || calls.tcgetattr(fd, &settings) != 0) {
+        calls.close(fd);
         return nullptr;
     }
     // Exclusive: a further open of the device by anyone without CAP_SYS_ADMIN fails
     // with EBUSY until this one is closed.
-    ::ioctl(fd, TIOCEXCL);
+    calls.ioctl(fd, TIOCEXCL, nullptr);
     // Raw and 9600 baud; no character ever passes, so the speed does not matter. No
     // flow control, so RTS and DTR move only when the link moves them, and no hang-up
     // on close, so closing leaves the board's lines where they were.
@@ -28,32 +64,32 @@ std::unique_ptr<PosixSerialLines> PosixSerialLines::Open(const std::string& devi
     settings.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS | HUPCL);
     settings.c_cflag |= CLOCAL | CREAD;
     settings.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
-    ::tcsetattr(fd, TCSANOW, &settings); // as with every line call, the outcome is not used
-    return std::unique_ptr<PosixSerialLines>(new PosixSerialLines(fd));
+    calls.tcsetattr(fd, TCSANOW, &settings); // as with every line call, the outcome is not used
+    return std::unique_ptr<PosixSerialLines>(new PosixSerialLines(calls, fd));
 }
 
 PosixSerialLines::~PosixSerialLines() {
-    ::ioctl(fd_, TIOCNXCL);
-    ::close(fd_);
+    calls_.ioctl(fd_, TIOCNXCL, nullptr);
+    calls_.close(fd_);
 }
 
 void PosixSerialLines::SetBreak(bool on) {
-    ::ioctl(fd_, on ? TIOCSBRK : TIOCCBRK);
+    calls_.ioctl(fd_, on ? TIOCSBRK : TIOCCBRK, nullptr);
 }
 
 void PosixSerialLines::SetRts(bool on) {
-    const int bits = TIOCM_RTS;
-    ::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bits);
+    int bits = TIOCM_RTS;
+    calls_.ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bits);
 }
 
 void PosixSerialLines::SetDtr(bool on) {
-    const int bits = TIOCM_DTR;
-    ::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bits);
+    int bits = TIOCM_DTR;
+    calls_.ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bits);
 }
 
 bool PosixSerialLines::DsrOn() {
     int status = 0;
-    if (::ioctl(fd_, TIOCMGET, &status) != 0) return false;
+    if (calls_.ioctl(fd_, TIOCMGET, &status) != 0) return false;
     return (status & TIOCM_DSR) != 0;
 }
 

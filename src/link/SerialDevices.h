@@ -1,6 +1,7 @@
 #pragma once
-// The serial devices besides COM1 to COM4 that a user may pick: USB adapters and
-// ACM modems that exist at this moment, by their device path.
+// The serial ports besides COM1 to COM4 that a user may pick and that exist at this
+// moment: on Linux USB adapters and ACM modems by their device path, on Windows the
+// other COM ports by their name ("COM5", "COM12").
 
 #include <QStringList>
 

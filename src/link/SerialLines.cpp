@@ -5,24 +5,88 @@
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
+#ifdef _WIN32
+#include <windows.h>
+// After windows.h, whose types it uses.
+#include <timeapi.h>
+#endif
 
 namespace hwlink {
 
-void PauseFor(std::chrono::milliseconds duration) {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+#ifdef _WIN32
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+
+// A sleep on Windows lasts whole ticks of the system timer, 15.6 ms by default. A
+// high-resolution waitable timer (Windows 10 1803 and later) ends within a fraction of a
+// millisecond; where there is none, an ordinary waitable timer with the system timer
+// raised to 1 ms for the life of the program does nearly as well.
+class PauseTimer {
+  public:
+    PauseTimer() {
+        timer_ = ::CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
+                                          TIMER_ALL_ACCESS);
+        if (!timer_) {
+            RaiseSystemTimerOnce();
+            timer_ = ::CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+        }
+    }
+    ~PauseTimer() {
+        if (timer_) ::CloseHandle(timer_);
+    }
+    PauseTimer(const PauseTimer&) = delete;
+    PauseTimer& operator=(const PauseTimer&) = delete;
+
+    void SleepUntil(Clock::time_point end) {
+        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(end - Clock::now());
+        if (left.count() <= 0) return;
+        LARGE_INTEGER due;
+        due.QuadPart = -static_cast<LONGLONG>(left.count() / 100); // relative, 100 ns units
+        if (timer_ && ::SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE))
+            ::WaitForSingleObject(timer_, INFINITE);
+        else // whole milliseconds: a shorter sleep of the C++ library returns at once here
+            ::Sleep(static_cast<DWORD>(left.count() / 1000000));
+    }
+
+  private:
+    static void RaiseSystemTimerOnce() {
+        static const bool raised = ::timeBeginPeriod(1) == TIMERR_NOERROR;
+        (void)raised;
+    }
+    HANDLE timer_ = nullptr;
+};
+#endif
+
+void SleepUntil(Clock::time_point end) {
+#ifdef _WIN32
+    thread_local PauseTimer timer;
+    timer.SleepUntil(end);
+#else
 #ifdef __linux__
     // A thread's timers may fire up to 50 us late by default, to save wake-ups. Ask
     // once per thread for 1 us.
     thread_local const bool precise = ::prctl(PR_SET_TIMERSLACK, 1000UL, 0, 0, 0) == 0;
     (void)precise;
 #endif
+    std::this_thread::sleep_until(end);
+#endif
+}
+
+} // namespace
+
+void PauseFor(std::chrono::milliseconds duration) {
     // Even so a sleep ends some 60 us late on a busy machine, 6 % of a 1 ms pause. So
     // sleep to shortly before the end and wait out the rest awake: about a tenth of a
     // millisecond of processor time per pause, for a pause that is never short and
     // seldom long.
-    using Clock = std::chrono::steady_clock;
     constexpr auto kAwake = std::chrono::microseconds(100);
     const Clock::time_point end = Clock::now() + duration;
-    if (duration > 2 * kAwake) std::this_thread::sleep_until(end - kAwake);
+    if (duration > 2 * kAwake) SleepUntil(end - kAwake);
     while (Clock::now() < end)
         std::this_thread::yield();
 }

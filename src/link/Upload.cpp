@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "machine/FileIo.h"
+#include "machine/FileNames.h"
 #include "machine/IntelHex.h"
 
 namespace hwlink {
@@ -62,10 +63,8 @@ std::optional<int32_t> UploadTimerTick(UploadFlags& flags) {
 std::string FindUploadFile(const std::string& name) {
     if (name.empty()) return {};
     if (machine::FileExists(name)) return name;
-    const size_t slash = name.find_last_of('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    const std::string folder(machine::FolderOf(name));
+    const std::string base(machine::FileNamePart(name));
     std::error_code ec;
     std::vector<std::string> matches;
     for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec), end;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "machine/FileIo.h"
+#include "machine/FileNames.h"
 
 namespace machine {
 namespace {
@@ -44,8 +45,7 @@ bool BeyondBuffer(std::string_view line, int32_t size, int32_t& count, int32_t& 
 }
 
 size_t LastSeparator(std::string_view name) {
-    const size_t slash = name.find_last_of('/');
-    return slash == std::string_view::npos ? 0 : slash + 1;
+    return FileNameStart(name);
 }
 
 } // namespace

@@ -1,33 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "ProgramRun.h"
 #include "machine/FileIo.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct CliRun {
-    int exitCode;
-    std::string out, err;
-};
+using CliRun = testsupport::ProgramRun;
 
-// Runs brimsel-cli in folder `dir` with the given arguments (already quoted).
+// Runs brimsel-cli in folder `dir` with the given arguments, separated by blanks.
 CliRun Cli(const fs::path& dir, const std::string& args) {
-    const fs::path out = dir / ".stdout", err = dir / ".stderr";
-    const std::string command = "cd '" + dir.string() + "' && '" BRIMSEL_CLI "' " + args + " >'" +
-                                out.string() + "' 2>'" + err.string() + "'";
-    const int status = std::system(command.c_str());
-    CliRun r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, machine::ReadWholeFile(out.string()),
-          machine::ReadWholeFile(err.string())};
-    fs::remove(out);
-    fs::remove(err);
-    return r;
+    return testsupport::RunProgram(BRIMSEL_CLI, testsupport::SplitArgs(args), dir);
 }
 
 class CliAsm : public ::testing::Test {
@@ -86,5 +74,58 @@ TEST_F(CliAsm, BadArgumentsAndMissingSource) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("brimsel-cli asm SOURCE"), std::string::npos);
 }
+
+#ifdef _WIN32
+// "\" and "/" both separate folders, and a name may begin with a drive.
+TEST_F(CliAsm, WindowsNamesWithBackslashesAndDrives) {
+    const std::string absolute = (dir / "fx" / "worked" / "demo.s").make_preferred().string();
+    ASSERT_EQ(absolute.substr(1, 2), ":\\") << absolute;
+    const std::string drive = absolute.substr(0, 2);
+    for (const std::string& source :
+         {std::string("fx\\worked\\demo.s"), std::string("fx/worked\\demo.s"), absolute,
+          drive + "fx\\worked\\demo.s" /* from the current folder of that drive */}) {
+        fs::remove(dir / "fx/worked/demo.HEX");
+        const CliRun r = Cli(dir, "asm " + source);
+        EXPECT_EQ(r.exitCode, 0) << source << ": " << r.err;
+        EXPECT_EQ(r.out, "13 bytes, 11 listing lines, demo.HEX\n") << source;
+        EXPECT_EQ(Read(dir / "fx/worked/demo.HEX"),
+                  ":0D000000100100114501020304070881F3FF\r\n:00000001FF\r\n")
+            << source;
+    }
+    const CliRun error = Cli(dir, "asm fx\\incerr\\main.s");
+    EXPECT_EQ(error.exitCode, 1);
+    EXPECT_EQ(error.err, "fx\\incerr\\defs.s:4: Error: Unknown Symbol\n");
+}
+
+TEST_F(CliAsm, WindowsIncludeNamesWithDrivesAndRoots) {
+    const std::string defs = (dir / "fx" / "worked" / "defs.s").make_preferred().string();
+    struct Case {
+        const char* what;
+        std::string include;
+    } cases[] = {
+        {"absolute with its drive", defs},
+        {"from the root of the main file's drive", defs.substr(2)},
+        {"forward slashes", (dir / "fx/worked/defs.s").generic_string()},
+        {"the main file's drive, relative", defs.substr(0, 2) + "fx\\worked\\defs.s"},
+        {"relative with backslashes", "fx\\worked\\defs.s"},
+    };
+    for (const Case& c : cases) {
+        machine::WriteWholeFile((dir / "inc.s").string(), " ORG\r\n INCLUDE " + c.include + "\r\n");
+        const CliRun r = Cli(dir, "asm inc.s");
+        EXPECT_EQ(r.exitCode, 0) << c.what << ": " << r.err;
+        EXPECT_EQ(r.out, "2 bytes, 4 listing lines, inc.HEX\n") << c.what << ": " << c.include;
+    }
+}
+#else
+// "\" and ":" are ordinary characters of a file name on Linux.
+TEST_F(CliAsm, BackslashAndColonArePartOfALinuxName) {
+    EXPECT_EQ(Cli(dir, "asm fx\\worked\\demo.s").exitCode, 2);
+    machine::WriteWholeFile((dir / "c:odd\\name.s").string(), " ORG\r\n INX A\r\n");
+    const CliRun r = Cli(dir, "asm c:odd\\name.s");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "2 bytes, 2 listing lines, c:odd\\name.HEX\n");
+    EXPECT_TRUE(fs::exists(dir / "c:odd\\name.HEX"));
+}
+#endif
 
 } // namespace

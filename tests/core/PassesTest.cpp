@@ -89,7 +89,12 @@ TEST(Compile, IncludeNamesAndMissingFiles) {
         const char* bytes;
     };
     const std::string main = kFixtures + "/worked/x.s";
-    for (const Case c : {Case{" INCLUDE defs.s", "81"}, Case{" include DEFS.S", ""},
+#ifdef _WIN32
+    const char* const otherCase = "81"; // file names ignore letter case
+#else
+    const char* const otherCase = "";
+#endif
+    for (const Case c : {Case{" INCLUDE defs.s", "81"}, Case{" include DEFS.S", otherCase},
                          Case{" INCLUDE defs.s;note", ""}, Case{" INCLUDE nothere.s", ""},
                          Case{" INCLUDE", ""}, Case{" INCLUDE ..\\worked\\defs.s", "81"}}) {
         EXPECT_EQ(Assemble(c.source, main).Bytes(), c.bytes) << c.source;

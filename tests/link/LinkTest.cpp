@@ -168,9 +168,11 @@ TEST(LinkPorts, OpenFailsWhenThePortCannotBeOpenedAndReopenReplacesTheOldPort) {
     EXPECT_EQ(opened, 1);
 }
 
+#ifndef _WIN32 // WindowsSerialTest.cpp has the Windows names
 TEST(LinkPorts, ComNamesMapToTheFirstFourSerialDevices) {
     EXPECT_EQ(DevicePathForPort("COM1"), "/dev/ttyS0");
     EXPECT_EQ(DevicePathForPort("COM4"), "/dev/ttyS3");
     EXPECT_EQ(DevicePathForPort("COM5"), "COM5");
     EXPECT_EQ(DevicePathForPort("/dev/ttyUSB0"), "/dev/ttyUSB0");
 }
+#endif

@@ -1,5 +1,6 @@
 // The serial-device port on a pseudo-terminal: it opens like a serial device but has
 // no modem lines, so every line call fails and the link must carry on regardless.
+// Its line calls are checked through a recording double of the system calls.
 // No serial device of the machine running the tests is ever opened.
 
 #include <gtest/gtest.h>
@@ -10,9 +11,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 
+#include "LineSequences.h"
 #include "link/Link.h"
 #include "link/PosixSerial.h"
 
@@ -39,7 +42,130 @@ class Pty : public ::testing::Test {
     void TearDown() override { ::close(master); }
 };
 
+// The system calls of the POSIX lines, recorded. Nothing is opened: the double hands
+// out a made-up file descriptor. Each ioctl that changes a line, or reads DSR, is
+// recorded as that line call; any other ioctl is kept apart.
+class RecordingTerminal : public PosixTerminalCalls {
+  public:
+    static constexpr int kFd = 1042;
+    std::vector<std::string> opened;
+    int openFlags = 0;
+    bool terminal = true;
+    bool linesFail = false;
+    std::deque<bool> dsr;
+    std::vector<RecordedCall> lineCalls;
+    std::vector<unsigned long> otherIoctls;
+    std::vector<int> closed;
+    termios applied{};
+
+    int open(const char* path, int flags) override {
+        opened.push_back(path);
+        openFlags = flags;
+        return kFd;
+    }
+    int isatty(int fd) override { return fd == kFd && terminal; }
+    int tcgetattr(int, termios* settings) override {
+        *settings = termios{};
+        settings->c_cflag = CRTSCTS | HUPCL;
+        settings->c_iflag = IXON | IXOFF;
+        return 0;
+    }
+    int tcsetattr(int, int, const termios* settings) override {
+        applied = *settings;
+        return 0;
+    }
+    int ioctl(int fd, unsigned long request, void* argument) override {
+        EXPECT_EQ(fd, kFd);
+        const int bits = argument ? *static_cast<int*>(argument) : 0;
+        switch (request) {
+        case TIOCSBRK: return Line(LineCall::SetBreak);
+        case TIOCCBRK: return Line(LineCall::ClearBreak);
+        case TIOCMBIS:
+        case TIOCMBIC:
+            if (bits == TIOCM_RTS)
+                return Line(request == TIOCMBIS ? LineCall::SetRts : LineCall::ClearRts);
+            if (bits == TIOCM_DTR)
+                return Line(request == TIOCMBIS ? LineCall::SetDtr : LineCall::ClearDtr);
+            break;
+        case TIOCMGET: {
+            Line(LineCall::GetDsr);
+            if (linesFail) return -1;
+            const bool on = !dsr.empty() && dsr.front();
+            if (!dsr.empty()) dsr.pop_front();
+            // The other lines are up, so only the DSR bit may be read.
+            *static_cast<int*>(argument) =
+                TIOCM_CTS | TIOCM_CD | TIOCM_RTS | TIOCM_DTR | (on ? TIOCM_DSR : 0);
+            return 0;
+        }
+        default: break;
+        }
+        otherIoctls.push_back(request);
+        return 0;
+    }
+    int close(int fd) override {
+        closed.push_back(fd);
+        return 0;
+    }
+
+  private:
+    int Line(LineCall call) {
+        lineCalls.push_back({call});
+        return linesFail ? -1 : 0;
+    }
+};
+
+// A link whose ports open on the recording double.
+struct PosixRecordedLink {
+    RecordingTerminal terminal;
+    Link link{[this](const std::string& name) -> std::unique_ptr<SerialLines> {
+        return PosixSerialLines::Open(DevicePathForPort(name), terminal);
+    }};
+};
+
 } // namespace
+
+TEST(PosixSerialCalls, EveryLinkOperationMakesTheRecordedLineCalls) {
+    for (const LineSequenceCase& c : LineSequenceCases()) {
+        SCOPED_TRACE(c.what);
+        const RecordedSequence expected = RecordOnTheLineInterface(c);
+        PosixRecordedLink r;
+        ASSERT_TRUE(r.link.OpenPort("COM1"));
+        r.terminal.dsr.assign(c.dsr.begin(), c.dsr.end());
+        EXPECT_EQ(c.op(r.link), expected.answer);
+        EXPECT_EQ(CallLetters(r.terminal.lineCalls), CallLetters(expected.calls));
+        EXPECT_EQ(r.terminal.otherIoctls, (std::vector<unsigned long>{TIOCEXCL}));
+    }
+}
+
+TEST(PosixSerialCalls, OpensTheDeviceExclusivelyAndReleasesItOnClose) {
+    PosixRecordedLink r;
+    ASSERT_TRUE(r.link.OpenPort("COM2"));
+    EXPECT_EQ(r.terminal.opened, (std::vector<std::string>{"/dev/ttyS1"}));
+    EXPECT_EQ(r.terminal.openFlags, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    EXPECT_EQ(r.terminal.applied.c_cflag & (CRTSCTS | HUPCL), 0u);
+    EXPECT_EQ(r.terminal.applied.c_iflag & (IXON | IXOFF), 0u);
+    EXPECT_EQ(::cfgetospeed(&r.terminal.applied), B9600);
+    EXPECT_TRUE(r.terminal.lineCalls.empty()); // no line is set at opening
+    r.link.ClosePort();
+    EXPECT_EQ(r.terminal.otherIoctls, (std::vector<unsigned long>{TIOCEXCL, TIOCNXCL}));
+    EXPECT_EQ(r.terminal.closed, (std::vector<int>{RecordingTerminal::kFd}));
+}
+
+TEST(PosixSerialCalls, FailingLineCallsLeaveTheLinkGoing) {
+    PosixRecordedLink r;
+    ASSERT_TRUE(r.link.OpenPort("COM1"));
+    r.terminal.linesFail = true;
+    r.link.EnableWrite();
+    EXPECT_EQ(r.link.ReadPC(), kNoAnswer); // a failed status query reads as DSR off
+    EXPECT_EQ(r.terminal.lineCalls.size(), 28u * 27 + 27 + 77);
+}
+
+TEST(PosixSerialCalls, SomethingThatIsNoTerminalIsNoPort) {
+    PosixRecordedLink r;
+    r.terminal.terminal = false;
+    EXPECT_FALSE(r.link.OpenPort("COM1"));
+    EXPECT_EQ(r.terminal.closed, (std::vector<int>{RecordingTerminal::kFd}));
+}
 
 TEST_F(Pty, OpensRawAt9600WithoutFlowControlOrHangUp) {
     auto port = PosixSerialLines::Open(path);

@@ -2,16 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "ProgramRun.h"
 #include "machine/FileIo.h"
 #include "machine/IntelHex.h"
 
@@ -19,10 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct CliRun {
-    int exitCode;
-    std::string out, err;
-};
+using CliRun = testsupport::ProgramRun;
 
 class CliUpload : public ::testing::Test {
   protected:
@@ -38,12 +38,7 @@ class CliUpload : public ::testing::Test {
     void TearDown() override { fs::remove_all(dir); }
 
     CliRun Cli(const std::string& args) {
-        const fs::path out = dir / ".stdout", err = dir / ".stderr";
-        const std::string command = "cd '" + dir.string() + "' && '" BRIMSEL_CLI "' " + args +
-                                    " >'" + out.string() + "' 2>'" + err.string() + "'";
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, machine::ReadWholeFile(out.string()),
-                machine::ReadWholeFile(err.string())};
+        return testsupport::RunProgram(BRIMSEL_CLI, testsupport::SplitArgs(args), dir);
     }
 };
 
@@ -100,6 +95,23 @@ TEST_F(CliUpload, FailuresSayWhatFailedAndExitWithTheirCode) {
     }
 }
 
+#ifdef _WIN32
+TEST_F(CliUpload, WindowsNamesWithBackslashesAndDrivesReachTheFile) {
+    fs::create_directories(dir / "sub");
+    fs::copy_file(dir / "count.s", dir / "sub" / "count.s");
+    ASSERT_EQ(Cli("asm sub\\count.s").exitCode, 0);
+    const std::string absolute = (dir / "sub" / "count.HEX").make_preferred().string();
+    for (const std::string& file : {std::string("sub\\count.HEX"), std::string("sub/count.hex"),
+                                    absolute, absolute.substr(0, 2) + "sub\\count.HEX"}) {
+        const CliRun r = Cli("upload " + file + " --port sim --verify");
+        EXPECT_EQ(r.exitCode, 0) << file << ": " << r.err;
+        EXPECT_EQ(r.out, "26 bytes written, verified\n") << file;
+    }
+    const CliRun missing = Cli("upload sub\\missing.hex --port sim");
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, "brimsel-cli upload: No such file: sub\\missing.hex; nothing written\n");
+}
+#else
 TEST_F(CliUpload, APortWithNoBoardBehindItFailsTheVerify) {
     // A pseudo-terminal opens like a serial device, but its line calls fail and nothing
     // answers. Before, the upload printed "2 bytes written" and succeeded.
@@ -193,3 +205,4 @@ TEST_F(CliUpload, OnATerminalProgressIsOneLineUpdatedInPlace) {
     EXPECT_NE(cancelled.err.find("\r\nbrimsel-cli upload: Cancelled after "), std::string::npos)
         << cancelled.err;
 }
+#endif

@@ -10,6 +10,12 @@
 #include <mutex>
 #include <thread>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "TestLinks.h"
 #include "asm/Assembler.h"
 #include "asm/SourceText.h"
@@ -100,7 +106,7 @@ TEST(UploadFigures, MulDivRoundsHalvesAwayFromZero) {
         {INT32_MAX, 2, 2, INT32_MAX},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.result) << c.a << "*" << c.b << "/" << c.c;
+        EXPECT_EQ(hwlink::MulDiv(c.a, c.b, c.c), c.result) << c.a << "*" << c.b << "/" << c.c;
 }
 
 TEST(UploadFigures, TimerTickShowsProgressAndAcknowledgesTheEnd) {
@@ -151,7 +157,12 @@ TEST(UploadFigures, MeterShowsBytesPercentAndTimeLeftFromThePaceSeen) {
 TEST_F(UploadFiles, FindsTheCompileStepsFileWhoseNameDiffersInCase) {
     const std::string upper = Write("Demo.HEX", ":00000001FF\r\n");
     EXPECT_EQ(FindUploadFile(upper), upper);
+#ifdef _WIN32
+    // The system itself ignores letter case: the name as given opens the file.
+    EXPECT_EQ(FindUploadFile((dir / "demo.hex").string()), (dir / "demo.hex").string());
+#else
     EXPECT_EQ(FindUploadFile((dir / "demo.hex").string()), upper);
+#endif
     EXPECT_EQ(FindUploadFile((dir / "demo.he").string()), "");
     EXPECT_EQ(FindUploadFile((dir / "nofolder" / "demo.hex").string()), "");
     EXPECT_EQ(FindUploadFile(""), "");
@@ -218,9 +229,20 @@ TEST_F(UploadFiles, RecordsBeyondTheFlashAreCountedAndTheRestIsWritten) {
 }
 
 TEST_F(UploadFiles, AnUnreadableFileIsReportedAndWritesNothing) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
     const std::string path = Write("locked.hex", ":0100000001FE\r\n");
+#ifdef _WIN32
+    // Windows keeps a file open without sharing from every other reader.
+    const HANDLE lock = ::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    struct Unlock {
+        HANDLE h;
+        ~Unlock() { ::CloseHandle(h); }
+    } unlock{lock};
+#else
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
     fs::permissions(path, fs::perms::none);
+#endif
     RecordedLink r;
     UploadFlags flags;
     const UploadReport report = Upload(r.link, flags, path);

@@ -2,15 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "ProgramRun.h"
 
 namespace {
 
@@ -22,35 +19,11 @@ struct Outcome {
     std::string err;
 };
 
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 Outcome RunCli(const std::vector<std::string>& args) {
-    const fs::path errFile =
-        fs::temp_directory_path() / ("brimsel_run_err_" + std::to_string(getpid()));
-    std::string command = Quote(BRIMSEL_CLI) + " run";
-    for (const std::string& a : args)
-        command += " " + Quote(a);
-    command += " 2>" + Quote(errFile.string());
-    Outcome o;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return o;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        o.out.append(buffer, n);
-    const int status = pclose(pipe);
-    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(errFile);
-    std::stringstream ss;
-    ss << err.rdbuf();
-    o.err = ss.str();
-    fs::remove(errFile);
-    return o;
+    std::vector<std::string> words = {"run"};
+    words.insert(words.end(), args.begin(), args.end());
+    const testsupport::ProgramRun r = testsupport::RunProgram(BRIMSEL_CLI, words);
+    return {r.exitCode, r.out, r.err};
 }
 
 std::string Fixture(const char* name) {
@@ -146,14 +119,16 @@ TEST(RunCommand, DefaultLimitIsOneHundredMillionInstructions) {
 }
 
 TEST(RunCommand, WritesNoFiles) {
-    const fs::path dir = fs::temp_directory_path() / ("brimsel_run_" + std::to_string(getpid()));
+    const fs::path dir = fs::temp_directory_path() /
+                          ("brimsel_run_" + std::to_string(testsupport::ProcessId()));
+    fs::remove_all(dir);
     fs::create_directories(dir);
     fs::copy_file(Fixture("sum.s"), dir / "sum.s", fs::copy_options::overwrite_existing);
     const Outcome o = RunCli({(dir / "sum.s").string()});
     EXPECT_EQ(o.code, 0) << o.err;
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename());
+        names.push_back(e.path().filename().string());
     fs::remove_all(dir);
     EXPECT_EQ(names, std::vector<std::string>{"sum.s"});
 }

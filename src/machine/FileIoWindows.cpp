@@ -1,0 +1,131 @@
+// FileIo.h on Windows. Names are in the system's ANSI code page, as the program's
+// command line is, so the ...A functions take them as they are.
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+
+#include "machine/FileIo.h"
+
+namespace machine {
+
+namespace {
+
+// Closes the handle it holds when it goes.
+class OwnedHandle {
+  public:
+    explicit OwnedHandle(HANDLE h) : h_(h) {}
+    ~OwnedHandle() { Close(); }
+    OwnedHandle(const OwnedHandle&) = delete;
+    OwnedHandle& operator=(const OwnedHandle&) = delete;
+    bool Valid() const { return h_ != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const { return h_; }
+    bool Close() {
+        const bool ok = !Valid() || ::CloseHandle(h_) != 0;
+        h_ = INVALID_HANDLE_VALUE;
+        return ok;
+    }
+
+  private:
+    HANDLE h_;
+};
+
+// A name beside path that no file has yet, as mkstemp gives on Linux: path followed by
+// "." and six characters from the process number, the time and a counter.
+std::string TemporaryNameBeside(const std::string& path) {
+    static std::atomic<unsigned> counter{0};
+    const unsigned long long seed =
+        (static_cast<unsigned long long>(::GetCurrentProcessId()) << 32) ^ ::GetTickCount64() ^
+        (counter++ * 0x9E3779B9ull);
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string name = path + ".";
+    unsigned long long v = seed;
+    for (int i = 0; i < 6; ++i) {
+        name += kLetters[v % 62];
+        v /= 62;
+    }
+    return name;
+}
+
+} // namespace
+
+std::string ReadWholeFile(const std::string& path) {
+    OwnedHandle file(::CreateFileA(path.c_str(), GENERIC_READ,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    // A folder does not open this way; a device (CON, a COM port) opens but is no file.
+    if (!file.Valid() || ::GetFileType(file.Get()) != FILE_TYPE_DISK)
+        throw FileError(FileError::Reason::Open, path, "Cannot open file " + path);
+    std::string bytes;
+    char chunk[65536];
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadFile(file.Get(), chunk, sizeof chunk, &got, nullptr))
+            throw FileError(FileError::Reason::Read, path, "Cannot read file " + path);
+        if (got == 0) break;
+        bytes.append(chunk, got);
+    }
+    return bytes;
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return path.substr(0, 1);
+    return path.substr(0, slash);
+}
+
+std::string ResolveLinks(const std::string& path) {
+    return path;
+}
+
+void WriteWholeFile(const std::string& path, std::string_view bytes) {
+    // A file marked read-only is left alone.
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        throw FileError(FileError::Reason::ReadOnly, path, path + " is read-only");
+    std::string temporary;
+    HANDLE h = INVALID_HANDLE_VALUE;
+    for (int tries = 0; tries < 100 && h == INVALID_HANDLE_VALUE; ++tries) {
+        temporary = TemporaryNameBeside(path);
+        h = ::CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
+    }
+    const DWORD createError = h == INVALID_HANDLE_VALUE ? ::GetLastError() : 0;
+    OwnedHandle file(h);
+    if (!file.Valid()) {
+        if (createError == ERROR_ACCESS_DENIED)
+            throw FileError(FileError::Reason::FolderNotWritable, path,
+                            "Cannot create file " + path + ": the folder " + FolderOf(path) +
+                                " cannot be written");
+        throw FileError(FileError::Reason::Create, path, "Cannot create file " + path);
+    }
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < bytes.size()) {
+        const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+        DWORD put = 0;
+        ok = ::WriteFile(file.Get(), bytes.data() + done, want, &put, nullptr) != 0 && put > 0;
+        done += put;
+    }
+    if (ok && !::FlushFileBuffers(file.Get())) ok = false;
+    if (!file.Close()) ok = false;
+    // The file in place is replaced in one step: a reader sees the old bytes or the new.
+    if (!ok || !::MoveFileExA(temporary.c_str(), path.c_str(),
+                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        ::DeleteFileA(temporary.c_str());
+        throw FileError(FileError::Reason::Create, path, "Cannot create file " + path);
+    }
+}
+
+bool FileExists(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+} // namespace machine
