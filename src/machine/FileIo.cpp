@@ -18,7 +18,7 @@ namespace {
 
 [[noreturn]] void ThrowCannotCreate(const std::string& path, int error) {
     if (error == EACCES || error == EPERM || error == EROFS) {
-        const std::string folder = FolderOf(path);
+        const std::string folder = ContainingFolder(path);
         throw FileError(FileError::Reason::FolderNotWritable, path,
                         "Cannot create file " + path + ": the folder " + folder +
                             " cannot be written");
@@ -52,7 +52,7 @@ std::string ReadWholeFile(const std::string& path) {
     return bytes;
 }
 
-std::string FolderOf(const std::string& path) {
+std::string ContainingFolder(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
@@ -69,7 +69,7 @@ std::string ResolveLinks(const std::string& path) {
         const ssize_t n = ::readlink(at.c_str(), target.data(), target.size());
         if (n <= 0) return at;
         target.resize(static_cast<size_t>(n));
-        at = target.front() == '/' ? target : FolderOf(at) + "/" + target;
+        at = target.front() == '/' ? target : ContainingFolder(at) + "/" + target;
     }
     return at;
 }

@@ -43,6 +43,6 @@ bool FileExists(const std::string& path);
 std::string ResolveLinks(const std::string& path);
 
 // The folder part of a path ("." for a bare name).
-std::string FolderOf(const std::string& path);
+std::string ContainingFolder(const std::string& path);
 
 } // namespace machine

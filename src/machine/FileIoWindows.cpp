@@ -71,7 +71,7 @@ std::string ReadWholeFile(const std::string& path) {
     return bytes;
 }
 
-std::string FolderOf(const std::string& path) {
+std::string ContainingFolder(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
     if (slash == std::string::npos) return ".";
     if (slash == 0) return path.substr(0, 1);
@@ -101,7 +101,7 @@ void WriteWholeFile(const std::string& path, std::string_view bytes) {
     if (!file.Valid()) {
         if (createError == ERROR_ACCESS_DENIED)
             throw FileError(FileError::Reason::FolderNotWritable, path,
-                            "Cannot create file " + path + ": the folder " + FolderOf(path) +
+                            "Cannot create file " + path + ": the folder " + ContainingFolder(path) +
                                 " cannot be written");
         throw FileError(FileError::Reason::Create, path, "Cannot create file " + path);
     }

@@ -127,7 +127,7 @@ QString FileCommands::FileErrorText(const machine::FileError& e) const {
     case Reason::FolderNotWritable:
         return QObject::tr("The folder %1 cannot be written, so %2 was not saved; use Save As "
                            "to keep the program in a folder of your own.")
-            .arg(FromFileSystem(machine::FolderOf(e.path)), FileNamePart(file));
+            .arg(FromFileSystem(machine::ContainingFolder(e.path)), FileNamePart(file));
     default: return QString::fromLocal8Bit(e.what());
     }
 }

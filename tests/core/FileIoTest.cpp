@@ -96,9 +96,9 @@ TEST(WriteWholeFile, UnwritableFolderIsNamed) {
     if (::geteuid() != 0) ::chmod(folder.c_str(), 0755);
 }
 
-TEST(FolderOf, Table) {
-    EXPECT_EQ(machine::FolderOf("a.s"), ".");
-    EXPECT_EQ(machine::FolderOf("/a.s"), "/");
-    EXPECT_EQ(machine::FolderOf("/x/y/a.s"), "/x/y");
-    EXPECT_EQ(machine::FolderOf("x/a.s"), "x");
+TEST(ContainingFolder, Table) {
+    EXPECT_EQ(machine::ContainingFolder("a.s"), ".");
+    EXPECT_EQ(machine::ContainingFolder("/a.s"), "/");
+    EXPECT_EQ(machine::ContainingFolder("/x/y/a.s"), "/x/y");
+    EXPECT_EQ(machine::ContainingFolder("x/a.s"), "x");
 }
