@@ -255,6 +255,35 @@ void TForm1::CreateMenus() {
     Project1->setObjectName("Project1");
     Compile1 = item(Project1, tr("Compile"), "Compile1", QKeySequence(Qt::CTRL | Qt::Key_F9),
                     &TForm1::Compile1Click);
+    Project1->addSeparator();
+    // The simulator's buttons from the keyboard, as debuggers bind them; each acts as a
+    // click on its button would, so it does nothing while the button is disabled.
+    const auto press = [this](QToolButton* b) {
+        if (b->isEnabled()) b->click();
+    };
+    Run1 = item(Project1, tr("Run"), "Run1", QKeySequence(Qt::Key_F5), &TForm1::Run1Click);
+    Step1 = item(Project1, tr("Step"), "Step1", QKeySequence(Qt::Key_F8), &TForm1::Step1Click);
+    Stop1 = item(Project1, tr("Stop"), "Stop1", QKeySequence(Qt::SHIFT | Qt::Key_F5),
+                 &TForm1::Stop1Click);
+    runKeys_ = press;
+    ToggleBreakpoint2 = item(Project1, tr("Toggle Breakpoint"), "ToggleBreakpoint2",
+                             QKeySequence(Qt::Key_F9), &TForm1::ListBox1DblClick);
+    Project1->addSeparator();
+    Reset1 = item(Project1, tr("Reset"), "Reset1", {}, &TForm1::Reset1Click);
+    ResetAll1 = item(Project1, tr("Reset All"), "ResetAll1", {}, &TForm1::ResetAll1Click);
+    connect(Project1, &QMenu::aboutToShow, this, [this] {
+        Run1->setEnabled(RunButton1->isEnabled());
+        Step1->setEnabled(StepButton1->isEnabled());
+        Stop1->setEnabled(StopButton1->isEnabled());
+        ToggleBreakpoint2->setEnabled(ListBox1->isVisible());
+        Reset1->setEnabled(!runActive_);
+        ResetAll1->setEnabled(!runActive_);
+    });
+    connect(Project1, &QMenu::aboutToHide, this, [this] {
+        // Shortcuts act whatever the menu showed; each checks its own state.
+        for (QAction* a : {Run1, Step1, Stop1, ToggleBreakpoint2, Reset1, ResetAll1})
+            a->setEnabled(true);
+    });
 
     Connect1 = bar->addAction(tr("&Connect"));
     Connect1->setObjectName("Connect1");
@@ -781,7 +810,37 @@ void TForm1::StopRun() {
     if (runActive_) EndRun();
 }
 
+void TForm1::Run1Click() {
+    runKeys_(RunButton1);
+}
+
+void TForm1::Step1Click() {
+    runKeys_(StepButton1);
+}
+
+void TForm1::Stop1Click() {
+    runKeys_(StopButton1);
+}
+
+void TForm1::Reset1Click() {
+    // R0 = 0: the next start fetches from address 1 again. Nothing else changes.
+    if (runActive_) return;
+    SetRegister(0, 0);
+    ShowCurrentLine();
+    statusBar()->showMessage(tr("Reset: the next run starts at address 1"));
+}
+
+void TForm1::ResetAll1Click() {
+    if (runActive_) return;
+    Mach.Regs.fill(0);
+    Mach.Ports.fill(0);
+    ShowMachineState();
+    ShowCurrentLine();
+    statusBar()->showMessage(tr("Reset all: registers and ports are 0"));
+}
+
 void TForm1::ListBox1DblClick() {
+    if (ListBox1->isHidden()) return;
     const int32_t index = ListBox1ItemIndex();
     if (index < 0) return;
     std::string line = ListingLines()[static_cast<size_t>(index)];
@@ -794,7 +853,10 @@ void TForm1::ListBox1DblClick() {
 void TForm1::ListBox1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers /*Shift*/, int X,
                                int Y) {
     if (Button != Qt::RightButton) return;
-    // The popup opens where the pointer is.
+    // The line under the pointer is selected first, so that "Toggle Brekpoint" acts on
+    // the line the user pointed at; the popup opens where the pointer is.
+    if (const QModelIndex at = ListBox1->indexAt(QPoint(X, Y)); at.isValid())
+        SetListBox1ItemIndex(at.row());
     PopupMenu2->popup(ListBox1->viewport()->mapToGlobal(QPoint(X, Y)));
 }
 

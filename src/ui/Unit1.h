@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,6 +130,12 @@ class TForm1 : public QMainWindow {
     QAction* ZoomReset1;
     QMenu* Project1;
     QAction* Compile1;
+    QAction* Run1;              // F5
+    QAction* Step1;             // F8
+    QAction* Stop1;             // Shift+F5
+    QAction* ToggleBreakpoint2; // F9: the marker of the selected listing line
+    QAction* Reset1;            // R0 := 0
+    QAction* ResetAll1;         // every register and port := 0
     QAction* Connect1;
     QMenu* Help1;
     QAction* AssemblerHelpF11;
@@ -164,6 +171,11 @@ class TForm1 : public QMainWindow {
     void FindDialog1Find();
     void ReplaceDialog1Find();
     void ReplaceDialog1Replace(bool all);
+    void Run1Click();
+    void Step1Click();
+    void Stop1Click();
+    void Reset1Click();
+    void ResetAll1Click();
     void FindNext1Click();
     void FindPrevious1Click();
     void ToggleComment1Click();
@@ -238,6 +250,7 @@ class TForm1 : public QMainWindow {
     QLabel* caretLabel_;
     QString caption_;
     int zoom_ = 0;
+    std::function<void(QToolButton*)> runKeys_;
     ListingModel* listing_;
     HelpWindow* help_ = nullptr;
     QPointer<QWidget> connection_;

@@ -269,8 +269,8 @@ class SimulatorWindowTest : public QObject {
 
         // Select the marked line, then remove its marker from the popup opened over
         // another line.
-        ClickLine(4);
-        ClickLine(1, Qt::RightButton);
+        ClickLine(1);
+        ClickLine(4, Qt::RightButton); // the line under the pointer is the one toggled
         QTRY_VERIFY(form->PopupMenu2->isVisible());
         QCOMPARE(form->ListBox1ItemIndex(), 4);
         QTest::mouseClick(form->PopupMenu2, Qt::LeftButton, {},
@@ -347,7 +347,8 @@ class SimulatorWindowTest : public QObject {
         QTRY_VERIFY(form->PopupMenu2->isVisible());
         QCOMPARE(form->PopupMenu2->pos(),
                  form->ListBox1->viewport()->mapToGlobal(LineRect(1).center()));
-        QCOMPARE(form->ListBox1ItemIndex(), 3);
+        // Before: the popup acted on the line selected before the right click.
+        QCOMPARE(form->ListBox1ItemIndex(), 1);
         form->PopupMenu2->hide();
         for (const std::string& text : form->ListingLines())
             QVERIFY(text.empty() || text[0] == ' ');
@@ -356,6 +357,37 @@ class SimulatorWindowTest : public QObject {
         form->ToggleBrekpoint1->trigger();
         for (const std::string& text : form->ListingLines())
             QVERIFY(text.empty() || text[0] == ' ');
+    }
+
+    void keysForTheSimulatorAndTheBreakpoint() {
+        Compile(LoopSource);
+        form->SetListBox1ItemIndex(4); // INX R2
+        PressKey(form.get(), Qt::Key_F9);
+        QVERIFY(Line(4).startsWith('>'));
+        PressKey(form.get(), Qt::Key_F5); // RUN: stops after INX R2
+        WaitForEndRun();
+        QCOMPARE(int(form->MachineState().Regs[2]), 1);
+        PressKey(form.get(), Qt::Key_F8); // STEP: BNX R7 back to LOOP (address 7)
+        WaitForEndRun();
+        QCOMPARE(int(form->MachineState().Regs[0]), 6);
+        QCOMPARE(form->ListBox1ItemIndex(), 3);
+        PressKey(form.get(), Qt::Key_F9); // the current line is the selected one
+        QVERIFY(Line(3).startsWith('>'));
+        // Reset: the next start fetches from address 1 again; Reset All zeroes the rest.
+        form->Reset1->trigger();
+        QCOMPARE(int(form->MachineState().Regs[0]), 0);
+        QCOMPARE(int(form->MachineState().Regs[2]), 1);
+        QCOMPARE(Cell(form->RegGrid1, 0), QString("0"));
+        form->ResetAll1->trigger();
+        QCOMPARE(int(form->MachineState().Regs[2]), 0);
+        QCOMPARE(Cell(form->RegGrid1, 2), QString("0"));
+        // Shift+F5 stops an endless run.
+        QTest::mouseClick(form->EditButton1, Qt::LeftButton);
+        Compile(EndlessSource);
+        PressKey(form.get(), Qt::Key_F5);
+        QVERIFY(form->RunActive());
+        PressKey(form.get(), Qt::Key_F5, Qt::ShiftModifier);
+        WaitForEndRun();
     }
 
     // The cells are read with the default 0 and their low 16 bits, then shown in the
