@@ -242,7 +242,7 @@ class WarningFinder {
                 placement.push_back(
                     Make(i, "the first run starts at address 1 and never executes this "
                             "statement at address 0; begin the program with ORG"));
-            if (address < machine::kMemorySize && address + bytes > machine::kMemorySize)
+            if (address <= machine::kMemorySize && address + bytes > machine::kMemorySize)
                 placement.push_back(
                     Make(i, "bytes from address 4096 on lie beyond the 4096-byte memory "
                             "and overwrite the start of the program"));
