@@ -2,6 +2,7 @@
 
 #include "asm/Assembler.h"
 #include "asm/SourceText.h"
+#include "asm/Warnings.h"
 #include "cli/Commands.h"
 #include "cli/SourceLoad.h"
 #include "machine/FileIo.h"
@@ -15,7 +16,9 @@ const char* const AsmUsage =
     "    Assembles SOURCE in two passes (INCLUDE names relative to SOURCE's folder).\n"
     "    When the program has bytes, writes the Intel HEX file beside SOURCE with the\n"
     "    extension .HEX, writes the listing to FILE when asked, and prints a summary.\n"
-    "    An assembly error prints FILE:LINE: Error: MESSAGE and exits 1.\n";
+    "    An assembly error prints FILE:LINE: Error: MESSAGE and exits 1. After a good\n"
+    "    assembly, FILE:LINE: Warning: MESSAGE lines on standard error point at likely\n"
+    "    slips (a label as a register, a value cut to fit); they do not change the result.\n";
 
 int AsmCommand(const Args& args);
 const Registration reg({"asm", AsmCommand, AsmUsage});
@@ -26,7 +29,8 @@ int AsmCommand(const Args& args) {
         if (args[i] == "--listing" && i + 1 < args.size()) {
             listing = args[++i];
         } else if (!args[i].empty() && args[i][0] == '-') {
-            std::fprintf(stderr, "brimsel-cli asm: unknown option %s\n%s", args[i].c_str(), AsmUsage);
+            std::fprintf(stderr, "brimsel-cli asm: unknown option %s\n%s", args[i].c_str(),
+                         AsmUsage);
             return 2;
         } else if (source.empty()) {
             source = args[i];
@@ -46,6 +50,10 @@ int AsmCommand(const Args& args) {
     if (!LoadSource(source, loaded)) return 2;
     const assembler::CompileResult r = assembler::Compile(m, a, loaded.lines, loaded.path, true);
     if (ReportCompileFailure(source, loaded.path, r)) return 1;
+    for (const assembler::Warning& w : assembler::FindWarnings(loaded.lines, loaded.path, m, a))
+        std::fprintf(stderr, "%s:%d: Warning: %s\n",
+                     DisplayName(w.file, source, loaded.path).c_str(), w.line + 1,
+                     w.message.c_str());
     if (r.outcome == assembler::CompileResult::Outcome::NoCode) {
         std::printf("0 bytes, no HEX file written\n");
         return 0;

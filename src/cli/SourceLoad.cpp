@@ -19,9 +19,6 @@ bool LoadSource(const std::string& source, LoadedSource& loaded) {
     return true;
 }
 
-namespace {
-// Names a file as the user would: an included file under the source's folder is
-// written relative to the folder the source was given in.
 std::string DisplayName(const std::string& file, const std::string& givenSource,
                         const std::string& absoluteSource) {
     if (file == absoluteSource) return givenSource;
@@ -30,7 +27,6 @@ std::string DisplayName(const std::string& file, const std::string& givenSource,
         return std::string(machine::FolderOf(givenSource)) + file.substr(absFolder.size());
     return file;
 }
-} // namespace
 
 bool ReportCompileFailure(const std::string& givenSource, const std::string& absoluteSource,
                           const assembler::CompileResult& r) {
@@ -42,7 +38,8 @@ bool ReportCompileFailure(const std::string& givenSource, const std::string& abs
         return true;
     }
     if (r.outcome == Outcome::FileError) {
-        std::fprintf(stderr, "%s:%d: %s\n", givenSource.c_str(), r.errorLine + 1, r.message.c_str());
+        std::fprintf(stderr, "%s:%d: %s\n", givenSource.c_str(), r.errorLine + 1,
+                     r.message.c_str());
         return true;
     }
     return false;

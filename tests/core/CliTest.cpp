@@ -64,6 +64,18 @@ TEST_F(CliAsm, NoBytesWritesNothing) {
     EXPECT_FALSE(fs::exists(dir / "names.l"));
 }
 
+TEST_F(CliAsm, WarningsGoToStandardErrorAndStillSucceed) {
+    fs::create_directories(dir / "src");
+    machine::WriteWholeFile((dir / "src/defs.s").string(), "LOOP: INX A\r\n");
+    machine::WriteWholeFile((dir / "src/w.s").string(), " ORG\r\n INCLUDE defs.s\r\n BNX LOOP\r\n DB 300\r\n");
+    const CliRun r = Cli(dir, "asm src/w.s");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "4 bytes, 5 listing lines, w.HEX\n");
+    EXPECT_EQ(r.err, "src/w.s:3: Warning: register operand LOOP is a label (value 1)\n"
+                     "src/w.s:4: Warning: DB value 300 is cut to 8 bits (stored as 44)\n");
+    EXPECT_EQ(Read(dir / "src/w.HEX"), ":040000001081C12C7E\r\n:00000001FF\r\n");
+}
+
 TEST_F(CliAsm, BadArgumentsAndMissingSource) {
     for (const char* args : {"asm", "asm nothere.s", "asm a.s b.s", "asm --bogus x.s", "frob"}) {
         const CliRun r = Cli(dir, args);

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "AsmHarness.h"
+#include "asm/Warnings.h"
+#include "machine/FileIo.h"
+#include "machine/IntelHex.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct WarningCase {
+    const char* source;   // lines separated by "\n"
+    const char* expected; // "LINE: MESSAGE" per warning (1-based), separated by "\n"
+};
+
+// Assembles the source and gives its warnings as "LINE: MESSAGE" lines.
+std::string WarningsOf(const std::string& source, const std::string& file = "/nonexistent/t.s") {
+    asmtest::Assembled x = asmtest::Assemble(source, file);
+    EXPECT_NE(x.r.outcome, assembler::CompileResult::Outcome::AsmError)
+        << source << ": " << x.r.message;
+    std::string out;
+    for (const assembler::Warning& w :
+         assembler::FindWarnings(assembler::SplitSourceLines(source), file, x.m, x.a)) {
+        if (!out.empty()) out += '\n';
+        out += std::to_string(w.line + 1) + ": " + w.message;
+    }
+    return out;
+}
+
+void RunTable(const std::vector<WarningCase>& cases) {
+    for (const WarningCase& c : cases)
+        EXPECT_EQ(WarningsOf(c.source), c.expected) << c.source;
+}
+
+TEST(Warnings, RegisterAndPortOperands) {
+    RunTable({
+        {" ORG\nLOOP: DEX R3\n BNX LOOP", "3: register operand LOOP is a label (value 1)"},
+        {" ORG\n RDX LOOP\nLOOP: MLT", "2: port operand LOOP is a label (value 2)"},
+        {" ORG\n ADX 21", "2: register operand 21 is outside 0-15 (value 21, taken as R5)"},
+        {" ORG\n WRX -1", "2: port operand -1 is outside 0-15 (value -1, taken as PF)"},
+        {" ORG\n LDX 21,5", "2: register operand 21 is outside 0-15 (value 21, its low 8 bits make "
+                            "the first byte 15H)"},
+        {" ORG\nBIG EQU 300\n INX big",
+         "3: register operand BIG is outside 0-15 (value 300, taken as RC)"},
+        // Register and port names, small numbers and small EQU values are what is meant.
+        {" ORG\nCOUNT EQU 5\n ADX COUNT\n BNX R7\n RDX P0\n WRX PF\n CLX P\n ADX A\n INX 15\n DEX "
+         "0",
+         ""},
+        {" ORG\nX EQU A\n STX X\n RDX R3", ""},
+        // A hex EQU further down still held 0 when the INX was assembled: no guess.
+        {" ORG\n INX BIG\nBIG EQU 12CH", ""},
+        // A decimal EQU has its value from the first pass on.
+        {" ORG\n INX BIG\nBIG EQU 300",
+         "2: register operand BIG is outside 0-15 (value 300, taken as RC)"},
+    });
+}
+
+TEST(Warnings, ValuesCutToFit) {
+    RunTable({
+        {" ORG\n LDX A,65536", "2: LDX value 65536 is cut to 16 bits (stored as 0)"},
+        {" ORG\n LDX A,-32769", "2: LDX value -32769 is cut to 16 bits (stored as 32767)"},
+        {" ORG\n LDX A,65535+1", "2: LDX value 65536 is cut to 16 bits (stored as 0)"},
+        {" ORG\n LDX A,P0", "2: LDX value 131072 is cut to 16 bits (stored as 0)"},
+        {" ORG\n DB 1,300,-129,2", "2: DB value 300 is cut to 8 bits (stored as 44)\n"
+                                   "2: DB value -129 is cut to 8 bits (stored as 127)"},
+        {" ORG\n LDX A,65535\n LDX A,-32768\n LDX A,70000-4465\n DB 255,-128,0\n LDX A,1 + 70000",
+         ""},
+        // The list ends at a value that does not evaluate; what follows is not placed.
+        {" ORG\n DB 1,X,300", ""},
+        {" ORG\n LDX A,V\nV EQU 10000H", ""},
+    });
+}
+
+TEST(Warnings, StartAndEndOfMemory) {
+    RunTable({
+        {" LDX A,1\n MLT", "1: the first run starts at address 1 and never executes this statement "
+                           "at address 0; begin "
+                           "the program with ORG"},
+        {"; comment\nX EQU 3\nSTART: DB 7",
+         "3: the first run starts at address 1 and never executes "
+         "this statement at address 0; begin the program with ORG"},
+        {" ORG\n LDX A,1", ""},
+        {"X EQU 3\n ORG\n MLT", ""},
+    });
+    std::string big = " ORG\n";
+    for (int i = 0; i < 1364; ++i)
+        big += " LDX A,1\n"; // up to address 4092
+    EXPECT_EQ(WarningsOf(big + " DB 1,2,3"), "");
+    EXPECT_EQ(
+        WarningsOf(big + " DB 1,2,3,4\n MLT"),
+        "1366: bytes from address 4096 on lie beyond the 4096-byte memory and overwrite the start "
+        "of the program");
+}
+
+TEST(Warnings, IncludedFileNamesItsLine) {
+    const fs::path dir = fs::temp_directory_path() / "brimsel_warnings_include";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    machine::WriteWholeFile((dir / "defs.s").string(), "; table\r\nLOOP: INX A\r\n BNX LOOP\r\n");
+    const std::string main = (dir / "main.s").string();
+    const std::string source = " ORG\n ADX 1\n INCLUDE defs.s\n DB 256";
+    asmtest::Assembled x = asmtest::Assemble(source, main);
+    const std::vector<assembler::Warning> w =
+        assembler::FindWarnings(assembler::SplitSourceLines(source), main, x.m, x.a);
+    ASSERT_EQ(w.size(), 2u);
+    EXPECT_EQ(w[0].file, (dir / "defs.s").string());
+    EXPECT_EQ(w[0].line, 2);
+    EXPECT_EQ(w[0].topLine, 2);
+    EXPECT_EQ(w[0].message, "register operand LOOP is a label (value 2)");
+    EXPECT_EQ(w[1].file, main);
+    EXPECT_EQ(w[1].line, 3);
+    EXPECT_EQ(w[1].topLine, 3);
+    fs::remove_all(dir);
+}
+
+// Finding warnings leaves the image, the listing, the HEX text and the tables as they were.
+TEST(Warnings, ChangeNothing) {
+    const std::string source = "LOOP: LDX A,70000\n DB 300\n BNX LOOP\n ADX 99";
+    asmtest::Assembled x = asmtest::Assemble(source);
+    asmtest::Assembled y = asmtest::Assemble(source);
+    x.a.ErrorCode = assembler::errPhase;
+    const auto w =
+        assembler::FindWarnings(assembler::SplitSourceLines(source), "/nonexistent/t.s", x.m, x.a);
+    EXPECT_EQ(w.size(), 5u);
+    EXPECT_EQ(x.m.CodeMemory, y.m.CodeMemory);
+    EXPECT_EQ(x.m.CodeSize, y.m.CodeSize);
+    EXPECT_EQ(x.a.Listing, y.a.Listing);
+    EXPECT_EQ(x.a.LineMap, y.a.LineMap);
+    EXPECT_EQ(machine::HexImageText(x.m), machine::HexImageText(y.m));
+    EXPECT_EQ(x.a.SymbolTable.Count(), y.a.SymbolTable.Count());
+    EXPECT_EQ(x.a.ErrorCode, assembler::errPhase);
+    EXPECT_TRUE(x.a.FinalPass);
+}
+
+} // namespace
