@@ -36,6 +36,7 @@
 
 #include "asm/Operands.h"
 #include "asm/SourceText.h"
+#include "asm/Warnings.h"
 #include "machine/FileIo.h"
 #include "machine/IntelHex.h"
 #include "sim/Breakpoints.h"
@@ -610,6 +611,7 @@ void TForm1::Compile1Click() {
 
     using Outcome = assembler::CompileResult::Outcome;
     assembler::CompileResult result;
+    std::vector<assembler::Warning> warnings;
     Memo1->SetMarks({});
     {
         WaitCursor wait;
@@ -619,14 +621,31 @@ void TForm1::Compile1Click() {
         // The listing as the passes left it, also after a failure.
         listing_->SetLines(std::move(Asm.Listing));
         Asm.Listing.clear();
+        if (result.outcome == Outcome::Assembled)
+            warnings = assembler::FindWarnings(lines, SourceFileName, Mach, Asm);
     }
 
     switch (result.outcome) {
     case Outcome::Assembled: {
-        statusBar()->showMessage(tr("%1 bytes, %2 listing lines, %3 written")
-                                     .arg(QString::number(Mach.CodeSize),
-                                          QString::number(listing_->rowCount()),
-                                          FileNamePart(FromFileSystem(result.hexFile))));
+        QString summary =
+            tr("%1 bytes, %2 listing lines, %3 written")
+                .arg(QString::number(Mach.CodeSize), QString::number(listing_->rowCount()),
+                     FileNamePart(FromFileSystem(result.hexFile)));
+        // Warnings never stop a Compile: they mark their lines in the editor's gutter
+        // (the INCLUDE line for one in an included file) and are counted here.
+        if (!warnings.empty()) {
+            std::vector<SourceEdit::Mark> marks;
+            for (const assembler::Warning& w : warnings)
+                marks.push_back(
+                    {w.topLine, SourceEdit::MarkKind::Warning,
+                     tr("%1 line %2: Warning: %3")
+                         .arg(FileNamePart(FromFileSystem(w.file)), QString::number(w.line + 1),
+                              QString::fromLatin1(w.message.c_str()))});
+            Memo1->SetMarks(marks);
+            summary += tr("; %n warning(s), first: %1", nullptr, static_cast<int>(marks.size()))
+                           .arg(marks.front().text);
+        }
+        statusBar()->showMessage(summary);
         CompileButton1->setText(tr("Simulation"));
         RunButton1->setEnabled(true);
         StepButton1->setEnabled(true);

@@ -225,6 +225,28 @@ class EditorTest : public QObject {
         QVERIFY(!form->Memo1->HasMark(1, ui::SourceEdit::MarkKind::Error));
     }
 
+    // Warnings mark their lines without a message box and never stop the Compile.
+    void warningsAreMarkedWithoutAQuestion() {
+        WriteBytes(Path("w.s"),
+                   "        ORG\r\nLOOP:   INX A\r\n        DB 300\r\n        BNX LOOP\r\n");
+        OpenFile(Path("w.s"));
+        DialogAnswers answers;
+        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QVERIFY(form->ListBox1->isVisible());
+        QVERIFY(answers.Unexpected.isEmpty());
+        QVERIFY2(form->statusBar()->currentMessage().contains(
+                     "2 warning(s), first: w.s line 3: Warning: DB value 300"),
+                 qPrintable(form->statusBar()->currentMessage()));
+        QTest::mouseClick(form->EditButton1, Qt::LeftButton);
+        QVERIFY(form->Memo1->HasMark(2, ui::SourceEdit::MarkKind::Warning));
+        QVERIFY(form->Memo1->HasMark(3, ui::SourceEdit::MarkKind::Warning));
+        QVERIFY(!form->Memo1->HasMark(1, ui::SourceEdit::MarkKind::Warning));
+        QVERIFY(form->Memo1->MarkText(3).startsWith("w.s line 4: Warning: register operand LOOP"));
+        // The caret on a marked line shows its text in the status bar.
+        form->Memo().SetSel(form->MemoLineIndex(3), 0);
+        QVERIFY(form->statusBar()->currentMessage().startsWith("w.s line 4: Warning:"));
+    }
+
     void titleShowsAStarWhileModified() {
         WriteBytes(Path("t.s"), "x");
         OpenFile(Path("t.s"));
