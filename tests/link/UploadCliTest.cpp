@@ -74,9 +74,15 @@ TEST_F(CliUpload, FailuresSayWhatFailedAndExitWithTheirCode) {
     } cases[] = {
         {"upload missing.hex --port sim", 1,
          "brimsel-cli upload: No such file: missing.hex; nothing written\n"},
-        // The file read is named, not the name typed, and "%1" stays as it is.
+    // The file read is named, not the name typed, and "%1" stays as it is.
+#ifdef _WIN32
+        // Names that differ only in case name the same file there: it is opened as typed.
+        {"upload bad%1.hex --port sim", 1,
+         "brimsel-cli upload: Bad checksum in line 1 of bad%1.hex; nothing written\n"},
+#else
         {"upload bad%1.hex --port sim", 1,
          "brimsel-cli upload: Bad checksum in line 1 of Bad%1.HEX; nothing written\n"},
+#endif
         {"upload ext.hex --port sim", 1,
          "brimsel-cli upload: Unsupported record type 04 in line 1 of ext.hex; nothing written\n"},
         {"upload empty.hex --port sim", 1,

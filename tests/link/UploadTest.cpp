@@ -178,24 +178,23 @@ TEST_F(UploadFiles, AMissingOrRejectedFileOnlyRestartsTheBoard) {
         const char* typed;
         const char* text;
         Outcome outcome;
-        std::string message; // after the folder, which comes first where a file is named
+        std::string message; // FILE stands for the path of the file read
     } cases[] = {
-        {nullptr, "missing.hex", nullptr, Outcome::NoFile, "No such file: FOLDER/missing.hex"},
+        {nullptr, "missing.hex", nullptr, Outcome::NoFile, "No such file: FILE"},
         {"Bad%1.HEX", "bad%1.hex", ":0100000001FE\r\n:0100010002FF\r\n:00000001FF\r\n",
-         Outcome::BadChecksum, "Bad checksum in line 2 of FOLDER/Bad%1.HEX"},
-        {"empty.hex", "empty.hex", ":00000001FF\r\n", Outcome::NoData,
-         "No data in FOLDER/empty.hex"},
+         Outcome::BadChecksum, "Bad checksum in line 2 of FILE"},
+        {"empty.hex", "empty.hex", ":00000001FF\r\n", Outcome::NoData, "No data in FILE"},
         // An extended-address record is of a type the reader does not take, and the
         // reader's checksum, which leaves the type out, fails on it: that is what is said.
         {"Ext.hex", "ext.HEX", ":020000040000FA\r\n:0100000001FE\r\n:00000001FF\r\n",
-         Outcome::UnsupportedRecord, "Unsupported record type 04 in line 1 of FOLDER/Ext.hex"},
+         Outcome::UnsupportedRecord, "Unsupported record type 04 in line 1 of FILE"},
         {"seg.hex", "seg.hex", ":0100000001FE\r\n:020000021000EC\r\n", Outcome::UnsupportedRecord,
-         "Unsupported record type 02 in line 2 of FOLDER/seg.hex"},
+         "Unsupported record type 02 in line 2 of FILE"},
         // A data record with a bad checksum stays a bad checksum.
         {"data.hex", "data.hex", ":0100000001FF\r\n", Outcome::BadChecksum,
-         "Bad checksum in line 1 of FOLDER/data.hex"},
+         "Bad checksum in line 1 of FILE"},
         {"far.hex", "far.hex", ":02FFF00001020C\r\n:00000001FF\r\n", Outcome::NoData,
-         "No data in FOLDER/far.hex (1 record beyond the 4096-byte flash skipped)"},
+         "No data in FILE (1 record beyond the 4096-byte flash skipped)"},
     };
     for (const Case& c : cases) {
         if (c.onDisk) Write(c.onDisk, c.text);
@@ -205,7 +204,13 @@ TEST_F(UploadFiles, AMissingOrRejectedFileOnlyRestartsTheBoard) {
         const UploadReport report = Upload(r.link, flags, path, true);
         EXPECT_EQ(report.outcome, c.outcome) << c.typed;
         std::string expected = c.message + "; nothing written";
-        expected.replace(expected.find("FOLDER"), 6, dir.string());
+#ifdef _WIN32
+        // Names that differ only in case name the same file there: it is opened as typed.
+        const char* read = c.typed;
+#else
+        const char* read = c.onDisk != nullptr ? c.onDisk : c.typed;
+#endif
+        expected.replace(expected.find("FILE"), 4, (dir / read).string());
         EXPECT_EQ(DescribeUpload(report), expected);
         EXPECT_EQ(report.written, 0);
         EXPECT_EQ(r.lines->SentBytes(), kRestart) << c.typed; // no erase, no write
