@@ -1,7 +1,6 @@
 #include <cstdio>
 
 #include "asm/Assembler.h"
-#include "asm/SourceText.h"
 #include "asm/Warnings.h"
 #include "cli/Commands.h"
 #include "cli/SourceLoad.h"
@@ -46,11 +45,12 @@ int AsmCommand(const Args& args) {
 
     machine::Machine m;
     assembler::Assembler a;
+    a.ListingAsText = true; // the listing file's text, written in one piece
     LoadedSource loaded;
     if (!LoadSource(source, loaded)) return 2;
-    const assembler::CompileResult r = assembler::Compile(m, a, loaded.lines, loaded.path, true);
+    const assembler::CompileResult r = assembler::Compile(m, a, loaded.Lines(), loaded.path, true);
     if (ReportCompileFailure(source, loaded.path, r)) return 1;
-    for (const assembler::Warning& w : assembler::FindWarnings(loaded.lines, loaded.path, m, a))
+    for (const assembler::Warning& w : assembler::FindWarnings(loaded.Lines(), loaded.path, m, a))
         std::fprintf(stderr, "%s:%d: Warning: %s\n",
                      DisplayName(w.file, source, loaded.path).c_str(), w.line + 1,
                      w.message.c_str());
@@ -60,13 +60,13 @@ int AsmCommand(const Args& args) {
     }
     if (!listing.empty()) {
         try {
-            machine::WriteWholeFile(listing, assembler::JoinLinesCrLf(a.Listing));
+            machine::WriteWholeFile(listing, a.ListingText, false);
         } catch (const machine::FileError& e) {
             std::fprintf(stderr, "brimsel-cli: %s\n", e.what());
             return 1;
         }
     }
-    std::printf("%d bytes, %zu listing lines, %s\n", m.CodeSize, a.Listing.size(),
+    std::printf("%d bytes, %zu listing lines, %s\n", m.CodeSize, a.ListedLines(),
                 std::string(machine::FileNamePart(r.hexFile)).c_str());
     return 0;
 }

@@ -104,9 +104,10 @@ int RunCommand(const Args& args) {
 
     machine::Machine m;
     assembler::Assembler a;
+    a.ListingAsText = true; // no listing is shown; one buffer is the cheapest form
     LoadedSource loaded;
     if (!LoadSource(source, loaded)) return 2;
-    const assembler::CompileResult r = assembler::Compile(m, a, loaded.lines, loaded.path, false);
+    const assembler::CompileResult r = assembler::Compile(m, a, loaded.Lines(), loaded.path, false);
     if (ReportCompileFailure(source, loaded.path, r)) return 1;
     if (r.outcome == assembler::CompileResult::Outcome::NoCode) {
         // The workbench does not enter simulation mode for such a text either.

@@ -36,18 +36,22 @@ std::string ReadWholeFile(const std::string& path) {
         ::close(fd);
         ThrowCannotOpen(path);
     }
-    std::string bytes;
-    char chunk[65536];
+    // Read straight into a string of the file's size; a file that grows meanwhile is
+    // read on to its end all the same.
+    std::string bytes(static_cast<size_t>(st.st_size > 0 ? st.st_size : 0) + 1, '\0');
+    size_t have = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (have == bytes.size()) bytes.resize(bytes.size() * 2 + 65536);
+        const ssize_t got = ::read(fd, bytes.data() + have, bytes.size() - have);
         if (got == 0) break;
         if (got < 0) {
             if (errno == EINTR) continue;
             ::close(fd);
             throw FileError(FileError::Reason::Read, path, "Cannot read file " + path);
         }
-        bytes.append(chunk, static_cast<size_t>(got));
+        have += static_cast<size_t>(got);
     }
+    bytes.resize(have);
     ::close(fd);
     return bytes;
 }
@@ -74,7 +78,7 @@ std::string ResolveLinks(const std::string& path) {
     return at;
 }
 
-void WriteWholeFile(const std::string& givenPath, std::string_view bytes) {
+void WriteWholeFile(const std::string& givenPath, std::string_view bytes, bool sync) {
     // The bytes replace the file a link points at, never the link itself.
     const std::string path = ResolveLinks(givenPath);
     struct stat old {};
@@ -108,7 +112,7 @@ void WriteWholeFile(const std::string& givenPath, std::string_view bytes) {
         }
         done += static_cast<size_t>(put);
     }
-    if (ok && ::fsync(fd) != 0) ok = false;
+    if (ok && sync && ::fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
     if (!ok || std::rename(pattern.c_str(), path.c_str()) != 0) {
         const int error = errno;

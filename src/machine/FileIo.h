@@ -34,7 +34,11 @@ std::string ReadWholeFile(const std::string& path);
 // The replaced file keeps its permission bits. A file that exists but may not be
 // written (no write permission bit, or none for this user) is left alone and reported
 // as read-only, even where the user could replace it by renaming over it.
-void WriteWholeFile(const std::string& path, std::string_view bytes);
+// With sync the bytes reach the disk before the file replaces the old one, so that
+// not even a power failure loses both. Files that an assembly makes again (the image,
+// the listing) are written without: readers still see the old file or the new one
+// whole, and the flush would cost more than the rest of a large assembly.
+void WriteWholeFile(const std::string& path, std::string_view bytes, bool sync = true);
 
 bool FileExists(const std::string& path);
 
