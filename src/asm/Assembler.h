@@ -4,6 +4,7 @@
 // machine to the routines that place bytes.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,8 @@ extern const std::string_view DirectiveTable[kDirectiveCount];
 
 // Width of the listing prefix before the source text.
 inline constexpr size_t kListingPrefix = 16;
+// Size of the pieces in which the listing text goes to ListingOut.
+inline constexpr size_t kListingPiece = 256 * 1024;
 // Deepest INCLUDE nesting accepted below the main text.
 inline constexpr int kMaxIncludeDepth = 64;
 
@@ -56,6 +59,10 @@ class Assembler {
     bool ListingAsText = false;
     std::vector<std::string> Listing;
     std::string ListingText;
+    // With ListingAsText: when set, it receives the listing text in pieces of a few
+    // hundred kilobytes as it grows, and ListingText starts empty again after each;
+    // the last piece stays in ListingText. Unset, the whole text stays there.
+    std::function<void(std::string_view)> ListingOut;
     std::vector<int32_t> LineMap; // low 16 bits: listing line; bit 31: breakpoint
     int32_t LastCodeLine = 0;
     int32_t ErrorLine = 0;      // top-level line being assembled

@@ -91,10 +91,15 @@ void Assembler::ListLine(const machine::Machine& m, std::string_view source, int
         }
     }
     if (!topLevel) line[15] = '|';
-    if (ListingAsText)
-        out += "\r\n";
-    else
+    if (!ListingAsText) {
         Listing.push_back(std::move(single));
+        return;
+    }
+    out += "\r\n";
+    if (ListingOut && out.size() >= kListingPiece) {
+        ListingOut(out);
+        out.clear();
+    }
 }
 
 void Assembler::ReportFailure(const std::string& fileName, int32_t line) {
@@ -186,7 +191,9 @@ CompileResult Compile(machine::Machine& m, Assembler& a, const SourceLines& line
             a.FinalPass = !a.FinalPass;
             m.CodeSize = 0;
             m.CodeMemory.fill(machine::kErased);
-            if (a.FinalPass && a.ListingAsText)
+            if (a.FinalPass && a.ListingAsText && a.ListingOut)
+                a.ListingText.reserve(2 * kListingPiece);
+            else if (a.FinalPass && a.ListingAsText)
                 a.ListingText.reserve(lines.ByteCount() +
                                       lines.LineCountHint() * (kListingPrefix + 2));
             else if (a.FinalPass)

@@ -1,4 +1,6 @@
 #include <cstdio>
+#include <optional>
+#include <string_view>
 
 #include "asm/Assembler.h"
 #include "asm/Warnings.h"
@@ -45,9 +47,21 @@ int AsmCommand(const Args& args) {
 
     machine::Machine m;
     assembler::Assembler a;
-    a.ListingAsText = true; // the listing file's text, written in one piece
+    a.ListingAsText = true; // the listing file's text
     LoadedSource loaded;
     if (!LoadSource(source, loaded)) return 2;
+    // The listing goes to its file in pieces while pass 2 makes it, so the whole text
+    // is never held; the file takes its place only after a good assembly. A listing
+    // file that cannot be created is reported after the image has been written, as
+    // when the listing is written whole: then the text is kept to the end.
+    std::optional<machine::FileReplacement> listingFile;
+    if (!listing.empty()) {
+        try {
+            listingFile.emplace(listing);
+            a.ListingOut = [&listingFile](std::string_view piece) { listingFile->Write(piece); };
+        } catch (const machine::FileError&) {
+        }
+    }
     const assembler::CompileResult r = assembler::Compile(m, a, loaded.Lines(), loaded.path, true);
     if (ReportCompileFailure(source, loaded.path, r)) return 1;
     for (const assembler::Warning& w : assembler::FindWarnings(loaded.Lines(), loaded.path, m, a))
@@ -60,7 +74,12 @@ int AsmCommand(const Args& args) {
     }
     if (!listing.empty()) {
         try {
-            machine::WriteWholeFile(listing, a.ListingText, false);
+            if (listingFile) {
+                listingFile->Write(a.ListingText);
+                listingFile->Commit(false);
+            } else {
+                machine::WriteWholeFile(listing, a.ListingText, false);
+            }
         } catch (const machine::FileError& e) {
             std::fprintf(stderr, "brimsel-cli: %s\n", e.what());
             return 1;

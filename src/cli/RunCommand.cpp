@@ -104,7 +104,9 @@ int RunCommand(const Args& args) {
 
     machine::Machine m;
     assembler::Assembler a;
-    a.ListingAsText = true; // no listing is shown; one buffer is the cheapest form
+    // No listing is shown: its text is made in one small buffer and let go piece by piece.
+    a.ListingAsText = true;
+    a.ListingOut = [](std::string_view) {};
     LoadedSource loaded;
     if (!LoadSource(source, loaded)) return 2;
     const assembler::CompileResult r = assembler::Compile(m, a, loaded.Lines(), loaded.path, false);

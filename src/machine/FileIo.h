@@ -40,6 +40,30 @@ std::string ReadWholeFile(const std::string& path);
 // whole, and the flush would cost more than the rest of a large assembly.
 void WriteWholeFile(const std::string& path, std::string_view bytes, bool sync = true);
 
+// A file written in pieces that replaces path whole when committed: the bytes go to a
+// temporary file beside it, which Commit renames over path. Given up (destroyed
+// without Commit), the temporary file goes and path stays as it was.
+class FileReplacement {
+  public:
+    // Throws FileError as WriteWholeFile does, for a file that cannot be replaced.
+    explicit FileReplacement(const std::string& path);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // A failure is kept for Commit, which reports it.
+    void Write(std::string_view bytes);
+    // sync as for WriteWholeFile. Throws FileError as WriteWholeFile does.
+    void Commit(bool sync = true);
+
+  private:
+    std::string given_; // as the caller named it, for the messages
+    std::string path_;  // the file replaced, links followed
+    std::string temp_;
+    int fd_ = -1;
+    bool ok_ = true;
+};
+
 bool FileExists(const std::string& path);
 
 // The file a path names once its symbolic links are followed; the path itself when it
