@@ -172,7 +172,8 @@ RunResult RunMachine(machine::Machine& m, const RunSetup& setup) {
         executed += done;
         if (end == ChunkEnd::Halt) return finish(RunEnd::Halt, executed);
         if (end == ChunkEnd::Breakpoint) return finish(RunEnd::Breakpoint, executed);
-        // Between two instructions, with the registers settled in c.
+        // Between two instructions, with the registers and ports settled in c: the
+        // place for whatever a run hands over or takes in while it goes on.
         if (setup.Terminated && setup.Terminated->load(std::memory_order_relaxed))
             return finish(RunEnd::Stopped, executed);
         if (executed == limit) return finish(RunEnd::Limit, executed);
