@@ -67,6 +67,7 @@ void Assembler::ListLine(const machine::Machine& m, std::string_view source, int
     // The line is built in place at the end of its string: a string of its own, or
     // the listing text.
     std::string single;
+    if (!ListingAsText) single.reserve(kListingPrefix + source.size());
     std::string& out = ListingAsText ? ListingText : single;
     const size_t base = out.size();
     out.append(kListingPrefix, ' ');
