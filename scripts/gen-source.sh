@@ -12,7 +12,7 @@ awk -v n="$n" -v x86="$([ "$dialect" = gnu-as ] && echo 1 || echo 0)" 'BEGIN {
   for (i = 0; lines < n; i++) {
     if (x86) {
       printf "SIZE%d = 0x%x\n", i, i % 200
-      printf "L%d:  movl $SIZE%d+10+L%d, %%eax # load a value\n", i, i, i
+      printf "L%d:  movl $SIZE%d+10-L%d, %%eax # load a value\n", i, i, i
       printf " .byte 1,2,3,0xFF,0b0101,-1\n"
       printf " addl %%edx, %%eax\n# a comment line\n movl $L%d, %%edx\n jnz L%d\n", i, i
     } else {
