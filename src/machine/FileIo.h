@@ -62,6 +62,7 @@ class FileReplacement {
     std::string temp_;
     int fd_ = -1;
     bool ok_ = true;
+    std::string pending_; // where the system writes files whole: the pieces so far
 };
 
 bool FileExists(const std::string& path);
