@@ -78,8 +78,7 @@ class WarningFinder {
     }
 
     // Lists the statements in the order the assembler meets them, INCLUDE files in place.
-    void Flatten(const SourceLines& lines, const std::string* file, int32_t topLine,
-                 int depth) {
+    void Flatten(const SourceLines& lines, const std::string* file, int32_t topLine, int depth) {
         lines.ForEach([&](size_t i, std::string_view full) {
             Statement s;
             s.file = file;

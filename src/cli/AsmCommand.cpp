@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "asm/Assembler.h"
@@ -64,10 +65,16 @@ int AsmCommand(const Args& args) {
     }
     const assembler::CompileResult r = assembler::Compile(m, a, loaded.Lines(), loaded.path, true);
     if (ReportCompileFailure(source, loaded.path, r)) return 1;
+    // Standard error is unbuffered: the warnings go out in one write, not one per line.
+    std::string warnings;
     for (const assembler::Warning& w : assembler::FindWarnings(loaded.Lines(), loaded.path, m, a))
-        std::fprintf(stderr, "%s:%d: Warning: %s\n",
-                     DisplayName(w.file, source, loaded.path).c_str(), w.line + 1,
-                     w.message.c_str());
+        warnings.append(DisplayName(w.file, source, loaded.path))
+            .append(":")
+            .append(std::to_string(w.line + 1))
+            .append(": Warning: ")
+            .append(w.message)
+            .append("\n");
+    std::fwrite(warnings.data(), 1, warnings.size(), stderr);
     if (r.outcome == assembler::CompileResult::Outcome::NoCode) {
         std::printf("0 bytes, no HEX file written\n");
         return 0;
