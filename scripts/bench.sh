@@ -1,19 +1,106 @@
 #!/usr/bin/env bash
-# Builds with optimisation and runs every benchmark program, then times brimsel-cli on
-# a large generated source.
+# Builds with optimisation and runs every benchmark program, then sets the workbench
+# beside its peers, each comparison from this one run:
+#   - brimsel-cli asm with --listing on a generated 100,000-line source, beside GNU as
+#     on an x86 source of the same shape (goal: at most half its time);
+#   - brimsel-cli run on a billion instructions, beside a plain switch interpreter of
+#     the same machine built here with cc -O2 (goal: at most half its time);
+#   - the workbench from launch to its first painted window (goal: under 0.3 s).
+# Times are whole processes, the best of several runs (BENCH_RUNS, default 10), the
+# two sides of a comparison taking turns so that both meet the same load.
+# Usage: scripts/bench.sh [--compare-only] [BENCHMARK-OPTIONS...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+compare_only=0
+if [ "${1:-}" = "--compare-only" ]; then
+  compare_only=1
+  shift
+fi
 ./scripts/deps.sh
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIMSEL_TESTS=OFF -DBRIMSEL_CORE_ONLY=OFF >/dev/null
 cmake --build build-release -j "$(nproc)"
-for b in build-release/bench/*/*bench*; do
-  [ -f "$b" ] && [ -x "$b" ] || continue
-  echo "== $b"
-  "$b" "$@"
-done
+if [ "$compare_only" = 0 ]; then
+  for b in build-release/bench/*/*bench*; do
+    [ -f "$b" ] && [ -x "$b" ] || continue
+    echo "== $b"
+    "$b" "$@"
+  done
+fi
+
+cli=build-release/src/cli/brimsel-cli
+runs=${BENCH_RUNS:-10}
 work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Seconds of the best of $runs runs of each of two commands, taken in turns; the
+# commands are the two halves of "$@" split at "--". Prints "best1 best2".
+best_of_two() {
+  local -a one=() two=()
+  local in_two=0 arg
+  for arg in "$@"; do
+    if [ "$arg" = "--" ]; then in_two=1; continue; fi
+    if [ "$in_two" = 0 ]; then one+=("$arg"); else two+=("$arg"); fi
+  done
+  local b1=999999 b2=999999 t i
+  local TIMEFORMAT=%3R
+  for ((i = 0; i < runs; i++)); do
+    t=$({ time "${one[@]}" >/dev/null 2>&1; } 2>&1)
+    b1=$(awk -v a="$t" -v b="$b1" 'BEGIN { print (a < b) ? a : b }')
+    t=$({ time "${two[@]}" >/dev/null 2>&1; } 2>&1)
+    b2=$(awk -v a="$t" -v b="$b2" 'BEGIN { print (a < b) ? a : b }')
+  done
+  echo "$b1 $b2"
+}
+
+ratio_line() { # label, ours, theirs, goal
+  awk -v l="$1" -v a="$2" -v b="$3" -v g="$4" 'BEGIN {
+    r = a / b
+    printf "%s: ratio %.2f (goal at most %.2f) %s\n", l, r, g, (r <= g) ? "met" : "NOT MET"
+  }'
+}
+
+echo
+echo "== brimsel-cli asm --listing beside GNU as (best of $runs)"
 ./scripts/gen-source.sh 100000 > "$work/big.s"
-echo "== brimsel-cli asm on $(wc -l < "$work/big.s") generated lines"
-time build-release/src/cli/brimsel-cli asm "$work/big.s" --listing "$work/big.l"
-rm -rf "$work"
-bench/sim/time-run.sh build-release/src/cli/brimsel-cli
+./scripts/gen-source.sh 100000 gnu-as > "$work/big.S"
+"$cli" asm "$work/big.s" --listing "$work/big.l"
+as -o "$work/big.o" "$work/big.S"
+read -r ours theirs < <(best_of_two "$cli" asm "$work/big.s" --listing "$work/big.l" \
+                                    -- as -o "$work/big.o" "$work/big.S")
+echo "brimsel-cli asm, $(wc -l < "$work/big.s") lines with listing: ${ours} s"
+echo "GNU as ($(as --version | head -1)), $(wc -l < "$work/big.S") lines: ${theirs} s"
+ratio_line "assembler beside GNU as" "$ours" "$theirs" 0.5
+
+echo
+echo "== brimsel-cli run beside a plain switch interpreter, 1,000,000,000 instructions"
+steps=1000000000
+loop_runs=$(( runs < 3 ? runs : 3 ))
+cp bench/sim/loop.s "$work/loop.s"
+"$cli" asm "$work/loop.s" >/dev/null
+${CC:-cc} -O2 -o "$work/plain-switch" bench/sim/plain-switch.c
+"$cli" run "$work/loop.s" --steps "$steps" > "$work/ours.txt"
+"$work/plain-switch" "$work/loop.HEX" "$steps" > "$work/theirs.txt"
+if ! cmp -s "$work/ours.txt" "$work/theirs.txt"; then
+  echo "the two runs end in different states:"; cat "$work/ours.txt" "$work/theirs.txt"; exit 1
+fi
+echo "both end in the same state: $(head -c 60 "$work/ours.txt")..."
+read -r ours theirs < <(runs=$loop_runs best_of_two "$cli" run "$work/loop.s" --steps "$steps" \
+                                    -- "$work/plain-switch" "$work/loop.HEX" "$steps")
+awk -v s="$steps" -v a="$ours" -v b="$theirs" 'BEGIN {
+  printf "brimsel-cli run: %s s, %.0f million instructions/s\n", a, s / a / 1e6
+  printf "plain switch interpreter (cc -O2): %s s, %.0f million instructions/s\n", b, s / b / 1e6
+}'
+ratio_line "run loop beside the plain interpreter" "$ours" "$theirs" 0.5
+
+echo
+echo "== the workbench from launch to its first painted window (best of $runs)"
+platform=${QT_QPA_PLATFORM:-}
+[ -z "$platform" ] && [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && platform=offscreen
+best=999999
+for ((i = 0; i < runs; i++)); do
+  t=$(QT_QPA_PLATFORM=$platform build-release/bench/ui/ui_startup "$(date +%s%N)" 2>/dev/null)
+  best=$(awk -v a="$t" -v b="$best" 'BEGIN { print (a < b) ? a : b }')
+done
+awk -v t="$best" -v p="${platform:-default}" 'BEGIN {
+  printf "first paint after %.0f ms (platform %s; goal under 300 ms) %s\n", t, p, (t < 300) ? "met" : "NOT MET"
+}'

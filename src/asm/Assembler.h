@@ -4,11 +4,13 @@
 // machine to the routines that place bytes.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "asm/Operands.h"
+#include "asm/SourceText.h"
 #include "machine/FileIo.h"
 #include "machine/Machine.h"
 
@@ -32,6 +34,8 @@ extern const std::string_view DirectiveTable[kDirectiveCount];
 
 // Width of the listing prefix before the source text.
 inline constexpr size_t kListingPrefix = 16;
+// Size of the pieces in which the listing text goes to ListingOut.
+inline constexpr size_t kListingPiece = 256 * 1024;
 // Deepest INCLUDE nesting accepted below the main text.
 inline constexpr int kMaxIncludeDepth = 64;
 
@@ -47,18 +51,26 @@ class Assembler {
     Symbols SymbolTable;
     bool FinalPass = false;
     int ErrorCode = errNone;
-    size_t IncludePos = 0;  // 1-based position just after the word INCLUDE
+    size_t IncludePos = 0; // 1-based position just after the word INCLUDE
 
-    // Results of the last Compile.
+    // Results of the last Compile. The listing goes to Listing, one string per line,
+    // or, with ListingAsText set, to ListingText: every line followed by CR LF, as the
+    // listing file holds it.
+    bool ListingAsText = false;
     std::vector<std::string> Listing;
-    std::vector<int32_t> LineMap;  // low 16 bits: listing line; bit 31: breakpoint
+    std::string ListingText;
+    // With ListingAsText: when set, it receives the listing text in pieces of a few
+    // hundred kilobytes as it grows, and ListingText starts empty again after each;
+    // the last piece stays in ListingText. Unset, the whole text stays there.
+    std::function<void(std::string_view)> ListingOut;
+    std::vector<int32_t> LineMap; // low 16 bits: listing line; bit 31: breakpoint
     int32_t LastCodeLine = 0;
-    int32_t ErrorLine = 0;  // top-level line being assembled
-    std::string SourceFileName;  // the main file; INCLUDE names are taken relative to its folder
+    int32_t ErrorLine = 0;      // top-level line being assembled
+    std::string SourceFileName; // the main file; INCLUDE names are taken relative to its folder
 
     // Where the first failure really is, and how many levels reported it.
     std::string FailFile;
-    int32_t FailLine = 0;  // 0-based line in FailFile
+    int32_t FailLine = 0; // 0-based line in FailFile
     int ReportCount = 0;
 
     bool EvalOperand(std::string_view word, int32_t& value);
@@ -66,17 +78,24 @@ class Assembler {
     bool LookupMnemonic(std::string_view word, int& code);
     bool AssembleLine(machine::Machine& m, std::string_view text, int& code);
     // One pass over a list of lines; recursive for INCLUDE.
+    bool AssembleLines(machine::Machine& m, const SourceLines& lines, bool topLevel);
     bool AssembleLines(machine::Machine& m, const std::vector<std::string>& lines, bool topLevel);
+    // Lines listed by the last Compile.
+    size_t ListedLines() const { return listed_; }
+    // Starts an empty listing in the chosen form.
+    void ClearListing();
 
   private:
-    bool AssembleLinesIn(machine::Machine& m, const std::vector<std::string>& lines,
-                         bool topLevel, const std::string& fileName, int depth);
+    bool AssembleLinesIn(machine::Machine& m, const SourceLines& lines, bool topLevel,
+                         const std::string& fileName, int depth);
     bool IncludeFile(machine::Machine& m, std::string_view name, int depth);
     void ListLine(const machine::Machine& m, std::string_view line, int32_t start, int code,
                   bool topLevel);
     void ReportFailure(const std::string& fileName, int32_t line);
 
-    std::vector<std::string> includeStack_;  // files being assembled, outermost first
+    size_t listed_ = 0;
+
+    std::vector<std::string> includeStack_; // files being assembled, outermost first
 };
 
 // Resolves an INCLUDE name against the folder of the main source file. "\" counts as
@@ -88,12 +107,12 @@ struct CompileResult {
     enum class Outcome { Assembled, NoCode, AsmError, FileError };
     Outcome outcome = Outcome::NoCode;
     int errorCode = errNone;
-    std::string message;       // ErrorMessages[errorCode & 7], or the file error's text
-    int32_t errorLine = 0;     // top-level line to select
-    int reportCount = 0;       // the error box is shown once per INCLUDE level
-    std::string failFile;      // where the failure really is
-    int32_t failLine = 0;      // 0-based line in failFile
-    std::string hexFile;       // the image file written
+    std::string message;   // ErrorMessages[errorCode & 7], or the file error's text
+    int32_t errorLine = 0; // top-level line to select
+    int reportCount = 0;   // the error box is shown once per INCLUDE level
+    std::string failFile;  // where the failure really is
+    int32_t failLine = 0;  // 0-based line in failFile
+    std::string hexFile;   // the image file written
     // For a FileError: why, and the file it concerns.
     machine::FileError::Reason fileReason = machine::FileError::Reason::Open;
     std::string filePath;
@@ -101,6 +120,8 @@ struct CompileResult {
 
 // Empties the tables, runs both passes over lines and, after a good assembly, writes
 // the image file beside sourceFileName (unless writeHex is false) and sets R0 to 0.
+CompileResult Compile(machine::Machine& m, Assembler& a, const SourceLines& lines,
+                      const std::string& sourceFileName, bool writeHex = true);
 CompileResult Compile(machine::Machine& m, Assembler& a, const std::vector<std::string>& lines,
                       const std::string& sourceFileName, bool writeHex = true);
 

@@ -5,47 +5,100 @@
 namespace assembler {
 
 const char* const ErrorMessages[8] = {
-    "", "Double Def", "Unknown Symbol", "Unknown Command", "Phase Err",
-    "Include Loop", "Include Too Deep", "?",
+    "",          "Double Def",   "Unknown Symbol",   "Unknown Command",
+    "Phase Err", "Include Loop", "Include Too Deep", "?",
 };
 
 namespace {
 inline unsigned char FoldCase(unsigned char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
 }
-} // namespace
 
-
-namespace {
-bool HasLowerCase(std::string_view s) {
-    for (const char c : s)
-        if (c >= 'a' && c <= 'z') return true;
-    return false;
+// FNV-1a over the upper-cased letters, its bits then mixed: the table takes the low
+// bits, which FNV-1a alone spreads poorly over names that differ in a digit.
+uint32_t FoldedHash(std::string_view name) {
+    uint32_t h = 2166136261u;
+    for (const char c : name)
+        h = (h ^ FoldCase(static_cast<unsigned char>(c))) * 16777619u;
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    return h;
 }
 } // namespace
 
-Symbols::Map::const_iterator Symbols::Lookup(std::string_view name) const {
-    return HasLowerCase(name) ? entries_.find(UpperCase(name)) : entries_.find(name);
+void Symbols::Clear() {
+    slots_.clear();
+    entries_.clear();
+    names_.clear();
+}
+
+size_t Symbols::SlotOf(std::string_view name, uint32_t hash) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (slot.entry == kFree) return i;
+        if (slot.hash != hash) continue;
+        const Entry& e = entries_[slot.entry];
+        if (e.length != name.size()) continue;
+        const char* stored = names_.data() + e.offset;
+        size_t k = 0;
+        while (k < name.size() && FoldCase(static_cast<unsigned char>(name[k])) ==
+                                      static_cast<unsigned char>(stored[k]))
+            ++k;
+        if (k == name.size()) return i;
+    }
 }
 
 bool Symbols::Find(std::string_view name, int32_t& value) const {
-    const auto it = Lookup(name);
-    if (it == entries_.end()) return false;
-    value = it->second;
+    if (entries_.empty()) return false;
+    const Slot& slot = slots_[SlotOf(name, FoldedHash(name))];
+    if (slot.entry == kFree) return false;
+    value = entries_[slot.entry].value;
     return true;
 }
 
-bool Symbols::Contains(std::string_view name) const { return Lookup(name) != entries_.end(); }
+bool Symbols::Contains(std::string_view name) const {
+    int32_t value = 0;
+    return Find(name, value);
+}
+
+void Symbols::Grow() {
+    std::vector<Slot> old(slots_.empty() ? 64 : slots_.size() * 2);
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+        if (slot.entry == kFree) continue;
+        size_t i = slot.hash & mask;
+        while (slots_[i].entry != kFree)
+            i = (i + 1) & mask;
+        slots_[i] = slot;
+    }
+}
+
+bool Symbols::AddNew(std::string_view name, int32_t value) {
+    if (2 * (entries_.size() + 1) > slots_.size()) Grow();
+    const uint32_t hash = FoldedHash(name);
+    Slot& slot = slots_[SlotOf(name, hash)];
+    if (slot.entry != kFree) return false;
+    slot = {hash, static_cast<uint32_t>(entries_.size())};
+    entries_.push_back(
+        {static_cast<uint32_t>(names_.size()), static_cast<uint32_t>(name.size()), value});
+    for (const char c : name)
+        names_ += static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
+    return true;
+}
 
 void Symbols::Add(std::string_view name, int32_t value) {
-    std::string key = UpperCase(name);
-    const auto [it, inserted] = entries_.try_emplace(std::move(key), value);
-    if (!inserted) it->second = value;
+    if (AddNew(name, value)) return;
+    const Slot& slot = slots_[SlotOf(name, FoldedHash(name))];
+    entries_[slot.entry].value = value;
 }
 
 std::string UpperCase(std::string_view text) {
     std::string s(text);
-    for (char& c : s) c = static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        c = static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -55,10 +108,14 @@ int32_t HexDigitsOrDefault(std::string_view digits, int32_t dflt) {
     uint64_t value = 0;
     for (const char c : digits) {
         int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else return dflt;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else
+            return dflt;
         value = value << 4 | static_cast<uint64_t>(d);
         if (value > 0xFFFFFFFFu) return dflt;
     }
@@ -67,7 +124,8 @@ int32_t HexDigitsOrDefault(std::string_view digits, int32_t dflt) {
 
 int32_t IntOrDefault(std::string_view text, int32_t dflt) {
     size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
     if (i == text.size()) return dflt;
     if (text[i] == '$') return HexDigitsOrDefault(text.substr(i + 1), dflt);
     bool negative = false;
@@ -128,7 +186,9 @@ void InitSymbols(Symbols& table) {
 namespace assembler {
 
 namespace {
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 } // namespace
 
 bool Assembler::EvalOperand(std::string_view word, int32_t& value) {
@@ -139,33 +199,34 @@ bool Assembler::EvalOperand(std::string_view word, int32_t& value) {
     }
     if (!FinalPass) return true;
 
-    std::string s = UpperCase(word);
+    // The word is read as it stands: the number forms and the name table take either
+    // case, so upper-casing it first would change nothing.
+    std::string_view s = word;
     const bool negate = s[0] == '-';
-    if (negate) s.erase(0, 1);
+    if (negate) s.remove_prefix(1);
 
     // Quoted forms: B'0101' -> 0101B, D'99' -> 99, H'FF' -> 0FFH.
+    std::string quoted;
     if (s.size() >= 4 && s[1] == '\'' && s.back() == '\'') {
-        const char form = s[0];
+        const unsigned char form = FoldCase(static_cast<unsigned char>(s[0]));
         if (form == 'B' || form == 'D' || form == 'H') {
-            s.pop_back();
-            s.erase(0, 2);
-            if (form == 'B') s.push_back('B');
-            if (form == 'H') {
-                s.insert(s.begin(), '0');
-                s.push_back('H');
-            }
+            const std::string_view inner = s.substr(2, s.size() - 3);
+            if (form == 'H') quoted += '0';
+            quoted += inner;
+            if (form != 'D') quoted += static_cast<char>(form);
+            s = quoted;
         }
     }
 
     int32_t v = NoValue;
     if (!s.empty() && IsDigit(s[0])) {
-        const std::string_view digits(s);
-        if (s.back() == 'B')
-            v = ParseBinary(digits);
-        else if (s.back() == 'H')
-            v = HexDigitsOrDefault(digits.substr(0, digits.size() - 1), NoValue);
+        const unsigned char last = FoldCase(static_cast<unsigned char>(s.back()));
+        if (last == 'B')
+            v = ParseBinary(s);
+        else if (last == 'H')
+            v = HexDigitsOrDefault(s.substr(0, s.size() - 1), NoValue);
         else
-            v = IntOrDefault(digits, NoValue);
+            v = IntOrDefault(s, NoValue);
     }
     if (v == NoValue && !SymbolTable.Find(s, v)) {
         ErrorCode = errUnknownSymbol;
@@ -185,11 +246,12 @@ bool Assembler::DefineEqu(std::string_view name, std::string_view word) {
         ErrorCode = errUnknownSymbol;
         return false;
     }
-    if (!FinalPass && SymbolTable.Contains(name)) {
+    if (FinalPass) {
+        SymbolTable.Add(name, v);
+    } else if (!SymbolTable.AddNew(name, v)) {
         ErrorCode = errDoubleDef;
         return false;
     }
-    SymbolTable.Add(name, v);
     return true;
 }
 

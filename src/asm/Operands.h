@@ -2,9 +2,9 @@
 // The assembler's name table and the evaluation of operand words.
 
 #include <cstdint>
-#include <unordered_map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace assembler {
 
@@ -23,28 +23,43 @@ enum ErrorCodes : int {
 };
 extern const char* const ErrorMessages[8];
 
-
-// Case-insensitive, one entry per name. Entries are kept under their upper-cased name
-// in a hash table: lookups are constant time however many names a program defines,
-// and nothing in the workbench depends on the order of the names.
+// Case-insensitive, one entry per name, values found by name. The names are stored
+// upper-cased one after another in one buffer, and an open-addressing table holds
+// their places; a name is hashed and compared with its letters folded as it stands, so
+// no look-up builds an upper-case copy. Nothing in the workbench depends on an order
+// of the names.
 class Symbols {
   public:
-    void Clear() { entries_.clear(); }
+    void Clear();
     // Found or not; the value of a found entry goes to value.
     bool Find(std::string_view name, int32_t& value) const;
     bool Contains(std::string_view name) const;
     // Adds the name, or gives an existing entry the new value.
     void Add(std::string_view name, int32_t value);
+    // Adds the name and returns true, or returns false when it is already there.
+    bool AddNew(std::string_view name, int32_t value);
     size_t Count() const { return entries_.size(); }
 
   private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    static constexpr uint32_t kFree = UINT32_MAX;
+    // A place in the hash table: the name's hash beside its entry, so that a probe
+    // passes other names without reading their entries.
+    struct Slot {
+        uint32_t hash = 0;
+        uint32_t entry = kFree; // kFree for a free slot
     };
-    using Map = std::unordered_map<std::string, int32_t, Hash, std::equal_to<>>;
-    Map::const_iterator Lookup(std::string_view name) const;
-    Map entries_;
+    struct Entry {
+        uint32_t offset; // of the name in names_
+        uint32_t length;
+        int32_t value;
+    };
+    // The slot that holds name, or the free slot where it would go.
+    size_t SlotOf(std::string_view name, uint32_t hash) const;
+    void Grow();
+
+    std::vector<Slot> slots_;    // a power of two in size, at most half full
+    std::vector<Entry> entries_; // in the order the names came
+    std::string names_;
 };
 
 // Reads a number: optional leading blanks, then an optional sign and decimal digits in

@@ -11,16 +11,18 @@ namespace assembler {
 
 namespace {
 
-// Upper-case hex, at least `digits` digits with leading zeros.
-void OverlayHex(uint32_t value, int digits, std::string& line, int column) {
-    char text[8];
-    int n = 0;
+// Writes value as upper-case hex, at least `digits` digits with leading zeros, into
+// the listing line at 1-based column. Every field lies within the 16-column prefix
+// (an address of eight digits ends in column 9), so nothing runs past the line.
+void PutHex(uint32_t value, int digits, char* line, int column) {
+    char* out = line + column - 1;
+    bool started = false;
     for (int shift = 28; shift >= 0; shift -= 4) {
         const unsigned d = (value >> shift) & 0xFu;
-        if (n == 0 && d == 0 && shift >= 4 * digits) continue;
-        text[n++] = "0123456789ABCDEF"[d];
+        if (!started && d == 0 && shift >= 4 * digits) continue;
+        started = true;
+        *out++ = "0123456789ABCDEF"[d];
     }
-    OverlayText(std::string_view(text, static_cast<size_t>(n)), line, column);
 }
 
 // A name that identifies the file whatever path reached it, for cycle detection.
@@ -34,9 +36,11 @@ std::string FileIdentity(const std::string& path) {
 
 std::string_view ScanWord(std::string_view line, size_t& p) {
     if (p < 1) p = 1;
-    while (p <= line.size() && static_cast<unsigned char>(line[p - 1]) <= 32) ++p;
+    while (p <= line.size() && static_cast<unsigned char>(line[p - 1]) <= 32)
+        ++p;
     const size_t begin = p;
-    while (p <= line.size() && static_cast<unsigned char>(line[p - 1]) > 32) ++p;
+    while (p <= line.size() && static_cast<unsigned char>(line[p - 1]) > 32)
+        ++p;
     return begin > line.size() ? std::string_view{} : line.substr(begin - 1, p - begin);
 }
 
@@ -52,31 +56,51 @@ std::string ResolveIncludeName(std::string_view name, std::string_view sourceFil
     return machine::ResolveIncludeName(name, sourceFileName);
 }
 
+void Assembler::ClearListing() {
+    Listing.clear();
+    ListingText.clear();
+    listed_ = 0;
+}
+
 void Assembler::ListLine(const machine::Machine& m, std::string_view source, int32_t start,
                          int code, bool topLevel) {
-    std::string line;
-    line.reserve(kListingPrefix + source.size());
-    line.append(kListingPrefix, ' ');
-    line += source;
+    // The line is built in place at the end of its string: a string of its own, or
+    // the listing text.
+    std::string single;
+    if (!ListingAsText) single.reserve(kListingPrefix + source.size());
+    std::string& out = ListingAsText ? ListingText : single;
+    const size_t base = out.size();
+    out.append(kListingPrefix, ' ');
+    out += source;
+    char* const line = out.data() + base;
+    const int32_t index = static_cast<int32_t>(listed_++);
     if (m.CodeSize > start) {
         const auto at = [&m](int32_t address) {
             return machine::MemoryAt(m, static_cast<uint32_t>(address));
         };
-        OverlayHex(static_cast<uint32_t>(start), 3, line, 2);
-        OverlayHex(at(start), 2, line, 6);
-        const int32_t index = static_cast<int32_t>(Listing.size());
+        PutHex(static_cast<uint32_t>(start), 3, line, 2);
+        PutHex(at(start), 2, line, 6);
         LastCodeLine = index;
-        if (static_cast<size_t>(start) < LineMap.size()) LineMap[static_cast<size_t>(start)] = index;
+        if (static_cast<size_t>(start) < LineMap.size())
+            LineMap[static_cast<size_t>(start)] = index;
         if (code == stLDX) {
-            OverlayHex(static_cast<uint32_t>(at(start + 1) << 8 | at(start + 2)), 4, line, 9);
+            PutHex(static_cast<uint32_t>(at(start + 1) << 8 | at(start + 2)), 4, line, 9);
         } else if (code == stDB) {
-            if (start + 1 < m.CodeSize) OverlayHex(at(start + 1), 2, line, 9);
-            if (start + 2 < m.CodeSize) OverlayHex(at(start + 2), 2, line, 12);
-            if (start + 3 < m.CodeSize) OverlayText("..", line, 14);
+            if (start + 1 < m.CodeSize) PutHex(at(start + 1), 2, line, 9);
+            if (start + 2 < m.CodeSize) PutHex(at(start + 2), 2, line, 12);
+            if (start + 3 < m.CodeSize) line[13] = line[14] = '.';
         }
     }
     if (!topLevel) line[15] = '|';
-    Listing.push_back(std::move(line));
+    if (!ListingAsText) {
+        Listing.push_back(std::move(single));
+        return;
+    }
+    out += "\r\n";
+    if (ListingOut && out.size() >= kListingPiece) {
+        ListingOut(out);
+        out.clear();
+    }
 }
 
 void Assembler::ReportFailure(const std::string& fileName, int32_t line) {
@@ -87,20 +111,23 @@ void Assembler::ReportFailure(const std::string& fileName, int32_t line) {
     ++ReportCount;
 }
 
-bool Assembler::AssembleLines(machine::Machine& m, const std::vector<std::string>& lines,
-                              bool topLevel) {
+bool Assembler::AssembleLines(machine::Machine& m, const SourceLines& lines, bool topLevel) {
     includeStack_.clear();
     if (topLevel) includeStack_.push_back(FileIdentity(SourceFileName));
     return AssembleLinesIn(m, lines, topLevel, SourceFileName, 0);
 }
 
-bool Assembler::AssembleLinesIn(machine::Machine& m, const std::vector<std::string>& lines,
-                                bool topLevel, const std::string& fileName, int depth) {
+bool Assembler::AssembleLines(machine::Machine& m, const std::vector<std::string>& lines,
+                              bool topLevel) {
+    const std::vector<std::string_view> views = LineViews(lines);
+    return AssembleLines(m, SourceLines(views), topLevel);
+}
+
+bool Assembler::AssembleLinesIn(machine::Machine& m, const SourceLines& lines, bool topLevel,
+                                const std::string& fileName, int depth) {
     ErrorCode = errNone;
-    const size_t count = lines.size();
-    for (size_t i = 0; i < count; ++i) {
+    return lines.ForEach([&](size_t i, std::string_view full) {
         if (topLevel) ErrorLine = static_cast<int32_t>(i);
-        const std::string_view full = lines[i];
         // The statement is cut just after its first ";", which stays.
         const size_t semicolon = full.find(';');
         const std::string_view statement =
@@ -114,17 +141,14 @@ bool Assembler::AssembleLinesIn(machine::Machine& m, const std::vector<std::stri
             const std::string_view name = ScanWord(statement, p);
             if (!name.empty()) ok = IncludeFile(m, name, depth);
         }
-        if (!ok) {
-            ReportFailure(fileName, static_cast<int32_t>(i));
-            return false;
-        }
-    }
-    return true;
+        if (!ok) ReportFailure(fileName, static_cast<int32_t>(i));
+        return ok;
+    });
 }
 
 bool Assembler::IncludeFile(machine::Machine& m, std::string_view name, int depth) {
     const std::string path = ResolveIncludeName(name, SourceFileName);
-    if (!machine::FileExists(path)) return true;  // a missing file is skipped silently
+    if (!machine::FileExists(path)) return true; // a missing file is skipped silently
     const std::string identity = FileIdentity(path);
     if (std::find(includeStack_.begin(), includeStack_.end(), identity) != includeStack_.end()) {
         ErrorCode = errIncludeLoop;
@@ -134,21 +158,27 @@ bool Assembler::IncludeFile(machine::Machine& m, std::string_view name, int dept
         ErrorCode = errIncludeDepth;
         return false;
     }
-    const std::vector<std::string> lines = SplitSourceLines(machine::ReadWholeFile(path));
+    const std::string text = machine::ReadWholeFile(path);
     includeStack_.push_back(identity);
-    const bool ok = AssembleLinesIn(m, lines, false, path, depth + 1);
+    const bool ok = AssembleLinesIn(m, SourceLines::OfText(text), false, path, depth + 1);
     includeStack_.pop_back();
     return ok;
 }
 
 CompileResult Compile(machine::Machine& m, Assembler& a, const std::vector<std::string>& lines,
                       const std::string& sourceFileName, bool writeHex) {
+    const std::vector<std::string_view> views = LineViews(lines);
+    return Compile(m, a, SourceLines(views), sourceFileName, writeHex);
+}
+
+CompileResult Compile(machine::Machine& m, Assembler& a, const SourceLines& lines,
+                      const std::string& sourceFileName, bool writeHex) {
     CompileResult result;
     a.SourceFileName = sourceFileName;
     a.FinalPass = true;
     a.SymbolTable.Clear();
     InitSymbols(a.SymbolTable);
-    a.Listing.clear();
+    a.ClearListing();
     a.LineMap.clear();
     a.ErrorLine = 0;
     a.LastCodeLine = 0;
@@ -162,7 +192,13 @@ CompileResult Compile(machine::Machine& m, Assembler& a, const std::vector<std::
             a.FinalPass = !a.FinalPass;
             m.CodeSize = 0;
             m.CodeMemory.fill(machine::kErased);
-            if (a.FinalPass) a.Listing.reserve(lines.size());
+            if (a.FinalPass && a.ListingAsText && a.ListingOut)
+                a.ListingText.reserve(2 * kListingPiece);
+            else if (a.FinalPass && a.ListingAsText)
+                a.ListingText.reserve(lines.ByteCount() +
+                                      lines.LineCountHint() * (kListingPrefix + 2));
+            else if (a.FinalPass)
+                a.Listing.reserve(lines.LineCountHint());
             ok = a.AssembleLines(m, lines, true);
             if (ok && !a.FinalPass) a.LineMap.assign(static_cast<size_t>(m.CodeSize) + 1, 0);
         } while (ok && !a.FinalPass);

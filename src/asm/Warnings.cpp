@@ -45,7 +45,7 @@ class WarningFinder {
         numbers_.FinalPass = true; // an empty table: only numbers evaluate
     }
 
-    std::vector<Warning> Run(const std::vector<std::string>& lines) {
+    std::vector<Warning> Run(const SourceLines& lines) {
         files_.push_back(source_);
         Flatten(lines, &files_.back(), -1, 0);
         CollectNames();
@@ -78,32 +78,31 @@ class WarningFinder {
     }
 
     // Lists the statements in the order the assembler meets them, INCLUDE files in place.
-    void Flatten(const std::vector<std::string>& lines, const std::string* file, int32_t topLine,
-                 int depth) {
-        for (size_t i = 0; i < lines.size(); ++i) {
+    void Flatten(const SourceLines& lines, const std::string* file, int32_t topLine, int depth) {
+        lines.ForEach([&](size_t i, std::string_view full) {
             Statement s;
             s.file = file;
             s.line = static_cast<int32_t>(i);
             s.topLine = topLine < 0 ? s.line : topLine;
-            const std::string_view full = lines[i];
             const size_t semicolon = full.find(';');
             s.text = semicolon == std::string_view::npos ? full : full.substr(0, semicolon + 1);
             Parse(s);
             statements_.push_back(s);
-            if (s.code != stINCLUDE || depth >= kMaxIncludeDepth) continue;
+            if (s.code != stINCLUDE || depth >= kMaxIncludeDepth) return true;
             size_t p = s.pos;
             const std::string_view name = ScanWord(s.text, p);
-            if (name.empty()) continue;
+            if (name.empty()) return true;
             const std::string path = ResolveIncludeName(name, source_);
-            if (!machine::FileExists(path)) continue;
+            if (!machine::FileExists(path)) return true;
             try {
-                included_.push_back(SplitSourceLines(machine::ReadWholeFile(path)));
+                included_.push_back(machine::ReadWholeFile(path));
             } catch (const machine::FileError&) {
-                continue;
+                return true;
             }
             files_.push_back(path);
-            Flatten(included_.back(), &files_.back(), s.topLine, depth + 1);
-        }
+            Flatten(SourceLines::OfText(included_.back()), &files_.back(), s.topLine, depth + 1);
+            return true;
+        });
     }
 
     bool Evaluates(std::string_view word) {
@@ -278,7 +277,7 @@ class WarningFinder {
     Assembler& a_;
     Assembler numbers_;
     std::deque<std::string> files_;
-    std::deque<std::vector<std::string>> included_;
+    std::deque<std::string> included_; // the texts of the included files
     std::vector<Statement> statements_;
     std::unordered_map<std::string, size_t> labels_;
     std::unordered_map<std::string, Equ> equs_;
@@ -291,6 +290,12 @@ class WarningFinder {
 std::vector<Warning> FindWarnings(const std::vector<std::string>& lines,
                                   const std::string& sourceFileName, const machine::Machine& m,
                                   Assembler& a) {
+    const std::vector<std::string_view> views = LineViews(lines);
+    return FindWarnings(SourceLines(views), sourceFileName, m, a);
+}
+
+std::vector<Warning> FindWarnings(const SourceLines& lines, const std::string& sourceFileName,
+                                  const machine::Machine& m, Assembler& a) {
     const bool finalPass = a.FinalPass;
     const int errorCode = a.ErrorCode;
     a.FinalPass = true;

@@ -27,5 +27,7 @@ struct Warning {
 std::vector<Warning> FindWarnings(const std::vector<std::string>& lines,
                                   const std::string& sourceFileName, const machine::Machine& m,
                                   Assembler& a);
+std::vector<Warning> FindWarnings(const SourceLines& lines, const std::string& sourceFileName,
+                                  const machine::Machine& m, Assembler& a);
 
 } // namespace assembler

@@ -1,7 +1,9 @@
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "asm/Assembler.h"
-#include "asm/SourceText.h"
 #include "asm/Warnings.h"
 #include "cli/Commands.h"
 #include "cli/SourceLoad.h"
@@ -46,27 +48,51 @@ int AsmCommand(const Args& args) {
 
     machine::Machine m;
     assembler::Assembler a;
+    a.ListingAsText = true; // the listing file's text
     LoadedSource loaded;
     if (!LoadSource(source, loaded)) return 2;
-    const assembler::CompileResult r = assembler::Compile(m, a, loaded.lines, loaded.path, true);
+    // The listing goes to its file in pieces while pass 2 makes it, so the whole text
+    // is never held; the file takes its place only after a good assembly. A listing
+    // file that cannot be created is reported after the image has been written, as
+    // when the listing is written whole: then the text is kept to the end.
+    std::optional<machine::FileReplacement> listingFile;
+    if (!listing.empty()) {
+        try {
+            listingFile.emplace(listing);
+            a.ListingOut = [&listingFile](std::string_view piece) { listingFile->Write(piece); };
+        } catch (const machine::FileError&) {
+        }
+    }
+    const assembler::CompileResult r = assembler::Compile(m, a, loaded.Lines(), loaded.path, true);
     if (ReportCompileFailure(source, loaded.path, r)) return 1;
-    for (const assembler::Warning& w : assembler::FindWarnings(loaded.lines, loaded.path, m, a))
-        std::fprintf(stderr, "%s:%d: Warning: %s\n",
-                     DisplayName(w.file, source, loaded.path).c_str(), w.line + 1,
-                     w.message.c_str());
+    // Standard error is unbuffered: the warnings go out in one write, not one per line.
+    std::string warnings;
+    for (const assembler::Warning& w : assembler::FindWarnings(loaded.Lines(), loaded.path, m, a))
+        warnings.append(DisplayName(w.file, source, loaded.path))
+            .append(":")
+            .append(std::to_string(w.line + 1))
+            .append(": Warning: ")
+            .append(w.message)
+            .append("\n");
+    std::fwrite(warnings.data(), 1, warnings.size(), stderr);
     if (r.outcome == assembler::CompileResult::Outcome::NoCode) {
         std::printf("0 bytes, no HEX file written\n");
         return 0;
     }
     if (!listing.empty()) {
         try {
-            machine::WriteWholeFile(listing, assembler::JoinLinesCrLf(a.Listing));
+            if (listingFile) {
+                listingFile->Write(a.ListingText);
+                listingFile->Commit(false);
+            } else {
+                machine::WriteWholeFile(listing, a.ListingText, false);
+            }
         } catch (const machine::FileError& e) {
             std::fprintf(stderr, "brimsel-cli: %s\n", e.what());
             return 1;
         }
     }
-    std::printf("%d bytes, %zu listing lines, %s\n", m.CodeSize, a.Listing.size(),
+    std::printf("%d bytes, %zu listing lines, %s\n", m.CodeSize, a.ListedLines(),
                 std::string(machine::FileNamePart(r.hexFile)).c_str());
     return 0;
 }

@@ -104,9 +104,12 @@ int RunCommand(const Args& args) {
 
     machine::Machine m;
     assembler::Assembler a;
+    // No listing is shown: its text is made in one small buffer and let go piece by piece.
+    a.ListingAsText = true;
+    a.ListingOut = [](std::string_view) {};
     LoadedSource loaded;
     if (!LoadSource(source, loaded)) return 2;
-    const assembler::CompileResult r = assembler::Compile(m, a, loaded.lines, loaded.path, false);
+    const assembler::CompileResult r = assembler::Compile(m, a, loaded.Lines(), loaded.path, false);
     if (ReportCompileFailure(source, loaded.path, r)) return 1;
     if (r.outcome == assembler::CompileResult::Outcome::NoCode) {
         // The workbench does not enter simulation mode for such a text either.

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "asm/SourceText.h"
 #include "machine/FileIo.h"
 #include "machine/FileNames.h"
 
@@ -11,7 +10,7 @@ namespace cli {
 bool LoadSource(const std::string& source, LoadedSource& loaded) {
     loaded.path = machine::AbsolutePath(source);
     try {
-        loaded.lines = assembler::SplitSourceLines(machine::ReadWholeFile(loaded.path));
+        loaded.text = machine::ReadWholeFile(loaded.path);
     } catch (const machine::FileError&) {
         std::fprintf(stderr, "brimsel-cli: cannot read source file %s\n", source.c_str());
         return false;

@@ -2,15 +2,17 @@
 // Reading a source for the subcommands that assemble, and reporting a failed assembly.
 
 #include <string>
-#include <vector>
 
 #include "asm/Assembler.h"
+#include "asm/SourceText.h"
 
 namespace cli {
 
 struct LoadedSource {
-    std::string path;               // absolute path, the main file for INCLUDE
-    std::vector<std::string> lines; // as the editor would hold them
+    std::string path; // absolute path, the main file for INCLUDE
+    std::string text; // the file's bytes
+    // The lines as the editor would hold them, read from text.
+    assembler::SourceLines Lines() const { return assembler::SourceLines::OfText(text); }
 };
 
 // Reads source; prints a message and returns false when it cannot be read.

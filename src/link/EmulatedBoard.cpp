@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "sim/RunLoop.h"
+
 namespace hwlink {
 
 namespace {
@@ -147,9 +149,13 @@ void EmulatedBoard::StopCpu() {
 
 void EmulatedBoard::CpuLoop() {
     std::unique_lock<std::mutex> guard(mutex_);
+    // The simulator's run loop, without its rewind: the board executes an erased byte
+    // as the halt it is. A halt ends the tick early, as it only repeats itself.
+    sim::RunSetup tick;
+    tick.limit = kInstructionsPerTick;
+    tick.RewindAtErased = false;
     while (running_) {
-        for (int k = 0; k < kInstructionsPerTick; ++k)
-            if (machine::ExecuteInstruction(cpu_)) break; // a halt only repeats itself
+        sim::RunMachine(cpu_, tick);
         cpuWake_.wait_for(guard, std::chrono::milliseconds(1), [this] { return !running_; });
     }
 }

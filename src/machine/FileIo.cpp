@@ -36,18 +36,22 @@ std::string ReadWholeFile(const std::string& path) {
         ::close(fd);
         ThrowCannotOpen(path);
     }
-    std::string bytes;
-    char chunk[65536];
+    // Read straight into a string of the file's size; a file that grows meanwhile is
+    // read on to its end all the same.
+    std::string bytes(static_cast<size_t>(st.st_size > 0 ? st.st_size : 0) + 1, '\0');
+    size_t have = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (have == bytes.size()) bytes.resize(bytes.size() * 2 + 65536);
+        const ssize_t got = ::read(fd, bytes.data() + have, bytes.size() - have);
         if (got == 0) break;
         if (got < 0) {
             if (errno == EINTR) continue;
             ::close(fd);
             throw FileError(FileError::Reason::Read, path, "Cannot read file " + path);
         }
-        bytes.append(chunk, static_cast<size_t>(got));
+        have += static_cast<size_t>(got);
     }
+    bytes.resize(have);
     ::close(fd);
     return bytes;
 }
@@ -74,47 +78,65 @@ std::string ResolveLinks(const std::string& path) {
     return at;
 }
 
-void WriteWholeFile(const std::string& givenPath, std::string_view bytes) {
+FileReplacement::FileReplacement(const std::string& givenPath) : given_(givenPath) {
     // The bytes replace the file a link points at, never the link itself.
-    const std::string path = ResolveLinks(givenPath);
+    path_ = ResolveLinks(givenPath);
     struct stat old {};
-    const bool exists = ::stat(path.c_str(), &old) == 0;
+    const bool exists = ::stat(path_.c_str(), &old) == 0;
     // Renaming over a file needs only the folder's permission; a file marked read-only
     // is refused here, also for a user whom the system would let write it anyway.
     if (exists && S_ISREG(old.st_mode) &&
-        ((old.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0))
+        ((old.st_mode & 0222) == 0 || ::access(path_.c_str(), W_OK) != 0))
         throw FileError(FileError::Reason::ReadOnly, givenPath, givenPath + " is read-only");
     if (exists && S_ISDIR(old.st_mode)) ThrowCannotCreate(givenPath, EISDIR);
 
-    std::string pattern = path + ".XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) ThrowCannotCreate(givenPath, errno);
+    temp_ = path_ + ".XXXXXX";
+    fd_ = ::mkstemp(temp_.data());
+    if (fd_ < 0) ThrowCannotCreate(givenPath, errno);
     // Keep the permissions of the file being replaced; a new file gets the usual 0666 & ~umask.
     if (exists) {
-        ::fchmod(fd, old.st_mode & 07777);
+        ::fchmod(fd_, old.st_mode & 07777);
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
+        ::fchmod(fd_, 0666 & ~mask);
     }
+}
+
+FileReplacement::~FileReplacement() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    ::unlink(temp_.c_str());
+}
+
+void FileReplacement::Write(std::string_view bytes) {
     size_t done = 0;
-    bool ok = true;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    while (ok_ && done < bytes.size()) {
+        const ssize_t put = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (put < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
+            if (errno != EINTR) ok_ = false;
+            continue;
         }
         done += static_cast<size_t>(put);
     }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (!ok || std::rename(pattern.c_str(), path.c_str()) != 0) {
+}
+
+void FileReplacement::Commit(bool sync) {
+    bool ok = ok_;
+    if (ok && sync && ::fsync(fd_) != 0) ok = false;
+    if (::close(fd_) != 0) ok = false;
+    fd_ = -1;
+    if (!ok || std::rename(temp_.c_str(), path_.c_str()) != 0) {
         const int error = errno;
-        ::unlink(pattern.c_str());
-        ThrowCannotCreate(givenPath, ok ? error : 0);
+        ::unlink(temp_.c_str());
+        ThrowCannotCreate(given_, ok ? error : 0);
     }
+}
+
+void WriteWholeFile(const std::string& path, std::string_view bytes, bool sync) {
+    FileReplacement file(path);
+    file.Write(bytes);
+    file.Commit(sync);
 }
 
 bool FileExists(const std::string& path) {

@@ -34,7 +34,36 @@ std::string ReadWholeFile(const std::string& path);
 // The replaced file keeps its permission bits. A file that exists but may not be
 // written (no write permission bit, or none for this user) is left alone and reported
 // as read-only, even where the user could replace it by renaming over it.
-void WriteWholeFile(const std::string& path, std::string_view bytes);
+// With sync the bytes reach the disk before the file replaces the old one, so that
+// not even a power failure loses both. Files that an assembly makes again (the image,
+// the listing) are written without: readers still see the old file or the new one
+// whole, and the flush would cost more than the rest of a large assembly.
+void WriteWholeFile(const std::string& path, std::string_view bytes, bool sync = true);
+
+// A file written in pieces that replaces path whole when committed: the bytes go to a
+// temporary file beside it, which Commit renames over path. Given up (destroyed
+// without Commit), the temporary file goes and path stays as it was.
+class FileReplacement {
+  public:
+    // Throws FileError as WriteWholeFile does, for a file that cannot be replaced.
+    explicit FileReplacement(const std::string& path);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // A failure is kept for Commit, which reports it.
+    void Write(std::string_view bytes);
+    // sync as for WriteWholeFile. Throws FileError as WriteWholeFile does.
+    void Commit(bool sync = true);
+
+  private:
+    std::string given_; // as the caller named it, for the messages
+    std::string path_;  // the file replaced, links followed
+    std::string temp_;
+    int fd_ = -1;
+    bool ok_ = true;
+    std::string pending_; // where the system writes files whole: the pieces so far
+};
 
 bool FileExists(const std::string& path);
 

@@ -82,7 +82,7 @@ std::string ResolveLinks(const std::string& path) {
     return path;
 }
 
-void WriteWholeFile(const std::string& path, std::string_view bytes) {
+void WriteWholeFile(const std::string& path, std::string_view bytes, bool sync) {
     // A file marked read-only is left alone.
     const DWORD attributes = ::GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
@@ -113,7 +113,7 @@ void WriteWholeFile(const std::string& path, std::string_view bytes) {
         ok = ::WriteFile(file.Get(), bytes.data() + done, want, &put, nullptr) != 0 && put > 0;
         done += put;
     }
-    if (ok && !::FlushFileBuffers(file.Get())) ok = false;
+    if (ok && sync && !::FlushFileBuffers(file.Get())) ok = false;
     if (!file.Close()) ok = false;
     // The file in place is replaced in one step: a reader sees the old bytes or the new.
     if (!ok || !::MoveFileExA(temporary.c_str(), path.c_str(),
@@ -121,6 +121,19 @@ void WriteWholeFile(const std::string& path, std::string_view bytes) {
         ::DeleteFileA(temporary.c_str());
         throw FileError(FileError::Reason::Create, path, "Cannot create file " + path);
     }
+}
+
+// Here the pieces are gathered and the file is written whole at Commit.
+FileReplacement::FileReplacement(const std::string& path) : given_(path) {}
+
+FileReplacement::~FileReplacement() = default;
+
+void FileReplacement::Write(std::string_view bytes) {
+    pending_ += bytes;
+}
+
+void FileReplacement::Commit(bool sync) {
+    WriteWholeFile(given_, pending_, sync);
 }
 
 bool FileExists(const std::string& path) {

@@ -50,10 +50,9 @@ size_t LastSeparator(std::string_view name) {
 
 } // namespace
 
-std::string FormatHexRecord(const uint8_t* data, uint16_t address, int32_t count) {
-    if (count <= 0 || count >= 256) return {};
-    std::string line;
-    line.reserve(13 + 2 * static_cast<size_t>(count));
+namespace {
+// Appends one data record line with its CR LF; count is 1..255.
+void AppendHexRecord(std::string& line, const uint8_t* data, uint16_t address, int32_t count) {
     line += ':';
     AppendHex2(line, static_cast<unsigned>(count));
     AppendHex2(line, address >> 8u);
@@ -66,6 +65,14 @@ std::string FormatHexRecord(const uint8_t* data, uint16_t address, int32_t count
     }
     AppendHex2(line, (0u - sum) & 0xFFu);
     line += "\r\n";
+}
+} // namespace
+
+std::string FormatHexRecord(const uint8_t* data, uint16_t address, int32_t count) {
+    if (count <= 0 || count >= 256) return {};
+    std::string line;
+    line.reserve(13 + 2 * static_cast<size_t>(count));
+    AppendHexRecord(line, data, address, count);
     return line;
 }
 
@@ -90,8 +97,8 @@ std::string HexImageText(const Machine& m) {
     int32_t offset = 0;
     do {
         const int32_t n = offset + 16 <= size ? 16 : size - offset;
-        text += FormatHexRecord(&m.CodeMemory[static_cast<size_t>(offset)],
-                                static_cast<uint16_t>(offset), n);
+        AppendHexRecord(text, &m.CodeMemory[static_cast<size_t>(offset)],
+                        static_cast<uint16_t>(offset), n);
         offset += n;
     } while (offset < size);
     text += HexEndRecord;
@@ -100,7 +107,7 @@ std::string HexImageText(const Machine& m) {
 
 void WriteHexFile(const std::string& sourceFileName, const Machine& m) {
     if (m.CodeSize <= 0) return;
-    WriteWholeFile(HexFileName(sourceFileName), HexImageText(m));
+    WriteWholeFile(HexFileName(sourceFileName), HexImageText(m), false);
 }
 
 bool ParseHexRecord(std::string_view line, uint8_t* buffer, int32_t size, int32_t& highestEnd) {

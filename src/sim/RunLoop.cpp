@@ -1,80 +1,184 @@
 #include "sim/RunLoop.h"
 
+#include <algorithm>
+
 namespace sim {
 
 namespace {
 
-using machine::ExecuteInstruction;
-using machine::MemoryAt;
+using machine::kMemorySize;
 
-// The loop proper, specialised so that a run without stop flag or limit pays nothing for
-// them. Nothing here allocates, prints or waits. The instruction cycle must be inlined
-// into it (flatten): a call per instruction costs a third of the speed. The breakpoint
-// test stays in every variant (with no LineMap the count is 0): the value of R0 it
-// carries from one cycle to the next keeps R0 in a register, and without it the loop
-// was a third slower, test or no test.
-template <bool kStopFlag, bool kLimit>
-[[gnu::flatten]] RunResult Loop(machine::Machine& shared, const int32_t* map, size_t mapCount,
-                                const std::atomic<bool>* stop, uint64_t limit) {
-    // The run works on a copy on its own stack: nothing else can reach it, so the
-    // compiler need not reload R0 after the flag read. No instruction writes program
-    // memory; the registers and ports go back at the end.
-    machine::Machine m = shared;
-    const auto done = [&](RunEnd end, uint64_t executed) {
-        shared.Regs = m.Regs;
-        shared.Ports = m.Ports;
-        return RunResult{end, executed};
-    };
-    uint64_t executed = 0;
-    uint16_t r0 = m.Regs[0];
-    for (;;) {
-        // The opcode about to run is at R0 + 1, its own address.
-        const uint16_t at = static_cast<uint16_t>(r0 + 1u);
-        const bool halt = ExecuteInstruction(m);
-        ++executed;
-        if (halt) return done(RunEnd::Halt, executed);
-        r0 = m.Regs[0];
-        // The entry tested is the one at R0, which after a one-byte instruction in
-        // straight flow is the instruction's own address. After an LDX it is that
-        // address as well, not R0, which then holds the LDX's last value byte (or, for
-        // LDX P, the value loaded). Only when R0 has moved elsewhere is the opcode
-        // looked at again.
-        const size_t tested = r0 == at || (MemoryAt(m, at) >> 4) == machine::opLDX ? at : r0;
-        if (tested < mapCount && map[tested] < 0) return done(RunEnd::Breakpoint, executed);
-        if constexpr (kStopFlag) {
-            if (stop->load(std::memory_order_relaxed)) return done(RunEnd::Stopped, executed);
+// A run goes in chunks: the inner loop executes up to a given number of instructions
+// and comes back between two instructions, where the outer loop reads the stop flag
+// and the limit. The first chunk is one instruction long, so that a stop requested
+// before the start still ends the run after its first instruction; every later one is
+// kChunk long, so the flag is read after instruction 1, 1 + kChunk, 1 + 2 kChunk, ...
+constexpr uint64_t kChunk = 4096;
+
+// No instruction writes program memory, so a run decodes the image once: the code to
+// jump to for each address, and the value of an LDX at each address. Addresses from
+// kMemorySize on (R0 past 4095, or an LDX at the end whose next opcode is past it) and
+// addresses with a breakpoint go the general way, which fetches, masks the address and
+// tests the entry after the instruction; everything else runs specialised code for its
+// opcode byte with no breakpoint test, because the entry it would test is its own.
+struct Core {
+    machine::Registers R;
+    machine::Registers P;
+    const uint8_t* memory = nullptr;
+    const int32_t* map = nullptr;
+    size_t mapCount = 0;
+    bool decoded = false;
+    const void* code[kMemorySize + 3];
+    uint16_t immediate[kMemorySize];
+
+    bool Marked(uint32_t address) const { return address < mapCount && map[address] < 0; }
+};
+
+enum class ChunkEnd : uint8_t { Done, Halt, Breakpoint };
+
+// Executes up to count (at least 1) instructions on c, stopping early at a halt or a
+// breakpoint; done receives the number executed. The specialised code per opcode byte
+// is reached through the addresses of its labels (a GNU extension that GCC and Clang
+// share): one indirect jump per instruction, from the code of the previous one.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+[[gnu::noinline]] ChunkEnd RunChunk(Core& c, uint64_t count, uint64_t& done) {
+#define BRIMSEL_ROW(h)                                                                             \
+    BRIMSEL_CELL(h, 0)                                                                             \
+    BRIMSEL_CELL(h, 1) BRIMSEL_CELL(h, 2) BRIMSEL_CELL(h, 3) BRIMSEL_CELL(h, 4) BRIMSEL_CELL(h, 5) \
+        BRIMSEL_CELL(h, 6) BRIMSEL_CELL(h, 7) BRIMSEL_CELL(h, 8) BRIMSEL_CELL(h, 9)                \
+            BRIMSEL_CELL(h, A) BRIMSEL_CELL(h, B) BRIMSEL_CELL(h, C) BRIMSEL_CELL(h, D)            \
+                BRIMSEL_CELL(h, E) BRIMSEL_CELL(h, F)
+#define BRIMSEL_ALL                                                                                \
+    BRIMSEL_ROW(0)                                                                                 \
+    BRIMSEL_ROW(1) BRIMSEL_ROW(2) BRIMSEL_ROW(3) BRIMSEL_ROW(4) BRIMSEL_ROW(5) BRIMSEL_ROW(6)      \
+        BRIMSEL_ROW(7) BRIMSEL_ROW(8) BRIMSEL_ROW(9) BRIMSEL_ROW(A) BRIMSEL_ROW(B) BRIMSEL_ROW(C)  \
+            BRIMSEL_ROW(D) BRIMSEL_ROW(E) BRIMSEL_ROW(F)
+
+#define BRIMSEL_CELL(h, l) &&op_##h##l,
+    static const void* const kByByte[256] = {BRIMSEL_ALL};
+#undef BRIMSEL_CELL
+
+    if (!c.decoded) {
+        for (uint32_t a = 0; a < kMemorySize; ++a) {
+            c.code[a] = c.Marked(a) ? &&general : kByByte[c.memory[a]];
+            c.immediate[a] = machine::ImmediateAt(c.memory, a);
         }
-        if constexpr (kLimit) {
-            if (executed == limit) return done(RunEnd::Limit, executed);
-        }
+        c.code[kMemorySize] = c.code[kMemorySize + 1] = c.code[kMemorySize + 2] = &&general;
+        c.decoded = true;
     }
+
+    // The registers live in locals for the chunk: every access below names its
+    // register by a constant, so the compiler keeps the busy ones in machine registers.
+    machine::Registers R = c.R;
+    machine::Registers P = c.P;
+    const uint8_t* const memory = c.memory;
+    const void* const* const code = c.code;
+    const uint16_t* const immediate = c.immediate;
+    uint64_t left = count; // instructions still to go in this chunk, this one included
+    // The address of the next opcode; R0 is always at - 1.
+    uint16_t at = static_cast<uint16_t>(R[0] + 1u);
+    ChunkEnd end = ChunkEnd::Done;
+    if (at >= kMemorySize) goto general;
+    goto* code[at];
+
+    // One opcode byte. After an operation that cannot move R0, the next opcode follows
+    // it and the entry tested is the instruction's own, unmarked. An operation that may
+    // move R0 tests the entry at R0 when it did (an LDX tests its own entry always).
+#define BRIMSEL_CELL(h, l)                                                                         \
+    op_##h##l : {                                                                                  \
+        constexpr unsigned b = 0x##h##l;                                                           \
+        const uint16_t a = at;                                                                     \
+        R[0] = a;                                                                                  \
+        if (machine::Operate<b>(R, P, a, [immediate, a] { return immediate[a]; })) goto halted;    \
+        if constexpr (machine::MovesR0(b) && (b >> 4) != machine::opLDX) {                         \
+            if (R[0] != a && c.Marked(R[0])) goto breakpoint;                                      \
+        }                                                                                          \
+        at = static_cast<uint16_t>(R[0] + 1u);                                                     \
+        if (--left == 0) goto finished;                                                            \
+        if constexpr (machine::MovesR0(b)) {                                                       \
+            if (at >= kMemorySize) goto general;                                                   \
+        }                                                                                          \
+        goto* code[at];                                                                            \
+    }
+    BRIMSEL_ALL
+#undef BRIMSEL_CELL
+#undef BRIMSEL_ALL
+#undef BRIMSEL_ROW
+
+general : {
+    // The full cycle with the full test of the entry: after an LDX its own address,
+    // else R0 (which after a one-byte instruction in straight flow is its own).
+    const uint16_t a = at;
+    if (machine::ExecuteInstruction(R, P, memory)) goto halted;
+    const uint16_t r0 = R[0];
+    const bool ldx = (memory[a % kMemorySize] >> 4) == machine::opLDX;
+    if (c.Marked(r0 == a || ldx ? a : r0)) goto breakpoint;
+    at = static_cast<uint16_t>(r0 + 1u);
+    if (--left == 0) goto finished;
+    if (at >= kMemorySize) goto general;
+    goto* code[at];
 }
 
-using LoopFn = RunResult (*)(machine::Machine&, const int32_t*, size_t, const std::atomic<bool>*,
-                             uint64_t);
-
-// Indexed by stop flag * 2 + limit.
-constexpr LoopFn kLoops[4] = {Loop<false, false>, Loop<false, true>, Loop<true, false>,
-                              Loop<true, true>};
+halted:
+    end = ChunkEnd::Halt;
+    --left;
+    goto finished;
+breakpoint:
+    end = ChunkEnd::Breakpoint;
+    --left;
+finished:
+    c.R = R;
+    c.P = P;
+    done = count - left;
+    return end;
+}
+#pragma GCC diagnostic pop
 
 } // namespace
 
 RunResult RunMachine(machine::Machine& m, const RunSetup& setup) {
     // An erased byte at the start is not executed: the run only rewinds to address 0,
     // so that the next run fetches the restart instruction there first.
-    if (MemoryAt(m, m.Regs[0] + 1u) == machine::kErased) {
+    if (setup.RewindAtErased && MemoryAt(m, m.Regs[0] + 1u) == machine::kErased) {
         m.Regs[0] = 0xFFFF;
         return {RunEnd::Rewound, 0};
     }
     // Step mode ends after the first instruction, before any other end test.
     if (setup.StepMode) {
-        const bool halt = ExecuteInstruction(m);
+        const bool halt = machine::ExecuteInstruction(m);
         return {halt ? RunEnd::Halt : RunEnd::Step, 1};
     }
-    const bool stopFlag = setup.Terminated != nullptr;
-    const bool limited = setup.limit != kNoLimit;
-    const LoopFn loop = kLoops[stopFlag * 2 + limited];
-    return loop(m, setup.LineMap.data(), setup.LineMap.size(), setup.Terminated, setup.limit);
+
+    // The run works on a copy of the registers: nothing else can reach them, and they
+    // go back at the end.
+    Core c;
+    c.R = m.Regs;
+    c.P = m.Ports;
+    c.memory = m.CodeMemory.data();
+    c.map = setup.LineMap.data();
+    c.mapCount = setup.LineMap.size();
+    const auto finish = [&](RunEnd end, uint64_t executed) {
+        m.Regs = c.R;
+        m.Ports = c.P;
+        return RunResult{end, executed};
+    };
+    const uint64_t limit = std::max<uint64_t>(setup.limit, 1);
+    uint64_t executed = 0;
+    uint64_t chunk = 1;
+    for (;;) {
+        uint64_t done = 0;
+        const ChunkEnd end = RunChunk(c, std::min(chunk, limit - executed), done);
+        executed += done;
+        if (end == ChunkEnd::Halt) return finish(RunEnd::Halt, executed);
+        if (end == ChunkEnd::Breakpoint) return finish(RunEnd::Breakpoint, executed);
+        // Between two instructions, with the registers and ports settled in c: the
+        // place for whatever a run hands over or takes in while it goes on.
+        if (setup.Terminated && setup.Terminated->load(std::memory_order_relaxed))
+            return finish(RunEnd::Stopped, executed);
+        if (executed == limit) return finish(RunEnd::Limit, executed);
+        chunk = kChunk;
+    }
 }
 
 } // namespace sim

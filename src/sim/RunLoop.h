@@ -34,18 +34,23 @@ struct RunSetup {
     // Breakpoint bits by code address; addresses at or above its size are never tested.
     std::span<const int32_t> LineMap;
     bool StepMode = false;
-    // The run's stop request, read after every instruction; none when null.
+    // The run's stop request; none when null. It is read after the first instruction
+    // and then after every 4096th, always at the same instructions of a run, so a run
+    // ends at most a few microseconds after the request.
     const std::atomic<bool>* Terminated = nullptr;
     // Most instructions to execute (at least 1); kNoLimit runs until another end.
     uint64_t limit = kNoLimit;
+    // Whether an erased byte at R0 + 1 rewinds instead of running (the simulator's
+    // rule); the board's CPU executes it as the halt it is.
+    bool RewindAtErased = true;
 };
 
 // One run on m. The erased-byte check comes first; then instruction cycles, each
 // followed by the end tests in this order: halt or step mode, the breakpoint bit of
-// the entry tested, the stop flag, the limit. The entry tested is the one at R0 (the
-// address just before the next fetch), except after an LDX, where it is the LDX's own
-// address, so that a breakpoint on an LDX line ends the run after that LDX like one on
-// a one-byte instruction.
+// the entry tested, the stop flag (where it is read), the limit. The entry tested is the one at R0
+// (the address just before the next fetch), except after an LDX, where it is the LDX's own address,
+// so that a breakpoint on an LDX line ends the run after that LDX like one on a one-byte
+// instruction.
 RunResult RunMachine(machine::Machine& m, const RunSetup& setup);
 
 } // namespace sim

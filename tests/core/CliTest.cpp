@@ -23,7 +23,8 @@ class CliAsm : public ::testing::Test {
     fs::path dir;
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("brimsel_cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("brimsel_cli_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         fs::copy(FIXTURES_DIR, dir / "fx", fs::copy_options::recursive);
@@ -36,7 +37,8 @@ TEST_F(CliAsm, WorkedExampleWritesHexAndListing) {
     const CliRun r = Cli(dir, "asm fx/worked/demo.s --listing demo.l");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "13 bytes, 11 listing lines, demo.HEX\n");
-    EXPECT_EQ(Read(dir / "fx/worked/demo.HEX"), ":0D000000100100114501020304070881F3FF\r\n:00000001FF\r\n");
+    EXPECT_EQ(Read(dir / "fx/worked/demo.HEX"),
+              ":0D000000100100114501020304070881F3FF\r\n:00000001FF\r\n");
     const std::string listing = Read(dir / "demo.l");
     EXPECT_EQ(listing.substr(0, 22), " 000 10          ORG\r\n");
     EXPECT_EQ(listing.substr(listing.size() - 22), " 00C F3          MLT\r\n");
@@ -139,5 +141,32 @@ TEST_F(CliAsm, BackslashAndColonArePartOfALinuxName) {
     EXPECT_TRUE(fs::exists(dir / "c:odd\\name.HEX"));
 }
 #endif
+
+// The listing goes to its file while pass 2 runs: a failed assembly leaves neither
+// the listing nor a piece of it behind, and a good one replaces an old listing.
+TEST_F(CliAsm, ListingOnlyAfterAGoodAssemblyAndNothingLeftBehind) {
+    machine::WriteWholeFile((dir / "bad.s").string(), " ORG\r\n LDX A,NOWHERE\r\n");
+    machine::WriteWholeFile((dir / "bad.l").string(), "old");
+    EXPECT_EQ(Cli(dir, "asm bad.s --listing bad.l").exitCode, 1);
+    EXPECT_EQ(Read(dir / "bad.l"), "old");
+    machine::WriteWholeFile((dir / "good.s").string(), " ORG\r\n INX A\r\n");
+    machine::WriteWholeFile((dir / "good.l").string(), "old");
+    EXPECT_EQ(Cli(dir, "asm good.s --listing good.l").exitCode, 0);
+    EXPECT_EQ(Read(dir / "good.l"), " 000 10          ORG\r\n 001 81          INX A\r\n");
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "fx" || name == "bad.s" || name == "bad.l" || name == "good.s" ||
+                    name == "good.l" || name == "good.HEX")
+            << name;
+    }
+}
+
+TEST_F(CliAsm, ListingThatCannotBeCreatedIsReportedAfterTheImage) {
+    machine::WriteWholeFile((dir / "good.s").string(), " ORG\r\n INX A\r\n");
+    const CliRun r = Cli(dir, "asm good.s --listing nofolder/good.l");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "brimsel-cli: Cannot create file nofolder/good.l\n");
+    EXPECT_TRUE(fs::exists(dir / "good.HEX"));
+}
 
 } // namespace

@@ -36,7 +36,8 @@ TEST(Compile, WorkedExampleListingAndLineMap) {
         " 00C F3          MLT",
     };
     ASSERT_EQ(x.a.Listing.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(x.a.Listing[i], expected[i]) << i;
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(x.a.Listing[i], expected[i]) << i;
     EXPECT_EQ(x.m.CodeSize, 13);
     EXPECT_EQ(x.a.LineMap, (std::vector<int32_t>{0, 1, 0, 0, 3, 4, 0, 0, 0, 5, 0, 7, 10, 11}));
     EXPECT_EQ(x.a.LastCodeLine, 10);
@@ -134,7 +135,8 @@ TEST(Compile, SentinelWhenPass2PlacesFewerBytes) {
 
 TEST(Compile, ProgramLongerThanMemoryWrapsAndListsFourDigitAddresses) {
     std::string source;
-    for (int i = 0; i < 4100; ++i) source += " INX A\n";
+    for (int i = 0; i < 4100; ++i)
+        source += " INX A\n";
     source += " MLT";
     const auto x = Assemble(source);
     ASSERT_EQ(x.r.outcome, Outcome::Assembled);
@@ -154,6 +156,46 @@ TEST(Compile, RecompileStartsFromScratch) {
     const auto r = Compile(m, a, {"L1: DEX A", " LDX A,L1"}, "/x/t.s", false);
     ASSERT_EQ(r.outcome, Outcome::Assembled) << "L1 is no double definition across compiles";
     EXPECT_EQ(a.Listing.size(), 2u);
+}
+
+// The listing made as the listing file's text, whole or handed out in pieces, is the
+// listing made line by line joined with CR LF, on a source long enough for many pieces
+// with every kind of line, lower case, included lines and four-digit addresses.
+TEST(Compile, ListingAsTextIsTheJoinedListing) {
+    const std::string main = kFixtures + "/worked/demo.s";
+    std::string text = machine::ReadWholeFile(main);
+    for (int i = 0; i < 6000; ++i) {
+        const std::string k = std::to_string(i);
+        text += "l" + k + ": ldx a,s" + k + "+1-l" + k + " ; x\r\ns" + k + " equ 0" + k +
+                "h\r\n db 1,2,3,b'01',-1\r\n\r\n inx p\r\n";
+    }
+    const std::vector<std::string> lines = SplitSourceLines(text);
+    machine::Machine m;
+    Assembler byLine;
+    ASSERT_EQ(Compile(m, byLine, lines, main, false).outcome, Outcome::Assembled);
+    const std::string joined = JoinLinesCrLf(byLine.Listing);
+    ASSERT_GT(joined.size(), 3 * kListingPiece);
+
+    Assembler whole;
+    whole.ListingAsText = true;
+    ASSERT_EQ(Compile(m, whole, SourceLines::OfText(text), main, false).outcome,
+              Outcome::Assembled);
+    EXPECT_TRUE(whole.ListingText == joined);
+    EXPECT_EQ(whole.ListedLines(), byLine.Listing.size());
+    EXPECT_EQ(whole.LineMap, byLine.LineMap);
+
+    Assembler pieces;
+    pieces.ListingAsText = true;
+    std::string received;
+    int count = 0;
+    pieces.ListingOut = [&](std::string_view piece) {
+        received += piece;
+        ++count;
+    };
+    ASSERT_EQ(Compile(m, pieces, SourceLines::OfText(text), main, false).outcome,
+              Outcome::Assembled);
+    EXPECT_GE(count, 3);
+    EXPECT_TRUE(received + pieces.ListingText == joined);
 }
 
 TEST(OverlayText, NeverGrowsTheLine) {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <initializer_list>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -286,6 +287,82 @@ TEST(RunLoop, StopFromAnotherThreadEndsAnEndlessLoopAtAnInstruction) {
     EXPECT_EQ(r.end, RunEnd::Stopped);
     EXPECT_EQ(m.Regs[2], static_cast<uint16_t>((r.executed + 1) / 2));
     EXPECT_EQ(m.Regs[0], r.executed % 2 ? 1 : 0);
+}
+
+// The run as defined, one instruction and all end tests at a time, to hold the run loop
+// to. The stop flag is left out: where the loop reads it is its own choice.
+RunResult ReferenceRun(Machine& m, const std::vector<int32_t>& lineMap, uint64_t limit) {
+    if (machine::MemoryAt(m, m.Regs[0] + 1u) == machine::kErased) {
+        m.Regs[0] = 0xFFFF;
+        return {RunEnd::Rewound, 0};
+    }
+    for (uint64_t executed = 1;; ++executed) {
+        const uint16_t at = static_cast<uint16_t>(m.Regs[0] + 1u);
+        const bool ldx = (machine::MemoryAt(m, at) >> 4) == machine::opLDX;
+        if (machine::ExecuteInstruction(m)) return {RunEnd::Halt, executed};
+        const size_t tested = m.Regs[0] == at || ldx ? at : m.Regs[0];
+        if (tested < lineMap.size() && lineMap[tested] < 0) return {RunEnd::Breakpoint, executed};
+        if (executed == limit) return {RunEnd::Limit, executed};
+    }
+}
+
+// Random images with random marks, started anywhere (R0 beyond 4095 too), with limits
+// on both sides of the places where the loop reads its flags: the run loop must end
+// where the definition ends, with the same registers and ports.
+TEST(RunLoop, AgreesWithTheDefinitionOnRandomPrograms) {
+    std::mt19937 rng(20261216);
+    const auto below = [&rng](uint32_t n) { return static_cast<uint32_t>(rng() % n); };
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        Machine m;
+        // Few halts, many branches and R0 operations, so that runs go on for a while.
+        for (auto& byte : m.CodeMemory) {
+            const uint32_t pick = below(100);
+            byte = pick == 0 ? static_cast<uint8_t>(0xF0 + below(16))
+                             : static_cast<uint8_t>(below(pick < 20 ? 0x10 : 0xF0));
+        }
+        // Mostly offsets that land inside the image, some anywhere.
+        for (auto& r : m.Regs)
+            r = static_cast<uint16_t>(below(4) ? below(5000) : rng());
+        m.Regs[5] = static_cast<uint16_t>(below(3)); // BNX and BPX both ways
+        if (round % 4 == 0) m.Regs[0] = static_cast<uint16_t>(4090 + below(20));
+        std::vector<int32_t> lineMap(below(2) ? below(5000) : 70000, 0);
+        const uint32_t density[] = {30, 3000, 300000};
+        for (auto& e : lineMap)
+            if (below(density[round % 3]) == 0) e = static_cast<int32_t>(sim::kBreakpointBit);
+        const uint64_t limits[] = {1, 2, 4096, 4097, 4098, 9000 + below(1000)};
+        const uint64_t limit = limits[below(6)];
+
+        Machine expected = m;
+        const RunResult want = ReferenceRun(expected, lineMap, limit);
+        const RunResult got = RunOn(m, lineMap, false, nullptr, limit);
+        EXPECT_EQ(got.end, want.end);
+        EXPECT_EQ(got.executed, want.executed);
+        EXPECT_EQ(m.Regs, expected.Regs);
+        EXPECT_EQ(m.Ports, expected.Ports);
+    }
+}
+
+TEST(RunLoop, StopFlagIsReadAtTheSameInstructionsOfEveryRun) {
+    // An endless INX R2 loop with the stop already requested: read after the first
+    // instruction, the flag ends the run there, and a long limit is still exact.
+    const std::atomic<bool> stop{true};
+    Machine m = WithBytes({0x10, 0x82, 0xC7});
+    m.Regs[5] = 1;
+    m.Regs[7] = 0xFFFF;
+    ExpectEnd(RunOn(m, {}, false, &stop), RunEnd::Stopped, 1);
+    const std::atomic<bool> go{false};
+    ExpectEnd(RunOn(m, {}, false, &go, 1'000'003), RunEnd::Limit, 1'000'003);
+}
+
+TEST(RunLoop, BoardRunExecutesAnErasedByteAsAHalt) {
+    Machine m = WithBytes({0x10, 0x82});
+    m.Regs[0] = 1;
+    sim::RunSetup setup;
+    setup.RewindAtErased = false;
+    setup.limit = 1000;
+    ExpectEnd(sim::RunMachine(m, setup), RunEnd::Halt, 1);
+    EXPECT_EQ(m.Regs[0], 1);
 }
 
 TEST(MarkBreakpoints, RewritesEveryEntryFromTheListing) {
