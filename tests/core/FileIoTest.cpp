@@ -84,6 +84,7 @@ TEST(WriteWholeFile, UnwritableFolderIsNamed) {
         fs::create_directory(folder);
         ::chmod(folder.c_str(), 0555);
     }
+    if (!fs::is_directory(folder)) GTEST_SKIP() << folder << " is not here";
     const std::string file = folder + "/x.HEX";
     try {
         machine::WriteWholeFile(file, "x");

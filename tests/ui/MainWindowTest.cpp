@@ -77,6 +77,7 @@ class MainWindowTest : public QObject {
             QDir(dir->path()).mkdir("locked");
             QFile::setPermissions(candidate, QFile::ReadOwner | QFile::ExeOwner);
         }
+        if (!QFileInfo(candidate).isDir()) return {};
         QFile probe(candidate + "/probe.s");
         if (probe.open(QIODevice::WriteOnly)) {
             probe.remove();
