@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -190,6 +191,9 @@ void TForm1::CreateControls() {
     caretLabel_ = new QLabel(statusBar());
     caretLabel_->setObjectName("CaretLabel");
     statusBar()->addPermanentWidget(caretLabel_);
+    counterLabel_ = new QLabel(statusBar());
+    counterLabel_->setObjectName("CounterLabel");
+    statusBar()->addPermanentWidget(counterLabel_);
     setWindowIcon(QIcon(":/icons/brimsel-256.png"));
     move(144, 107);
     resize(900, 600);
@@ -656,6 +660,7 @@ void TForm1::Compile1Click() {
         grids_->CloseEditors();
         RegGrid1->item(0, 1)->setText("0");
         SetListBox1ItemIndex(-1);
+        SetExecuted(0);
         ShowCurrentLine();
         ListBox1->setFocus();
         return;
@@ -772,6 +777,7 @@ void TForm1::RunButton1Click(QObject* Sender) {
     DebugThread =
         std::make_unique<sim::TDebug>(Mach, Asm.LineMap, StepMode, [this](const sim::RunResult& r) {
             EndRun();
+            SetExecuted(executed_ + r.executed);
             ShowRunEnd(r);
         });
     if (!StepMode) statusBar()->showMessage(tr("Running..."));
@@ -841,10 +847,18 @@ void TForm1::Stop1Click() {
     runKeys_(StopButton1);
 }
 
+void TForm1::SetExecuted(uint64_t count) {
+    // Instructions executed since the last Compile or Reset, over every RUN and STEP.
+    executed_ = count;
+    counterLabel_->setText(
+        tr("%1 executed").arg(QLocale().toString(static_cast<qulonglong>(count))));
+}
+
 void TForm1::Reset1Click() {
     // R0 = 0: the next start fetches from address 1 again. Nothing else changes.
     if (runActive_) return;
     SetRegister(0, 0);
+    SetExecuted(0);
     ShowCurrentLine();
     statusBar()->showMessage(tr("Reset: the next run starts at address 1"));
 }
@@ -853,6 +867,7 @@ void TForm1::ResetAll1Click() {
     if (runActive_) return;
     Mach.Regs.fill(0);
     Mach.Ports.fill(0);
+    SetExecuted(0);
     ShowMachineState();
     ShowCurrentLine();
     statusBar()->showMessage(tr("Reset all: registers and ports are 0"));

@@ -191,6 +191,9 @@ class TForm1 : public QMainWindow {
     // The zoom of the editor and the listing, in points from the normal size.
     int Zoom() const { return zoom_; }
     void SetZoom(int steps);
+    // Instructions executed since the last Compile or Reset.
+    uint64_t Executed() const { return executed_; }
+    void SetExecuted(uint64_t count);
     // Window geometry and zoom as the last session left them; nothing when none is stored.
     void RestoreSettings();
 
@@ -248,6 +251,8 @@ class TForm1 : public QMainWindow {
     StateGrids* grids_;
     SyntaxHighlighter* highlighter_;
     QLabel* caretLabel_;
+    QLabel* counterLabel_;
+    uint64_t executed_ = 0;
     QString caption_;
     int zoom_ = 0;
     std::function<void(QToolButton*)> runKeys_;

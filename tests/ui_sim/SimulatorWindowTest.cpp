@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QStatusBar>
@@ -373,8 +374,13 @@ class SimulatorWindowTest : public QObject {
         QCOMPARE(form->ListBox1ItemIndex(), 3);
         PressKey(form.get(), Qt::Key_F9); // the current line is the selected one
         QVERIFY(Line(3).startsWith('>'));
+        // The instructions executed since the Compile: 4 by RUN, 1 by STEP.
+        QCOMPARE(form->Executed(), uint64_t{5});
+        QCOMPARE(form->statusBar()->findChild<QLabel*>("CounterLabel")->text(),
+                 QString("5 executed"));
         // Reset: the next start fetches from address 1 again; Reset All zeroes the rest.
         form->Reset1->trigger();
+        QCOMPARE(form->Executed(), uint64_t{0});
         QCOMPARE(int(form->MachineState().Regs[0]), 0);
         QCOMPARE(int(form->MachineState().Regs[2]), 1);
         QCOMPARE(Cell(form->RegGrid1, 0), QString("0"));
