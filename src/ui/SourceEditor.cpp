@@ -181,10 +181,6 @@ void SourceEdit::DropMarksIn(int position, int added) {
     if (marks_.size() != before) gutter_->update();
 }
 
-int SourceEdit::LineAt(int y) const {
-    return cursorForPosition(QPoint(0, y)).blockNumber();
-}
-
 void SourceEdit::HighlightCaretLine() {
     QTextEdit::ExtraSelection line;
     const QPalette pal = palette();

@@ -75,7 +75,6 @@ class SourceEdit : public QPlainTextEdit {
     bool Storable(const QString& text) const;
     void HighlightCaretLine();
     void DropMarksIn(int position, int added);
-    int LineAt(int y) const;
 
     struct PlacedMark {
         QTextCursor at; // moves with the text, so the mark stays on its line

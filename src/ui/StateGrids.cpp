@@ -35,12 +35,10 @@ void CommitCellEditor(QTableWidget* grid) {
 }
 
 void CloseCellEditor(QTableWidget* grid) {
+    CommitCellEditor(grid);
     const QModelIndex at = grid->currentIndex();
-    QWidget* editor = at.isValid() ? grid->indexWidget(at) : nullptr;
-    if (editor == nullptr) return;
-    QAbstractItemDelegate* delegate = grid->itemDelegateForIndex(at);
-    emit delegate->commitData(editor);
-    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (QWidget* editor = at.isValid() ? grid->indexWidget(at) : nullptr)
+        emit grid->itemDelegateForIndex(at)->closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 // The value cells' editor writes back only what the user typed: an editor opened and

@@ -16,12 +16,6 @@ namespace {
 bool IsNameChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
 }
-bool IsWordStart(char c) {
-    return IsNameChar(c) || c == '-';
-}
-bool IsWordContinuation(char c) {
-    return IsNameChar(c) || c == '\'';
-}
 
 // The assembler as the highlighter consults it: its tables and its predefined names,
 // in the pass that evaluates numbers.
@@ -71,15 +65,13 @@ std::vector<Token> ClassifyLine(std::string_view line) {
     while (p < code.size() && !IsNameChar(code[p]))
         ++p;
 
-    // The statement word, when at least three characters remain for it.
-    const auto nextWord = [&](size_t& at) -> std::string_view {
-        while (at < code.size() && !IsWordStart(code[at]))
-            ++at;
-        if (at >= code.size()) return {};
-        const size_t begin = at++;
-        while (at < code.size() && IsWordContinuation(code[at]))
-            ++at;
-        return code.substr(begin, at - begin);
+    // The statement word, when at least three characters remain for it; words are
+    // scanned as the assembler scans them (its positions count from 1).
+    const auto nextWord = [&](size_t& at) {
+        size_t from = at + 1;
+        const std::string_view word = assembler::ScanSymbol(code, from);
+        at = from - 1;
+        return word;
     };
     int statement = assembler::stNone;
     if (code.size() - std::min(p, code.size()) >= 3) {

@@ -261,16 +261,11 @@ void TForm1::CreateMenus() {
     Compile1 = item(Project1, tr("Compile"), "Compile1", QKeySequence(Qt::CTRL | Qt::Key_F9),
                     &TForm1::Compile1Click);
     Project1->addSeparator();
-    // The simulator's buttons from the keyboard, as debuggers bind them; each acts as a
-    // click on its button would, so it does nothing while the button is disabled.
-    const auto press = [this](QToolButton* b) {
-        if (b->isEnabled()) b->click();
-    };
+    // The simulator's buttons from the keyboard, as debuggers bind them.
     Run1 = item(Project1, tr("Run"), "Run1", QKeySequence(Qt::Key_F5), &TForm1::Run1Click);
     Step1 = item(Project1, tr("Step"), "Step1", QKeySequence(Qt::Key_F8), &TForm1::Step1Click);
     Stop1 = item(Project1, tr("Stop"), "Stop1", QKeySequence(Qt::SHIFT | Qt::Key_F5),
                  &TForm1::Stop1Click);
-    runKeys_ = press;
     ToggleBreakpoint2 = item(Project1, tr("Toggle Breakpoint"), "ToggleBreakpoint2",
                              QKeySequence(Qt::Key_F9), &TForm1::ListBox1DblClick);
     Project1->addSeparator();
@@ -530,8 +525,9 @@ void TForm1::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
-    AppSettings().setValue("window/geometry", saveGeometry());
-    AppSettings().setValue("window/state", saveState());
+    QSettings settings = AppSettings();
+    settings.setValue("window/geometry", saveGeometry());
+    settings.setValue("window/state", saveState());
     // The other windows go with the main window.
     FindDialog1->hide();
     ReplaceDialog1->hide();
@@ -835,16 +831,25 @@ void TForm1::StopRun() {
     if (runActive_) EndRun();
 }
 
+namespace {
+
+// A key acts as a click on its button would: not at all while the button is disabled.
+void PressIfEnabled(QToolButton* b) {
+    if (b->isEnabled()) b->click();
+}
+
+} // namespace
+
 void TForm1::Run1Click() {
-    runKeys_(RunButton1);
+    PressIfEnabled(RunButton1);
 }
 
 void TForm1::Step1Click() {
-    runKeys_(StepButton1);
+    PressIfEnabled(StepButton1);
 }
 
 void TForm1::Stop1Click() {
-    runKeys_(StopButton1);
+    PressIfEnabled(StopButton1);
 }
 
 void TForm1::SetExecuted(uint64_t count) {

@@ -255,7 +255,6 @@ class TForm1 : public QMainWindow {
     uint64_t executed_ = 0;
     QString caption_;
     int zoom_ = 0;
-    std::function<void(QToolButton*)> runKeys_;
     ListingModel* listing_;
     HelpWindow* help_ = nullptr;
     QPointer<QWidget> connection_;

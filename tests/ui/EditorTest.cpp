@@ -44,12 +44,7 @@ class EditorTest : public QObject {
 
     QString Path(const QString& name) const { return dir->filePath(name); }
     std::string Text() const { return form->Memo().Text(); }
-    void OpenFile(const QString& path) {
-        DialogAnswers answers;
-        answers.Then(TypeFileName(path));
-        PressKey(form.get(), Qt::Key_O, Qt::ControlModifier);
-        QCOMPARE(answers.Pending(), 0);
-    }
+    void OpenFile(const QString& path) { OpenThroughMenu(form.get(), path); }
     void Type(const QString& text) { QTest::keyClicks(form->Memo1, text); }
     void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::keyClick(form->Memo1, static_cast<Qt::Key>(key), mods);

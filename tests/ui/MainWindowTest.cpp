@@ -57,12 +57,7 @@ class MainWindowTest : public QObject {
         form->Memo().SetModified(true);
     }
     // Opens a file through File > Open (Ctrl+O) as the user does.
-    void OpenFile(const QString& path) {
-        DialogAnswers answers;
-        answers.Then(TypeFileName(path));
-        PressKey(form.get(), Qt::Key_O, Qt::ControlModifier);
-        QCOMPARE(answers.Pending(), 0);
-    }
+    void OpenFile(const QString& path) { OpenThroughMenu(form.get(), path); }
     // Writes the demo program and its INCLUDE file and opens it.
     void OpenDemo() {
         WriteBytes(Path("demo.s"), DemoSource);

@@ -133,6 +133,14 @@ inline void PressKey(QWidget* window, int key, Qt::KeyboardModifiers mods = Qt::
     QTest::keyClick(target != nullptr ? target : window, static_cast<Qt::Key>(key), mods);
 }
 
+// Opens a file through File > Open (Ctrl+O), typing its name into the dialog.
+inline void OpenThroughMenu(QWidget* window, const QString& path) {
+    DialogAnswers answers;
+    answers.Then(TypeFileName(path));
+    PressKey(window, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(answers.Pending(), 0);
+}
+
 // A main window shown and active, and a fresh temporary folder, for one test.
 template <class Form>
 void OpenWindow(std::unique_ptr<Form>& form, std::unique_ptr<QTemporaryDir>& dir) {
