@@ -16,21 +16,24 @@ TUpLoad::~TUpLoad() {
 }
 
 void TUpLoad::Execute() {
-    // Held until the worker's last act: whoever takes ended_ afterwards (the completion,
-    // the destructor) sees everything the worker did, whatever synchronisation QThread's
-    // wait and the event queue do inside.
-    const std::lock_guard<std::mutex> ending(ended_);
     UploadReport report = RunUpload(port_, flags_, fileName_, verify_, &terminated_);
-    // The report travels in the posted call itself, so the completion reads nothing of
-    // this thread, which may be gone by the time it runs. The call is posted to this
-    // object, which lives on the creating thread; destroying the object drops it.
-    QMetaObject::invokeMethod(
-        this,
-        [this, report = std::move(report)] {
-            { const std::lock_guard<std::mutex> ended(ended_); }
-            if (completed_) completed_(report);
-        },
-        Qt::QueuedConnection);
+    const std::lock_guard<std::mutex> ending(ended_);
+    report_ = std::move(report);
+    // Queued to this object, which lives on the creating thread; destroying the object
+    // drops the call. The call carries nothing: the report passes through ended_, so the
+    // completion reads nothing that this thread wrote outside the lock.
+    QMetaObject::invokeMethod(this, "Deliver", Qt::QueuedConnection);
+}
+
+void TUpLoad::Deliver() {
+    UploadReport report;
+    {
+        const std::lock_guard<std::mutex> ended(ended_);
+        if (!report_) return;
+        report = std::move(*report_);
+        report_.reset();
+    }
+    if (completed_) completed_(report);
 }
 
 } // namespace hwlink

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "link/Link.h"
@@ -39,6 +40,8 @@ class TUpLoad : public QThread {
 
   private:
     void Execute();
+    // Runs the completion on the creating thread with the report the worker left.
+    Q_INVOKABLE void Deliver();
 
     PortSession port_;
     UploadFlags& flags_;
@@ -47,6 +50,7 @@ class TUpLoad : public QThread {
     const Completion completed_;
     std::atomic<bool> terminated_{false};
     std::mutex ended_;
+    std::optional<UploadReport> report_; // guarded by ended_
 };
 
 } // namespace hwlink
