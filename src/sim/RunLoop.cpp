@@ -28,13 +28,15 @@ struct Core {
     const int32_t* map = nullptr;
     size_t mapCount = 0;
     bool decoded = false;
+    bool started = false; // the run's first instruction has been executed
+    int stopBefore = -1;
     const void* code[kMemorySize + 3];
     uint16_t immediate[kMemorySize];
 
     bool Marked(uint32_t address) const { return address < mapCount && map[address] < 0; }
 };
 
-enum class ChunkEnd : uint8_t { Done, Halt, Breakpoint };
+enum class ChunkEnd : uint8_t { Done, Halt, Breakpoint, Target };
 
 // Executes up to count (at least 1) instructions on c, stopping early at a halt or a
 // breakpoint; done receives the number executed. The specialised code per opcode byte
@@ -65,6 +67,7 @@ enum class ChunkEnd : uint8_t { Done, Halt, Breakpoint };
             c.immediate[a] = machine::ImmediateAt(c.memory, a);
         }
         c.code[kMemorySize] = c.code[kMemorySize + 1] = c.code[kMemorySize + 2] = &&general;
+        if (c.stopBefore >= 0) c.code[c.stopBefore] = &&target;
         c.decoded = true;
     }
 
@@ -79,7 +82,11 @@ enum class ChunkEnd : uint8_t { Done, Halt, Breakpoint };
     // The address of the next opcode; R0 is always at - 1.
     uint16_t at = static_cast<uint16_t>(R[0] + 1u);
     ChunkEnd end = ChunkEnd::Done;
-    if (at >= kMemorySize) goto general;
+    // The run's first instruction is executed wherever it stands, StopBefore included.
+    if (at >= kMemorySize || !c.started) {
+        c.started = true;
+        goto general;
+    }
     goto* code[at];
 
     // One opcode byte. After an operation that cannot move R0, the next opcode follows
@@ -120,6 +127,9 @@ general : {
     goto* code[at];
 }
 
+target:
+    end = ChunkEnd::Target;
+    goto finished;
 halted:
     end = ChunkEnd::Halt;
     --left;
@@ -158,6 +168,7 @@ RunResult RunMachine(machine::Machine& m, const RunSetup& setup) {
     c.memory = m.CodeMemory.data();
     c.map = setup.LineMap.data();
     c.mapCount = setup.LineMap.size();
+    c.stopBefore = setup.StopBefore >= 0 && setup.StopBefore < kMemorySize ? setup.StopBefore : -1;
     const auto finish = [&](RunEnd end, uint64_t executed) {
         m.Regs = c.R;
         m.Ports = c.P;
@@ -172,11 +183,13 @@ RunResult RunMachine(machine::Machine& m, const RunSetup& setup) {
         executed += done;
         if (end == ChunkEnd::Halt) return finish(RunEnd::Halt, executed);
         if (end == ChunkEnd::Breakpoint) return finish(RunEnd::Breakpoint, executed);
+        if (end == ChunkEnd::Target) return finish(RunEnd::Target, executed);
         // Between two instructions, with the registers and ports settled in c: the
         // place for whatever a run hands over or takes in while it goes on.
         if (setup.Terminated && setup.Terminated->load(std::memory_order_relaxed))
             return finish(RunEnd::Stopped, executed);
         if (executed == limit) return finish(RunEnd::Limit, executed);
+        if (setup.Observer) setup.Observer->Between(executed, c.R, c.P);
         chunk = kChunk;
     }
 }

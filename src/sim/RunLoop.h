@@ -23,11 +23,25 @@ enum class RunEnd : uint8_t {
     Breakpoint, // the LineMap entry tested after the instruction has bit 31 set
     Stopped,    // the stop flag was set
     Limit,      // the instruction limit was reached
+    Target,     // the next instruction is the one at StopBefore (not executed)
 };
 
 struct RunResult {
     RunEnd end = RunEnd::Rewound;
     uint64_t executed = 0; // instruction cycles carried out
+};
+
+// Sees a run between two instructions: after its first instruction and then after every
+// 4096th, where the stop flag is read, when the run goes on from there. Between runs on the run's thread and must be quick
+// (it is called about 150,000 times a second at full speed); it may change the ports,
+// which is how an input reaches a running program.
+class RunObserver {
+  public:
+    virtual ~RunObserver() = default;
+    // executed counts the instructions of this run so far; regs and ports hold the state
+    // after the last of them.
+    virtual void Between(uint64_t executed, const machine::Registers& regs,
+                         machine::Registers& ports) = 0;
 };
 
 struct RunSetup {
@@ -43,6 +57,11 @@ struct RunSetup {
     // Whether an erased byte at R0 + 1 rewinds instead of running (the simulator's
     // rule); the board's CPU executes it as the halt it is.
     bool RewindAtErased = true;
+    // Called between instructions as described above; none when null.
+    RunObserver* Observer = nullptr;
+    // An address (0 to 4095) at which the run ends before executing the instruction there,
+    // unless it is the run's first; -1 for none.
+    int StopBefore = -1;
 };
 
 // One run on m. The erased-byte check comes first; then instruction cycles, each
@@ -50,7 +69,7 @@ struct RunSetup {
 // the entry tested, the stop flag (where it is read), the limit. The entry tested is the one at R0
 // (the address just before the next fetch), except after an LDX, where it is the LDX's own address,
 // so that a breakpoint on an LDX line ends the run after that LDX like one on a one-byte
-// instruction.
+// instruction. After the end tests, a next instruction at StopBefore ends the run.
 RunResult RunMachine(machine::Machine& m, const RunSetup& setup);
 
 } // namespace sim

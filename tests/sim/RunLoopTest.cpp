@@ -291,12 +291,15 @@ TEST(RunLoop, StopFromAnotherThreadEndsAnEndlessLoopAtAnInstruction) {
 
 // The run as defined, one instruction and all end tests at a time, to hold the run loop
 // to. The stop flag is left out: where the loop reads it is its own choice.
-RunResult ReferenceRun(Machine& m, const std::vector<int32_t>& lineMap, uint64_t limit) {
+RunResult ReferenceRun(Machine& m, const std::vector<int32_t>& lineMap, uint64_t limit,
+                       int stopBefore = -1) {
     if (machine::MemoryAt(m, m.Regs[0] + 1u) == machine::kErased) {
         m.Regs[0] = 0xFFFF;
         return {RunEnd::Rewound, 0};
     }
     for (uint64_t executed = 1;; ++executed) {
+        if (executed > 1 && static_cast<uint16_t>(m.Regs[0] + 1u) == stopBefore)
+            return {RunEnd::Target, executed - 1};
         const uint16_t at = static_cast<uint16_t>(m.Regs[0] + 1u);
         const bool ldx = (machine::MemoryAt(m, at) >> 4) == machine::opLDX;
         if (machine::ExecuteInstruction(m)) return {RunEnd::Halt, executed};
@@ -332,10 +335,18 @@ TEST(RunLoop, AgreesWithTheDefinitionOnRandomPrograms) {
             if (below(density[round % 3]) == 0) e = static_cast<int32_t>(sim::kBreakpointBit);
         const uint64_t limits[] = {1, 2, 4096, 4097, 4098, 9000 + below(1000)};
         const uint64_t limit = limits[below(6)];
+        // Some runs to an address, often the one they start at.
+        const int stopBefore = round % 5 == 1   ? static_cast<int>((m.Regs[0] + 1u) % 4096)
+                               : round % 5 == 2 ? static_cast<int>(below(4096))
+                                                : -1;
 
         Machine expected = m;
-        const RunResult want = ReferenceRun(expected, lineMap, limit);
-        const RunResult got = RunOn(m, lineMap, false, nullptr, limit);
+        const RunResult want = ReferenceRun(expected, lineMap, limit, stopBefore);
+        sim::RunSetup setup;
+        setup.LineMap = lineMap;
+        setup.limit = limit;
+        setup.StopBefore = stopBefore;
+        const RunResult got = sim::RunMachine(m, setup);
         EXPECT_EQ(got.end, want.end);
         EXPECT_EQ(got.executed, want.executed);
         EXPECT_EQ(m.Regs, expected.Regs);
@@ -353,6 +364,46 @@ TEST(RunLoop, StopFlagIsReadAtTheSameInstructionsOfEveryRun) {
     ExpectEnd(RunOn(m, {}, false, &stop), RunEnd::Stopped, 1);
     const std::atomic<bool> go{false};
     ExpectEnd(RunOn(m, {}, false, &go, 1'000'003), RunEnd::Limit, 1'000'003);
+}
+
+// An observer that counts its calls and sets port 3 to the count it saw, as an input
+// handed over during a run would.
+struct CountingObserver final : sim::RunObserver {
+    std::vector<uint64_t> seen;
+    void Between(uint64_t executed, const machine::Registers&, machine::Registers& ports) override {
+        seen.push_back(executed);
+        ports[3] = static_cast<uint16_t>(seen.size());
+    }
+};
+
+TEST(RunLoop, ObserverSeesTheRunWhereTheStopFlagIsReadAndItsPortsReachTheProgram) {
+    // INX R2; RDX P3; BNX R7 back to the start: A follows port 3.
+    Machine m = WithBytes({0x10, 0x82, 0xD3, 0xC7});
+    m.Regs[5] = 1;
+    m.Regs[7] = 0xFFFE;
+    CountingObserver seen;
+    sim::RunSetup setup;
+    setup.Observer = &seen;
+    setup.limit = 3 * 4096 + 2;
+    ExpectEnd(sim::RunMachine(m, setup), RunEnd::Limit, setup.limit);
+    EXPECT_EQ(seen.seen, (std::vector<uint64_t>{1, 4097, 8193, 12289}));
+    EXPECT_EQ(m.Ports[3], 4);
+    EXPECT_EQ(m.Regs[1], 4); // read by an RDX after the last hand-over
+}
+
+TEST(RunLoop, StopBeforeEndsAtTheTargetButNeverBeforeTheFirstInstruction) {
+    // LDX R2, 7; INX R3; BNX R7 back to the LDX (at 1): the LDX is 3 bytes.
+    Machine m = WithBytes({0x10, 0x02, 0x00, 0x07, 0x83, 0xC7});
+    m.Regs[5] = 1;
+    m.Regs[7] = static_cast<uint16_t>(1 - 5);
+    sim::RunSetup setup;
+    setup.StopBefore = 4; // the INX
+    ExpectEnd(sim::RunMachine(m, setup), RunEnd::Target, 1);
+    EXPECT_EQ(m.Regs[0], 3);
+    // Started on the target, the run goes round once and stops there again.
+    ExpectEnd(sim::RunMachine(m, setup), RunEnd::Target, 3);
+    EXPECT_EQ(m.Regs[3], 1);
+    EXPECT_EQ(m.Regs[0], 3);
 }
 
 TEST(RunLoop, BoardRunExecutesAnErasedByteAsAHalt) {
