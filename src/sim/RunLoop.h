@@ -32,9 +32,9 @@ struct RunResult {
 };
 
 // Sees a run between two instructions: after its first instruction and then after every
-// 4096th, where the stop flag is read, when the run goes on from there. Between runs on the run's thread and must be quick
-// (it is called about 150,000 times a second at full speed); it may change the ports,
-// which is how an input reaches a running program.
+// 4096th, where the stop flag is read, when the run goes on from there. Between runs on the run's
+// thread and must be quick (it is called about 150,000 times a second at full speed); it may change
+// the ports, which is how an input reaches a running program.
 class RunObserver {
   public:
     virtual ~RunObserver() = default;

@@ -20,6 +20,8 @@ void TDebug::Execute() {
     setup.LineMap = std::span<const int32_t>(lineMap_.data(), lineMap_.size());
     setup.StepMode = stepMode_;
     setup.Terminated = &terminated_;
+    setup.Observer = observer_;
+    setup.StopBefore = stopBefore_;
     const RunResult r = RunMachine(machine_, setup);
 
     std::unique_lock lock(mutex_);

@@ -21,8 +21,9 @@ namespace sim {
 // can cancel, so a UI thread that stops and joins the run never waits for a worker that
 // waits for it.
 //
-// The run works on the machine, LineMap and StepMode without locks: their owner keeps
-// off them from start() until the EndRun handler is called (or StopAndWait returns),
+// In the workbench its owner is the simulation session (sim/Session), which holds the
+// data the run works on. The run works on the machine, LineMap and StepMode without locks: their
+// owner keeps off them from start() until the EndRun handler is called (or StopAndWait returns),
 // and must outlive this object. A window that owns a TDebug as a member declares it
 // after the data, or calls StopAndWait first in its destructor. A start looks like:
 //
@@ -44,6 +45,11 @@ class TDebug final : public QThread {
            EndRunHandler endRun, QObject* parent = nullptr);
     // Stops and joins the run; the handler is not called afterwards.
     ~TDebug() override;
+
+    // Before start(): an observer of the run between instructions (see RunObserver), and
+    // an address at which the run ends before executing the instruction there.
+    void SetObserver(RunObserver* observer) { observer_ = observer; }
+    void SetStopBefore(int address) { stopBefore_ = address; }
 
     // STOP: the run ends after the instruction it is executing.
     void Terminate() { terminated_.store(true, std::memory_order_relaxed); }
@@ -69,6 +75,8 @@ class TDebug final : public QThread {
     const std::vector<int32_t>& lineMap_;
     const bool& stepMode_;
     EndRunHandler endRun_;
+    RunObserver* observer_ = nullptr;
+    int stopBefore_ = -1;
     std::atomic<bool> terminated_{false};
 
     // The hand-over, guarded by mutex_.

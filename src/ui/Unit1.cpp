@@ -88,7 +88,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), files_(this) {
 TForm1::~TForm1() {
     // The run's EndRun would reach into the window: stop and join it before anything
     // of the window goes.
-    if (DebugThread) DebugThread->StopAndWait();
+    session_.StopAndWait();
 }
 
 void TForm1::CreateControls() {
@@ -103,6 +103,12 @@ void TForm1::CreateControls() {
     KeepHighlightWithoutFocus(Memo1);
     memo_ = std::make_unique<MemoAdapter>(Memo1);
     connect(Memo1, &SourceEdit::CharactersRefused, this, &TForm1::RefuseCharacters);
+    connect(&session_, &sim::Session::RunEnded, this,
+            [this](const sim::RunResult& r, const sim::Snapshot&) {
+                EndRun();
+                SetExecuted(session_.Executed());
+                ShowRunEnd(r);
+            });
     highlighter_ = new SyntaxHighlighter(Memo1->document());
     highlighter_->SetPalette(Memo1->palette());
     connect(Memo1, &SourceEdit::ZoomRequested, this, [this](int steps) { SetZoom(zoom_ + steps); });
@@ -314,9 +320,10 @@ void TForm1::FormCreate() {
     SourceFileName.clear();
     Asm.SymbolTable.Clear();
     Asm.LineMap.clear();
-    Mach.CodeMemory.fill(machine::kErased);
-    Mach.Regs.fill(0);
-    Mach.Ports.fill(0);
+    Mach().CodeMemory.fill(machine::kErased);
+    Mach().Regs.fill(0);
+    Mach().Ports.fill(0);
+    session_.Load({});
     SetCaption(tr("New"));
     InitStateGrids();
     File1Click();
@@ -617,20 +624,22 @@ void TForm1::Compile1Click() {
         WaitCursor wait;
         statusBar()->showMessage(tr("Assembling..."));
         const std::vector<std::string> lines = memo_->Lines();
-        result = assembler::Compile(Mach, Asm, lines, SourceFileName);
+        result = assembler::Compile(Mach(), Asm, lines, SourceFileName);
         // The listing as the passes left it, also after a failure.
         listing_->SetLines(std::move(Asm.Listing));
         Asm.Listing.clear();
         if (result.outcome == Outcome::Assembled)
-            warnings = assembler::FindWarnings(lines, SourceFileName, Mach, Asm);
+            warnings = assembler::FindWarnings(lines, SourceFileName, Mach(), Asm);
+        // The session runs the new program with its own copy of the address-to-line map.
+        session_.Load(Asm.LineMap);
     }
 
     switch (result.outcome) {
     case Outcome::Assembled: {
-        QString summary =
-            tr("%1 bytes, %2 listing lines, %3 written")
-                .arg(QString::number(Mach.CodeSize), QString::number(listing_->rowCount()),
-                     FileNamePart(FromFileSystem(result.hexFile)));
+        QString summary = tr("%1 bytes, %2 listing lines, %3 written")
+                              .arg(QString::number(MachineState().CodeSize),
+                                   QString::number(listing_->rowCount()),
+                                   FileNamePart(FromFileSystem(result.hexFile)));
         // Warnings never stop a Compile: they mark their lines in the editor's gutter
         // (the INCLUDE line for one in an included file) and are counted here.
         if (!warnings.empty()) {
@@ -707,31 +716,30 @@ void TForm1::InitStateGrids() {
 }
 
 void TForm1::ShowMachineState() {
-    grids_->Show(Mach.Regs, Mach.Ports);
+    grids_->Show(MachineState().Regs, MachineState().Ports);
 }
 
 void TForm1::SetRegister(int index, uint16_t value) {
     if (runActive_ || index < 0 || index > 15) return;
-    Mach.Regs[static_cast<size_t>(index)] = value;
+    Mach().Regs[static_cast<size_t>(index)] = value;
     ShowMachineState();
 }
 
 void TForm1::SetPort(int index, uint16_t value) {
     if (runActive_ || index < 0 || index > 15) return;
-    Mach.Ports[static_cast<size_t>(index)] = value;
+    Mach().Ports[static_cast<size_t>(index)] = value;
     ShowMachineState();
 }
 
 void TForm1::ReadMachineState() {
-    grids_->Read(Mach.Regs, Mach.Ports);
+    grids_->Read(Mach().Regs, Mach().Ports);
     ShowMachineState();
 }
 
 void TForm1::ShowCurrentLine() {
     // R0 holds the address of the last byte consumed; the next fetch is R0 + 1.
-    const uint32_t next = (uint32_t{Mach.Regs[0]} + 1u) & 0xFFFFu;
-    if (next >= Asm.LineMap.size()) return;
-    const int32_t line = Asm.LineMap[next] & 0xFFFF;
+    const int line = session_.LineAt(sim::Session::NextAddress(MachineState().Regs));
+    if (line < 0) return;
     SetListBox1ItemIndex(line < listing_->rowCount() ? line : -1);
 }
 
@@ -760,31 +768,23 @@ void TForm1::SetListBox1ItemIndex(int32_t index) {
 void TForm1::RunButton1Click(QObject* Sender) {
     // RUN and STEP are disabled from here to EndRun; a second run never starts meanwhile.
     if (runActive_) return;
-    // The last run has ended; its thread is joined before this run's data are touched.
-    DebugThread.reset();
-    sim::MarkBreakpoints(Asm.LineMap, ListingLines());
-    StepMode = Sender != nullptr && Sender->property("Tag").toInt() == 1;
+    const bool step = Sender != nullptr && Sender->property("Tag").toInt() == 1;
     RunButton1->setEnabled(false);
     StepButton1->setEnabled(false);
     CompileButton1->setEnabled(false);
     Compile1->setEnabled(false);
     ReadMachineState();
     runActive_ = true;
-    DebugThread =
-        std::make_unique<sim::TDebug>(Mach, Asm.LineMap, StepMode, [this](const sim::RunResult& r) {
-            EndRun();
-            SetExecuted(executed_ + r.executed);
-            ShowRunEnd(r);
-        });
-    if (!StepMode) statusBar()->showMessage(tr("Running..."));
-    DebugThread->start();
+    // The breakpoint bits come from the listing's markers as they stand now.
+    session_.Start(step ? sim::Session::Kind::Step : sim::Session::Kind::Run, ListingLines());
+    if (!step) statusBar()->showMessage(tr("Running..."));
     // EndRun comes through the event loop, never before this handler returns, so a run
     // that ends at once still leaves STOP disabled.
     StopButton1->setEnabled(true);
 }
 
 void TForm1::StopButton1Click() {
-    if (DebugThread) DebugThread->Terminate();
+    session_.Stop();
 }
 
 void TForm1::EndRun() {
@@ -816,6 +816,9 @@ void TForm1::ShowRunEnd(const sim::RunResult& r) {
     case sim::RunEnd::Breakpoint:
         statusBar()->showMessage(tr("Breakpoint reached after %1 instructions").arg(count));
         break;
+    case sim::RunEnd::Target:
+        statusBar()->showMessage(tr("Reached the selected line after %1 instructions").arg(count));
+        break;
     case sim::RunEnd::Stopped:
     case sim::RunEnd::Limit:
         statusBar()->showMessage(tr("Stopped after %1 instructions").arg(count));
@@ -824,8 +827,8 @@ void TForm1::ShowRunEnd(const sim::RunResult& r) {
 }
 
 void TForm1::StopRun() {
-    if (!DebugThread) return;
-    DebugThread->StopAndWait();
+    if (!session_.Worker()) return;
+    session_.StopAndWait();
     // StopAndWait drops a hand-over that has not been served; the window shows the end
     // of that run itself.
     if (runActive_) EndRun();
@@ -854,7 +857,7 @@ void TForm1::Stop1Click() {
 
 void TForm1::SetExecuted(uint64_t count) {
     // Instructions executed since the last Compile or Reset, over every RUN and STEP.
-    executed_ = count;
+    session_.SetExecuted(count);
     counterLabel_->setText(
         tr("%1 executed").arg(QLocale().toString(static_cast<qulonglong>(count))));
 }
@@ -870,8 +873,8 @@ void TForm1::Reset1Click() {
 
 void TForm1::ResetAll1Click() {
     if (runActive_) return;
-    Mach.Regs.fill(0);
-    Mach.Ports.fill(0);
+    Mach().Regs.fill(0);
+    Mach().Ports.fill(0);
     SetExecuted(0);
     ShowMachineState();
     ShowCurrentLine();

@@ -17,6 +17,7 @@
 #include "asm/Assembler.h"
 #include "machine/FileIo.h"
 #include "machine/Machine.h"
+#include "sim/Session.h"
 #include "ui/FileCommands.h"
 
 class QAction;
@@ -51,7 +52,7 @@ class TForm1 : public QMainWindow {
 
     // --- The window's state, as the other windows and the tests see it --------------
     // The machine: CodeMemory, CodeSize, Regs and Ports.
-    const machine::Machine& MachineState() const { return Mach; }
+    const machine::Machine& MachineState() const { return session_.State(); }
     // Sets a register or a port and shows it in its grid, as a value typed there and
     // read at a start would; nothing while a run is active.
     void SetRegister(int index, uint16_t value);
@@ -63,7 +64,9 @@ class TForm1 : public QMainWindow {
     // The one search position of both dialogs and both views.
     int32_t SearchPosition() const { return SearchPos; }
     // The run of the latest RUN or STEP; null until the first.
-    sim::TDebug* LatestRun() const { return DebugThread.get(); }
+    sim::TDebug* LatestRun() const { return session_.Worker(); }
+    // The simulation session the grids, the listing and the views show.
+    const sim::Session& Session() const { return session_; }
 
     // SourceFileName as text, for the other windows.
     QString SourceFileNameText() const;
@@ -192,7 +195,7 @@ class TForm1 : public QMainWindow {
     int Zoom() const { return zoom_; }
     void SetZoom(int steps);
     // Instructions executed since the last Compile or Reset.
-    uint64_t Executed() const { return executed_; }
+    uint64_t Executed() const { return session_.Executed(); }
     void SetExecuted(uint64_t count);
     // Window geometry and zoom as the last session left them; nothing when none is stored.
     void RestoreSettings();
@@ -204,18 +207,14 @@ class TForm1 : public QMainWindow {
 
   private:
     // --- State owned by the window -------------------------------------------------
-    machine::Machine Mach;    // CodeMemory, CodeSize, Regs, Ports
+    // The machine (CodeMemory, CodeSize, Regs, Ports), the program's LineMap with its
+    // breakpoint bits, and the run; the destructor stops and joins a run first.
+    sim::Session session_;
     assembler::Assembler Asm; // SymbolTable, LineMap and the passes' state
     // The current source file, as the file system names it; empty while untitled.
     std::string SourceFileName;
     // The one search position of both dialogs and both views (-1 after opening a dialog).
     int32_t SearchPos = -1;
-    // True for a run started by STEP: the run ends after one instruction.
-    bool StepMode = false;
-    // The run of the latest RUN or STEP; empty until the first. Declared after the data
-    // the run works on, so that it is stopped and joined before they go. While a run is
-    // active (RunActive) the window keeps off Mach, Asm.LineMap and StepMode.
-    std::unique_ptr<sim::TDebug> DebugThread;
 
     void FormCreate();
     void CreateControls();
@@ -241,6 +240,8 @@ class TForm1 : public QMainWindow {
     void ListBox1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     // The end of a run, on the UI thread while the run's thread waits.
     void EndRun();
+    // The machine of the session, for the UI thread between runs.
+    machine::Machine& Mach() { return session_.MutableState(); }
     // Why the run ended, in the status bar.
     void ShowRunEnd(const sim::RunResult& r);
     // Stops and joins a run that is still active, then shows its end.
@@ -252,7 +253,6 @@ class TForm1 : public QMainWindow {
     SyntaxHighlighter* highlighter_;
     QLabel* caretLabel_;
     QLabel* counterLabel_;
-    uint64_t executed_ = 0;
     QString caption_;
     int zoom_ = 0;
     ListingModel* listing_;

@@ -1,0 +1,105 @@
+#pragma once
+// The simulation session: the machine, the program's address-to-line map with its
+// breakpoint bits, and the run, without any widget. The main window's grids, listing
+// and views show what the session holds; the run works on the session's data, never on
+// the window's, and publishes value snapshots while it goes on.
+
+#include <QObject>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "machine/Machine.h"
+#include "sim/RunLoop.h"
+
+namespace sim {
+
+class TDebug;
+
+// The registers and ports between two instructions of a run, with the count of
+// instructions the run had executed there.
+struct Snapshot {
+    machine::Registers Regs{};
+    machine::Registers Ports{};
+    uint64_t Executed = 0;
+};
+
+class Session final : public QObject, private RunObserver {
+    Q_OBJECT
+
+  public:
+    explicit Session(QObject* parent = nullptr);
+    // Stops and joins a run that is still active; RunEnded is not sent for it.
+    ~Session() override;
+
+    // --- The machine, between runs -------------------------------------------------
+    const machine::Machine& State() const { return machine_; }
+    // The machine for the UI thread to change: only while no run is active.
+    machine::Machine& MutableState() { return machine_; }
+    // A new program (after a Compile): its address-to-line map. The instruction counter
+    // starts again at 0.
+    void Load(std::vector<int32_t> lineMap);
+    // By address: the listing line in the low 16 bits, bit 31 the breakpoint bit of the
+    // latest start.
+    const std::vector<int32_t>& LineMap() const { return lineMap_; }
+    // The listing line of the instruction at address, or -1 when the map has none.
+    int LineAt(uint32_t address) const;
+    // The address of the next instruction (R0 + 1) of the given registers.
+    static uint32_t NextAddress(const machine::Registers& regs) {
+        return (uint32_t{regs[0]} + 1u) & 0xFFFFu;
+    }
+
+    // --- The run ---------------------------------------------------------------------
+    enum class Kind : uint8_t { Run, Step };
+    // Starts a run (or one step) on the machine as it stands; the breakpoint bits are
+    // set from the listing's markers first. stopBefore: an address where the run ends
+    // before executing it (not the first instruction), or -1. False while a run is
+    // active. The end arrives as RunEnded, through the event loop, never before this
+    // returns.
+    bool Start(Kind kind, const std::vector<std::string>& listing, int stopBefore = -1);
+    // STOP: the run ends after the instruction it is executing.
+    void Stop();
+    // Stops and joins the run; RunEnded is not sent for it. Safe at any time.
+    void StopAndWait();
+    // From Start until RunEnded has been sent (or StopAndWait has returned).
+    bool Active() const { return active_; }
+    // The worker of the latest start; null before the first.
+    TDebug* Worker() const { return worker_.get(); }
+
+    // The state the active run published last, or the machine's state between runs.
+    Snapshot Latest() const;
+
+    // Instructions executed since the last Load or SetExecuted, over every run and
+    // step, not counting the active run's.
+    uint64_t Executed() const { return executed_; }
+    void SetExecuted(uint64_t count) { executed_ = count; }
+
+  signals:
+    // The end of a run, on the UI thread while the run's thread waits: the result and
+    // the final state (also in State() now).
+    void RunEnded(const sim::RunResult& result, const sim::Snapshot& final);
+
+  private:
+    void Between(uint64_t executed, const machine::Registers& regs,
+                 machine::Registers& ports) override;
+    void EndRun(const RunResult& r);
+
+    machine::Machine machine_;
+    std::vector<int32_t> lineMap_;
+    bool stepMode_ = false;
+    bool active_ = false;
+    uint64_t executed_ = 0;
+
+    // The latest snapshot of the active run, written by the run's thread.
+    mutable std::mutex published_;
+    Snapshot snapshot_;
+
+    // Declared after the data the run works on, so that it is joined before they go.
+    std::unique_ptr<TDebug> worker_;
+};
+
+} // namespace sim
