@@ -33,13 +33,17 @@ int ListingModel::rowCount(const QModelIndex& parent) const {
 QVariant ListingModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
     if (role == Qt::DisplayRole) return ExpandTabs(lines_[static_cast<size_t>(index.row())]);
-    if (role == Qt::SizeHintRole) return QSize((maxColumns_ + 2) * charWidth_, lineHeight_);
+    // Two columns of slack and the gutter of the program-counter marker, a line high.
+    if (role == Qt::SizeHintRole)
+        return QSize((maxColumns_ + 2) * charWidth_ + lineHeight_, lineHeight_);
+    if (role == kNextLineRole) return index.row() == nextLine_;
     return {};
 }
 
 void ListingModel::SetLines(std::vector<std::string> lines) {
     beginResetModel();
     lines_ = std::move(lines);
+    nextLine_ = -1;
     maxColumns_ = 0;
     for (const std::string& line : lines_)
         maxColumns_ = std::max(maxColumns_, ShownColumns(line));
@@ -52,6 +56,15 @@ void ListingModel::SetLine(int row, std::string text) {
     maxColumns_ = std::max(maxColumns_, ShownColumns(lines_[static_cast<size_t>(row)]));
     const QModelIndex at = index(row);
     emit dataChanged(at, at, {Qt::DisplayRole});
+}
+
+void ListingModel::SetNextLine(int row) {
+    if (row < 0 || row >= rowCount()) row = -1;
+    if (row == nextLine_) return;
+    const int old = nextLine_;
+    nextLine_ = row;
+    for (const int r : {old, row})
+        if (r >= 0) emit dataChanged(index(r), index(r), {kNextLineRole});
 }
 
 void ListingModel::SetCharMetrics(int charWidth, int lineHeight) {

@@ -15,6 +15,9 @@ QString ExpandTabs(std::string_view line, int tabWidth = 8);
 // The number of columns a line takes as shown.
 int ShownColumns(std::string_view line, int tabWidth = 8);
 
+// True on the line of the next instruction (the program-counter marker).
+inline constexpr int kNextLineRole = Qt::UserRole + 1;
+
 class ListingModel : public QAbstractListModel {
     Q_OBJECT
   public:
@@ -27,6 +30,9 @@ class ListingModel : public QAbstractListModel {
     const std::vector<std::string>& Lines() const { return lines_; }
     void SetLines(std::vector<std::string> lines);
     void SetLine(int row, std::string text);
+    // The line of the next instruction, marked in the view's gutter; -1 for none.
+    void SetNextLine(int row);
+    int NextLine() const { return nextLine_; }
     // Every item is as wide as the longest line, so the view scrolls sideways rather
     // than cutting lines short, and as high as a line of the view's font.
     void SetCharMetrics(int charWidth, int lineHeight);
@@ -34,6 +40,7 @@ class ListingModel : public QAbstractListModel {
   private:
     std::vector<std::string> lines_;
     int maxColumns_ = 0;
+    int nextLine_ = -1;
     int charWidth_ = 8;
     int lineHeight_ = 16;
 };

@@ -2,8 +2,11 @@
 
 #include <QContextMenuEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QWheelEvent>
 
+#include "ui/ListingModel.h"
 #include "ui/Palette.h"
 
 namespace ui {
@@ -42,6 +45,50 @@ void ListingDelegate::initStyleOption(QStyleOptionViewItem* option,
     QStyledItemDelegate::initStyleOption(option, index);
     if (!option->text.startsWith(QLatin1Char('>'))) return;
     option->backgroundBrush = Tint(option->palette, QColor(230, 40, 40));
+}
+
+} // namespace ui
+
+namespace ui {
+
+void ListingDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const {
+    const int gutter = option.rect.height();
+    QStyleOptionViewItem line = option;
+    line.rect.setLeft(option.rect.left() + gutter);
+    QStyledItemDelegate::paint(painter, line, index);
+
+    const QRect box(option.rect.left(), option.rect.top(), gutter, gutter);
+    const bool marked = index.data(Qt::DisplayRole).toString().startsWith(QLatin1Char('>'));
+    const bool next = index.data(kNextLineRole).toBool();
+    if (!marked && !next) return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    if (marked) {
+        painter->setBrush(QColor(210, 40, 40));
+        const qreal r = gutter * 0.3;
+        painter->drawEllipse(QRectF(box).center(), r, r);
+    }
+    if (next) {
+        // An arrow pointing at the line, in the palette's highlight colour with a
+        // contrasting edge, so it shows on the dot and on a selected line alike.
+        const QRectF a =
+            QRectF(box).adjusted(gutter * 0.15, gutter * 0.2, -gutter * 0.1, -gutter * 0.2);
+        QPainterPath arrow;
+        arrow.moveTo(a.left(), a.top() + a.height() * 0.25);
+        arrow.lineTo(a.center().x(), a.top() + a.height() * 0.25);
+        arrow.lineTo(a.center().x(), a.top());
+        arrow.lineTo(a.right(), a.center().y());
+        arrow.lineTo(a.center().x(), a.bottom());
+        arrow.lineTo(a.center().x(), a.bottom() - a.height() * 0.25);
+        arrow.lineTo(a.left(), a.bottom() - a.height() * 0.25);
+        arrow.closeSubpath();
+        painter->setPen(QPen(option.palette.color(QPalette::Base), 1));
+        painter->setBrush(QColor(20, 160, 60));
+        painter->drawPath(arrow);
+    }
+    painter->restore();
 }
 
 } // namespace ui

@@ -28,11 +28,15 @@ class ListingView : public QListView {
     void wheelEvent(QWheelEvent* e) override;
 };
 
-// A line that carries a breakpoint marker has its background tinted red, mixed with
-// the view's own base colour so the text stays readable in any palette.
+// Every line starts with a gutter a line wide: the line of the next instruction shows
+// an arrow there, whatever the selection, and a line that carries a breakpoint marker a
+// red dot. A marked line also has its background tinted red, mixed with the view's own
+// base colour so the text stays readable in any palette.
 class ListingDelegate : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 
   protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;

@@ -5,15 +5,18 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <string_view>
 
 #include "asm/Operands.h"
 #include "ui/Palette.h"
+#include "ui/Settings.h"
 
 namespace ui {
 
@@ -46,6 +49,14 @@ void CloseCellEditor(QTableWidget* grid) {
 class ValueCellDelegate : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    std::function<QString(int row)> EditText;
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (line == nullptr || !EditText) return QStyledItemDelegate::setEditorData(editor, index);
+        line->setText(EditText(index.row()));
+        line->setModified(false);
+    }
 
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override {
@@ -73,7 +84,26 @@ void MarkCellReading(QTableWidgetItem* item) {
     item->setToolTip(QObject::tr("reads as 0"));
 }
 
+const char* const FormatKeys[] = {"decimal", "hex", "signed", "binary"};
+const char* const GridKeys[] = {"grids/registerFormat", "grids/portFormat"};
+
 } // namespace
+
+QString FormatValue(uint16_t value, NumberFormat format) {
+    switch (format) {
+    case NumberFormat::Decimal: break;
+    case NumberFormat::Hex:
+        return QLatin1Char('$') + QString::number(value, 16).toUpper().rightJustified(4, '0');
+    case NumberFormat::Signed: return QString::number(static_cast<int16_t>(value));
+    case NumberFormat::Binary: {
+        QString bits = QString::number(value, 2).rightJustified(16, '0');
+        for (int at = 12; at > 0; at -= 4)
+            bits.insert(at, QLatin1Char(' '));
+        return bits;
+    }
+    }
+    return QString::number(value);
+}
 
 CellReading ReadCell(const QString& text) {
     const QByteArray bytes = text.toLatin1();
@@ -89,8 +119,8 @@ StateGrids::StateGrids(QWidget* parent) : QWidget(parent) {
     Label2->setObjectName("Label2");
     Label3 = new QLabel(tr("Ports"), this);
     Label3->setObjectName("Label3");
-    RegGrid1 = CreateGrid("RegGrid1");
-    PortGrid1 = CreateGrid("PortGrid1");
+    RegGrid1 = CreateGrid("RegGrid1", 0);
+    PortGrid1 = CreateGrid("PortGrid1", 1);
     Label2->setBuddy(RegGrid1);
     Label3->setBuddy(PortGrid1);
 
@@ -107,7 +137,7 @@ StateGrids::StateGrids(QWidget* parent) : QWidget(parent) {
     grids->addLayout(portColumn);
 }
 
-QTableWidget* StateGrids::CreateGrid(const char* name) {
+QTableWidget* StateGrids::CreateGrid(const char* name, int index) {
     auto* grid = new QTableWidget(16, 2, this);
     grid->setObjectName(name);
     grid->horizontalHeader()->hide();
@@ -121,12 +151,15 @@ QTableWidget* StateGrids::CreateGrid(const char* name) {
     grid->verticalHeader()->setMinimumSectionSize(rowHeight);
     grid->verticalHeader()->setDefaultSectionSize(rowHeight);
     const int labelWidth = fm.horizontalAdvance("R5   I") + 12;
-    const int valueWidth = fm.horizontalAdvance("655350") + 12;
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->setColumnWidth(0, labelWidth);
-    grid->setColumnWidth(1, valueWidth);
     const QPalette pal = grid->palette();
-    grid->setItemDelegateForColumn(1, new ValueCellDelegate(grid));
+    auto* delegate = new ValueCellDelegate(grid);
+    delegate->EditText = [this, index](int row) { return EditText(index, row); };
+    grid->setItemDelegateForColumn(1, delegate);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this,
+            [this, index](const QPoint& at) { ShowFormatMenu(index, at); });
     for (int row = 0; row < 16; ++row) {
         auto* label = new QTableWidgetItem;
         label->setFlags(Qt::ItemIsEnabled); // the label column is fixed
@@ -137,10 +170,23 @@ QTableWidget* StateGrids::CreateGrid(const char* name) {
         value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid->setItem(row, 1, value);
     }
-    const int frame = 2 * grid->frameWidth();
-    grid->setFixedSize(labelWidth + valueWidth + frame, 16 * rowHeight + frame);
+    grid->setFixedHeight(16 * rowHeight + 2 * grid->frameWidth());
     connect(grid, &QTableWidget::itemChanged, grid, &MarkCellReading);
+    if (index == 0)
+        RegGrid1 = grid;
+    else
+        PortGrid1 = grid;
+    FitWidth(index);
     return grid;
+}
+
+void StateGrids::FitWidth(int grid) {
+    QTableWidget* g = Grid(grid);
+    const QFontMetrics fm = g->fontMetrics();
+    const char* widest = format_[grid] == NumberFormat::Binary ? "0000 0000 0000 00000" : "-655350";
+    const int valueWidth = fm.horizontalAdvance(widest) + 12;
+    g->setColumnWidth(1, valueWidth);
+    g->setFixedWidth(g->columnWidth(0) + valueWidth + 2 * g->frameWidth());
 }
 
 void StateGrids::WriteLabels() {
@@ -156,19 +202,133 @@ void StateGrids::WriteLabels() {
 }
 
 void StateGrids::Show(const std::array<uint16_t, 16>& regs, const std::array<uint16_t, 16>& ports) {
-    for (int i = 0; i < 16; ++i)
-        RegGrid1->item(i, 1)->setText(QString::number(regs[static_cast<size_t>(i)]));
-    for (int i = 0; i < 16; ++i)
-        PortGrid1->item(i, 1)->setText(QString::number(ports[static_cast<size_t>(i)]));
+    ShowGrid(0, regs, false);
+    ShowGrid(1, ports, false);
+}
+
+void StateGrids::ShowKeepingEdits(const std::array<uint16_t, 16>& regs,
+                                  const std::array<uint16_t, 16>& ports) {
+    ShowGrid(0, regs, true);
+    ShowGrid(1, ports, true);
+}
+
+bool StateGrids::ShowsWritten(int grid, int row) const {
+    return Grid(grid)->item(row, 1)->text() ==
+           FormatValue(written_[grid][static_cast<size_t>(row)], format_[grid]);
+}
+
+void StateGrids::ShowGrid(int grid, const std::array<uint16_t, 16>& values, bool keepEdits) {
+    QTableWidget* g = Grid(grid);
+    // A cell editor the user has typed in keeps its text; one opened without a
+    // keystroke follows the cell.
+    const QModelIndex open = g->currentIndex();
+    const auto* editor =
+        qobject_cast<const QLineEdit*>(open.isValid() ? g->indexWidget(open) : nullptr);
+    const int typing =
+        editor != nullptr && editor->isModified() && open.column() == 1 ? open.row() : -1;
+    for (int i = 0; i < 16; ++i) {
+        const auto at = static_cast<size_t>(i);
+        if (keepEdits && (i == typing || !ShowsWritten(grid, i))) continue;
+        written_[grid][at] = values[at];
+        const QString text = FormatValue(values[at], format_[grid]);
+        // An unchanged text is not written again: a live display touches only the cells
+        // whose value moved.
+        if (g->item(i, 1)->text() != text) g->item(i, 1)->setText(text);
+    }
 }
 
 void StateGrids::Read(std::array<uint16_t, 16>& regs, std::array<uint16_t, 16>& ports) {
     CommitCellEditor(RegGrid1);
     CommitCellEditor(PortGrid1);
+    for (int grid = 0; grid < 2; ++grid) {
+        auto& values = grid == 0 ? regs : ports;
+        for (int i = 0; i < 16; ++i) {
+            const auto at = static_cast<size_t>(i);
+            values[at] = ShowsWritten(grid, i) ? written_[grid][at]
+                                               : ReadCell(Grid(grid)->item(i, 1)->text()).value;
+        }
+    }
+}
+
+void StateGrids::BeginRun() {
+    for (int grid = 0; grid < 2; ++grid) {
+        start_[grid] = written_[grid];
+        for (int i = 0; i < 16; ++i) {
+            if (!changed_[grid][i]) continue;
+            changed_[grid][i] = false;
+            QTableWidgetItem* item = Grid(grid)->item(i, 1);
+            const QSignalBlocker quiet(Grid(grid));
+            item->setFont(QFont());
+            item->setData(Qt::BackgroundRole, QVariant());
+        }
+    }
+}
+
+void StateGrids::MarkChanged() {
+    for (int grid = 0; grid < 2; ++grid) {
+        QTableWidget* g = Grid(grid);
+        const QSignalBlocker quiet(g);
+        for (int i = 0; i < 16; ++i) {
+            const auto at = static_cast<size_t>(i);
+            const bool changed = written_[grid][at] != start_[grid][at];
+            if (changed == changed_[grid][i]) continue;
+            changed_[grid][i] = changed;
+            QTableWidgetItem* item = g->item(i, 1);
+            QFont font = item->font();
+            font.setBold(changed);
+            item->setFont(font);
+            if (changed)
+                item->setBackground(Tint(g->palette(), QColor(240, 170, 0), 30));
+            else
+                item->setData(Qt::BackgroundRole, QVariant());
+        }
+    }
+}
+
+QString StateGrids::EditText(int grid, int row) const {
+    const QString text = Grid(grid)->item(row, 1)->text();
+    if (format_[grid] == NumberFormat::Binary && ShowsWritten(grid, row))
+        return FormatValue(written_[grid][static_cast<size_t>(row)], NumberFormat::Hex);
+    return text;
+}
+
+void StateGrids::SetFormat(int grid, NumberFormat format) {
+    if (format == format_[grid]) return;
+    // The cells showing what was written are written again in the new format; a cell
+    // the user changed keeps the user's text.
+    bool written[16];
     for (int i = 0; i < 16; ++i)
-        regs[static_cast<size_t>(i)] = ReadCell(RegGrid1->item(i, 1)->text()).value;
+        written[i] = ShowsWritten(grid, i);
+    format_[grid] = format;
     for (int i = 0; i < 16; ++i)
-        ports[static_cast<size_t>(i)] = ReadCell(PortGrid1->item(i, 1)->text()).value;
+        if (written[i])
+            Grid(grid)->item(i, 1)->setText(
+                FormatValue(written_[grid][static_cast<size_t>(i)], format));
+    FitWidth(grid);
+    AppSettings().setValue(GridKeys[grid], FormatKeys[static_cast<int>(format)]);
+}
+
+void StateGrids::RestoreFormats() {
+    const QSettings settings = AppSettings();
+    for (int grid = 0; grid < 2; ++grid) {
+        const QString key = settings.value(GridKeys[grid]).toString();
+        for (int f = 0; f < 4; ++f)
+            if (key == QLatin1String(FormatKeys[f])) SetFormat(grid, static_cast<NumberFormat>(f));
+    }
+}
+
+void StateGrids::ShowFormatMenu(int grid, const QPoint& at) {
+    QMenu menu(this);
+    const QString names[] = {tr("&Decimal"), tr("&Hexadecimal ($)"), tr("&Signed decimal"),
+                             tr("&Binary")};
+    for (int f = 0; f < 4; ++f) {
+        QAction* a = menu.addAction(names[f]);
+        a->setCheckable(true);
+        a->setChecked(static_cast<int>(format_[grid]) == f);
+        a->setData(f);
+    }
+    if (QAction* chosen = menu.exec(Grid(grid)->viewport()->mapToGlobal(at)))
+        SetFormat(grid, static_cast<NumberFormat>(chosen->data().toInt()));
 }
 
 void StateGrids::CloseEditors() {

@@ -28,6 +28,7 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -103,6 +104,11 @@ void TForm1::CreateControls() {
     KeepHighlightWithoutFocus(Memo1);
     memo_ = std::make_unique<MemoAdapter>(Memo1);
     connect(Memo1, &SourceEdit::CharactersRefused, this, &TForm1::RefuseCharacters);
+    // While a run goes on, the grids, the program-counter marker and the counter show
+    // the run's latest snapshot 25 times a second.
+    liveTimer_ = new QTimer(this);
+    liveTimer_->setInterval(40);
+    connect(liveTimer_, &QTimer::timeout, this, &TForm1::ShowLiveState);
     connect(&session_, &sim::Session::RunEnded, this,
             [this](const sim::RunResult& r, const sim::Snapshot&) {
                 EndRun();
@@ -739,6 +745,7 @@ void TForm1::ReadMachineState() {
 void TForm1::ShowCurrentLine() {
     // R0 holds the address of the last byte consumed; the next fetch is R0 + 1.
     const int line = session_.LineAt(sim::Session::NextAddress(MachineState().Regs));
+    listing_->SetNextLine(line);
     if (line < 0) return;
     SetListBox1ItemIndex(line < listing_->rowCount() ? line : -1);
 }
@@ -774,10 +781,12 @@ void TForm1::RunButton1Click(QObject* Sender) {
     CompileButton1->setEnabled(false);
     Compile1->setEnabled(false);
     ReadMachineState();
+    grids_->BeginRun();
     runActive_ = true;
     // The breakpoint bits come from the listing's markers as they stand now.
     session_.Start(step ? sim::Session::Kind::Step : sim::Session::Kind::Run, ListingLines());
     if (!step) statusBar()->showMessage(tr("Running..."));
+    liveTimer_->start();
     // EndRun comes through the event loop, never before this handler returns, so a run
     // that ends at once still leaves STOP disabled.
     StopButton1->setEnabled(true);
@@ -789,7 +798,11 @@ void TForm1::StopButton1Click() {
 
 void TForm1::EndRun() {
     runActive_ = false;
-    ShowMachineState();
+    liveTimer_->stop();
+    // The final state, except in the cells the user changed during the run: they keep
+    // the user's text for the next start. The values the run changed stand out.
+    grids_->ShowKeepingEdits(MachineState().Regs, MachineState().Ports);
+    grids_->MarkChanged();
     // A run that ends after the window went back to Edit mode leaves RUN and STEP as
     // Edit mode set them: disabled until the next good Compile.
     const bool simulating = ListBox1->isVisibleTo(this);
@@ -855,9 +868,21 @@ void TForm1::Stop1Click() {
     PressIfEnabled(StopButton1);
 }
 
+void TForm1::ShowLiveState() {
+    if (!runActive_) return;
+    const sim::Snapshot s = session_.Latest();
+    grids_->ShowKeepingEdits(s.Regs, s.Ports);
+    listing_->SetNextLine(session_.LineAt(sim::Session::NextAddress(s.Regs)));
+    ShowCounter(session_.Executed() + s.Executed);
+}
+
 void TForm1::SetExecuted(uint64_t count) {
     // Instructions executed since the last Compile or Reset, over every RUN and STEP.
     session_.SetExecuted(count);
+    ShowCounter(count);
+}
+
+void TForm1::ShowCounter(uint64_t count) {
     counterLabel_->setText(
         tr("%1 executed").arg(QLocale().toString(static_cast<qulonglong>(count))));
 }
@@ -1090,6 +1115,7 @@ void TForm1::RestoreSettings() {
     if (settings.contains("window/state"))
         restoreState(settings.value("window/state").toByteArray());
     if (const int zoom = settings.value("view/zoom", 0).toInt(); zoom != 0) SetZoom(zoom);
+    grids_->RestoreFormats();
 }
 
 void TForm1::AddRecent(const QString& path) {

@@ -27,6 +27,7 @@ class QLabel;
 class QListView;
 class QMenu;
 class QTableWidget;
+class QTimer;
 class QToolButton;
 
 namespace sim {
@@ -242,6 +243,9 @@ class TForm1 : public QMainWindow {
     void EndRun();
     // The machine of the session, for the UI thread between runs.
     machine::Machine& Mach() { return session_.MutableState(); }
+    // The active run's latest snapshot in the grids, the listing and the counter.
+    void ShowLiveState();
+    void ShowCounter(uint64_t count);
     // Why the run ended, in the status bar.
     void ShowRunEnd(const sim::RunResult& r);
     // Stops and joins a run that is still active, then shows its end.
@@ -253,6 +257,7 @@ class TForm1 : public QMainWindow {
     SyntaxHighlighter* highlighter_;
     QLabel* caretLabel_;
     QLabel* counterLabel_;
+    QTimer* liveTimer_;
     QString caption_;
     int zoom_ = 0;
     ListingModel* listing_;

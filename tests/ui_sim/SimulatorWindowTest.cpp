@@ -522,17 +522,23 @@ class SimulatorWindowTest : public QObject {
         Click(form->StopButton1);
         WaitForEndRun();
         VerifyButtons(true, true, false);
+        // The cell edited during the run keeps the user's text for the next start; the
+        // others show the final state.
+        QCOMPARE(Cell(form->RegGrid1, 2), QString("99"));
+        TypeCell(form->RegGrid1, 2, "0");
         VerifyGridsShowState();
+        TypeCell(form->RegGrid1, 2, "99");
         const auto& R = form->MachineState().Regs;
         QCOMPARE(R[7], uint16_t{65534});
         QVERIFY(R[0] <= 2);
         // P3 has A from the last WRX: one behind A if the run stopped right after INX A.
         QCOMPARE(int(form->MachineState().Ports[3]), R[0] == 1 ? (R[1] + 65535) % 65536 : R[1]);
-        QCOMPARE(R[2], uint16_t{0}); // the edit made during the run was overwritten
+        QCOMPARE(R[2], uint16_t{0}); // the run never read the grids
 
-        // The marker takes effect at the next start.
+        // The marker takes effect at the next start, which reads the edited cell.
         const uint16_t a = R[1];
         Run();
+        QCOMPARE(int(form->MachineState().Regs[2]), 99);
         QCOMPARE(int(form->MachineState().Regs[1]), (a + 1) % 65536);
         QCOMPARE(int(form->MachineState().Regs[0]), 1);
         QCOMPARE(form->ListBox1ItemIndex(), 2);
