@@ -115,8 +115,10 @@ void BM_StepBack(benchmark::State& state) {
     }
 }
 
-// The last breakpoint stop before the end, with a marker on the outer loop's first
-// line: a stop every 60,006 instructions.
+// The last breakpoint stop before the end of a history of range(0) instructions, with a
+// marker on the outer loop's first line (range(1) = 1: a stop every 60,006 instructions)
+// or only on the entry past the program's end, which this run never tests (range(1) = 0:
+// the search replays the whole history).
 void BM_PreviousBreakpointStop(benchmark::State& state) {
     Program& p = TheProgram();
     if (!p.ok) {
@@ -127,7 +129,7 @@ void BM_PreviousBreakpointStop(benchmark::State& state) {
     const sim::History& h = HistoryOf(count);
     std::vector<int32_t> lineMap = p.a.LineMap;
     // OUTER: LDX I,6000 stands at address 7, after the restart byte and two LDX.
-    lineMap[7] |= static_cast<int32_t>(sim::kBreakpointBit);
+    lineMap[state.range(1) ? 7 : lineMap.size() - 1] |= static_cast<int32_t>(sim::kBreakpointBit);
     for (auto _ : state)
         benchmark::DoNotOptimize(h.PreviousBreakpointStop(count, lineMap));
 }
@@ -145,5 +147,8 @@ BENCHMARK(BM_StepBack)
     ->Args({1'000'000'000, 2'000'000})
     ->Args({1'000'000'000, 3'000'000})
     ->Args({1'000'000'000, 4'000'000});
-BENCHMARK(BM_PreviousBreakpointStop)->Unit(benchmark::kMillisecond)->Arg(1'000'000'000);
+BENCHMARK(BM_PreviousBreakpointStop)
+    ->Unit(benchmark::kMillisecond)
+    ->Args({1'000'000'000, 1})
+    ->Args({1'000'000'000, 0});
 BENCHMARK_MAIN();

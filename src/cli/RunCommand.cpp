@@ -134,7 +134,8 @@ int RunCommand(const Args& args) {
 
     sim::RunSetup setup;
     setup.limit = steps;
-    const sim::RunResult result = back ? RunThenStepBack(m, setup, *back) : sim::RunMachine(m, setup);
+    const sim::RunResult result =
+        back ? RunThenStepBack(m, setup, *back) : sim::RunMachine(m, setup);
 
     PrintValues('R', m.Regs);
     PrintValues('P', m.Ports);

@@ -63,9 +63,9 @@ void History::Apply(const Event& e, machine::Registers& regs, machine::Registers
 
 const History::Checkpoint& History::CheckpointAtOrBefore(uint64_t count) const {
     // The first checkpoint is at count 0, so there is always one.
-    const auto after = std::upper_bound(
-        checkpoints_.begin(), checkpoints_.end(), count,
-        [](uint64_t c, const Checkpoint& cp) { return c < cp.count; });
+    const auto after =
+        std::upper_bound(checkpoints_.begin(), checkpoints_.end(), count,
+                         [](uint64_t c, const Checkpoint& cp) { return c < cp.count; });
     return *(after - 1);
 }
 
@@ -114,12 +114,9 @@ bool History::StateAt(uint64_t count, machine::Machine& m) const {
     return true;
 }
 
-std::optional<uint64_t> History::LastStopIn(const Checkpoint& cp, uint64_t to,
+std::optional<uint64_t> History::LastStopIn(machine::Machine& atLow, uint64_t from, uint64_t to,
                                             std::span<const int32_t> lineMap) const {
-    machine::Machine atLow = image_;
-    atLow.Regs = cp.regs;
-    atLow.Ports = cp.ports;
-    const std::optional<uint64_t> first = Advance(atLow, cp.count, to, lineMap);
+    const std::optional<uint64_t> first = Advance(atLow, from, to, lineMap);
     if (!first) return std::nullopt;
     // A stop at low and none after high: halve the stretch between. A replay with the
     // breakpoints on returns at every stop, so it never crosses many of them at once.
@@ -140,16 +137,22 @@ std::optional<uint64_t> History::LastStopIn(const Checkpoint& cp, uint64_t to,
 }
 
 std::optional<uint64_t> History::PreviousBreakpointStop(uint64_t before,
-                                                        std::span<const int32_t> lineMap) const {
+                                                        std::span<const int32_t> lineMap,
+                                                        uint64_t above) const {
     if (std::none_of(lineMap.begin(), lineMap.end(), [](int32_t e) { return e < 0; }))
         return std::nullopt;
-    // Count 0 is no instruction, so the stops searched are 1 to last; the intervals
-    // between checkpoints are searched from the latest back.
+    // Count 0 is no instruction, so the stops searched are above + 1 to last; the
+    // intervals between checkpoints are searched from the latest back.
     uint64_t to = std::min(before == 0 ? 0 : before - 1, count_);
-    while (to > 0) {
+    while (to > above) {
         const Checkpoint& cp = CheckpointAtOrBefore(to - 1);
-        if (const std::optional<uint64_t> stop = LastStopIn(cp, to, lineMap)) return stop;
-        to = cp.count;
+        machine::Machine m = image_;
+        m.Regs = cp.regs;
+        m.Ports = cp.ports;
+        const uint64_t from = std::max(cp.count, above);
+        Advance(m, cp.count, from, {});
+        if (const std::optional<uint64_t> stop = LastStopIn(m, from, to, lineMap)) return stop;
+        to = from;
     }
     return std::nullopt;
 }

@@ -62,9 +62,13 @@ class History {
 
     // The last count below before (and at most Count()) at which the breakpoint test of
     // a run would have ended it: the test RunMachine makes after every instruction but a
-    // halt, with lineMap's bit 31. Nothing means no such count since the beginning.
+    // halt, with lineMap's bit 31. Nothing means no such count since the beginning, or,
+    // with above, none above that count. The search replays the history backwards from
+    // before, about a millisecond per million instructions at full speed, so an owner
+    // that must stay responsive searches a long history in slices with above.
     std::optional<uint64_t> PreviousBreakpointStop(uint64_t before,
-                                                   std::span<const int32_t> lineMap) const;
+                                                   std::span<const int32_t> lineMap,
+                                                   uint64_t above = 0) const;
 
   private:
     struct Checkpoint {
@@ -89,8 +93,8 @@ class History {
     // early at the first count after from where the breakpoint test fires, and gives it.
     std::optional<uint64_t> Advance(machine::Machine& m, uint64_t from, uint64_t to,
                                     std::span<const int32_t> lineMap) const;
-    // The last count in (cp.count, to] where the breakpoint test fires.
-    std::optional<uint64_t> LastStopIn(const Checkpoint& cp, uint64_t to,
+    // The last count in (from, to] where the breakpoint test fires; m is the state at from.
+    std::optional<uint64_t> LastStopIn(machine::Machine& m, uint64_t from, uint64_t to,
                                        std::span<const int32_t> lineMap) const;
 
     uint64_t every_;

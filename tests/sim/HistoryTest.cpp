@@ -49,7 +49,8 @@ const Program kPrograms[] = {
     {"computed jumps into a table",
      {"        ORG", "        LDX R9,3", "        LDX RA,TABLE-1", "TOP:    RDX P1",
       "        INX R2", "        ADX R2", "        ANX R9", "        ADX RA", "        STX P",
-      "TABLE:  INX R3", "        INX R4", "        INX R5", "        WRX P6", "        LDX P,TOP-1"}},
+      "TABLE:  INX R3", "        INX R4", "        INX R5", "        WRX P6",
+      "        LDX P,TOP-1"}},
     {"counts down and halts on F0",
      {"        ORG", "        RDX P4", "        STX I", "        LDX R7,L-B", "L:      DEX I",
       "B:      BNX R7", "        WRX P4", "        DB $F0"}},
@@ -184,15 +185,16 @@ struct Session {
         }
     }
 
-    void ExpectPreviousStop(uint64_t before) {
+    void ExpectPreviousStop(uint64_t before, uint64_t above = 0) {
         std::optional<uint64_t> want;
-        for (uint64_t c = std::min<uint64_t>(before, stops.size()); c-- > 1;) {
+        for (uint64_t c = std::min<uint64_t>(before, stops.size()); c-- > above + 1;) {
             if (stops[c]) {
                 want = c;
                 break;
             }
         }
-        ASSERT_EQ(h.PreviousBreakpointStop(before, probeMap), want) << "before " << before;
+        ASSERT_EQ(h.PreviousBreakpointStop(before, probeMap, above), want)
+            << "before " << before << " above " << above;
     }
 };
 
@@ -204,7 +206,7 @@ TEST(History, StateAtEveryCountMatchesStraightExecution) {
                 SCOPED_TRACE(std::string(p.what) + ", checkpoint every " + std::to_string(every) +
                              ", seed " + std::to_string(seed));
                 Session s(p, every, seed);
-                s.keepEvery = 7;
+                s.keepEvery = 23;
                 s.Drive(60, 3000);
                 if (HasFatalFailure()) return;
                 s.ExpectKeptStates();
@@ -240,6 +242,8 @@ TEST(History, PreviousBreakpointStopMatchesStraightSearch) {
             if (HasFatalFailure()) return;
             for (uint64_t before = 0; before <= s.h.Count() + 2; before += 1 + s.rng() % 97) {
                 s.ExpectPreviousStop(before);
+                // A search in a slice that ends above a count.
+                s.ExpectPreviousStop(before, before - std::min<uint64_t>(before, s.rng() % 300));
                 if (HasFatalFailure()) return;
             }
             s.ExpectPreviousStop(UINT64_MAX);

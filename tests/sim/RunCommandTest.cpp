@@ -124,8 +124,8 @@ TEST(RunCommand, BackGivesTheStateOfTheShorterRun) {
     // Random programs of every operation, halts rare, run N instructions and stepped
     // back K, against the run of N - K; also where a halt or the erased byte behind the
     // program ends the run before N.
-    const fs::path dir = fs::temp_directory_path() /
-                         ("brimsel_back_" + std::to_string(testsupport::ProcessId()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("brimsel_back_" + std::to_string(testsupport::ProcessId()));
     fs::create_directories(dir);
     std::mt19937 rng(2024);
     for (int program = 0; program < 24; ++program) {
@@ -147,8 +147,7 @@ TEST(RunCommand, BackGivesTheStateOfTheShorterRun) {
             SCOPED_TRACE(text + "\nN " + std::to_string(n) + " K " + std::to_string(k));
             std::vector<std::string> back = {source.string(), "--steps", std::to_string(n),
                                              "--back", std::to_string(k)};
-            std::vector<std::string> straight = {source.string(), "--steps",
-                                                 std::to_string(n - k)};
+            std::vector<std::string> straight = {source.string(), "--steps", std::to_string(n - k)};
             back.insert(back.end(), sets.begin(), sets.end());
             straight.insert(straight.end(), sets.begin(), sets.end());
             const Outcome b = RunCli(back);
@@ -163,8 +162,8 @@ TEST(RunCommand, BackGivesTheStateOfTheShorterRun) {
 }
 
 TEST(RunCommand, WritesNoFiles) {
-    const fs::path dir = fs::temp_directory_path() /
-                          ("brimsel_run_" + std::to_string(testsupport::ProcessId()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("brimsel_run_" + std::to_string(testsupport::ProcessId()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::copy_file(Fixture("sum.s"), dir / "sum.s", fs::copy_options::overwrite_existing);
@@ -204,7 +203,10 @@ TEST(RunCommand, FailuresPrintNothingOnStandardOutput) {
         {"--back without a value", {err, "--back"}, 2, "brimsel-cli run: missing value"},
         {"--back negative", {err, "--back", "-1"}, 2, "brimsel-cli run: --back"},
         {"--back not a number", {err, "--back", "x"}, 2, "brimsel-cli run: --back"},
-        {"--back beyond --steps", {err, "--steps", "5", "--back", "6"}, 2, "brimsel-cli run: --back"},
+        {"--back beyond --steps",
+         {err, "--steps", "5", "--back", "6"},
+         2,
+         "brimsel-cli run: --back"},
         {"--back beyond the default steps",
          {err, "--back", "100000001"},
          2,
