@@ -31,7 +31,7 @@ namespace sim {
 class History {
   public:
     // Instructions between two checkpoints: their replay takes a few milliseconds at
-    // full speed, and a checkpoint of 72 bytes per 4 million instructions is little.
+    // full speed, and a checkpoint of 80 bytes per 4 million instructions is little.
     static constexpr uint64_t kCheckpointEvery = uint64_t{1} << 22;
     // Events between two checkpoints at most: each one splits the replay into a
     // further run of the run loop.
