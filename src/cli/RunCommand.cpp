@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,18 +11,20 @@
 #include "asm/Operands.h"
 #include "cli/Commands.h"
 #include "cli/SourceLoad.h"
+#include "cli/StepBack.h"
 #include "sim/RunLoop.h"
 
 namespace cli {
 
 namespace {
 const char* const RunUsage =
-    "brimsel-cli run SOURCE [--steps N] [--set NAME=VALUE]...\n"
+    "brimsel-cli run SOURCE [--steps N] [--back K] [--set NAME=VALUE]...\n"
     "    Assembles SOURCE (no files written), sets R0 to 0, applies each --set (NAME is\n"
     "    R0 to RF or P0 to PF; VALUE is read like a register cell, low 16 bits), then\n"
     "    runs as RUN does, without breakpoints, until a halt or N instructions (default\n"
     "    100000000). Prints R0=.. to RF=.., P0=.. to PF=.. and halt=1 when the run\n"
-    "    ended at a halt instruction, else halt=0.\n";
+    "    ended at a halt instruction, else halt=0. With --back K (K at most N) the run is\n"
+    "    recorded and stepped back by K instructions: the output is that of --steps N-K.\n";
 
 constexpr uint64_t kDefaultSteps = 100'000'000;
 const char kHexDigits[] = "0123456789ABCDEF";
@@ -79,11 +82,16 @@ int RunCommand(const Args& args) {
     std::string source;
     uint64_t steps = kDefaultSteps;
     std::vector<Setting> sets;
+    std::optional<uint64_t> back;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--steps" || arg == "--set") {
+        if (arg == "--steps" || arg == "--set" || arg == "--back") {
             if (i + 1 >= args.size()) return Usage("missing value after ", arg);
-            if (arg == "--set") {
+            if (arg == "--back") {
+                back = 0;
+                if (args[++i] != "0" && !ParseSteps(args[i], *back))
+                    return Usage("--back needs a whole number, not ", args[i]);
+            } else if (arg == "--set") {
                 Setting set;
                 if (!ParseSet(args[++i], set))
                     return Usage("--set needs NAME=VALUE, NAME R0 to RF or P0 to PF, not ",
@@ -101,6 +109,9 @@ int RunCommand(const Args& args) {
         }
     }
     if (source.empty()) return Usage("no SOURCE given");
+    if (back && *back > steps)
+        return Usage("--back needs a number no greater than that of --steps, not ",
+                     std::to_string(*back));
 
     machine::Machine m;
     assembler::Assembler a;
@@ -123,7 +134,8 @@ int RunCommand(const Args& args) {
 
     sim::RunSetup setup;
     setup.limit = steps;
-    const sim::RunResult result = sim::RunMachine(m, setup);
+    const sim::RunResult result =
+        back ? RunThenStepBack(m, setup, *back) : sim::RunMachine(m, setup);
 
     PrintValues('R', m.Regs);
     PrintValues('P', m.Ports);

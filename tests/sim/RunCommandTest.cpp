@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "ProgramRun.h"
+#include "machine/FileIo.h"
 
 namespace {
 
@@ -118,9 +120,50 @@ TEST(RunCommand, DefaultLimitIsOneHundredMillionInstructions) {
     EXPECT_EQ(o.out, State({{"R0", 8}, {"R1", 32327}, {"R2", 41045}, {"R5", 1}, {"R7", 65534}}, 0));
 }
 
+TEST(RunCommand, BackGivesTheStateOfTheShorterRun) {
+    // Random programs of every operation, halts rare, run N instructions and stepped
+    // back K, against the run of N - K; also where a halt or the erased byte behind the
+    // program ends the run before N.
+    const fs::path dir =
+        fs::temp_directory_path() / ("brimsel_back_" + std::to_string(testsupport::ProcessId()));
+    fs::create_directories(dir);
+    std::mt19937 rng(2024);
+    for (int program = 0; program < 24; ++program) {
+        std::string text = "        ORG\n        DB ";
+        const int length = 8 + static_cast<int>(rng() % 40);
+        for (int i = 0; i < length; ++i) {
+            const unsigned op = rng() % 16 == 0 ? 15 : rng() % 15;
+            const unsigned byte = op << 4 | (op == 15 && rng() % 2 ? 3 : rng() % 16);
+            text += (i ? ",$" : "$") + std::string{"0123456789ABCDEF"[byte >> 4]} +
+                    "0123456789ABCDEF"[byte & 15];
+        }
+        const fs::path source = dir / ("p" + std::to_string(program) + ".s");
+        machine::WriteWholeFile(source.string(), text + "\n");
+        const std::vector<std::string> sets = {"--set", "R5=" + std::to_string(rng() % 65536),
+                                               "--set", "R9=" + std::to_string(rng() % 8)};
+        for (int run = 0; run < 3; ++run) {
+            const uint64_t n = 1 + rng() % (run == 2 ? 3'000'000 : 400);
+            const uint64_t k = rng() % n;
+            SCOPED_TRACE(text + "\nN " + std::to_string(n) + " K " + std::to_string(k));
+            std::vector<std::string> back = {source.string(), "--steps", std::to_string(n),
+                                             "--back", std::to_string(k)};
+            std::vector<std::string> straight = {source.string(), "--steps", std::to_string(n - k)};
+            back.insert(back.end(), sets.begin(), sets.end());
+            straight.insert(straight.end(), sets.begin(), sets.end());
+            const Outcome b = RunCli(back);
+            const Outcome s = RunCli(straight);
+            EXPECT_EQ(b.code, 0) << b.err;
+            EXPECT_EQ(b.out, s.out);
+        }
+    }
+    fs::remove_all(dir);
+    // Back all the way: the state before the first instruction.
+    EXPECT_EQ(RunCli({Fixture("sum.s"), "--steps", "20", "--back", "20"}).out, State({}, 0));
+}
+
 TEST(RunCommand, WritesNoFiles) {
-    const fs::path dir = fs::temp_directory_path() /
-                          ("brimsel_run_" + std::to_string(testsupport::ProcessId()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("brimsel_run_" + std::to_string(testsupport::ProcessId()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::copy_file(Fixture("sum.s"), dir / "sum.s", fs::copy_options::overwrite_existing);
@@ -157,6 +200,17 @@ TEST(RunCommand, FailuresPrintNothingOnStandardOutput) {
         {"--set of an alias", {err, "--set", "A=1"}, 2, "brimsel-cli run: --set"},
         {"--set of X1", {err, "--set", "X1=1"}, 2, "brimsel-cli run: --set"},
         {"--set of RG", {err, "--set", "RG=1"}, 2, "brimsel-cli run: --set"},
+        {"--back without a value", {err, "--back"}, 2, "brimsel-cli run: missing value"},
+        {"--back negative", {err, "--back", "-1"}, 2, "brimsel-cli run: --back"},
+        {"--back not a number", {err, "--back", "x"}, 2, "brimsel-cli run: --back"},
+        {"--back beyond --steps",
+         {err, "--steps", "5", "--back", "6"},
+         2,
+         "brimsel-cli run: --back"},
+        {"--back beyond the default steps",
+         {err, "--back", "100000001"},
+         2,
+         "brimsel-cli run: --back"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

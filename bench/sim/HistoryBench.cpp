@@ -1,0 +1,154 @@
+// What the history costs: a full-speed run with and without recording, and one step
+// back after 1, a million and a billion instructions, on the long-running loop.s.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "asm/Assembler.h"
+#include "asm/SourceText.h"
+#include "machine/FileIo.h"
+#include "sim/Breakpoints.h"
+#include "sim/History.h"
+#include "sim/RunLoop.h"
+
+namespace {
+
+struct Program {
+    machine::Machine m;
+    assembler::Assembler a;
+    bool ok = false;
+
+    Program() {
+        const std::string path = BENCH_DIR "/loop.s";
+        const auto lines = assembler::SplitSourceLines(machine::ReadWholeFile(path));
+        ok = assembler::Compile(m, a, lines, path, false).outcome ==
+             assembler::CompileResult::Outcome::Assembled;
+        sim::MarkBreakpoints(a.LineMap, a.Listing);
+    }
+    // outerPasses of 60,006 instructions each; 0 runs for about 3.9 billion.
+    void Reset(uint16_t outerPasses) {
+        m.Regs = {};
+        m.Ports = {};
+        m.Regs[6] = outerPasses;
+    }
+};
+
+Program& TheProgram() {
+    static Program p;
+    return p;
+}
+
+// A run as the simulator thread makes it (breakpoint test and stop flag), 1000 outer
+// passes (60 million instructions, fourteen checkpoints), with or without a history
+// fed by the run's observer.
+void RunWithHistory(benchmark::State& state, bool recording) {
+    Program& p = TheProgram();
+    if (!p.ok) {
+        state.SkipWithError("loop.s did not assemble");
+        return;
+    }
+    std::atomic<bool> terminated{false};
+    sim::History history;
+    sim::HistoryRecorder recorder(history);
+    sim::RunSetup setup;
+    setup.Terminated = &terminated;
+    setup.LineMap = p.a.LineMap;
+    if (recording) setup.Observer = &recorder;
+    uint64_t executed = 0;
+    for (auto _ : state) {
+        p.Reset(1000);
+        history.Begin(p.m);
+        const sim::RunResult r = sim::RunMachine(p.m, setup);
+        history.Ran(r, p.m);
+        executed += r.executed;
+        benchmark::DoNotOptimize(p.m.Regs);
+    }
+    state.counters["instructions/s"] =
+        benchmark::Counter(static_cast<double>(executed), benchmark::Counter::kIsRate);
+}
+
+void BM_RunRecordingOff(benchmark::State& state) {
+    RunWithHistory(state, false);
+}
+void BM_RunRecordingOn(benchmark::State& state) {
+    RunWithHistory(state, true);
+}
+
+// A history of one run of count instructions, made once per count.
+const sim::History& HistoryOf(uint64_t count) {
+    static std::map<uint64_t, std::unique_ptr<sim::History>> made;
+    auto& h = made[count];
+    if (!h) {
+        Program& p = TheProgram();
+        p.Reset(0);
+        h = std::make_unique<sim::History>();
+        h->Begin(p.m);
+        sim::HistoryRecorder recorder(*h);
+        sim::RunSetup setup;
+        setup.limit = count;
+        setup.Observer = &recorder;
+        h->Ran(sim::RunMachine(p.m, setup), p.m);
+    }
+    return *h;
+}
+
+// One step back from the end of a history of range(0) instructions to range(0) - 1 -
+// range(1): the replay from the checkpoint before the target, which is longest where
+// the target lies just before a checkpoint; the offsets spread the target over a whole
+// checkpoint interval.
+void BM_StepBack(benchmark::State& state) {
+    if (!TheProgram().ok) {
+        state.SkipWithError("loop.s did not assemble");
+        return;
+    }
+    const uint64_t count = static_cast<uint64_t>(state.range(0));
+    const uint64_t target = count - 1 - std::min<uint64_t>(count - 1, state.range(1));
+    const sim::History& h = HistoryOf(count);
+    machine::Machine m = TheProgram().m;
+    for (auto _ : state) {
+        h.StateAt(target, m);
+        benchmark::DoNotOptimize(m.Regs);
+    }
+}
+
+// The last breakpoint stop before the end of a history of range(0) instructions, with a
+// marker on the outer loop's first line (range(1) = 1: a stop every 60,006 instructions)
+// or only on the entry past the program's end, which this run never tests (range(1) = 0:
+// the search replays the whole history).
+void BM_PreviousBreakpointStop(benchmark::State& state) {
+    Program& p = TheProgram();
+    if (!p.ok) {
+        state.SkipWithError("loop.s did not assemble");
+        return;
+    }
+    const uint64_t count = static_cast<uint64_t>(state.range(0));
+    const sim::History& h = HistoryOf(count);
+    std::vector<int32_t> lineMap = p.a.LineMap;
+    // OUTER: LDX I,6000 stands at address 7, after the restart byte and two LDX.
+    lineMap[state.range(1) ? 7 : lineMap.size() - 1] |= static_cast<int32_t>(sim::kBreakpointBit);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(h.PreviousBreakpointStop(count, lineMap));
+}
+
+} // namespace
+
+BENCHMARK(BM_RunRecordingOff)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_RunRecordingOn)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_StepBack)
+    ->Unit(benchmark::kMillisecond)
+    ->Args({1, 0})
+    ->Args({1'000'000, 0})
+    ->Args({1'000'000'000, 0})
+    ->Args({1'000'000'000, 1'000'000})
+    ->Args({1'000'000'000, 2'000'000})
+    ->Args({1'000'000'000, 3'000'000})
+    ->Args({1'000'000'000, 4'000'000});
+BENCHMARK(BM_PreviousBreakpointStop)
+    ->Unit(benchmark::kMillisecond)
+    ->Args({1'000'000'000, 1})
+    ->Args({1'000'000'000, 0});
+BENCHMARK_MAIN();

@@ -1,0 +1,166 @@
+#include "sim/History.h"
+
+#include <algorithm>
+
+namespace sim {
+
+History::History(uint64_t checkpointEvery) : every_(std::max<uint64_t>(checkpointEvery, 1)) {
+    Begin(machine::Machine{});
+}
+
+void History::Begin(const machine::Machine& m) {
+    image_ = m;
+    count_ = 0;
+    checkpoints_.clear();
+    events_.clear();
+    checkpoints_.push_back({0, m.Regs, m.Ports, 0});
+}
+
+bool History::CheckpointDue(uint64_t count) const {
+    const Checkpoint& last = checkpoints_.back();
+    return count > last.count &&
+           (count - last.count >= every_ || events_.size() - last.events >= kEventsPerCheckpoint);
+}
+
+void History::Between(uint64_t count, const machine::Registers& regs,
+                      const machine::Registers& ports) {
+    if (CheckpointDue(count)) checkpoints_.push_back({count, regs, ports, events_.size()});
+}
+
+void History::Ran(const RunResult& result, const machine::Machine& m) {
+    count_ += result.executed;
+    if (result.end == RunEnd::Rewound) Record({count_, EventKind::Rewind, 0, 0});
+    if (CheckpointDue(count_)) checkpoints_.push_back({count_, m.Regs, m.Ports, events_.size()});
+}
+
+bool History::RecordInput(int port, uint16_t value) {
+    return RecordInput(port, value, count_);
+}
+
+bool History::RecordInput(int port, uint16_t value, uint64_t count) {
+    if (port < 0 || port > 15) return false;
+    return Record({count, EventKind::Input, static_cast<uint8_t>(port), value});
+}
+
+bool History::Record(const Event& e) {
+    if (e.count < count_ || e.count < checkpoints_.back().count ||
+        (!events_.empty() && e.count < events_.back().count))
+        return false;
+    events_.push_back(e);
+    // A checkpoint holds the state after the events at its count, whichever was taken
+    // first; each event sets a value, so applying it again is harmless.
+    Checkpoint& last = checkpoints_.back();
+    if (last.count == e.count) Apply(e, last.regs, last.ports);
+    return true;
+}
+
+void History::Apply(const Event& e, machine::Registers& regs, machine::Registers& ports) {
+    if (e.kind == EventKind::Rewind)
+        regs[0] = 0xFFFF;
+    else
+        ports[e.port] = e.value;
+}
+
+const History::Checkpoint& History::CheckpointAtOrBefore(uint64_t count) const {
+    // The first checkpoint is at count 0, so there is always one.
+    const auto after =
+        std::upper_bound(checkpoints_.begin(), checkpoints_.end(), count,
+                         [](uint64_t c, const Checkpoint& cp) { return c < cp.count; });
+    return *(after - 1);
+}
+
+std::optional<uint64_t> History::Advance(machine::Machine& m, uint64_t from, uint64_t to,
+                                         std::span<const int32_t> lineMap) const {
+    auto ev = std::upper_bound(events_.begin(), events_.end(), from,
+                               [](uint64_t c, const Event& e) { return c < e.count; });
+    const auto applyEventsAt = [&](uint64_t count) {
+        for (; ev != events_.end() && ev->count == count; ++ev)
+            Apply(*ev, m.Regs, m.Ports);
+    };
+    // The replay is a chain of runs split at the events; the rewinds are among them, so
+    // no run of the replay rewinds by itself.
+    RunSetup setup;
+    setup.LineMap = lineMap;
+    setup.RewindAtErased = false;
+    uint64_t at = from;
+    while (at < to) {
+        const uint64_t until = ev != events_.end() && ev->count < to ? ev->count : to;
+        if (at < until) {
+            setup.limit = until - at;
+            const RunResult r = RunMachine(m, setup);
+            if (r.end == RunEnd::Breakpoint) {
+                at += r.executed;
+                applyEventsAt(at);
+                return at;
+            }
+            // A halt leaves R0 one before itself and changes nothing else: every further
+            // instruction up to the next event is that same halt again.
+            at = until;
+        }
+        applyEventsAt(at);
+    }
+    return std::nullopt;
+}
+
+bool History::StateAt(uint64_t count, machine::Machine& m) const {
+    if (count > count_) return false;
+    const Checkpoint& cp = CheckpointAtOrBefore(count);
+    machine::Machine w = image_;
+    w.Regs = cp.regs;
+    w.Ports = cp.ports;
+    Advance(w, cp.count, count, {});
+    m.Regs = w.Regs;
+    m.Ports = w.Ports;
+    return true;
+}
+
+std::optional<uint64_t> History::LastStopIn(machine::Machine& atLow, uint64_t from, uint64_t to,
+                                            std::span<const int32_t> lineMap) const {
+    const std::optional<uint64_t> first = Advance(atLow, from, to, lineMap);
+    if (!first) return std::nullopt;
+    // A stop at low and none after high: halve the stretch between. A replay with the
+    // breakpoints on returns at every stop, so it never crosses many of them at once.
+    uint64_t low = *first, high = to;
+    while (low < high) {
+        const uint64_t mid = low + (high - low) / 2;
+        machine::Machine probe = atLow;
+        Advance(probe, low, mid, {});
+        const std::optional<uint64_t> next = Advance(probe, mid, high, lineMap);
+        if (next) {
+            low = *next;
+            atLow = probe;
+        } else {
+            high = mid;
+        }
+    }
+    return low;
+}
+
+std::optional<uint64_t> History::PreviousBreakpointStop(uint64_t before,
+                                                        std::span<const int32_t> lineMap,
+                                                        uint64_t above) const {
+    if (std::none_of(lineMap.begin(), lineMap.end(), [](int32_t e) { return e < 0; }))
+        return std::nullopt;
+    // Count 0 is no instruction, so the stops searched are above + 1 to last; the
+    // intervals between checkpoints are searched from the latest back.
+    uint64_t to = std::min(before == 0 ? 0 : before - 1, count_);
+    while (to > above) {
+        const Checkpoint& cp = CheckpointAtOrBefore(to - 1);
+        machine::Machine m = image_;
+        m.Regs = cp.regs;
+        m.Ports = cp.ports;
+        const uint64_t from = std::max(cp.count, above);
+        Advance(m, cp.count, from, {});
+        if (const std::optional<uint64_t> stop = LastStopIn(m, from, to, lineMap)) return stop;
+        to = from;
+    }
+    return std::nullopt;
+}
+
+void HistoryRecorder::Between(uint64_t executed, const machine::Registers& regs,
+                              machine::Registers& ports) {
+    history_.Between(history_.Count() + executed, regs, ports);
+    if (next_) next_->Between(executed, regs, ports);
+}
+
+} // namespace sim

@@ -1,0 +1,121 @@
+#pragma once
+// The history of a machine: everything executed since it began (a Compile, a Reset or
+// an edit of the machine state begins a new one), across many runs and steps, so that
+// the state after any earlier instruction can be had again. Standard library only.
+//
+// Counts. The history counts instructions from 0 at its beginning; "the state at count c"
+// is the state after instruction c and after the events recorded at c. An event is a
+// change of state that no instruction makes: the rewind of a run that starts before an
+// erased byte (R0 := 0xFFFF, at the count where that run started) and an input that a
+// device writes into a port between or during runs (at the count at which the run took
+// it). Events at one count apply in the order they were recorded.
+//
+// Recording is cheap: no instruction is logged. The history keeps a checkpoint (the
+// count, the registers and the ports) every few million instructions, taken between two
+// instructions of a run through the run's observer, and the events. The state at a
+// count is the nearest earlier checkpoint executed forward to it.
+//
+// One owner: the run's thread calls Between and RecordInput with a count during a run,
+// the owner's thread everything else between runs, as for the machine itself.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "machine/Machine.h"
+#include "sim/RunLoop.h"
+
+namespace sim {
+
+class History {
+  public:
+    // Instructions between two checkpoints: their replay takes a few milliseconds at
+    // full speed, and a checkpoint of 80 bytes per 4 million instructions is little.
+    static constexpr uint64_t kCheckpointEvery = uint64_t{1} << 22;
+    // Events between two checkpoints at most: each one splits the replay into a
+    // further run of the run loop.
+    static constexpr size_t kEventsPerCheckpoint = 256;
+
+    explicit History(uint64_t checkpointEvery = kCheckpointEvery);
+
+    // Begins a new history at count 0 from m's state and image.
+    void Begin(const machine::Machine& m);
+    // Instructions executed since the beginning.
+    uint64_t Count() const { return count_; }
+
+    // From the run's observer: count is Count() at the run's start plus the run's
+    // executed; regs and ports are the state there. Takes a checkpoint when one is due.
+    void Between(uint64_t count, const machine::Registers& regs, const machine::Registers& ports);
+    // After every run or step, with its result and the machine as the run left it: the
+    // count moves on by the instructions executed, and a rewound run records its event.
+    void Ran(const RunResult& result, const machine::Machine& m);
+    // An input written into a port at Count() (between runs), or at count during a run
+    // (count as for Between). False, and nothing recorded, for a port outside 0 to 15 or
+    // a count earlier than something already recorded.
+    bool RecordInput(int port, uint16_t value);
+    bool RecordInput(int port, uint16_t value, uint64_t count);
+
+    // Sets m.Regs and m.Ports to the state at count; m's image must be the history's.
+    // False, and m unchanged, for a count beyond Count().
+    bool StateAt(uint64_t count, machine::Machine& m) const;
+
+    // The last count below before (and at most Count()) at which the breakpoint test of
+    // a run would have ended it: the test RunMachine makes after every instruction but a
+    // halt, with lineMap's bit 31. Nothing means no such count since the beginning, or,
+    // with above, none above that count. The search replays the history backwards from
+    // before, about a millisecond per million instructions at full speed, so an owner
+    // that must stay responsive searches a long history in slices with above.
+    std::optional<uint64_t> PreviousBreakpointStop(uint64_t before,
+                                                   std::span<const int32_t> lineMap,
+                                                   uint64_t above = 0) const;
+
+  private:
+    struct Checkpoint {
+        uint64_t count;
+        machine::Registers regs;
+        machine::Registers ports;
+        size_t events; // events recorded before it was taken
+    };
+    enum class EventKind : uint8_t { Rewind, Input };
+    struct Event {
+        uint64_t count;
+        EventKind kind;
+        uint8_t port;
+        uint16_t value;
+    };
+
+    bool Record(const Event& e);
+    bool CheckpointDue(uint64_t count) const;
+    static void Apply(const Event& e, machine::Registers& regs, machine::Registers& ports);
+    const Checkpoint& CheckpointAtOrBefore(uint64_t count) const;
+    // Executes m (the state at from) forward to the state at to; with a lineMap, ends
+    // early at the first count after from where the breakpoint test fires, and gives it.
+    std::optional<uint64_t> Advance(machine::Machine& m, uint64_t from, uint64_t to,
+                                    std::span<const int32_t> lineMap) const;
+    // The last count in (from, to] where the breakpoint test fires; m is the state at from.
+    std::optional<uint64_t> LastStopIn(machine::Machine& m, uint64_t from, uint64_t to,
+                                       std::span<const int32_t> lineMap) const;
+
+    uint64_t every_;
+    uint64_t count_ = 0;
+    machine::Machine image_; // the program memory; its registers are not used
+    std::vector<Checkpoint> checkpoints_;
+    std::vector<Event> events_; // by count, in the order recorded
+};
+
+// A run observer that feeds a history: it forwards Between with the history's count,
+// then to a further observer of the owner, if any.
+class HistoryRecorder final : public RunObserver {
+  public:
+    explicit HistoryRecorder(History& history, RunObserver* next = nullptr)
+        : history_(history), next_(next) {}
+    void Between(uint64_t executed, const machine::Registers& regs,
+                 machine::Registers& ports) override;
+
+  private:
+    History& history_;
+    RunObserver* next_;
+};
+
+} // namespace sim

@@ -1,0 +1,305 @@
+// The history against straight execution: sessions of runs, steps and inputs on
+// assembled programs, replayed one instruction at a time beside it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "asm/Assembler.h"
+#include "sim/History.h"
+#include "sim/RunLoop.h"
+
+namespace {
+
+using machine::Machine;
+using machine::Registers;
+using sim::History;
+using sim::RunEnd;
+
+struct State {
+    Registers regs, ports;
+    bool operator==(const State&) const = default;
+};
+
+std::string Show(const State& s) {
+    std::string text;
+    for (int i = 0; i < 16; ++i)
+        text += " R" + std::to_string(i) + "=" + std::to_string(s.regs[i]);
+    for (int i = 0; i < 16; ++i)
+        text += " P" + std::to_string(i) + "=" + std::to_string(s.ports[i]);
+    return text;
+}
+
+struct Program {
+    const char* what;
+    std::vector<std::string> lines;
+};
+
+// Programs that read ports (so that inputs matter), jump by computed addresses, halt,
+// run off their end into erased memory, and run with R0 beyond the memory's size.
+const Program kPrograms[] = {
+    {"loop reading and writing ports",
+     {"        ORG", "        LDX R7,LOOP-BACK", "LOOP:   RDX P2", "        ADX R2",
+      "        WRX P3", "        INX R2", "        SLX R6", "        SRX R4", "        MLT",
+      "        STX R8", "        LDX I,1", "BACK:   BNX R7"}},
+    {"computed jumps into a table",
+     {"        ORG", "        LDX R9,3", "        LDX RA,TABLE-1", "TOP:    RDX P1",
+      "        INX R2", "        ADX R2", "        ANX R9", "        ADX RA", "        STX P",
+      "TABLE:  INX R3", "        INX R4", "        INX R5", "        WRX P6",
+      "        LDX P,TOP-1"}},
+    {"counts down and halts on F0",
+     {"        ORG", "        RDX P4", "        STX I", "        LDX R7,L-B", "L:      DEX I",
+      "B:      BNX R7", "        WRX P4", "        DB $F0"}},
+    {"runs off its end, rewinds and starts over",
+     {"        ORG", "        INX R2", "        RDX P0", "        ADX R2", "        WRX P5",
+      "        LDX R5,$8000", "        LDX R9,3", "        BPX R9", "        INX R3"}},
+    {"R0 beyond the memory's size",
+     {"        ORG", "        LDX A,$3000", "        STX P", "        INX R2", "        RDX P7",
+      "        ADX R2", "        STX R3", "        DEX R3"}},
+};
+
+// One breakpoint test as RunMachine makes it, written out anew: after every instruction
+// but a halt, the entry at R0, or after an LDX the entry at the LDX's own address.
+bool StepAndTest(Machine& m, std::span<const int32_t> map) {
+    const uint16_t a = static_cast<uint16_t>(m.Regs[0] + 1u);
+    const bool ldx = (MemoryAt(m, a) >> 4) == machine::opLDX;
+    if (machine::ExecuteInstruction(m)) return false;
+    const uint32_t tested = ldx ? a : m.Regs[0];
+    return tested < map.size() && map[tested] < 0;
+}
+
+// A session on one program: the machine driven through RunMachine with a history, and
+// beside it a copy executed instruction by instruction that keeps the state at some
+// counts (every keepEvery-th and those around the start and end of every run) and
+// where the breakpoint test of probeMap fires.
+struct Session {
+    Machine m;
+    assembler::Assembler a;
+    History h;
+    std::vector<int32_t> probeMap;
+    Machine ref;
+    uint64_t keepEvery = 1;
+    std::map<uint64_t, State> kept;
+    std::vector<bool> stops; // by count; count 0 is no instruction
+    std::mt19937 rng;
+
+    Session(const Program& p, uint64_t checkpointEvery, unsigned seed)
+        : h(checkpointEvery), rng(seed) {
+        const auto r = assembler::Compile(m, a, p.lines, "/nowhere/program.s", false);
+        EXPECT_EQ(r.outcome, assembler::CompileResult::Outcome::Assembled) << r.message;
+        probeMap = a.LineMap;
+        for (int32_t& e : probeMap)
+            if (rng() % 4 == 0) e |= static_cast<int32_t>(sim::kBreakpointBit);
+        h.Begin(m);
+        ref = m;
+        kept[0] = {m.Regs, m.Ports};
+        stops.push_back(false);
+    }
+    uint64_t Count() const { return stops.size() - 1; }
+
+    // Inputs that a device hands to the run at chosen points between its instructions.
+    struct Injector final : sim::RunObserver {
+        Session* s = nullptr;
+        std::vector<std::pair<uint64_t, std::pair<int, uint16_t>>> planned; // executed, input
+        std::vector<std::pair<uint64_t, std::pair<int, uint16_t>>> taken;   // count, input
+        void Between(uint64_t executed, const Registers&, Registers& ports) override {
+            for (auto& [when, input] : planned) {
+                if (when == 0 || executed < when) continue;
+                when = 0;
+                ports[input.first] = input.second;
+                const uint64_t count = s->h.Count() + executed;
+                EXPECT_TRUE(s->h.RecordInput(input.first, input.second, count));
+                taken.push_back({count, input});
+            }
+        }
+    };
+
+    // One RUN or STEP; a RUN ends at its limit, a halt or one of the breakpoints of
+    // runMap, and may take inputs on its way.
+    void Run(bool step, uint64_t limit, std::span<const int32_t> runMap, int inputs) {
+        Injector injector;
+        injector.s = this;
+        for (int i = 0; i < inputs; ++i)
+            injector.planned.push_back(
+                {1 + rng() % limit, {static_cast<int>(rng() % 16), static_cast<uint16_t>(rng())}});
+        sim::HistoryRecorder recorder(h, &injector);
+        sim::RunSetup setup;
+        setup.StepMode = step;
+        setup.limit = limit;
+        setup.LineMap = runMap;
+        setup.Observer = &recorder;
+        const uint64_t start = h.Count();
+        const sim::RunResult r = sim::RunMachine(m, setup);
+        h.Ran(r, m);
+
+        if (r.end == RunEnd::Rewound) {
+            ref.Regs[0] = 0xFFFF;
+            kept[start] = {ref.Regs, ref.Ports};
+        }
+        const uint64_t end = start + r.executed;
+        for (uint64_t c = start + 1; c <= end; ++c) {
+            stops.push_back(StepAndTest(ref, probeMap));
+            for (const auto& [count, input] : injector.taken)
+                if (count == c) ref.Ports[input.first] = input.second;
+            if (c % keepEvery == 0 || c <= start + 1 || c + 1 >= end)
+                kept[c] = {ref.Regs, ref.Ports};
+        }
+        ASSERT_EQ(h.Count(), Count());
+        ASSERT_EQ(State({m.Regs, m.Ports}), State({ref.Regs, ref.Ports}))
+            << "the session and its copy differ";
+    }
+
+    void Input(int port, uint16_t value) {
+        m.Ports[port] = ref.Ports[port] = value;
+        kept[Count()] = {ref.Regs, ref.Ports};
+        EXPECT_TRUE(h.RecordInput(port, value));
+    }
+
+    // A random mixture of runs of random limits, steps and inputs.
+    void Drive(int actions, uint64_t longest) {
+        std::vector<int32_t> runMap = a.LineMap;
+        for (int32_t& e : runMap)
+            if (rng() % 8 == 0) e |= static_cast<int32_t>(sim::kBreakpointBit);
+        for (int i = 0; i < actions; ++i) {
+            switch (rng() % 6) {
+            case 0: Run(true, 1, {}, 0); break;
+            case 1: Input(static_cast<int>(rng() % 16), static_cast<uint16_t>(rng())); break;
+            case 2: Run(false, 1 + rng() % longest, runMap, 0); break;
+            case 3: Run(false, 1 + rng() % longest, runMap, 2); break;
+            default: Run(false, 1 + rng() % longest, {}, static_cast<int>(rng() % 3)); break;
+            }
+        }
+    }
+
+    void ExpectKeptStates() {
+        for (const auto& [count, state] : kept) {
+            Machine w = m;
+            ASSERT_TRUE(h.StateAt(count, w));
+            ASSERT_EQ(State({w.Regs, w.Ports}), state)
+                << "count " << count << "\n want" << Show(state) << "\n got "
+                << Show({w.Regs, w.Ports});
+        }
+    }
+
+    void ExpectPreviousStop(uint64_t before, uint64_t above = 0) {
+        std::optional<uint64_t> want;
+        for (uint64_t c = std::min<uint64_t>(before, stops.size()); c-- > above + 1;) {
+            if (stops[c]) {
+                want = c;
+                break;
+            }
+        }
+        ASSERT_EQ(h.PreviousBreakpointStop(before, probeMap, above), want)
+            << "before " << before << " above " << above;
+    }
+};
+
+TEST(History, StateAtEveryCountMatchesStraightExecution) {
+    // Checkpoints at every chance, at every few thousand instructions, and the default.
+    for (const uint64_t every : {uint64_t{1}, uint64_t{5000}, History::kCheckpointEvery}) {
+        for (const Program& p : kPrograms) {
+            for (unsigned seed = 1; seed <= 3; ++seed) {
+                SCOPED_TRACE(std::string(p.what) + ", checkpoint every " + std::to_string(every) +
+                             ", seed " + std::to_string(seed));
+                Session s(p, every, seed);
+                s.keepEvery = 23;
+                s.Drive(60, 3000);
+                if (HasFatalFailure()) return;
+                s.ExpectKeptStates();
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+}
+
+TEST(History, LongRunsWithInputsAtSampledCounts) {
+    // Long enough for many checkpoints at the default spacing, and inputs now and then.
+    for (const Program& p : kPrograms) {
+        SCOPED_TRACE(p.what);
+        Session s(p, History::kCheckpointEvery, 7);
+        s.keepEvery = 1'000'003;
+        for (int i = 0; i < 4; ++i) {
+            s.Run(false, 4'000'000 + s.rng() % 1'000'000, {}, 3);
+            s.Input(static_cast<int>(s.rng() % 16), static_cast<uint16_t>(s.rng()));
+            s.Run(true, 1, {}, 0);
+        }
+        if (HasFatalFailure()) return;
+        s.ExpectKeptStates();
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST(History, PreviousBreakpointStopMatchesStraightSearch) {
+    for (const uint64_t every : {uint64_t{1}, uint64_t{5000}, History::kCheckpointEvery}) {
+        for (const Program& p : kPrograms) {
+            SCOPED_TRACE(std::string(p.what) + ", checkpoint every " + std::to_string(every));
+            Session s(p, every, 11);
+            s.Drive(40, 4000);
+            if (HasFatalFailure()) return;
+            for (uint64_t before = 0; before <= s.h.Count() + 2; before += 1 + s.rng() % 97) {
+                s.ExpectPreviousStop(before);
+                // A search in a slice that ends above a count.
+                s.ExpectPreviousStop(before, before - std::min<uint64_t>(before, s.rng() % 300));
+                if (HasFatalFailure()) return;
+            }
+            s.ExpectPreviousStop(UINT64_MAX);
+        }
+    }
+}
+
+TEST(History, PreviousBreakpointStopFindsTheLastOfManyDenseStops) {
+    // A breakpoint on every line of a loop: a stop after nearly every instruction of a
+    // long run, and the search must still land on the last one before the count.
+    Session s(kPrograms[0], History::kCheckpointEvery, 3);
+    for (int32_t& e : s.probeMap)
+        e |= static_cast<int32_t>(sim::kBreakpointBit);
+    s.keepEvery = UINT64_MAX;
+    s.Run(false, 9'000'000, {}, 2);
+    if (HasFatalFailure()) return;
+    for (uint64_t before : {uint64_t{2}, uint64_t{4'194'305}, uint64_t{8'999'999}, s.h.Count() + 1})
+        s.ExpectPreviousStop(before);
+    // None at all: no marker anywhere, or only on addresses the program never tests.
+    EXPECT_EQ(s.h.PreviousBreakpointStop(UINT64_MAX, s.a.LineMap), std::nullopt);
+}
+
+TEST(History, AnswersNothingBeyondItsCount) {
+    Session s(kPrograms[1], 1, 5);
+    s.Run(false, 100, {}, 0);
+    Machine w = s.m;
+    w.Regs[1] = 0x1234;
+    EXPECT_FALSE(s.h.StateAt(101, w));
+    EXPECT_EQ(w.Regs[1], 0x1234);
+    EXPECT_FALSE(s.h.StateAt(UINT64_MAX, w));
+    // A stop is never placed past the count, however late the search starts.
+    for (int32_t& e : s.probeMap)
+        e |= static_cast<int32_t>(sim::kBreakpointBit);
+    const std::optional<uint64_t> last = s.h.PreviousBreakpointStop(UINT64_MAX, s.probeMap);
+    ASSERT_TRUE(last);
+    EXPECT_LE(*last, 100u);
+    // An input is never recorded before something already recorded.
+    EXPECT_TRUE(s.h.RecordInput(2, 7, 150));
+    EXPECT_FALSE(s.h.RecordInput(2, 7, 149));
+    EXPECT_FALSE(s.h.RecordInput(2, 7));
+    EXPECT_FALSE(s.h.RecordInput(16, 7, 150));
+    EXPECT_FALSE(s.h.RecordInput(-1, 7, 150));
+}
+
+TEST(History, BeginStartsAfreshFromTheGivenState) {
+    Session s(kPrograms[3], 1, 9);
+    s.Drive(20, 500);
+    Machine fresh = s.m;
+    fresh.Regs[2] = 42;
+    s.h.Begin(fresh);
+    EXPECT_EQ(s.h.Count(), 0u);
+    Machine w = s.m;
+    ASSERT_TRUE(s.h.StateAt(0, w));
+    EXPECT_EQ(w.Regs, fresh.Regs);
+    EXPECT_EQ(w.Ports, fresh.Ports);
+    EXPECT_FALSE(s.h.StateAt(1, w));
+}
+
+} // namespace
