@@ -10,18 +10,21 @@
 #include "asm/Operands.h"
 #include "cli/Commands.h"
 #include "cli/SourceLoad.h"
+#include "cli/Trace.h"
 #include "sim/RunLoop.h"
 
 namespace cli {
 
 namespace {
 const char* const RunUsage =
-    "brimsel-cli run SOURCE [--steps N] [--set NAME=VALUE]...\n"
+    "brimsel-cli run SOURCE [--steps N] [--set NAME=VALUE]... [--trace]\n"
     "    Assembles SOURCE (no files written), sets R0 to 0, applies each --set (NAME is\n"
     "    R0 to RF or P0 to PF; VALUE is read like a register cell, low 16 bits), then\n"
     "    runs as RUN does, without breakpoints, until a halt or N instructions (default\n"
     "    100000000). Prints R0=.. to RF=.., P0=.. to PF=.. and halt=1 when the run\n"
-    "    ended at a halt instruction, else halt=0.\n";
+    "    ended at a halt instruction, else halt=0. --trace first prints one line per\n"
+    "    instruction executed: its address, bytes and text, then the registers and\n"
+    "    ports it changed, as R1=$0005 P3=$00FF (R0 only where it jumped).\n";
 
 constexpr uint64_t kDefaultSteps = 100'000'000;
 const char kHexDigits[] = "0123456789ABCDEF";
@@ -79,6 +82,7 @@ int RunCommand(const Args& args) {
     std::string source;
     uint64_t steps = kDefaultSteps;
     std::vector<Setting> sets;
+    bool trace = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--steps" || arg == "--set") {
@@ -92,6 +96,8 @@ int RunCommand(const Args& args) {
             } else if (!ParseSteps(args[++i], steps)) {
                 return Usage("--steps needs a whole number of at least 1, not ", args[i]);
             }
+        } else if (arg == "--trace") {
+            trace = true;
         } else if (!arg.empty() && arg[0] == '-') {
             return Usage("unknown option ", arg);
         } else if (source.empty()) {
@@ -123,7 +129,8 @@ int RunCommand(const Args& args) {
 
     sim::RunSetup setup;
     setup.limit = steps;
-    const sim::RunResult result = sim::RunMachine(m, setup);
+    const sim::RunResult result =
+        trace ? TraceRun(m, steps, stdout) : sim::RunMachine(m, setup);
 
     PrintValues('R', m.Regs);
     PrintValues('P', m.Ports);
