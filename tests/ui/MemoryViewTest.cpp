@@ -177,19 +177,7 @@ class MemoryViewTest : public QObject {
                                        Picture{false, {620, 560}, "memory-view-narrow.png"}}) {
             const bool darkMode = picture.darkMode;
             MemoryView view;
-            if (darkMode) {
-                QPalette dark;
-                dark.setColor(QPalette::Window, QColor(45, 45, 48));
-                dark.setColor(QPalette::WindowText, QColor(220, 220, 220));
-                dark.setColor(QPalette::Base, QColor(30, 30, 30));
-                dark.setColor(QPalette::AlternateBase, QColor(45, 45, 48));
-                dark.setColor(QPalette::Text, QColor(220, 220, 220));
-                dark.setColor(QPalette::Button, QColor(55, 55, 58));
-                dark.setColor(QPalette::ButtonText, QColor(220, 220, 220));
-                dark.setColor(QPalette::Highlight, QColor(38, 79, 120));
-                dark.setColor(QPalette::HighlightedText, Qt::white);
-                view.setPalette(dark);
-            }
+            if (darkMode) view.setPalette(uitest::DarkPalette());
             view.resize(picture.size);
             view.SetMemory(&memory);
             view.SetBreakpoints({false, false, false, false, true, false, true});
