@@ -12,19 +12,23 @@
 #include "cli/Commands.h"
 #include "cli/SourceLoad.h"
 #include "cli/StepBack.h"
+#include "cli/Trace.h"
 #include "sim/RunLoop.h"
 
 namespace cli {
 
 namespace {
 const char* const RunUsage =
-    "brimsel-cli run SOURCE [--steps N] [--back K] [--set NAME=VALUE]...\n"
+    "brimsel-cli run SOURCE [--steps N] [--back K] [--set NAME=VALUE]... [--trace]\n"
     "    Assembles SOURCE (no files written), sets R0 to 0, applies each --set (NAME is\n"
     "    R0 to RF or P0 to PF; VALUE is read like a register cell, low 16 bits), then\n"
     "    runs as RUN does, without breakpoints, until a halt or N instructions (default\n"
     "    100000000). Prints R0=.. to RF=.., P0=.. to PF=.. and halt=1 when the run\n"
     "    ended at a halt instruction, else halt=0. With --back K (K at most N) the run is\n"
-    "    recorded and stepped back by K instructions: the output is that of --steps N-K.\n";
+    "    recorded and stepped back by K instructions: the output is that of --steps N-K.\n"
+    "    ended at a halt instruction, else halt=0. --trace first prints one line per\n"
+    "    instruction executed: its address, bytes and text, then the registers and\n"
+    "    ports it changed, as R1=$0005 P3=$00FF (R0 only where it jumped).\n";
 
 constexpr uint64_t kDefaultSteps = 100'000'000;
 const char kHexDigits[] = "0123456789ABCDEF";
@@ -83,6 +87,7 @@ int RunCommand(const Args& args) {
     uint64_t steps = kDefaultSteps;
     std::vector<Setting> sets;
     std::optional<uint64_t> back;
+    bool trace = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--steps" || arg == "--set" || arg == "--back") {
@@ -100,6 +105,8 @@ int RunCommand(const Args& args) {
             } else if (!ParseSteps(args[++i], steps)) {
                 return Usage("--steps needs a whole number of at least 1, not ", args[i]);
             }
+        } else if (arg == "--trace") {
+            trace = true;
         } else if (!arg.empty() && arg[0] == '-') {
             return Usage("unknown option ", arg);
         } else if (source.empty()) {
@@ -109,6 +116,7 @@ int RunCommand(const Args& args) {
         }
     }
     if (source.empty()) return Usage("no SOURCE given");
+    if (back && trace) return Usage("--trace and --back cannot be used together");
     if (back && *back > steps)
         return Usage("--back needs a number no greater than that of --steps, not ",
                      std::to_string(*back));
@@ -135,7 +143,9 @@ int RunCommand(const Args& args) {
     sim::RunSetup setup;
     setup.limit = steps;
     const sim::RunResult result =
-        back ? RunThenStepBack(m, setup, *back) : sim::RunMachine(m, setup);
+        trace  ? TraceRun(m, steps, stdout)
+        : back ? RunThenStepBack(m, setup, *back)
+               : sim::RunMachine(m, setup);
 
     PrintValues('R', m.Regs);
     PrintValues('P', m.Ports);

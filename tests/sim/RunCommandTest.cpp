@@ -176,6 +176,56 @@ TEST(RunCommand, WritesNoFiles) {
     EXPECT_EQ(names, std::vector<std::string>{"sum.s"});
 }
 
+TEST(RunCommand, TraceShowsEachInstructionAndWhatItChanged) {
+    const Outcome o = RunCli({Fixture("trace.s"), "--trace"});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out, "001  03 01 2C  LDX R3,012CH   R3=$012C\n"
+                     "004  04 03 E8  LDX R4,03E8H   R4=$03E8\n"
+                     "007  F3        MLT            R1=$0004 R4=$93E0\n"
+                     "008  E3        WRX P3         P3=$0004\n"
+                     "009  00 00 0C  LDX R0,000CH   R0=$000C\n"
+                     "00D  D3        RDX P3\n"
+                     "00E  A2        NGX R2         R2=$FFFF\n"
+                     "00F  F2        DB 0F2H        R0=$000E halt\n" +
+                         State({{"R0", 14}, {"R1", 4}, {"R2", 65535}, {"R3", 300}, {"R4", 37856},
+                                {"P3", 4}},
+                               1));
+    // R0 past the memory: the address is R0 + 1 in four digits, the bytes those it wraps to.
+    const Outcome high = RunCli({Fixture("trace.s"), "--trace", "--set", "R0=4096", "--steps", "1"});
+    EXPECT_EQ(high.out.substr(0, high.out.find('\n') + 1), "1001 03 01 2C  LDX R3,012CH   R3=$012C\n");
+}
+
+// The trace changes nothing of the run: the same end for the rewind, a halt on the
+// last allowed step, the step limit and a start moved by --set; one line per
+// instruction, none for a rewind.
+TEST(RunCommand, TraceEndsInTheSameStateAsTheRun) {
+    struct Case {
+        std::vector<std::string> args;
+        size_t lines;
+    };
+    const Case cases[] = {
+        {{Fixture("sum.s")}, 35},
+        {{Fixture("endless.s"), "--steps", "1000"}, 1000},
+        {{Fixture("rewind.s")}, 0},
+        {{Fixture("rewind.s"), "--set", "R0=65535"}, 2},
+        {{Fixture("stop.s"), "--steps", "2"}, 2},
+        {{Fixture("sum.s"), "--set", "R0=10", "--set", "R1=1234"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : ""));
+        const Outcome plain = RunCli(c.args);
+        std::vector<std::string> traced = c.args;
+        traced.push_back("--trace");
+        const Outcome o = RunCli(traced);
+        EXPECT_EQ(o.code, 0) << o.err;
+        size_t cut = 0;
+        for (size_t i = 0; i < c.lines; ++i)
+            cut = o.out.find('\n', cut) + 1;
+        EXPECT_EQ(o.out.substr(cut), plain.out);
+        EXPECT_EQ(o.out.substr(cut, 3), "R0=");
+    }
+}
+
 TEST(RunCommand, FailuresPrintNothingOnStandardOutput) {
     struct Case {
         const char* what;

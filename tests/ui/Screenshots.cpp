@@ -88,16 +88,7 @@ class Screenshots : public QObject {
         QTemporaryDir dir;
         QVERIFY(QFile::copy(QString(EXAMPLES_DIR) + "/table.s", dir.filePath("table.s")));
         const QPalette light = QApplication::palette();
-        QPalette dark;
-        dark.setColor(QPalette::Window, QColor(45, 45, 48));
-        dark.setColor(QPalette::WindowText, QColor(220, 220, 220));
-        dark.setColor(QPalette::Base, QColor(30, 30, 30));
-        dark.setColor(QPalette::AlternateBase, QColor(45, 45, 48));
-        dark.setColor(QPalette::Text, QColor(220, 220, 220));
-        dark.setColor(QPalette::Button, QColor(55, 55, 58));
-        dark.setColor(QPalette::ButtonText, QColor(220, 220, 220));
-        dark.setColor(QPalette::Highlight, QColor(38, 79, 120));
-        dark.setColor(QPalette::HighlightedText, Qt::white);
+        const QPalette dark = uitest::DarkPalette();
         for (const auto& [palette, name] : {std::pair{light, QString("light")}, {dark, "dark"}}) {
             QApplication::setPalette(palette);
             ui::TForm1 form;

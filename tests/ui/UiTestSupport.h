@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -161,6 +162,21 @@ void CloseWindow(std::unique_ptr<Form>& form, std::unique_ptr<QTemporaryDir>& di
 }
 
 // Writes a picture of the widget as it is now drawn.
+// A dark desktop theme, for the pictures that show every colour comes from the palette.
+inline QPalette DarkPalette() {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, QColor(220, 220, 220));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::AlternateBase, QColor(45, 45, 48));
+    dark.setColor(QPalette::Text, QColor(220, 220, 220));
+    dark.setColor(QPalette::Button, QColor(55, 55, 58));
+    dark.setColor(QPalette::ButtonText, QColor(220, 220, 220));
+    dark.setColor(QPalette::Highlight, QColor(38, 79, 120));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    return dark;
+}
+
 inline void SaveScreenshot(QWidget* w, const QDir& folder, const QString& name) {
     const QImage picture = w->grab().toImage();
     QVERIFY(!picture.isNull());

@@ -1,0 +1,53 @@
+#include "machine/Disassembler.h"
+
+namespace machine {
+
+namespace {
+
+// The mnemonics in operation-code order. A register operand is written Rn, a port
+// operand (RDX, WRX) Pn; the assembler's aliases (A, P, I, ...) are never used, so
+// every operand reads the same whatever role its register plays.
+constexpr const char* kMnemonics[16] = {
+    "LDX", "CLX", "ANX", "ORX", "ADX", "STX", "SLX", "SRX",
+    "INX", "DEX", "NGX", "BPX", "BNX", "RDX", "WRX", "MLT",
+};
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+} // namespace
+
+std::string AsmHex(unsigned value, int digits) {
+    std::string text;
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+        text += kHexDigits[(value >> shift) & 0xFu];
+    // A hex number must begin with a digit, or the assembler takes it for a name.
+    if (text[0] > '9') text.insert(text.begin(), '0');
+    return text + 'H';
+}
+
+Instruction Disassemble(const std::array<uint8_t, kMemorySize>& memory, uint32_t address) {
+    const uint8_t b = memory[address % kMemorySize];
+    const unsigned op = b >> 4, n = b & 0x0Fu;
+    Instruction in;
+    if (op == opMLT) {
+        if (b == 0xF3) {
+            in.text = "MLT";
+        } else {
+            in.text = "DB " + AsmHex(b, 2);
+            in.halt = true;
+        }
+        return in;
+    }
+    in.text = kMnemonics[op];
+    in.text += ' ';
+    in.text += op == opRDX || op == opWRX ? 'P' : 'R';
+    in.text += kHexDigits[n];
+    if (op == opLDX) {
+        in.text += ',';
+        in.text += AsmHex(ImmediateAt(memory.data(), address), 4);
+        in.length = 3;
+    }
+    return in;
+}
+
+} // namespace machine

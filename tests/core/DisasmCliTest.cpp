@@ -1,0 +1,163 @@
+// brimsel-cli disasm: its source assembles back into the image it was read from.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ProgramRun.h"
+#include "machine/FileIo.h"
+#include "machine/IntelHex.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+testsupport::ProgramRun Cli(const fs::path& dir, const std::string& args) {
+    return testsupport::RunProgram(BRIMSEL_CLI, testsupport::SplitArgs(args), dir);
+}
+
+struct Image {
+    bool ok = false;
+    int32_t end = 0;
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(4096);
+};
+
+Image ReadImage(const std::string& text) {
+    Image image;
+    const machine::HexReadStatus s = machine::ReadHexText(text, image.bytes.data(), 4096);
+    image.ok = s.ok;
+    image.end = s.highestEnd;
+    return image;
+}
+
+class CliDisasm : public ::testing::Test {
+  protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("brimsel_disasm_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Read(const fs::path& p) { return machine::ReadWholeFile(p.string()); }
+    void Write(const fs::path& p, const std::string& text) {
+        machine::WriteWholeFile(p.string(), text);
+    }
+
+    // Disassembles name.HEX into name.dis.s and assembles that; returns the new image
+    // file's text, or "" after a failure (reported).
+    std::string RoundTrip(const std::string& name) {
+        const testsupport::ProgramRun d = Cli(dir, "disasm " + name + ".HEX");
+        EXPECT_EQ(d.exitCode, 0) << name << ": " << d.err;
+        Write(dir / (name + ".dis.s"), d.out);
+        const testsupport::ProgramRun a = Cli(dir, "asm " + name + ".dis.s");
+        EXPECT_EQ(a.exitCode, 0) << name << ": " << a.err << "\n" << d.out;
+        if (d.exitCode != 0 || a.exitCode != 0) return {};
+        return Read(dir / (name + ".dis.HEX"));
+    }
+};
+
+TEST_F(CliDisasm, ExamplesComeBackAsTheSameHexFile) {
+    int examples = 0;
+    for (const auto& entry : fs::directory_iterator(EXAMPLES_DIR))
+        fs::copy(entry.path(), dir / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(EXAMPLES_DIR)) {
+        const std::string name = entry.path().stem().string();
+        if (entry.path().extension() != ".s" || Cli(dir, "asm " + name + ".s").exitCode != 0)
+            continue;
+        if (!fs::exists(dir / (name + ".HEX"))) continue; // a file of definitions only
+        ++examples;
+        EXPECT_EQ(RoundTrip(name), Read(dir / (name + ".HEX"))) << name;
+    }
+    EXPECT_GE(examples, 4);
+}
+
+// Images as any tool might write them: records of random lengths at random places, in
+// random order, with gaps between them and before the first; random bytes, so halts,
+// MLT and LDX (cut off at the end, too) all come up.
+TEST_F(CliDisasm, RandomImagesComeBackAsTheSameImage) {
+    std::mt19937 random(20261216);
+    for (int round = 0; round < 12; ++round) {
+        uint8_t bytes[4096];
+        for (uint8_t& b : bytes)
+            b = static_cast<uint8_t>(random());
+        std::vector<std::string> records;
+        for (int32_t at = static_cast<int32_t>(random() % 64); at < 4096;) {
+            const int32_t count =
+                std::min<int32_t>(1 + static_cast<int32_t>(random() % 40), 4096 - at);
+            if (random() % 4 != 0)
+                records.push_back(
+                    machine::FormatHexRecord(bytes + at, static_cast<uint16_t>(at), count));
+            at += count + (random() % 3 == 0 ? static_cast<int32_t>(random() % 50) : 0);
+            if (random() % 20 == 0) break; // an image that ends early
+        }
+        std::shuffle(records.begin(), records.end(), random);
+        std::string text;
+        for (const std::string& r : records)
+            text += r;
+        text += machine::HexEndRecord;
+        const std::string name = "random" + std::to_string(round);
+        Write(dir / (name + ".HEX"), text);
+
+        const Image original = ReadImage(text);
+        ASSERT_TRUE(original.ok);
+        if (original.end == 0) continue;
+        const Image back = ReadImage(RoundTrip(name));
+        EXPECT_TRUE(back.ok) << name;
+        EXPECT_EQ(back.end, original.end) << name;
+        EXPECT_EQ(back.bytes, original.bytes) << name;
+    }
+}
+
+TEST_F(CliDisasm, SourceReadsLikeAListing) {
+    // ORG, an LDX, a halt and an erased gap after a record that begins at 0, an MLT, and
+    // an LDX cut off by the end of the image: its opcode byte is data, and the byte after
+    // it an instruction of its own.
+    const uint8_t first[] = {0x10, 0x01, 0x00, 0x11, 0xD3, 0xF0};
+    const uint8_t second[] = {0xF3, 0x02, 0xAB};
+    Write(dir / "small.HEX", machine::FormatHexRecord(first, 0, 6) +
+                                 machine::FormatHexRecord(second, 9, 3) +
+                                 std::string(machine::HexEndRecord));
+    const testsupport::ProgramRun r = Cli(dir, "disasm small.HEX");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "; small.HEX: 12 bytes\r\n"
+                     "        ORG                     ; 000 10\r\n"
+                     "        LDX R1,0011H            ; 001 01 00 11\r\n"
+                     "        RDX P3                  ; 004 D3\r\n"
+                     "        DB 0F0H,0FFH,0FFH,0FFH  ; 005 F0 FF FF FF\r\n"
+                     "        MLT                     ; 009 F3\r\n"
+                     "        DB 02H                  ; 00A 02\r\n"
+                     "        NGX RB                  ; 00B AB\r\n");
+}
+
+TEST_F(CliDisasm, FailuresAndTheirExitCodes) {
+    Write(dir / "bad.HEX", ":0300100012345650\r\n:00000001FF\r\n");
+    Write(dir / "empty.HEX", ":00000001FF\r\n");
+    struct Case {
+        const char* args;
+        int exitCode;
+        const char* err; // the first line of standard error
+    };
+    const Case cases[] = {
+        {"disasm bad.HEX", 1, "bad.HEX:1: Error: record with a wrong checksum\n"},
+        {"disasm empty.HEX", 1, "brimsel-cli disasm: empty.HEX holds no bytes\n"},
+        {"disasm missing.HEX", 2, "brimsel-cli: Cannot open file "},
+        {"disasm", 2, "brimsel-cli disasm: no HEXFILE given\n"},
+        {"disasm a.HEX b.HEX", 2, "brimsel-cli disasm: more than one HEXFILE\n"},
+        {"disasm --labels a.HEX", 2, "brimsel-cli disasm: unknown option --labels\n"},
+    };
+    for (const Case& c : cases) {
+        const testsupport::ProgramRun r = Cli(dir, c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args;
+        EXPECT_EQ(r.err.substr(0, std::string(c.err).size()), c.err) << c.args;
+        EXPECT_EQ(r.out, "") << c.args;
+    }
+}
+
+} // namespace
