@@ -56,7 +56,8 @@ std::vector<std::pair<QString, int>> OptionChoices(DeviceKind kind) {
     return choices;
 }
 
-// Sixteen controls in a row, bit 15 on the left, in groups of four as the LEDs are.
+// A row of controls for bits, the highest on the left as the LEDs have it; the caller
+// leaves a gap after every fourth bit.
 QHBoxLayout* BitRow() {
     auto* row = new QHBoxLayout;
     row->setSpacing(2);
@@ -174,8 +175,8 @@ void DevicePanel::Rebuild() {
         old->setParent(nullptr);
         old->deleteLater();
     }
-    cardsHolder_ = new QWidget;
-    auto* column = new QVBoxLayout(cardsHolder_);
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
     cards_.clear();
     shown_ = board_.Show(ports_);
@@ -191,7 +192,7 @@ void DevicePanel::Rebuild() {
         column->addWidget(none);
     }
     column->addStretch(1);
-    scroll_->setWidget(cardsHolder_);
+    scroll_->setWidget(holder);
 }
 
 QWidget* DevicePanel::MakeHeader(int index) {

@@ -76,7 +76,6 @@ class DevicePanel : public QWidget {
     std::vector<devices::Display> shown_;
     std::vector<Card> cards_;
     QScrollArea* scroll_;
-    QWidget* cardsHolder_ = nullptr;
 };
 
 // The name of a device kind as the panel shows it ("LEDs", "Keypad", ...).

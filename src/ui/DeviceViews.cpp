@@ -1,8 +1,9 @@
 #include "ui/DeviceViews.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QPolygonF>
+
+#include <algorithm>
 
 #include "devices/Devices.h"
 

@@ -24,8 +24,7 @@ namespace {
 const char* const kDefaultWiring =
     "keypad:P0;digits:P1:1;leds:P2;switches:P3;buttons:P4:4;number:P5:hex";
 
-template <class W>
-W* Part(ui::DevicePanel& panel, int device, const QString& name) {
+template <class W> W* Part(ui::DevicePanel& panel, int device, const QString& name) {
     auto* card = panel.findChild<QGroupBox*>("Device" + QString::number(device));
     if (card == nullptr) return nullptr;
     return card->findChild<W*>(name);

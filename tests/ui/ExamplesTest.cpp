@@ -33,8 +33,7 @@ const Example Examples[] = {
     {"table.s", 0, {{0, 8}}, 200, false, {{1, 0x7F}}, {}},
     {"table.s", 0, {{0, 0xC}}, 200, false, {{1, 0x39}}, {}},
     {"counter.s", 0, {}, 1000, false, {{2, 1}, {5, 1}}, {{2, 1}}},
-    {"inputs.s", 0, {{0, 7}, {3, 0x0105}, {4, 0x0002}}, 200, false, {{2, 0x0107}, {5, 0x010E}},
-     {}},
+    {"inputs.s", 0, {{0, 7}, {3, 0x0105}, {4, 0x0002}}, 200, false, {{2, 0x0107}, {5, 0x010E}}, {}},
     {"ports.s", 0, {}, 1000, false, {}, {}},
     {"include_main.s", 4, {}, 1000, true, {{0, 55}}, {{5, 0}}},
 };
@@ -75,14 +74,19 @@ INSTANTIATE_TEST_SUITE_P(Examples, ExamplesTest, ::testing::ValuesIn(Examples),
                              return name;
                          });
 
-// The running light: one bit walks up port 1, and port 2 counts the rounds.
-TEST(ExamplesRunningLight, OneBitWalksAndRoundsAreCounted) {
-    const std::string path = std::string(EXAMPLES_DIR) + "/ports.s";
-    machine::Machine m;
+// The machine after a good Compile of the example, ready to run.
+void CompileExample(const char* file, machine::Machine& m) {
+    const std::string path = std::string(EXAMPLES_DIR) + "/" + file;
     assembler::Assembler a;
     const auto lines = assembler::SplitSourceLines(machine::ReadWholeFile(path));
     ASSERT_EQ(assembler::Compile(m, a, lines, path, false).outcome,
               assembler::CompileResult::Outcome::Assembled);
+}
+
+// The running light: one bit walks up port 1, and port 2 counts the rounds.
+TEST(ExamplesRunningLight, OneBitWalksAndRoundsAreCounted) {
+    machine::Machine m;
+    ASSERT_NO_FATAL_FAILURE(CompileExample("ports.s", m));
     std::vector<uint16_t> shown;
     for (int i = 0; i < 20000 && m.Ports[2] < 2; ++i) {
         const uint16_t before = m.Ports[1];
@@ -97,12 +101,8 @@ TEST(ExamplesRunningLight, OneBitWalksAndRoundsAreCounted) {
 
 // The counter: port 2 and port 5 show 1, 2, 3, ... one after the other.
 TEST(ExamplesCounter, CountsUpOnBothPorts) {
-    const std::string path = std::string(EXAMPLES_DIR) + "/counter.s";
     machine::Machine m;
-    assembler::Assembler a;
-    const auto lines = assembler::SplitSourceLines(machine::ReadWholeFile(path));
-    ASSERT_EQ(assembler::Compile(m, a, lines, path, false).outcome,
-              assembler::CompileResult::Outcome::Assembled);
+    ASSERT_NO_FATAL_FAILURE(CompileExample("counter.s", m));
     std::vector<uint16_t> shown;
     for (long i = 0; i < 50'000'000 && shown.size() < 3; ++i) {
         const uint16_t before = m.Ports[2];
