@@ -2,6 +2,11 @@
 ; One lit bit walks from bit 0 to bit 15 of port 1; after
 ; each round the number of rounds so far goes to port 2.
 ; The program never ends: press STOP.
+; On the device panel (View > Devices) wire LEDs to P1 to watch
+; the light: Add device > LEDs, then choose P1. In the default
+; wiring P1 drives the seven-segment digit, whose segments a to
+; g and the point then light one after the other, while the
+; LEDs on P2 count the rounds in binary.
 
         ORG
         LDX R2,1        ; the lit bit

@@ -31,6 +31,9 @@ const Example Examples[] = {
     {"multiply.s", 0, {}, 1000, true, {{0, 44318}, {1, 10}}, {{3, 1234}, {4, 44318}}},
     {"table.s", 0, {{0, 3}}, 200, false, {{1, 0x4F}}, {}},
     {"table.s", 0, {{0, 8}}, 200, false, {{1, 0x7F}}, {}},
+    {"table.s", 0, {{0, 0xC}}, 200, false, {{1, 0x39}}, {}},
+    {"counter.s", 0, {}, 1000, false, {{2, 1}, {5, 1}}, {{2, 1}}},
+    {"inputs.s", 0, {{0, 7}, {3, 0x0105}, {4, 0x0002}}, 200, false, {{2, 0x0107}, {5, 0x010E}}, {}},
     {"ports.s", 0, {}, 1000, false, {}, {}},
     {"include_main.s", 4, {}, 1000, true, {{0, 55}}, {{5, 0}}},
 };
@@ -71,14 +74,19 @@ INSTANTIATE_TEST_SUITE_P(Examples, ExamplesTest, ::testing::ValuesIn(Examples),
                              return name;
                          });
 
-// The running light: one bit walks up port 1, and port 2 counts the rounds.
-TEST(ExamplesRunningLight, OneBitWalksAndRoundsAreCounted) {
-    const std::string path = std::string(EXAMPLES_DIR) + "/ports.s";
-    machine::Machine m;
+// The machine after a good Compile of the example, ready to run.
+void CompileExample(const char* file, machine::Machine& m) {
+    const std::string path = std::string(EXAMPLES_DIR) + "/" + file;
     assembler::Assembler a;
     const auto lines = assembler::SplitSourceLines(machine::ReadWholeFile(path));
     ASSERT_EQ(assembler::Compile(m, a, lines, path, false).outcome,
               assembler::CompileResult::Outcome::Assembled);
+}
+
+// The running light: one bit walks up port 1, and port 2 counts the rounds.
+TEST(ExamplesRunningLight, OneBitWalksAndRoundsAreCounted) {
+    machine::Machine m;
+    ASSERT_NO_FATAL_FAILURE(CompileExample("ports.s", m));
     std::vector<uint16_t> shown;
     for (int i = 0; i < 20000 && m.Ports[2] < 2; ++i) {
         const uint16_t before = m.Ports[1];
@@ -89,6 +97,22 @@ TEST(ExamplesRunningLight, OneBitWalksAndRoundsAreCounted) {
     ASSERT_GE(shown.size(), 16u);
     for (int bit = 0; bit < 16; ++bit)
         EXPECT_EQ(shown[static_cast<size_t>(bit)], 1u << bit);
+}
+
+// The counter: port 2 and port 5 show 1, 2, 3, ... one after the other.
+TEST(ExamplesCounter, CountsUpOnBothPorts) {
+    machine::Machine m;
+    ASSERT_NO_FATAL_FAILURE(CompileExample("counter.s", m));
+    std::vector<uint16_t> shown;
+    for (long i = 0; i < 50'000'000 && shown.size() < 3; ++i) {
+        const uint16_t before = m.Ports[2];
+        machine::ExecuteInstruction(m);
+        if (m.Ports[2] != before) shown.push_back(m.Ports[2]);
+        if (m.Ports[5] != m.Ports[2]) { // between the two writes of one count
+            ASSERT_EQ(m.Ports[5], m.Ports[2] - 1);
+        }
+    }
+    EXPECT_EQ(shown, (std::vector<uint16_t>{1, 2, 3}));
 }
 
 } // namespace

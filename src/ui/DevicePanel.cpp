@@ -1,0 +1,365 @@
+#include "ui/DevicePanel.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "ui/DeviceViews.h"
+#include "ui/Settings.h"
+
+namespace ui {
+
+using devices::DeviceKind;
+
+namespace {
+
+constexpr const char* kWiringKey = "devices/wiring";
+
+constexpr DeviceKind kKinds[] = {
+    DeviceKind::Leds,         DeviceKind::Switches,      DeviceKind::Buttons,
+    DeviceKind::SevenSegment, DeviceKind::NumberDisplay, DeviceKind::Keypad,
+};
+
+QString PortName(int port) {
+    return "P" + QString::number(port, 16).toUpper();
+}
+
+QString HexDigit(int value) {
+    return QString::number(value, 16).toUpper();
+}
+
+// The choices of a kind's option: the text shown and the option's value.
+std::vector<std::pair<QString, int>> OptionChoices(DeviceKind kind) {
+    std::vector<std::pair<QString, int>> choices;
+    switch (kind) {
+    case DeviceKind::Buttons:
+        for (int n = 1; n <= 16; ++n)
+            choices.emplace_back(QString::number(n) + (n == 1 ? " button" : " buttons"), n);
+        break;
+    case DeviceKind::SevenSegment:
+        for (int n = 1; n <= 4; ++n)
+            choices.emplace_back(QString::number(n) + (n == 1 ? " digit" : " digits"), n);
+        break;
+    case DeviceKind::NumberDisplay:
+        choices = {{"hexadecimal", devices::kHex}, {"decimal", devices::kDecimal}};
+        break;
+    default: break;
+    }
+    return choices;
+}
+
+// A row of controls for bits, the highest on the left as the LEDs have it; the caller
+// leaves a gap after every fourth bit.
+QHBoxLayout* BitRow() {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(2);
+    return row;
+}
+
+} // namespace
+
+QString DeviceKindName(DeviceKind kind) {
+    switch (kind) {
+    case DeviceKind::Leds: return "LEDs";
+    case DeviceKind::Switches: return "Switches";
+    case DeviceKind::Buttons: return "Push buttons";
+    case DeviceKind::SevenSegment: return "Seven-segment display";
+    case DeviceKind::NumberDisplay: return "Number display";
+    case DeviceKind::Keypad: return "Keypad";
+    }
+    return {};
+}
+
+DevicePanel::DevicePanel(QWidget* parent) : QWidget(parent) {
+    setObjectName("DevicePanel");
+    const QSettings settings = AppSettings();
+    const auto stored = settings.contains(kWiringKey)
+                            ? devices::DeviceBoard::FromWiringText(
+                                  settings.value(kWiringKey).toString().toStdString())
+                            : std::nullopt;
+    board_ = stored ? *stored : devices::DeviceBoard::DefaultWiring();
+
+    auto* add = new QToolButton(this);
+    add->setObjectName("AddDevice");
+    add->setText("Add device");
+    add->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(add);
+    for (DeviceKind kind : kKinds) {
+        QAction* action = menu->addAction(DeviceKindName(kind));
+        action->setObjectName("Add" + DeviceKindName(kind).remove(' ').remove('-'));
+        connect(action, &QAction::triggered, this, [this, kind] { AddDevice(kind); });
+    }
+    menu->addSeparator();
+    QAction* defaults = menu->addAction("Default wiring");
+    defaults->setObjectName("DefaultWiring");
+    connect(defaults, &QAction::triggered, this, &DevicePanel::RestoreDefaultWiring);
+    add->setMenu(menu);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto* top = new QHBoxLayout;
+    top->addWidget(add);
+    top->addStretch();
+    layout->addLayout(top);
+    layout->addWidget(scroll_, 1);
+    Rebuild();
+}
+
+void DevicePanel::ShowPorts(const std::array<uint16_t, 16>& ports) {
+    if (ports == ports_) return;
+    ports_ = ports;
+    for (size_t i = 0; i < board_.Devices().size(); ++i) {
+        const devices::Device& d = board_.Devices()[i];
+        if (devices::IsInput(d.kind)) continue;
+        devices::Display now = devices::ShowOn(d, ports_);
+        if (now == shown_[i]) continue;
+        shown_[i] = std::move(now);
+        ShowOutput(static_cast<int>(i));
+    }
+}
+
+void DevicePanel::AddDevice(DeviceKind kind) {
+    Apply(board_.Add(kind, 0, devices::DefaultOption(kind)), true);
+}
+
+void DevicePanel::RemoveDevice(int index) {
+    Apply(board_.Remove(index), true);
+}
+
+void DevicePanel::SetDevicePort(int index, int port) {
+    Apply(board_.SetPort(index, port), true);
+}
+
+void DevicePanel::SetDeviceOption(int index, int option) {
+    Apply(board_.SetOption(index, option), true);
+}
+
+void DevicePanel::RestoreDefaultWiring() {
+    // Every port with an input device is driven anew; a port left without one keeps
+    // its value, as after any other change of wiring.
+    board_ = devices::DeviceBoard::DefaultWiring();
+    Apply({true, board_.InputValues()}, true);
+}
+
+void DevicePanel::Apply(const devices::InputUpdate& update, bool wiring) {
+    if (wiring) {
+        // A refused change still rebuilds, which puts the controls back as they were.
+        if (update.accepted) SaveWiring();
+        Rebuild();
+        if (update.accepted) emit WiringChanged();
+    }
+    for (const devices::PortValue& pv : update.ports)
+        emit InputChanged(pv.port, pv.value);
+}
+
+void DevicePanel::SaveWiring() const {
+    AppSettings().setValue(kWiringKey, QString::fromStdString(board_.WiringText()));
+}
+
+void DevicePanel::Rebuild() {
+    // The old cards may hold the control whose signal brought us here.
+    if (QWidget* old = scroll_->takeWidget()) {
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    cards_.clear();
+    shown_ = board_.Show(ports_);
+    for (int i = 0; i < static_cast<int>(board_.Devices().size()); ++i) {
+        cards_.push_back(MakeCard(i));
+        column->addWidget(cards_.back().frame);
+        ShowInputs(i);
+        ShowOutput(i);
+    }
+    if (cards_.empty()) {
+        auto* none = new QLabel("No devices are wired. Add one with \"Add device\".");
+        none->setWordWrap(true);
+        column->addWidget(none);
+    }
+    column->addStretch(1);
+    scroll_->setWidget(holder);
+}
+
+QWidget* DevicePanel::MakeHeader(int index) {
+    const devices::Device& d = board_.Devices()[static_cast<size_t>(index)];
+    auto* header = new QWidget;
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+
+    auto* port = new QComboBox;
+    port->setObjectName("Port");
+    port->setToolTip("The port the device is wired to");
+    for (int p = 0; p < 16; ++p)
+        port->addItem(PortName(p), p);
+    port->setCurrentIndex(d.port);
+    connect(port, &QComboBox::activated, this, [this, index, port](int chosen) {
+        SetDevicePort(index, port->itemData(chosen).toInt());
+    });
+    row->addWidget(port);
+
+    if (const auto choices = OptionChoices(d.kind); !choices.empty()) {
+        auto* option = new QComboBox;
+        option->setObjectName("Option");
+        for (const auto& [text, value] : choices) {
+            option->addItem(text, value);
+            if (value == d.option) option->setCurrentIndex(option->count() - 1);
+        }
+        connect(option, &QComboBox::activated, this, [this, index, option](int chosen) {
+            SetDeviceOption(index, option->itemData(chosen).toInt());
+        });
+        row->addWidget(option);
+    }
+    if (d.kind == DeviceKind::SevenSegment && d.option > 2)
+        row->addWidget(new QLabel("and " + PortName(d.port + 1)));
+    row->addStretch(1);
+
+    auto* remove = new QToolButton;
+    remove->setObjectName("Remove");
+    remove->setText("Remove");
+    remove->setToolTip("Take the device off the board");
+    connect(remove, &QToolButton::clicked, this, [this, index] { RemoveDevice(index); });
+    row->addWidget(remove);
+    return header;
+}
+
+DevicePanel::Card DevicePanel::MakeCard(int index) {
+    const devices::Device& d = board_.Devices()[static_cast<size_t>(index)];
+    Card card;
+    auto* box = new QGroupBox(DeviceKindName(d.kind));
+    box->setObjectName("Device" + QString::number(index));
+    card.frame = box;
+    auto* layout = new QVBoxLayout(box);
+    layout->setSpacing(4);
+    layout->addWidget(MakeHeader(index));
+
+    switch (d.kind) {
+    case DeviceKind::Leds:
+        card.leds = new LedRow;
+        card.leds->setObjectName("Leds");
+        layout->addWidget(card.leds);
+        break;
+    case DeviceKind::SevenSegment:
+        card.digits = new SegmentDigits(d.option);
+        card.digits->setObjectName("Digits");
+        layout->addWidget(card.digits);
+        break;
+    case DeviceKind::NumberDisplay: {
+        card.number = new QLabel;
+        card.number->setObjectName("Number");
+        QFont big = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        big.setPointSizeF(big.pointSizeF() * 2);
+        big.setBold(true);
+        card.number->setFont(big);
+        card.number->setStyleSheet("QLabel { background: #1c1818; color: #ff3020; padding: 2px "
+                                   "8px; border-radius: 4px; }");
+        card.number->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        card.number->setMinimumWidth(card.number->fontMetrics().horizontalAdvance("65535") + 20);
+        card.number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        layout->addWidget(card.number);
+        break;
+    }
+    case DeviceKind::Switches: {
+        auto* row = BitRow();
+        card.switches.resize(16);
+        for (int bit = 15; bit >= 0; --bit) {
+            auto* sw = new QToolButton;
+            sw->setObjectName("Switch" + QString::number(bit));
+            sw->setText(QString::number(bit));
+            sw->setCheckable(true);
+            sw->setFixedWidth(24);
+            sw->setToolTip("Switch " + QString::number(bit) + ": sets bit " + QString::number(bit) +
+                           " while on");
+            connect(sw, &QToolButton::clicked, this, [this, index, bit](bool on) {
+                Apply(board_.SetSwitch(index, bit, on), false);
+                ShowInputs(index);
+            });
+            card.switches[static_cast<size_t>(bit)] = sw;
+            row->addWidget(sw);
+            if (bit % 4 == 0 && bit > 0) row->addSpacing(6);
+        }
+        row->addStretch(1);
+        auto* switches = new QWidget;
+        // A switch that is on stands out in light and dark themes alike.
+        switches->setStyleSheet("QToolButton:checked { background: #2f8f3f; color: white;"
+                                " border: 1px solid #1d5e28; border-radius: 3px; }");
+        switches->setLayout(row);
+        row->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(switches);
+        break;
+    }
+    case DeviceKind::Buttons: {
+        auto* row = BitRow();
+        for (int bit = d.option - 1; bit >= 0; --bit) {
+            auto* button = new QPushButton(QString::number(bit));
+            button->setObjectName("Button" + QString::number(bit));
+            button->setFixedWidth(32);
+            button->setToolTip("Sets bit " + QString::number(bit) + " while held down");
+            connect(button, &QPushButton::pressed, this,
+                    [this, index, bit] { Apply(board_.SetButton(index, bit, true), false); });
+            connect(button, &QPushButton::released, this,
+                    [this, index, bit] { Apply(board_.SetButton(index, bit, false), false); });
+            row->addWidget(button);
+            if (bit % 4 == 0 && bit > 0) row->addSpacing(6);
+        }
+        row->addStretch(1);
+        layout->addLayout(row);
+        break;
+    }
+    case DeviceKind::Keypad: {
+        auto* row = new QHBoxLayout;
+        auto* grid = new QGridLayout;
+        grid->setSpacing(3);
+        for (int key = 0; key < 16; ++key) {
+            auto* button = new QPushButton(HexDigit(key));
+            button->setObjectName("Key" + HexDigit(key));
+            button->setFixedSize(36, 30);
+            connect(button, &QPushButton::pressed, this, [this, index, key] {
+                Apply(board_.PressKey(index, key), false);
+                ShowInputs(index);
+            });
+            grid->addWidget(button, key / 4, key % 4);
+        }
+        row->addLayout(grid);
+        card.key = new QLabel;
+        card.key->setObjectName("LastKey");
+        row->addWidget(card.key, 0, Qt::AlignTop);
+        row->addStretch(1);
+        layout->addLayout(row);
+        break;
+    }
+    }
+    return card;
+}
+
+void DevicePanel::ShowInputs(int index) {
+    const devices::Device& d = board_.Devices()[static_cast<size_t>(index)];
+    Card& card = cards_[static_cast<size_t>(index)];
+    for (size_t bit = 0; bit < card.switches.size(); ++bit)
+        card.switches[bit]->setChecked((d.state >> bit) & 1u);
+    if (card.key != nullptr) card.key->setText("Last key: " + HexDigit(d.state));
+}
+
+void DevicePanel::ShowOutput(int index) {
+    const devices::Display& shown = shown_[static_cast<size_t>(index)];
+    Card& card = cards_[static_cast<size_t>(index)];
+    if (card.leds != nullptr) card.leds->SetLit(shown.leds);
+    if (card.digits != nullptr) card.digits->SetSegments(shown.digits);
+    if (card.number != nullptr) card.number->setText(QString::fromStdString(shown.text));
+}
+
+} // namespace ui

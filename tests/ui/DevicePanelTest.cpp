@@ -1,0 +1,209 @@
+// The device panel: the input devices worked with the mouse announce the new values of
+// their ports, the output devices follow ShowPorts, and the wiring made with the
+// panel's controls is remembered.
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QToolButton>
+
+#include "UiTestSupport.h"
+#include "ui/DevicePanel.h"
+#include "ui/DeviceViews.h"
+#include "ui/Settings.h"
+
+using namespace uitest;
+using devices::DeviceKind;
+
+namespace {
+
+const char* const kDefaultWiring =
+    "keypad:P0;digits:P1:1;leds:P2;switches:P3;buttons:P4:4;number:P5:hex";
+
+template <class W> W* Part(ui::DevicePanel& panel, int device, const QString& name) {
+    auto* card = panel.findChild<QGroupBox*>("Device" + QString::number(device));
+    if (card == nullptr) return nullptr;
+    return card->findChild<W*>(name);
+}
+
+// The signals' arguments as (port, value) pairs.
+QList<QPair<int, int>> Inputs(const QSignalSpy& spy) {
+    QList<QPair<int, int>> seen;
+    for (const auto& args : spy)
+        seen.append({args.at(0).toInt(), args.at(1).toInt()});
+    return seen;
+}
+
+using Seen = QList<QPair<int, int>>;
+
+// Chooses a combo box entry from its open list, as a user does.
+void Choose(QComboBox* combo, int row) {
+    QVERIFY(combo != nullptr);
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+    const QModelIndex item = list->model()->index(row, 0);
+    list->scrollTo(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+}
+
+} // namespace
+
+class DevicePanelTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() { ui::AppSettings().remove("devices"); }
+
+    void startsWithTheDefaultWiring() {
+        ui::DevicePanel panel;
+        QCOMPARE(QString::fromStdString(panel.Board().WiringText()), kDefaultWiring);
+        ui::AppSettings().setValue("devices/wiring", "leds:P2;lamp:P3");
+        ui::DevicePanel unreadable;
+        QCOMPARE(QString::fromStdString(unreadable.Board().WiringText()), kDefaultWiring);
+    }
+
+    void switchesToggleTheirBits() {
+        ui::DevicePanel panel;
+        QSignalSpy spy(&panel, &ui::DevicePanel::InputChanged);
+        auto* sw5 = Part<QToolButton>(panel, 3, "Switch5");
+        auto* sw0 = Part<QToolButton>(panel, 3, "Switch0");
+        QVERIFY(sw5 && sw0);
+        QTest::mouseClick(sw5, Qt::LeftButton);
+        QTest::mouseClick(sw0, Qt::LeftButton);
+        QTest::mouseClick(sw5, Qt::LeftButton);
+        QCOMPARE(Inputs(spy), (Seen{{3, 0x20}, {3, 0x21}, {3, 0x01}}));
+        QVERIFY(sw0->isChecked());
+        QVERIFY(!sw5->isChecked());
+    }
+
+    void buttonsHoldTheirBitWhilePressed() {
+        ui::DevicePanel panel;
+        QSignalSpy spy(&panel, &ui::DevicePanel::InputChanged);
+        auto* b2 = Part<QPushButton>(panel, 4, "Button2");
+        QVERIFY(b2 != nullptr);
+        QTest::mousePress(b2, Qt::LeftButton);
+        QCOMPARE(Inputs(spy), (Seen{{4, 4}}));
+        QCOMPARE(panel.Board().InputValue(4), 4);
+        QTest::mouseRelease(b2, Qt::LeftButton);
+        QCOMPARE(Inputs(spy), (Seen{{4, 4}, {4, 0}}));
+        QVERIFY(Part<QPushButton>(panel, 4, "Button4") == nullptr); // four buttons, 0 to 3
+    }
+
+    void keypadWritesTheKeysValue() {
+        ui::DevicePanel panel;
+        QSignalSpy spy(&panel, &ui::DevicePanel::InputChanged);
+        QTest::mouseClick(Part<QPushButton>(panel, 0, "KeyA"), Qt::LeftButton);
+        QTest::mouseClick(Part<QPushButton>(panel, 0, "Key3"), Qt::LeftButton);
+        QCOMPARE(Inputs(spy), (Seen{{0, 10}, {0, 3}}));
+        QCOMPARE(Part<QLabel>(panel, 0, "LastKey")->text(), "Last key: 3");
+    }
+
+    void outputDevicesShowThePorts() {
+        ui::DevicePanel panel;
+        auto* leds = Part<ui::LedRow>(panel, 2, "Leds");
+        auto* digits = Part<ui::SegmentDigits>(panel, 1, "Digits");
+        auto* number = Part<QLabel>(panel, 5, "Number");
+        QVERIFY(leds && digits && number);
+        QCOMPARE(number->text(), "0000");
+
+        std::array<uint16_t, 16> ports{};
+        ports[1] = 0x804F; // the digit 3; the high byte belongs to no digit
+        ports[2] = 0x8001;
+        ports[5] = 0xBEEF;
+        panel.ShowPorts(ports);
+        QCOMPARE(leds->Lit(), 0x8001);
+        QCOMPARE(digits->Segments()[0], 0x4F);
+        QCOMPARE(number->text(), "BEEF");
+        QCOMPARE(panel.Shown()[2].leds, 0x8001);
+
+        // Two digits: the high byte becomes the left digit.
+        Choose(Part<QComboBox>(panel, 1, "Option"), 1);
+        digits = Part<ui::SegmentDigits>(panel, 1, "Digits");
+        QCOMPARE(digits->Count(), 2);
+        QCOMPARE(digits->Segments()[1], 0x80);
+        ports[1] = 0x067F;
+        panel.ShowPorts(ports);
+        QCOMPARE(digits->Segments()[0], 0x7F);
+        QCOMPARE(digits->Segments()[1], 0x06);
+
+        // Decimal.
+        Choose(Part<QComboBox>(panel, 5, "Option"), 1);
+        QCOMPARE(Part<QLabel>(panel, 5, "Number")->text(), "48879");
+    }
+
+    void wiringIsMadeWithTheControlsAndRemembered() {
+        ui::DevicePanel panel;
+        QSignalSpy inputs(&panel, &ui::DevicePanel::InputChanged);
+        QSignalSpy wiring(&panel, &ui::DevicePanel::WiringChanged);
+
+        auto* add = panel.findChild<QToolButton*>("AddDevice");
+        QVERIFY(add != nullptr);
+        auto* addLeds = add->menu()->findChild<QAction*>("AddLEDs");
+        QVERIFY(addLeds != nullptr);
+        addLeds->trigger();
+        QCOMPARE(panel.Board().Devices().size(), 7u);
+        Choose(Part<QComboBox>(panel, 6, "Port"), 7);
+        QCOMPARE(panel.Board().Devices()[6].port, 7);
+
+        // Switch 1 on, then the switches move from P3 to P4, where the buttons are:
+        // P4 now reads the switch; P3 has no input device left and is not driven.
+        QTest::mouseClick(Part<QToolButton>(panel, 3, "Switch1"), Qt::LeftButton);
+        Choose(Part<QComboBox>(panel, 3, "Port"), 4);
+        QCOMPARE(Inputs(inputs), (Seen{{3, 2}, {4, 2}}));
+        QVERIFY(Part<QToolButton>(panel, 3, "Switch1")->isChecked());
+
+        // The keypad goes.
+        QTest::mouseClick(Part<QToolButton>(panel, 0, "Remove"), Qt::LeftButton);
+        QCOMPARE(panel.Board().Devices().size(), 6u);
+        QCOMPARE(wiring.count(), 4);
+
+        const QString stored = ui::AppSettings().value("devices/wiring").toString();
+        QCOMPARE(stored, "digits:P1:1;leds:P2;switches:P4;buttons:P4:4;number:P5:hex;leds:P7");
+        ui::DevicePanel next;
+        QCOMPARE(QString::fromStdString(next.Board().WiringText()), stored);
+
+        // A four-digit display needs the port after its own: PF is refused, and the
+        // port list shows the port it had.
+        Choose(Part<QComboBox>(panel, 0, "Option"), 3);
+        Choose(Part<QComboBox>(panel, 0, "Port"), 15);
+        QCOMPARE(panel.Board().Devices()[0].port, 1);
+        QCOMPARE(Part<QComboBox>(panel, 0, "Port")->currentIndex(), 1);
+
+        panel.findChild<QAction*>("DefaultWiring")->trigger();
+        QCOMPARE(QString::fromStdString(panel.Board().WiringText()), kDefaultWiring);
+    }
+
+    // The picture of the help page: the default wiring while the seven-segment table
+    // runs, with a key pressed and some switches on.
+    void screenshot() {
+        ui::DevicePanel panel;
+        panel.resize(480, 400);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QTest::mouseClick(Part<QPushButton>(panel, 0, "Key3"), Qt::LeftButton);
+        for (const char* sw : {"Switch0", "Switch2", "Switch7"})
+            QTest::mouseClick(Part<QToolButton>(panel, 3, sw), Qt::LeftButton);
+        std::array<uint16_t, 16> ports{};
+        ports[0] = 3;
+        ports[1] = 0x4F;
+        ports[2] = 0x00A5;
+        ports[3] = 0x0085;
+        ports[5] = 0x0088;
+        panel.ShowPorts(ports);
+        // Tall enough to show every device without scrolling.
+        auto* scroll = panel.findChild<QScrollArea*>();
+        panel.resize(480, scroll->widget()->sizeHint().height() + 50);
+        QTest::qWait(50);
+        QDir out(SCREENSHOT_DIR);
+        QVERIFY(out.mkpath("."));
+        SaveScreenshot(&panel, out, "device-panel.png");
+    }
+};
+
+BRIMSEL_UI_TEST_MAIN(DevicePanelTest)
+#include "DevicePanelTest.moc"
