@@ -102,6 +102,15 @@ std::optional<uint64_t> History::Advance(machine::Machine& m, uint64_t from, uin
     return std::nullopt;
 }
 
+void History::TruncateTo(uint64_t count) {
+    if (count >= count_) return;
+    count_ = count;
+    while (checkpoints_.size() > 1 && checkpoints_.back().count > count)
+        checkpoints_.pop_back();
+    while (!events_.empty() && events_.back().count > count)
+        events_.pop_back();
+}
+
 bool History::StateAt(uint64_t count, machine::Machine& m) const {
     if (count > count_) return false;
     const Checkpoint& cp = CheckpointAtOrBefore(count);

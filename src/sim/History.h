@@ -56,6 +56,9 @@ class History {
     bool RecordInput(int port, uint16_t value);
     bool RecordInput(int port, uint16_t value, uint64_t count);
 
+    // Forgets everything after count, which becomes Count(): after a step back, the runs
+    // that follow write a new future.
+    void TruncateTo(uint64_t count);
     // Sets m.Regs and m.Ports to the state at count; m's image must be the history's.
     // False, and m unchanged, for a count beyond Count().
     bool StateAt(uint64_t count, machine::Machine& m) const;

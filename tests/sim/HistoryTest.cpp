@@ -303,3 +303,35 @@ TEST(History, BeginStartsAfreshFromTheGivenState) {
 }
 
 } // namespace
+
+namespace {
+
+// A step back followed by new runs: the history forgets the old future and records the
+// new one, which may differ from it (other inputs, other limits).
+TEST(History, TruncatedHistoryRecordsANewFuture) {
+    for (const Program& p : kPrograms) {
+        for (unsigned seed = 1; seed <= 3; ++seed) {
+            SCOPED_TRACE(std::string(p.what) + ", seed " + std::to_string(seed));
+            Session s(p, 5000, seed);
+            s.keepEvery = 7;
+            s.Drive(30, 3000);
+            const uint64_t back = s.rng() % (s.Count() + 1);
+            ASSERT_TRUE(s.h.StateAt(back, s.m));
+            s.h.TruncateTo(back);
+            EXPECT_EQ(s.h.Count(), back);
+            if (s.kept.count(back)) {
+                EXPECT_TRUE((State{s.m.Regs, s.m.Ports} == s.kept[back]));
+            }
+            s.ref = s.m;
+            s.kept.erase(s.kept.upper_bound(back), s.kept.end());
+            s.kept[back] = {s.m.Regs, s.m.Ports};
+            s.stops.resize(back + 1);
+            s.Drive(30, 3000);
+            if (HasFatalFailure()) return;
+            s.ExpectKeptStates();
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+} // namespace
