@@ -14,6 +14,18 @@ Session::~Session() {
 void Session::Load(std::vector<int32_t> lineMap) {
     lineMap_ = std::move(lineMap);
     executed_ = 0;
+    BeginHistory();
+}
+
+void Session::BeginHistory() {
+    if (active_) return;
+    history_.Begin(machine_);
+    NoteHistoryEnd();
+}
+
+void Session::NoteHistoryEnd() {
+    historyRegs_ = machine_.Regs;
+    historyPorts_ = machine_.Ports;
 }
 
 int Session::LineAt(uint32_t address) const {
@@ -27,6 +39,9 @@ bool Session::Start(Kind kind, const std::vector<std::string>& listing, int stop
     worker_.reset();
     MarkBreakpoints(lineMap_, listing);
     stepMode_ = kind == Kind::Step;
+    restarted_ = machine_.Regs != historyRegs_ || machine_.Ports != historyPorts_;
+    if (restarted_) BeginHistory();
+    historyBase_ = history_.Count();
     {
         const std::lock_guard lock(published_);
         snapshot_ = {machine_.Regs, machine_.Ports, 0};
@@ -36,6 +51,7 @@ bool Session::Start(Kind kind, const std::vector<std::string>& listing, int stop
                                        [this](const RunResult& r) { EndRun(r); });
     worker_->SetObserver(this);
     worker_->SetStopBefore(stopBefore);
+    worker_->SetPace(pace_);
     worker_->start();
     return true;
 }
@@ -56,8 +72,55 @@ Snapshot Session::Latest() const {
     return snapshot_;
 }
 
+void Session::TakeInputs(machine::Registers& ports, uint64_t executed) {
+    const std::lock_guard lock(inputsLock_);
+    for (const auto& [port, value] : inputs_) {
+        ports[static_cast<size_t>(port)] = value;
+        history_.RecordInput(port, value, historyBase_ + executed);
+    }
+    inputs_.clear();
+    inputsPending_.store(false, std::memory_order_relaxed);
+}
+
+void Session::Input(int port, uint16_t value) {
+    if (port < 0 || port > 15) return;
+    if (!active_) {
+        machine_.Ports[static_cast<size_t>(port)] = value;
+        history_.RecordInput(port, value);
+        NoteHistoryEnd();
+        return;
+    }
+    const std::lock_guard lock(inputsLock_);
+    inputs_.emplace_back(port, value);
+    inputsPending_.store(true, std::memory_order_release);
+}
+
+bool Session::StepBack() {
+    if (active_ || history_.Count() == 0) return false;
+    const uint64_t to = history_.Count() - 1;
+    history_.StateAt(to, machine_);
+    history_.TruncateTo(to);
+    NoteHistoryEnd();
+    executed_ = executed_ > 0 ? executed_ - 1 : 0;
+    return true;
+}
+
+bool Session::RunBack(const std::vector<std::string>& listing) {
+    if (active_ || history_.Count() == 0) return false;
+    MarkBreakpoints(lineMap_, listing);
+    const uint64_t from = history_.Count();
+    const uint64_t to = history_.PreviousBreakpointStop(from, lineMap_).value_or(0);
+    history_.StateAt(to, machine_);
+    history_.TruncateTo(to);
+    NoteHistoryEnd();
+    executed_ = executed_ > from - to ? executed_ - (from - to) : 0;
+    return true;
+}
+
 void Session::Between(uint64_t executed, const machine::Registers& regs,
                       machine::Registers& ports) {
+    history_.Between(historyBase_ + executed, regs, ports);
+    if (inputsPending_.load(std::memory_order_acquire)) TakeInputs(ports, executed);
     // A reader holding the lock is copying the last snapshot: this one is skipped, the
     // next comes a few microseconds later.
     if (const std::unique_lock lock(published_, std::try_to_lock); lock.owns_lock())
@@ -68,6 +131,13 @@ void Session::EndRun(const RunResult& r) {
     // The run's thread waits while this runs: the machine is settled.
     active_ = false;
     executed_ += r.executed;
+    history_.Ran(r, machine_);
+    // Inputs that came after the run's last hand-over are taken now, between runs.
+    if (inputsPending_.load(std::memory_order_acquire)) {
+        historyBase_ = history_.Count();
+        TakeInputs(machine_.Ports, 0);
+    }
+    NoteHistoryEnd();
     const Snapshot final{machine_.Regs, machine_.Ports, r.executed};
     emit RunEnded(r, final);
 }

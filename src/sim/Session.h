@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "machine/Machine.h"
+#include "sim/History.h"
 #include "sim/RunLoop.h"
 
 namespace sim {
@@ -41,7 +42,7 @@ class Session final : public QObject, private RunObserver {
     // The machine for the UI thread to change: only while no run is active.
     machine::Machine& MutableState() { return machine_; }
     // A new program (after a Compile): its address-to-line map. The instruction counter
-    // starts again at 0.
+    // starts again at 0, and so does the history.
     void Load(std::vector<int32_t> lineMap);
     // By address: the listing line in the low 16 bits, bit 31 the breakpoint bit of the
     // latest start.
@@ -63,6 +64,10 @@ class Session final : public QObject, private RunObserver {
     bool Start(Kind kind, const std::vector<std::string>& listing, int stopBefore = -1);
     // STOP: the run ends after the instruction it is executing.
     void Stop();
+    // The speed of the runs that start from now on: 0 for full speed, else
+    // instructions per second (1 to 1000), the state published after every one.
+    void SetPace(int perSecond) { pace_ = perSecond; }
+    int Pace() const { return pace_; }
     // Stops and joins the run; RunEnded is not sent for it. Safe at any time.
     void StopAndWait();
     // From Start until RunEnded has been sent (or StopAndWait has returned).
@@ -78,6 +83,27 @@ class Session final : public QObject, private RunObserver {
     uint64_t Executed() const { return executed_; }
     void SetExecuted(uint64_t count) { executed_ = count; }
 
+    // --- Time travel, between runs ----------------------------------------------------
+    // Everything executed since the last Load, BeginHistory or change of the machine
+    // between runs can be undone. A start that finds the registers or ports changed since
+    // the history's end (a grid edit) begins a new history.
+    void BeginHistory();
+    uint64_t HistoryCount() const { return history_.Count(); }
+    // Whether the latest start began a new history because the machine had changed.
+    bool HistoryRestarted() const { return restarted_; }
+    // Undoes the last instruction of the history; false when there is none.
+    bool StepBack();
+    // Goes back to the last point of the history at which a run with the listing's
+    // markers as breakpoints would have stopped, or to its beginning when there is none;
+    // false when the history is at its beginning already.
+    bool RunBack(const std::vector<std::string>& listing);
+
+    // --- Inputs from devices ----------------------------------------------------------
+    // A device writes value into a port: during a run the run takes it between two
+    // instructions (within a few microseconds at full speed); between runs it is set
+    // at once. Either way the history records it with the count at which it was taken.
+    void Input(int port, uint16_t value);
+
   signals:
     // The end of a run, on the UI thread while the run's thread waits: the result and
     // the final state (also in State() now).
@@ -87,12 +113,28 @@ class Session final : public QObject, private RunObserver {
     void Between(uint64_t executed, const machine::Registers& regs,
                  machine::Registers& ports) override;
     void EndRun(const RunResult& r);
+    // Inputs handed over but not yet taken, into ports at the history's count plus
+    // executed; the run's thread during a run, the UI thread between runs.
+    void TakeInputs(machine::Registers& ports, uint64_t executed);
+    void NoteHistoryEnd();
 
     machine::Machine machine_;
     std::vector<int32_t> lineMap_;
     bool stepMode_ = false;
     bool active_ = false;
     uint64_t executed_ = 0;
+    int pace_ = 0;
+
+    // The history; during a run only the run's thread touches it.
+    History history_;
+    uint64_t historyBase_ = 0; // history_.Count() at the run's start
+    machine::Registers historyRegs_{}, historyPorts_{}; // the state at the history's end
+    bool restarted_ = false;
+
+    // Inputs handed over to the run, guarded by inputsLock_.
+    std::mutex inputsLock_;
+    std::vector<std::pair<int, uint16_t>> inputs_;
+    std::atomic<bool> inputsPending_{false};
 
     // The latest snapshot of the active run, written by the run's thread.
     mutable std::mutex published_;

@@ -1,10 +1,51 @@
 #include "sim/TDebug.h"
 
 #include <QMetaObject>
+
+#include <algorithm>
+#include <chrono>
 #include <span>
+#include <thread>
 #include <utility>
 
 namespace sim {
+
+namespace {
+
+// A run at a given number of instructions per second: one instruction at a time, each
+// followed by the end tests of a full-speed run and by the observer, then a wait until
+// the next instruction is due, in slices short enough to see a STOP at once.
+RunResult RunPaced(machine::Machine& m, RunSetup setup, int perSecond,
+                   const std::atomic<bool>& terminated) {
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::nanoseconds(1'000'000'000 / std::clamp(perSecond, 1, 1000));
+    RunObserver* const observer = setup.Observer;
+    const int stopBefore = setup.StopBefore;
+    setup.Observer = nullptr;
+    setup.Terminated = nullptr;
+    setup.StopBefore = -1;
+    setup.limit = 1;
+    uint64_t executed = 0;
+    auto due = Clock::now();
+    for (;;) {
+        const RunResult r = RunMachine(m, setup);
+        executed += r.executed;
+        if (r.end != RunEnd::Limit) return {r.end, executed};
+        // Only the start of a run rewinds before an erased byte.
+        setup.RewindAtErased = false;
+        if (terminated.load(std::memory_order_relaxed)) return {RunEnd::Stopped, executed};
+        if (stopBefore >= 0 && ((m.Regs[0] + 1u) & 0xFFFFu) == static_cast<uint32_t>(stopBefore))
+            return {RunEnd::Target, executed};
+        if (observer) observer->Between(executed, m.Regs, m.Ports);
+        due += period;
+        for (auto now = Clock::now(); now < due; now = Clock::now()) {
+            if (terminated.load(std::memory_order_relaxed)) return {RunEnd::Stopped, executed};
+            std::this_thread::sleep_for(std::min<Clock::duration>(due - now, std::chrono::milliseconds(5)));
+        }
+    }
+}
+
+} // namespace
 
 TDebug::TDebug(machine::Machine& m, const std::vector<int32_t>& lineMap, const bool& stepMode,
                EndRunHandler endRun, QObject* parent)
@@ -22,7 +63,8 @@ void TDebug::Execute() {
     setup.Terminated = &terminated_;
     setup.Observer = observer_;
     setup.StopBefore = stopBefore_;
-    const RunResult r = RunMachine(machine_, setup);
+    const RunResult r = pace_ > 0 && !stepMode_ ? RunPaced(machine_, setup, pace_, terminated_)
+                                                : RunMachine(machine_, setup);
 
     std::unique_lock lock(mutex_);
     result_ = r;

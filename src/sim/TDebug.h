@@ -50,6 +50,9 @@ class TDebug final : public QThread {
     // an address at which the run ends before executing the instruction there.
     void SetObserver(RunObserver* observer) { observer_ = observer; }
     void SetStopBefore(int address) { stopBefore_ = address; }
+    // Before start(): 0 for full speed, else instructions per second, with the observer
+    // called after every instruction.
+    void SetPace(int perSecond) { pace_ = perSecond; }
 
     // STOP: the run ends after the instruction it is executing.
     void Terminate() { terminated_.store(true, std::memory_order_relaxed); }
@@ -77,6 +80,7 @@ class TDebug final : public QThread {
     EndRunHandler endRun_;
     RunObserver* observer_ = nullptr;
     int stopBefore_ = -1;
+    int pace_ = 0;
     std::atomic<bool> terminated_{false};
 
     // The hand-over, guarded by mutex_.

@@ -108,4 +108,100 @@ TEST(Session, DestroyedDuringARunStopsItWithoutAnEnd) {
     EXPECT_EQ(e.count, 0);
 }
 
+// The state after n instructions of the endless loop from its loaded state, by
+// executing them one at a time.
+machine::Machine Straight(const Session& s, uint64_t n) {
+    machine::Machine m = s.State();
+    m.Regs = {};
+    m.Regs[5] = 1;
+    m.Regs[7] = 0xFFFF;
+    m.Ports = {};
+    for (uint64_t i = 0; i < n; ++i)
+        machine::ExecuteInstruction(m);
+    return m;
+}
+
+TEST(Session, StepBackUndoesInstructionsAcrossRunsAndStepsButNotAGridEdit) {
+    Session s;
+    Ended e;
+    Watch(s, e);
+    LoadEndlessLoop(s);
+    ASSERT_TRUE(s.Start(Session::Kind::Run, {}));
+    ASSERT_TRUE(ServeUntil([&] { return s.Latest().Executed > 100000; }));
+    s.Stop();
+    ASSERT_TRUE(ServeUntil([&] { return e.count == 1; }));
+    ASSERT_TRUE(s.Start(Session::Kind::Step, {}));
+    ASSERT_TRUE(ServeUntil([&] { return e.count == 2; }));
+    const uint64_t total = s.HistoryCount();
+    ASSERT_GT(total, 100000u);
+    for (const uint64_t back : {uint64_t{1}, uint64_t{2}, uint64_t{3}}) {
+        ASSERT_TRUE(s.StepBack());
+        EXPECT_EQ(s.State().Regs, Straight(s, total - back).Regs);
+    }
+    EXPECT_EQ(s.Executed(), total - 3);
+    // A grid edit between runs: the next start begins a new history there.
+    s.MutableState().Regs[9] = 5;
+    ASSERT_TRUE(s.Start(Session::Kind::Step, {}));
+    ASSERT_TRUE(ServeUntil([&] { return e.count == 3; }));
+    EXPECT_TRUE(s.HistoryRestarted());
+    EXPECT_EQ(s.HistoryCount(), 1u);
+    EXPECT_TRUE(s.StepBack());
+    EXPECT_EQ(s.State().Regs[9], 5);
+    EXPECT_FALSE(s.StepBack());
+}
+
+// RDX P3; STX R8; BNX R7 back: R8 follows port 3.
+void LoadPortReader(Session& s) {
+    machine::Machine& m = s.MutableState();
+    m.CodeMemory.fill(machine::kErased);
+    m.CodeMemory[1] = 0xD3;
+    m.CodeMemory[2] = 0x58;
+    m.CodeMemory[3] = 0xC7;
+    m.Regs = {};
+    m.Regs[5] = 1;
+    m.Regs[7] = 0xFFFE;
+    s.Load({0, 1, 2, 3});
+}
+
+TEST(Session, AnInputReachesTheRunningProgramAndStepBackReplaysIt) {
+    Session s;
+    Ended e;
+    Watch(s, e);
+    LoadPortReader(s);
+    ASSERT_TRUE(s.Start(Session::Kind::Run, {}));
+    ASSERT_TRUE(ServeUntil([&] { return s.Latest().Executed > 50000; }));
+    s.Input(3, 77);
+    ASSERT_TRUE(ServeUntil([&] { return s.Latest().Regs[8] == 77; }));
+    s.Stop();
+    ASSERT_TRUE(ServeUntil([&] { return e.count == 1; }));
+    EXPECT_EQ(s.State().Ports[3], 77);
+    // Back before the input, the port and R8 are as they were; forward again without
+    // the input the program reads 0.
+    ASSERT_TRUE(s.RunBack({}));
+    EXPECT_EQ(s.HistoryCount(), 0u);
+    EXPECT_EQ(s.State().Ports[3], 0);
+    EXPECT_EQ(s.State().Regs[8], 0);
+    // An input between runs is set at once and kept by the history.
+    s.Input(3, 5);
+    EXPECT_EQ(s.State().Ports[3], 5);
+    ASSERT_TRUE(s.Start(Session::Kind::Step, {}));
+    ASSERT_TRUE(ServeUntil([&] { return e.count == 2; }));
+    EXPECT_FALSE(s.HistoryRestarted());
+    EXPECT_EQ(s.State().Regs[1], 5);
+}
+
+TEST(Session, APacedRunPublishesEveryInstructionAndStopsAtOnce) {
+    Session s;
+    Ended e;
+    Watch(s, e);
+    LoadEndlessLoop(s);
+    s.SetPace(1);
+    ASSERT_TRUE(s.Start(Session::Kind::Run, {}));
+    ASSERT_TRUE(ServeUntil([&] { return s.Latest().Executed == 1; }));
+    s.Stop();
+    ASSERT_TRUE(ServeUntil([&] { return e.count == 1; }, 2000));
+    EXPECT_EQ(e.result.end, RunEnd::Stopped);
+    EXPECT_EQ(e.result.executed, 1u);
+}
+
 } // namespace
