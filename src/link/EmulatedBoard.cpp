@@ -170,6 +170,12 @@ bool EmulatedBoard::CpuRunning() const {
     return running_;
 }
 
+void EmulatedBoard::SetPortInput(int port, uint16_t value) {
+    if (port < 0 || port > 15) return;
+    std::lock_guard<std::mutex> guard(mutex_);
+    cpu_.Ports[static_cast<size_t>(port)] = value;
+}
+
 void EmulatedBoard::PokeFlash(uint16_t address, uint8_t value) {
     std::lock_guard<std::mutex> guard(mutex_);
     cpu_.CodeMemory[address & 0xFFFu] = value;

@@ -51,6 +51,10 @@ class EmulatedBoard : public SerialLines {
     State Snapshot() const;
     bool CpuRunning() const;
 
+    // A device on the board writes a port: the CPU reads it from its next instruction
+    // on (the CPU runs in ticks, and this waits for the one in progress to end).
+    void SetPortInput(int port, uint16_t value);
+
     // Changes one flash byte behind the link's back, as a failing cell would.
     void PokeFlash(uint16_t address, uint8_t value);
 

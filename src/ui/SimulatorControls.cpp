@@ -29,11 +29,13 @@ SimulatorControls::SimulatorControls(QWidget* parent)
     RunButton1 = SpeedButton(tr("RUN"), "RunButton1", this);
     StepButton1 = SpeedButton(tr("STEP"), "StepButton1", this);
     StopButton1 = SpeedButton(tr("STOP"), "StopButton1", this);
+    StepBackButton1 = SpeedButton(tr("BACK"), "StepBackButton1", this);
+    StepBackButton1->setToolTip(tr("Step back: undo the last instruction (Shift+F8)"));
     StepButton1->setProperty("Tag", 1);
     RunButton1->setProperty("Tag", 0);
     // The simulator's buttons take no focus: a button disabled by its own press would
     // hand the focus on to a grid, where the next key would open a cell editor.
-    for (QToolButton* b : {RunButton1, StepButton1, StopButton1})
+    for (QToolButton* b : {RunButton1, StepButton1, StepBackButton1, StopButton1})
         b->setFocusPolicy(Qt::NoFocus);
     CompileButton1->setCheckable(true);
     EditButton1->setCheckable(true);
@@ -48,6 +50,7 @@ SimulatorControls::SimulatorControls(QWidget* parent)
     RunButton1->setEnabled(false);
     StepButton1->setEnabled(false);
     StopButton1->setEnabled(false);
+    StepBackButton1->setEnabled(false);
 
     auto* modeRow = new QHBoxLayout;
     modeRow->addWidget(CompileButton1, 4);
@@ -56,6 +59,7 @@ SimulatorControls::SimulatorControls(QWidget* parent)
     auto* runRow = new QHBoxLayout;
     runRow->addWidget(RunButton1);
     runRow->addWidget(StepButton1);
+    runRow->addWidget(StepBackButton1);
     runRow->addWidget(StopButton1);
     auto* groupLayout = new QVBoxLayout(this);
     groupLayout->addLayout(modeRow);

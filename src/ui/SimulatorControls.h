@@ -1,7 +1,7 @@
 #pragma once
 // GroupBox1, "Compile + Simulation": the two mode buttons (Compile, which reads
 // "Simulation" in simulation mode, and Edit mode), exactly one of them down, and the
-// simulator's RUN, STEP and STOP.
+// simulator's RUN, STEP, BACK (a step back through the history) and STOP.
 
 #include <QGroupBox>
 
@@ -20,6 +20,7 @@ class SimulatorControls : public QGroupBox {
     QToolButton* RunButton1;  // "Tag" 0
     QToolButton* StepButton1; // "Tag" 1
     QToolButton* StopButton1;
+    QToolButton* StepBackButton1;
 
   private:
     QButtonGroup* modeGroup_;

@@ -29,6 +29,8 @@
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QTimer>
+#include <QActionGroup>
+#include <QDockWidget>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -45,15 +47,18 @@
 #include "sim/TDebug.h"
 #include "ui/FileCommands.h"
 #include "ui/FindReplace.h"
+#include "ui/DevicePanel.h"
 #include "ui/HelpWindow.h"
 #include "ui/ListingModel.h"
 #include "ui/ListingView.h"
 #include "ui/MemoAdapter.h"
+#include "ui/MemoryView.h"
 #include "ui/Settings.h"
 #include "ui/SimulatorControls.h"
 #include "ui/SourceEditor.h"
 #include "ui/StateGrids.h"
 #include "ui/SyntaxHighlighter.h"
+#include "ui/Unit3.h"
 
 namespace ui {
 
@@ -83,6 +88,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), files_(this) {
     setObjectName("Form1");
     CreateControls();
     CreateMenus();
+    CreateDocks();
     FormCreate();
 }
 
@@ -168,6 +174,8 @@ void TForm1::CreateControls() {
     RunButton1 = controls->RunButton1;
     StepButton1 = controls->StepButton1;
     StopButton1 = controls->StopButton1;
+    StepBackButton1 = controls->StepBackButton1;
+    connect(StepBackButton1, &QToolButton::clicked, this, &TForm1::StepBack1Click);
     connect(CompileButton1, &QToolButton::clicked, this, &TForm1::Compile1Click);
     connect(EditButton1, &QToolButton::clicked, this, &TForm1::EditButton1Click);
     connect(RunButton1, &QToolButton::clicked, this, [this] { RunButton1Click(RunButton1); });
@@ -283,6 +291,28 @@ void TForm1::CreateMenus() {
     Project1->addSeparator();
     Reset1 = item(Project1, tr("Reset"), "Reset1", {}, &TForm1::Reset1Click);
     ResetAll1 = item(Project1, tr("Reset All"), "ResetAll1", {}, &TForm1::ResetAll1Click);
+    Project1->addSeparator();
+    // Time travel: back through everything executed since the last Compile, Reset or
+    // grid edit; and a run to the selected line.
+    StepBack1 = item(Project1, tr("Step Back"), "StepBack1", QKeySequence(Qt::SHIFT | Qt::Key_F8),
+                     &TForm1::StepBack1Click);
+    RunBack1 = item(Project1, tr("Run Back"), "RunBack1",
+                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F8), &TForm1::RunBack1Click);
+    RunToCursor1 = item(Project1, tr("Run to Cursor"), "RunToCursor1", QKeySequence(Qt::Key_F4),
+                        &TForm1::RunToCursor1Click);
+    Speed1 = Project1->addMenu(tr("Speed"));
+    Speed1->setObjectName("Speed1");
+    auto* speeds = new QActionGroup(this);
+    for (const int perSecond : {0, 1000, 500, 200, 100, 50, 20, 10, 5, 2, 1}) {
+        QAction* a = Speed1->addAction(perSecond == 0 ? tr("Full Speed")
+                                                      : tr("%n instruction(s) per second", nullptr,
+                                                           perSecond));
+        a->setCheckable(true);
+        a->setChecked(perSecond == 0);
+        a->setData(perSecond);
+        speeds->addAction(a);
+        connect(a, &QAction::triggered, this, [this, perSecond] { SetSpeed(perSecond); });
+    }
     connect(Project1, &QMenu::aboutToShow, this, [this] {
         Run1->setEnabled(RunButton1->isEnabled());
         Step1->setEnabled(StepButton1->isEnabled());
@@ -290,10 +320,14 @@ void TForm1::CreateMenus() {
         ToggleBreakpoint2->setEnabled(ListBox1->isVisible());
         Reset1->setEnabled(!runActive_);
         ResetAll1->setEnabled(!runActive_);
+        StepBack1->setEnabled(StepBackButton1->isEnabled());
+        RunBack1->setEnabled(StepBackButton1->isEnabled());
+        RunToCursor1->setEnabled(RunButton1->isEnabled() && ListBox1ItemIndex() >= 0);
     });
     connect(Project1, &QMenu::aboutToHide, this, [this] {
         // Shortcuts act whatever the menu showed; each checks its own state.
-        for (QAction* a : {Run1, Step1, Stop1, ToggleBreakpoint2, Reset1, ResetAll1})
+        for (QAction* a : {Run1, Step1, Stop1, ToggleBreakpoint2, Reset1, ResetAll1, StepBack1,
+                           RunBack1, RunToCursor1})
             a->setEnabled(true);
     });
 
@@ -585,6 +619,7 @@ void TForm1::EditButton1Click() {
     Memo1->show();
     RunButton1->setEnabled(false);
     StepButton1->setEnabled(false);
+    StepBackButton1->setEnabled(false);
     CompileButton1->setText(tr("Compile"));
     // The menu item is checkable for its check mark; the mark follows EditButton1 alone.
     Edit1Click();
@@ -672,7 +707,10 @@ void TForm1::Compile1Click() {
         RegGrid1->item(0, 1)->setText("0");
         SetListBox1ItemIndex(-1);
         SetExecuted(0);
+        memoryView_->Refresh();
+        UpdateMemoryMarks();
         ShowCurrentLine();
+        UpdateBackButtons();
         ListBox1->setFocus();
         return;
     }
@@ -744,8 +782,10 @@ void TForm1::ReadMachineState() {
 
 void TForm1::ShowCurrentLine() {
     // R0 holds the address of the last byte consumed; the next fetch is R0 + 1.
-    const int line = session_.LineAt(sim::Session::NextAddress(MachineState().Regs));
+    const uint32_t next = sim::Session::NextAddress(MachineState().Regs);
+    const int line = session_.LineAt(next);
     listing_->SetNextLine(line);
+    memoryView_->SetNextAddress(static_cast<int>(next & 0xFFFu));
     if (line < 0) return;
     SetListBox1ItemIndex(line < listing_->rowCount() ? line : -1);
 }
@@ -773,10 +813,14 @@ void TForm1::SetListBox1ItemIndex(int32_t index) {
 // Simulation
 
 void TForm1::RunButton1Click(QObject* Sender) {
+    StartRun(Sender != nullptr && Sender->property("Tag").toInt() == 1, -1);
+}
+
+void TForm1::StartRun(bool step, int stopBefore) {
     // RUN and STEP are disabled from here to EndRun; a second run never starts meanwhile.
     if (runActive_) return;
-    const bool step = Sender != nullptr && Sender->property("Tag").toInt() == 1;
     RunButton1->setEnabled(false);
+    StepBackButton1->setEnabled(false);
     StepButton1->setEnabled(false);
     CompileButton1->setEnabled(false);
     Compile1->setEnabled(false);
@@ -784,8 +828,11 @@ void TForm1::RunButton1Click(QObject* Sender) {
     grids_->BeginRun();
     runActive_ = true;
     // The breakpoint bits come from the listing's markers as they stand now.
-    session_.Start(step ? sim::Session::Kind::Step : sim::Session::Kind::Run, ListingLines());
+    session_.Start(step ? sim::Session::Kind::Step : sim::Session::Kind::Run, ListingLines(),
+                   stopBefore);
     if (!step) statusBar()->showMessage(tr("Running..."));
+    // At a chosen speed the display follows the run as closely as the screen can.
+    liveTimer_->setInterval(session_.Pace() > 0 ? std::clamp(1000 / session_.Pace(), 10, 40) : 40);
     liveTimer_->start();
     // EndRun comes through the event loop, never before this handler returns, so a run
     // that ends at once still leaves STOP disabled.
@@ -803,6 +850,7 @@ void TForm1::EndRun() {
     // the user's text for the next start. The values the run changed stand out.
     grids_->ShowKeepingEdits(MachineState().Regs, MachineState().Ports);
     grids_->MarkChanged();
+    devices_->ShowPorts(MachineState().Ports);
     // A run that ends after the window went back to Edit mode leaves RUN and STEP as
     // Edit mode set them: disabled until the next good Compile.
     const bool simulating = ListBox1->isVisibleTo(this);
@@ -812,6 +860,7 @@ void TForm1::EndRun() {
     CompileButton1->setEnabled(true);
     Compile1->setEnabled(true);
     ShowCurrentLine();
+    UpdateBackButtons();
 }
 
 void TForm1::ShowRunEnd(const sim::RunResult& r) {
@@ -872,8 +921,139 @@ void TForm1::ShowLiveState() {
     if (!runActive_) return;
     const sim::Snapshot s = session_.Latest();
     grids_->ShowKeepingEdits(s.Regs, s.Ports);
-    listing_->SetNextLine(session_.LineAt(sim::Session::NextAddress(s.Regs)));
+    const uint32_t next = sim::Session::NextAddress(s.Regs);
+    listing_->SetNextLine(session_.LineAt(next));
+    memoryView_->SetNextAddress(static_cast<int>(next & 0xFFFu));
+    devices_->ShowPorts(s.Ports);
     ShowCounter(session_.Executed() + s.Executed);
+}
+
+void TForm1::ShowBoardPorts() {
+    if (runActive_ || !devices_->isVisible()) return;
+    auto* connection = qobject_cast<TForm3*>(connection_.data());
+    if (connection == nullptr || !connection->Board().CpuRunning()) return;
+    devices_->ShowPorts(connection->Board().Snapshot().cpu.Ports);
+}
+
+void TForm1::DeviceInput(int port, uint16_t value) {
+    // The emulated board's CPU, while it runs, takes the panel's inputs; otherwise the
+    // simulator does: during a run between two instructions, else at once, shown in
+    // the port grid as a typed value would be.
+    if (auto* connection = qobject_cast<TForm3*>(connection_.data());
+        !runActive_ && connection != nullptr && connection->Board().CpuRunning()) {
+        connection->Board().SetPortInput(port, value);
+        return;
+    }
+    session_.Input(port, value);
+    if (!runActive_) {
+        grids_->ShowKeepingEdits(MachineState().Regs, MachineState().Ports);
+        devices_->ShowPorts(MachineState().Ports);
+    }
+}
+
+void TForm1::UpdateBackButtons() {
+    StepBackButton1->setEnabled(!runActive_ && ListBox1->isVisibleTo(this) &&
+                                session_.HistoryCount() > 0);
+}
+
+void TForm1::StepBack1Click() {
+    if (!StepBackButton1->isEnabled() || !session_.StepBack()) return;
+    ShowAfterTimeTravel(tr("One instruction undone"));
+}
+
+void TForm1::RunBack1Click() {
+    if (!StepBackButton1->isEnabled()) return;
+    const uint64_t from = session_.HistoryCount();
+    {
+        WaitCursor wait;
+        if (!session_.RunBack(ListingLines())) return;
+    }
+    const uint64_t undone = from - session_.HistoryCount();
+    ShowAfterTimeTravel(session_.HistoryCount() == 0
+                            ? tr("Back at the start of the history (%1 instructions undone)")
+                                  .arg(undone)
+                            : tr("Back at the previous breakpoint stop (%1 instructions undone)")
+                                  .arg(undone));
+}
+
+void TForm1::ShowAfterTimeTravel(const QString& message) {
+    grids_->BeginRun();
+    ShowMachineState();
+    devices_->ShowPorts(MachineState().Ports);
+    SetExecuted(session_.Executed());
+    ShowCurrentLine();
+    UpdateBackButtons();
+    statusBar()->showMessage(message);
+}
+
+void TForm1::RunToCursor1Click() {
+    if (!RunButton1->isEnabled()) return;
+    const int32_t row = ListBox1ItemIndex();
+    if (row < 0) return;
+    // A line with code has its address in hexadecimal from column 2 on.
+    const std::string& line = ListingLines()[static_cast<size_t>(row)];
+    bool ok = false;
+    const int address =
+        QString::fromLatin1(line.substr(1, 4)).trimmed().section(QLatin1Char(' '), 0, 0).toInt(&ok, 16);
+    if (!ok || line.size() <= 2 || line[1] == ' ' || address >= machine::kMemorySize) {
+        statusBar()->showMessage(tr("The selected line holds no instruction"));
+        return;
+    }
+    StartRun(false, address);
+}
+
+void TForm1::SetSpeed(int perSecond) {
+    session_.SetPace(std::clamp(perSecond, 0, 1000));
+    for (QAction* a : Speed1->actions())
+        a->setChecked(a->data().toInt() == session_.Pace());
+    AppSettings().setValue("simulator/speed", session_.Pace());
+}
+
+void TForm1::UpdateMemoryMarks() {
+    std::vector<bool> marks(machine::kMemorySize, false);
+    const std::vector<int32_t>& map = session_.LineMap();
+    const std::vector<std::string>& lines = ListingLines();
+    for (size_t a = 0; a < map.size() && a < marks.size(); ++a) {
+        const size_t line = static_cast<size_t>(map[a] & 0xFFFF);
+        marks[a] = line < lines.size() && sim::HasMarker(lines[line]) && line != 0;
+    }
+    memoryView_->SetBreakpoints(std::move(marks));
+}
+
+void TForm1::CreateDocks() {
+    // The memory view and the device panel: docks that can be shown and hidden from the
+    // View menu, where the last session left them.
+    memoryView_ = new MemoryView(this);
+    memoryView_->SetMemory(&MachineState().CodeMemory);
+    auto* memoryDock = new QDockWidget(tr("Memory"), this);
+    memoryDock->setObjectName("MemoryDock");
+    memoryDock->setWidget(memoryView_);
+    addDockWidget(Qt::BottomDockWidgetArea, memoryDock);
+    memoryDock->hide();
+    devices_ = new DevicePanel(this);
+    auto* devicesDock = new QDockWidget(tr("Devices"), this);
+    devicesDock->setObjectName("DevicesDock");
+    devicesDock->setWidget(devices_);
+    addDockWidget(Qt::RightDockWidgetArea, devicesDock);
+    devicesDock->hide();
+    connect(devices_, &DevicePanel::InputChanged, this, &TForm1::DeviceInput);
+    connect(listing_, &QAbstractItemModel::dataChanged, this, &TForm1::UpdateMemoryMarks);
+    connect(listing_, &QAbstractItemModel::modelReset, this, &TForm1::UpdateMemoryMarks);
+
+    View1->addSeparator();
+    ShowMemory1 = memoryDock->toggleViewAction();
+    ShowMemory1->setObjectName("ShowMemory1");
+    ShowMemory1->setText(tr("Memory"));
+    View1->addAction(ShowMemory1);
+    ShowDevices1 = devicesDock->toggleViewAction();
+    ShowDevices1->setObjectName("ShowDevices1");
+    ShowDevices1->setText(tr("Devices"));
+    View1->addAction(ShowDevices1);
+
+    boardTimer_ = new QTimer(this);
+    boardTimer_->setInterval(40);
+    connect(boardTimer_, &QTimer::timeout, this, &TForm1::ShowBoardPorts);
+    boardTimer_->start();
 }
 
 void TForm1::SetExecuted(uint64_t count) {
@@ -892,6 +1072,8 @@ void TForm1::Reset1Click() {
     if (runActive_) return;
     SetRegister(0, 0);
     SetExecuted(0);
+    session_.BeginHistory();
+    UpdateBackButtons();
     ShowCurrentLine();
     statusBar()->showMessage(tr("Reset: the next run starts at address 1"));
 }
@@ -901,7 +1083,10 @@ void TForm1::ResetAll1Click() {
     Mach().Regs.fill(0);
     Mach().Ports.fill(0);
     SetExecuted(0);
+    session_.BeginHistory();
+    UpdateBackButtons();
     ShowMachineState();
+    devices_->ShowPorts(MachineState().Ports);
     ShowCurrentLine();
     statusBar()->showMessage(tr("Reset all: registers and ports are 0"));
 }
@@ -1116,6 +1301,7 @@ void TForm1::RestoreSettings() {
         restoreState(settings.value("window/state").toByteArray());
     if (const int zoom = settings.value("view/zoom", 0).toInt(); zoom != 0) SetZoom(zoom);
     grids_->RestoreFormats();
+    SetSpeed(settings.value("simulator/speed", 0).toInt());
 }
 
 void TForm1::AddRecent(const QString& path) {

@@ -37,7 +37,9 @@ struct RunResult;
 
 namespace ui {
 
+class DevicePanel;
 class FindReplaceDialog;
+class MemoryView;
 class StateGrids;
 class SyntaxHighlighter;
 class HelpWindow;
@@ -109,6 +111,7 @@ class TForm1 : public QMainWindow {
     QToolButton* RunButton1;
     QToolButton* StepButton1;
     QToolButton* StopButton1;
+    QToolButton* StepBackButton1;
     QLabel* Label2;
     QLabel* Label3;
     QTableWidget* RegGrid1;
@@ -140,6 +143,12 @@ class TForm1 : public QMainWindow {
     QAction* ToggleBreakpoint2; // F9: the marker of the selected listing line
     QAction* Reset1;            // R0 := 0
     QAction* ResetAll1;         // every register and port := 0
+    QAction* StepBack1;         // Shift+F8: undo the last instruction
+    QAction* RunBack1;          // Ctrl+Shift+F8: back to the previous breakpoint stop
+    QAction* RunToCursor1;      // F4: run until the selected line is next
+    QMenu* Speed1;              // full speed or 1 to 1000 instructions per second
+    QAction* ShowMemory1;       // the memory view's dock
+    QAction* ShowDevices1;      // the device panel's dock
     QAction* Connect1;
     QMenu* Help1;
     QAction* AssemblerHelpF11;
@@ -180,6 +189,12 @@ class TForm1 : public QMainWindow {
     void Stop1Click();
     void Reset1Click();
     void ResetAll1Click();
+    void StepBack1Click();
+    void RunBack1Click();
+    void RunToCursor1Click();
+    // The speed of the next runs: 0 for full speed, else instructions per second.
+    void SetSpeed(int perSecond);
+    int Speed() const { return session_.Pace(); }
     void FindNext1Click();
     void FindPrevious1Click();
     void ToggleComment1Click();
@@ -243,8 +258,19 @@ class TForm1 : public QMainWindow {
     void EndRun();
     // The machine of the session, for the UI thread between runs.
     machine::Machine& Mach() { return session_.MutableState(); }
+    // Starts a run or a step; stopBefore as for the session.
+    void StartRun(bool step, int stopBefore);
     // The active run's latest snapshot in the grids, the listing and the counter.
     void ShowLiveState();
+    // The emulated board's ports on the device panel while its CPU runs.
+    void ShowBoardPorts();
+    void DeviceInput(int port, uint16_t value);
+    // BACK and the history commands enabled while there is something to undo.
+    void UpdateBackButtons();
+    void ShowAfterTimeTravel(const QString& message);
+    // The memory view's breakpoint marks from the listing's markers.
+    void UpdateMemoryMarks();
+    void CreateDocks();
     void ShowCounter(uint64_t count);
     // Why the run ended, in the status bar.
     void ShowRunEnd(const sim::RunResult& r);
@@ -258,6 +284,9 @@ class TForm1 : public QMainWindow {
     QLabel* caretLabel_;
     QLabel* counterLabel_;
     QTimer* liveTimer_;
+    QTimer* boardTimer_;
+    MemoryView* memoryView_;
+    DevicePanel* devices_;
     QString caption_;
     int zoom_ = 0;
     ListingModel* listing_;
