@@ -4,15 +4,18 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "asm/Assembler.h"
 #include "asm/SourceText.h"
 #include "machine/FileIo.h"
 #include "sim/Breakpoints.h"
 #include "sim/History.h"
+#include "sim/RunFeed.h"
 #include "sim/RunLoop.h"
 
 namespace {
@@ -78,6 +81,45 @@ void BM_RunRecordingOn(benchmark::State& state) {
     RunWithHistory(state, true);
 }
 
+// The whole of what the workbench's run does between instructions: the history's
+// checkpoints, the look for handed-over inputs and the published snapshot, with a
+// reader taking the snapshot 25 times a second as the window does.
+void BM_RunPublishing(benchmark::State& state) {
+    Program& p = TheProgram();
+    if (!p.ok) {
+        state.SkipWithError("loop.s did not assemble");
+        return;
+    }
+    std::atomic<bool> terminated{false};
+    sim::History history;
+    sim::RunFeed feed(history);
+    sim::RunSetup setup;
+    setup.Terminated = &terminated;
+    setup.LineMap = p.a.LineMap;
+    setup.Observer = &feed;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        while (!done.load()) {
+            benchmark::DoNotOptimize(feed.Latest());
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        }
+    });
+    uint64_t executed = 0;
+    for (auto _ : state) {
+        p.Reset(1000);
+        history.Begin(p.m);
+        feed.BeginRun(p.m.Regs, p.m.Ports);
+        const sim::RunResult r = sim::RunMachine(p.m, setup);
+        history.Ran(r, p.m);
+        executed += r.executed;
+        benchmark::DoNotOptimize(p.m.Regs);
+    }
+    done = true;
+    reader.join();
+    state.counters["instructions/s"] =
+        benchmark::Counter(static_cast<double>(executed), benchmark::Counter::kIsRate);
+}
+
 // A history of one run of count instructions, made once per count.
 const sim::History& HistoryOf(uint64_t count) {
     static std::map<uint64_t, std::unique_ptr<sim::History>> made;
@@ -138,6 +180,7 @@ void BM_PreviousBreakpointStop(benchmark::State& state) {
 
 BENCHMARK(BM_RunRecordingOff)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_RunRecordingOn)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_RunPublishing)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_StepBack)
     ->Unit(benchmark::kMillisecond)
     ->Args({1, 0})

@@ -48,16 +48,17 @@ enum class ChunkEnd : uint8_t { Done, Halt, Breakpoint, Target };
 #define BRIMSEL_ROW(h)                                                                             \
     BRIMSEL_CELL(h, 0)                                                                             \
     BRIMSEL_CELL(h, 1)                                                                             \
-    BRIMSEL_CELL(h, 2) BRIMSEL_CELL(h, 3) BRIMSEL_CELL(h, 4) BRIMSEL_CELL(h, 5) BRIMSEL_CELL(h, 6) \
-        BRIMSEL_CELL(h, 7) BRIMSEL_CELL(h, 8) BRIMSEL_CELL(h, 9) BRIMSEL_CELL(h, A)                \
-            BRIMSEL_CELL(h, B) BRIMSEL_CELL(h, C) BRIMSEL_CELL(h, D) BRIMSEL_CELL(h, E)            \
-                BRIMSEL_CELL(h, F)
+    BRIMSEL_CELL(h, 2)                                                                             \
+    BRIMSEL_CELL(h, 3) BRIMSEL_CELL(h, 4) BRIMSEL_CELL(h, 5) BRIMSEL_CELL(h, 6) BRIMSEL_CELL(h, 7) \
+        BRIMSEL_CELL(h, 8) BRIMSEL_CELL(h, 9) BRIMSEL_CELL(h, A) BRIMSEL_CELL(h, B)                \
+            BRIMSEL_CELL(h, C) BRIMSEL_CELL(h, D) BRIMSEL_CELL(h, E) BRIMSEL_CELL(h, F)
 #define BRIMSEL_ALL                                                                                \
     BRIMSEL_ROW(0)                                                                                 \
     BRIMSEL_ROW(1)                                                                                 \
-    BRIMSEL_ROW(2) BRIMSEL_ROW(3) BRIMSEL_ROW(4) BRIMSEL_ROW(5) BRIMSEL_ROW(6) BRIMSEL_ROW(7)      \
-        BRIMSEL_ROW(8) BRIMSEL_ROW(9) BRIMSEL_ROW(A) BRIMSEL_ROW(B) BRIMSEL_ROW(C) BRIMSEL_ROW(D)  \
-            BRIMSEL_ROW(E) BRIMSEL_ROW(F)
+    BRIMSEL_ROW(2)                                                                                 \
+    BRIMSEL_ROW(3) BRIMSEL_ROW(4) BRIMSEL_ROW(5) BRIMSEL_ROW(6) BRIMSEL_ROW(7) BRIMSEL_ROW(8)      \
+        BRIMSEL_ROW(9) BRIMSEL_ROW(A) BRIMSEL_ROW(B) BRIMSEL_ROW(C) BRIMSEL_ROW(D) BRIMSEL_ROW(E)  \
+            BRIMSEL_ROW(F)
 
 #define BRIMSEL_CELL(h, l) &&op_##h##l,
     static const void* const kByByte[256] = {BRIMSEL_ALL};

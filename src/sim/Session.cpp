@@ -41,15 +41,11 @@ bool Session::Start(Kind kind, const std::vector<std::string>& listing, int stop
     stepMode_ = kind == Kind::Step;
     restarted_ = machine_.Regs != historyRegs_ || machine_.Ports != historyPorts_;
     if (restarted_) BeginHistory();
-    historyBase_ = history_.Count();
-    {
-        const std::lock_guard lock(published_);
-        snapshot_ = {machine_.Regs, machine_.Ports, 0};
-    }
+    feed_.BeginRun(machine_.Regs, machine_.Ports);
     active_ = true;
     worker_ = std::make_unique<TDebug>(machine_, lineMap_, stepMode_,
                                        [this](const RunResult& r) { EndRun(r); });
-    worker_->SetObserver(this);
+    worker_->SetObserver(&feed_);
     worker_->SetStopBefore(stopBefore);
     worker_->SetPace(pace_);
     worker_->start();
@@ -68,18 +64,7 @@ void Session::StopAndWait() {
 
 Snapshot Session::Latest() const {
     if (!active_) return {machine_.Regs, machine_.Ports, 0};
-    const std::lock_guard lock(published_);
-    return snapshot_;
-}
-
-void Session::TakeInputs(machine::Registers& ports, uint64_t executed) {
-    const std::lock_guard lock(inputsLock_);
-    for (const auto& [port, value] : inputs_) {
-        ports[static_cast<size_t>(port)] = value;
-        history_.RecordInput(port, value, historyBase_ + executed);
-    }
-    inputs_.clear();
-    inputsPending_.store(false, std::memory_order_relaxed);
+    return feed_.Latest();
 }
 
 void Session::Input(int port, uint16_t value) {
@@ -90,9 +75,7 @@ void Session::Input(int port, uint16_t value) {
         NoteHistoryEnd();
         return;
     }
-    const std::lock_guard lock(inputsLock_);
-    inputs_.emplace_back(port, value);
-    inputsPending_.store(true, std::memory_order_release);
+    feed_.HandOver(port, value);
 }
 
 bool Session::StepBack() {
@@ -117,26 +100,13 @@ bool Session::RunBack(const std::vector<std::string>& listing) {
     return true;
 }
 
-void Session::Between(uint64_t executed, const machine::Registers& regs,
-                      machine::Registers& ports) {
-    history_.Between(historyBase_ + executed, regs, ports);
-    if (inputsPending_.load(std::memory_order_acquire)) TakeInputs(ports, executed);
-    // A reader holding the lock is copying the last snapshot: this one is skipped, the
-    // next comes a few microseconds later.
-    if (const std::unique_lock lock(published_, std::try_to_lock); lock.owns_lock())
-        snapshot_ = {regs, ports, executed};
-}
-
 void Session::EndRun(const RunResult& r) {
     // The run's thread waits while this runs: the machine is settled.
     active_ = false;
     executed_ += r.executed;
     history_.Ran(r, machine_);
     // Inputs that came after the run's last hand-over are taken now, between runs.
-    if (inputsPending_.load(std::memory_order_acquire)) {
-        historyBase_ = history_.Count();
-        TakeInputs(machine_.Ports, 0);
-    }
+    if (feed_.InputsPending()) feed_.TakeInputs(machine_.Ports);
     NoteHistoryEnd();
     const Snapshot final{machine_.Regs, machine_.Ports, r.executed};
     emit RunEnded(r, final);

@@ -15,21 +15,14 @@
 
 #include "machine/Machine.h"
 #include "sim/History.h"
+#include "sim/RunFeed.h"
 #include "sim/RunLoop.h"
 
 namespace sim {
 
 class TDebug;
 
-// The registers and ports between two instructions of a run, with the count of
-// instructions the run had executed there.
-struct Snapshot {
-    machine::Registers Regs{};
-    machine::Registers Ports{};
-    uint64_t Executed = 0;
-};
-
-class Session final : public QObject, private RunObserver {
+class Session final : public QObject {
     Q_OBJECT
 
   public:
@@ -110,12 +103,7 @@ class Session final : public QObject, private RunObserver {
     void RunEnded(const sim::RunResult& result, const sim::Snapshot& final);
 
   private:
-    void Between(uint64_t executed, const machine::Registers& regs,
-                 machine::Registers& ports) override;
     void EndRun(const RunResult& r);
-    // Inputs handed over but not yet taken, into ports at the history's count plus
-    // executed; the run's thread during a run, the UI thread between runs.
-    void TakeInputs(machine::Registers& ports, uint64_t executed);
     void NoteHistoryEnd();
 
     machine::Machine machine_;
@@ -125,20 +113,11 @@ class Session final : public QObject, private RunObserver {
     uint64_t executed_ = 0;
     int pace_ = 0;
 
-    // The history; during a run only the run's thread touches it.
+    // The history; during a run only the run's thread touches it, through feed_.
     History history_;
-    uint64_t historyBase_ = 0; // history_.Count() at the run's start
     machine::Registers historyRegs_{}, historyPorts_{}; // the state at the history's end
     bool restarted_ = false;
-
-    // Inputs handed over to the run, guarded by inputsLock_.
-    std::mutex inputsLock_;
-    std::vector<std::pair<int, uint16_t>> inputs_;
-    std::atomic<bool> inputsPending_{false};
-
-    // The latest snapshot of the active run, written by the run's thread.
-    mutable std::mutex published_;
-    Snapshot snapshot_;
+    RunFeed feed_{history_};
 
     // Declared after the data the run works on, so that it is joined before they go.
     std::unique_ptr<TDebug> worker_;

@@ -40,7 +40,8 @@ RunResult RunPaced(machine::Machine& m, RunSetup setup, int perSecond,
         due += period;
         for (auto now = Clock::now(); now < due; now = Clock::now()) {
             if (terminated.load(std::memory_order_relaxed)) return {RunEnd::Stopped, executed};
-            std::this_thread::sleep_for(std::min<Clock::duration>(due - now, std::chrono::milliseconds(5)));
+            std::this_thread::sleep_for(
+                std::min<Clock::duration>(due - now, std::chrono::milliseconds(5)));
         }
     }
 }

@@ -2,10 +2,12 @@
 
 #include <QAbstractItemDelegate>
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -29,8 +31,6 @@
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QTimer>
-#include <QActionGroup>
-#include <QDockWidget>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -45,9 +45,9 @@
 #include "machine/IntelHex.h"
 #include "sim/Breakpoints.h"
 #include "sim/TDebug.h"
+#include "ui/DevicePanel.h"
 #include "ui/FileCommands.h"
 #include "ui/FindReplace.h"
-#include "ui/DevicePanel.h"
 #include "ui/HelpWindow.h"
 #include "ui/ListingModel.h"
 #include "ui/ListingView.h"
@@ -304,9 +304,9 @@ void TForm1::CreateMenus() {
     Speed1->setObjectName("Speed1");
     auto* speeds = new QActionGroup(this);
     for (const int perSecond : {0, 1000, 500, 200, 100, 50, 20, 10, 5, 2, 1}) {
-        QAction* a = Speed1->addAction(perSecond == 0 ? tr("Full Speed")
-                                                      : tr("%n instruction(s) per second", nullptr,
-                                                           perSecond));
+        QAction* a = Speed1->addAction(
+            perSecond == 0 ? tr("Full Speed")
+                           : tr("%n instruction(s) per second", nullptr, perSecond));
         a->setCheckable(true);
         a->setChecked(perSecond == 0);
         a->setData(perSecond);
@@ -969,11 +969,10 @@ void TForm1::RunBack1Click() {
         if (!session_.RunBack(ListingLines())) return;
     }
     const uint64_t undone = from - session_.HistoryCount();
-    ShowAfterTimeTravel(session_.HistoryCount() == 0
-                            ? tr("Back at the start of the history (%1 instructions undone)")
-                                  .arg(undone)
-                            : tr("Back at the previous breakpoint stop (%1 instructions undone)")
-                                  .arg(undone));
+    ShowAfterTimeTravel(
+        session_.HistoryCount() == 0
+            ? tr("Back at the start of the history (%1 instructions undone)").arg(undone)
+            : tr("Back at the previous breakpoint stop (%1 instructions undone)").arg(undone));
 }
 
 void TForm1::ShowAfterTimeTravel(const QString& message) {
@@ -993,8 +992,10 @@ void TForm1::RunToCursor1Click() {
     // A line with code has its address in hexadecimal from column 2 on.
     const std::string& line = ListingLines()[static_cast<size_t>(row)];
     bool ok = false;
-    const int address =
-        QString::fromLatin1(line.substr(1, 4)).trimmed().section(QLatin1Char(' '), 0, 0).toInt(&ok, 16);
+    const int address = QString::fromLatin1(line.substr(1, 4))
+                            .trimmed()
+                            .section(QLatin1Char(' '), 0, 0)
+                            .toInt(&ok, 16);
     if (!ok || line.size() <= 2 || line[1] == ' ' || address >= machine::kMemorySize) {
         statusBar()->showMessage(tr("The selected line holds no instruction"));
         return;
