@@ -46,6 +46,18 @@ std::string_view ScanWord(std::string_view line, size_t& p);
 // Writes text over line from 1-based column on; the line never grows.
 void OverlayText(std::string_view text, std::string& line, int column);
 
+// The name field and the statement word of a statement (a line cut just after its
+// first ";"), as AssembleLine reads them.
+struct StatementHead {
+    std::string_view name; // the word from column 1 as written; empty without one
+    bool label = false;    // the name is followed by ":"
+    std::string_view word; // the statement word as written; empty when the line has none
+    size_t pos = 1;        // 1-based, just after the statement word
+};
+StatementHead ReadStatementHead(std::string_view text);
+// The code of a statement word written in any case, or stNone.
+int StatementCodeOf(std::string_view word);
+
 class Assembler {
   public:
     Symbols SymbolTable;
@@ -76,6 +88,38 @@ class Assembler {
     bool EvalOperand(std::string_view word, int32_t& value);
     bool DefineEqu(std::string_view name, std::string_view word);
     bool LookupMnemonic(std::string_view word, int& code);
+
+    // The values of a DB list from 1-based position p, as the current pass evaluates
+    // them: a value as long as a character follows the one just after the previous
+    // word, up to the first word that does not evaluate. Calls f(word, value) for each
+    // and returns how many there were.
+    template <class F> int ReadDataList(std::string_view text, size_t p, F&& f) {
+        int count = 0;
+        while (p < text.size()) {
+            const std::string_view word = ScanSymbol(text, p);
+            int32_t value = 0;
+            if (!EvalOperand(word, value)) break;
+            f(word, value);
+            ++count;
+        }
+        return count;
+    }
+    // The terms of an LDX value from 1-based position p: the first word, then each word
+    // that follows a "+" or "-" with no blank ("+" separates, "-" signs the term).
+    // Calls f(word, value) for each; false, with ErrorCode set, at a term that does not
+    // evaluate.
+    template <class F> bool ReadValueTerms(std::string_view text, size_t& p, F&& f) {
+        int32_t value = 0;
+        std::string_view word = ScanSymbol(text, p);
+        if (!EvalOperand(word, value)) return false;
+        f(word, value);
+        while (p < text.size() && (text[p - 1] == '+' || text[p - 1] == '-')) {
+            word = ScanSymbol(text, p);
+            if (!EvalOperand(word, value)) return false;
+            f(word, value);
+        }
+        return true;
+    }
     bool AssembleLine(machine::Machine& m, std::string_view text, int& code);
     // One pass over a list of lines; recursive for INCLUDE.
     bool AssembleLines(machine::Machine& m, const SourceLines& lines, bool topLevel);
