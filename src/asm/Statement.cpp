@@ -117,13 +117,17 @@ StatementHead ReadStatementHead(std::string_view text) {
 
 bool Assembler::AssembleLine(machine::Machine& m, std::string_view text, int& code) {
     code = stNone;
+    // In pass 2 the operand words are kept with their values for the warnings.
+    const bool keep = FinalPass && CollectWarnings;
+    if (keep) words_.clear();
     // Names are used as written: the name table folds the case itself.
     const StatementHead head = ReadStatementHead(text);
     const std::string_view name = head.name;
     if (head.label) {
         if (FinalPass) {
             SymbolTable.Add(name, m.CodeSize);
-        } else if (!SymbolTable.AddNew(name, m.CodeSize)) {
+        } else if (!SymbolTable.AddNew(name, m.CodeSize,
+                                       DefinitionTag(statement_, Definition::Label))) {
             ErrorCode = errDoubleDef;
             return false;
         }
@@ -139,11 +143,15 @@ bool Assembler::AssembleLine(machine::Machine& m, std::string_view text, int& co
     switch (code) {
     case stINCLUDE: IncludePos = p; return true;
     case stMLT: Place(m, 0xF3); return true;
-    case stDB:
-        ReadDataList(text, p, [&m](std::string_view, int32_t v) {
+    case stDB: {
+        const std::string_view end = ReadDataList(text, p, [&](std::string_view word, int32_t v) {
             Place(m, static_cast<uint32_t>(v) & 0xFFu);
+            if (keep) words_.push_back({word, v, lastTag_});
         });
+        // Pass 1 takes every word but "-" as a value.
+        shortList_ = !end.empty() && end != "-";
         return true;
+    }
     case stORG:
         if (m.CodeSize != 0) {
             ErrorCode = errPhase;
@@ -157,13 +165,15 @@ bool Assembler::AssembleLine(machine::Machine& m, std::string_view text, int& co
     const std::string_view first = ScanSymbol(text, p);
     int32_t operand = 0;
     if (!EvalOperand(first, operand)) return false;
+    if (keep) words_.push_back({first, operand, lastTag_});
 
     if (code == stEQU && !name.empty()) return DefineEqu(name, first);
 
     if (code == stLDX) {
         uint32_t sum = 0;
-        if (!ReadValueTerms(text, p, [&sum](std::string_view, int32_t term) {
+        if (!ReadValueTerms(text, p, [&](std::string_view word, int32_t term) {
                 sum += static_cast<uint32_t>(term);
+                if (keep) words_.push_back({word, term, lastTag_});
             }))
             return false;
         Place(m, static_cast<uint32_t>(operand) & 0xFFu); // not cut to 4 bits

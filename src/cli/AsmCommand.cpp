@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "asm/Assembler.h"
-#include "asm/Warnings.h"
 #include "cli/Commands.h"
 #include "cli/SourceLoad.h"
 #include "machine/FileIo.h"
@@ -67,7 +66,7 @@ int AsmCommand(const Args& args) {
     if (ReportCompileFailure(source, loaded.path, r)) return 1;
     // Standard error is unbuffered: the warnings go out in one write, not one per line.
     std::string warnings;
-    for (const assembler::Warning& w : assembler::FindWarnings(loaded.Lines(), loaded.path, m, a))
+    for (const assembler::Warning& w : r.warnings)
         warnings.append(DisplayName(w.file, source, loaded.path))
             .append(":")
             .append(std::to_string(w.line + 1))

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "AsmHarness.h"
-#include "asm/Warnings.h"
 #include "machine/FileIo.h"
 #include "machine/IntelHex.h"
 
@@ -24,8 +23,7 @@ std::string WarningsOf(const std::string& source, const std::string& file = "/no
     EXPECT_NE(x.r.outcome, assembler::CompileResult::Outcome::AsmError)
         << source << ": " << x.r.message;
     std::string out;
-    for (const assembler::Warning& w :
-         assembler::FindWarnings(assembler::SplitSourceLines(source), file, x.m, x.a)) {
+    for (const assembler::Warning& w : x.r.warnings) {
         if (!out.empty()) out += '\n';
         out += std::to_string(w.line + 1) + ": " + w.message;
     }
@@ -111,8 +109,8 @@ TEST(Warnings, StartAndEndOfMemory) {
                    "address 0; begin the program with ORG"},
         // A statement's own warnings come before the one about where it lies.
         {" ADX 21\n MLT", "1: register operand 21 is outside 0-15 (value 21, taken as R5)\n"
-                           "1: the first run starts at address 1 and never executes this "
-                           "statement at address 0; begin the program with ORG"},
+                          "1: the first run starts at address 1 and never executes this "
+                          "statement at address 0; begin the program with ORG"},
     });
     std::string big = " ORG\n";
     for (int i = 0; i < 1364; ++i)
@@ -132,8 +130,7 @@ TEST(Warnings, IncludedFileNamesItsLine) {
     const std::string main = (dir / "main.s").string();
     const std::string source = " ORG\n ADX 1\n INCLUDE defs.s\n DB 256";
     asmtest::Assembled x = asmtest::Assemble(source, main);
-    const std::vector<assembler::Warning> w =
-        assembler::FindWarnings(assembler::SplitSourceLines(source), main, x.m, x.a);
+    const std::vector<assembler::Warning>& w = x.r.warnings;
     ASSERT_EQ(w.size(), 2u);
     EXPECT_EQ(w[0].file, (dir / "defs.s").string());
     EXPECT_EQ(w[0].line, 2);
@@ -158,8 +155,7 @@ TEST(Warnings, NestedAndMissingIncludes) {
     asmtest::Assembled x = asmtest::Assemble(source, main);
     ASSERT_EQ(x.r.outcome, assembler::CompileResult::Outcome::Assembled) << x.r.message;
     std::string out;
-    for (const assembler::Warning& w :
-         assembler::FindWarnings(assembler::SplitSourceLines(source), main, x.m, x.a))
+    for (const assembler::Warning& w : x.r.warnings)
         out += fs::path(w.file).filename().string() + ":" + std::to_string(w.line + 1) + " (" +
                std::to_string(w.topLine + 1) + "): " + w.message + "\n";
     EXPECT_EQ(out, "outer.s:1 (3): register operand 16 is outside 0-15 (value 16, taken as R0)\n"
@@ -168,23 +164,24 @@ TEST(Warnings, NestedAndMissingIncludes) {
     fs::remove_all(dir);
 }
 
-// Finding warnings leaves the image, the listing, the HEX text and the tables as they were.
+// Looking for warnings leaves the image, the listing, the HEX text and the tables as a
+// Compile without them makes them.
 TEST(Warnings, ChangeNothing) {
     const std::string source = "LOOP: LDX A,70000\n DB 300\n BNX LOOP\n ADX 99";
     asmtest::Assembled x = asmtest::Assemble(source);
-    asmtest::Assembled y = asmtest::Assemble(source);
-    x.a.ErrorCode = assembler::errPhase;
-    const auto w =
-        assembler::FindWarnings(assembler::SplitSourceLines(source), "/nonexistent/t.s", x.m, x.a);
-    EXPECT_EQ(w.size(), 5u);
+    asmtest::Assembled y;
+    y.a.CollectWarnings = false;
+    y.r = assembler::Compile(y.m, y.a, assembler::SplitSourceLines(source), "/nonexistent/t.s",
+                             false);
+    EXPECT_EQ(x.r.warnings.size(), 5u);
+    EXPECT_TRUE(y.r.warnings.empty());
+    EXPECT_EQ(x.r.outcome, y.r.outcome);
     EXPECT_EQ(x.m.CodeMemory, y.m.CodeMemory);
     EXPECT_EQ(x.m.CodeSize, y.m.CodeSize);
     EXPECT_EQ(x.a.Listing, y.a.Listing);
     EXPECT_EQ(x.a.LineMap, y.a.LineMap);
     EXPECT_EQ(machine::HexImageText(x.m), machine::HexImageText(y.m));
     EXPECT_EQ(x.a.SymbolTable.Count(), y.a.SymbolTable.Count());
-    EXPECT_EQ(x.a.ErrorCode, assembler::errPhase);
-    EXPECT_TRUE(x.a.FinalPass);
 }
 
 } // namespace
