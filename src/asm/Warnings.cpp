@@ -12,10 +12,15 @@ namespace {
 
 constexpr int32_t kKindBits = 2;
 
-std::string HexByte(uint32_t v) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02XH", v & 0xFFu);
-    return (buf[0] >= 'A' ? "0" : "") + std::string(buf);
+// A message made in one piece, without the partial strings of a concatenation.
+template <class... Args> std::string Format(const char* format, Args... args) {
+    char buf[160];
+    const int n = std::snprintf(buf, sizeof buf, format, args...);
+    if (n < 0) return {};
+    if (static_cast<size_t>(n) < sizeof buf) return std::string(buf, static_cast<size_t>(n));
+    std::string s(static_cast<size_t>(n), '\0');
+    std::snprintf(s.data(), s.size() + 1, format, args...);
+    return s;
 }
 
 Definition KindOf(int32_t tag) {
@@ -64,24 +69,20 @@ void WarningChecks::CheckRegister(const PlacedStatement& s, const CheckedWord& w
     const char* kind = s.code >= 13 ? "port" : "register";
     if (w.tag != kNoTag && KindOf(w.tag) == Definition::Label) {
         Add(s, known,
-            std::string(kind) + " operand " + UpperCase(w.word) + " is a label (value " +
-                std::to_string(v) + ")");
+            Format("%s operand %s is a label (value %d)", kind, UpperCase(w.word).c_str(), v));
         return;
     }
     const bool named = (v >= 0x10000 && v <= 0x1000F) || (v >= 0x20000 && v <= 0x2000F);
     if ((v >= 0 && v <= 15) || named) return;
-    std::string taken;
-    if (s.code == stLDX) {
-        taken = "its low 8 bits make the first byte " + HexByte(static_cast<uint32_t>(v));
-    } else {
-        char reg[8];
-        std::snprintf(reg, sizeof reg, "%c%X", s.code >= 13 ? 'P' : 'R',
-                      static_cast<unsigned>(v) & 15u);
-        taken = std::string("taken as ") + reg;
-    }
+    const unsigned low = static_cast<unsigned>(v);
+    // A hex byte that begins with a letter gets a leading 0, as the source writes it.
+    const std::string taken = s.code == stLDX
+                                  ? Format("its low 8 bits make the first byte %s%02XH",
+                                           (low & 0xFFu) >= 0xA0u ? "0" : "", low & 0xFFu)
+                                  : Format("taken as %c%X", s.code >= 13 ? 'P' : 'R', low & 15u);
     Add(s, known,
-        std::string(kind) + " operand " + UpperCase(w.word) + " is outside 0-15 (value " +
-            std::to_string(v) + ", " + taken + ")");
+        Format("%s operand %s is outside 0-15 (value %d, %s)", kind, UpperCase(w.word).c_str(), v,
+               taken.c_str()));
 }
 
 void WarningChecks::CheckValue(const PlacedStatement& s, std::span<const CheckedWord> terms) {
@@ -95,8 +96,8 @@ void WarningChecks::CheckValue(const PlacedStatement& s, std::span<const Checked
     }
     if (known.never || (sum >= -32768 && sum <= 65535)) return;
     Add(s, known,
-        "LDX value " + std::to_string(sum) + " is cut to 16 bits (stored as " +
-            std::to_string(static_cast<uint64_t>(sum) & 0xFFFFu) + ")");
+        Format("LDX value %lld is cut to 16 bits (stored as %llu)", static_cast<long long>(sum),
+               static_cast<unsigned long long>(static_cast<uint64_t>(sum) & 0xFFFFu)));
 }
 
 void WarningChecks::Check(const PlacedStatement& s, std::span<const CheckedWord> words) {
@@ -107,8 +108,8 @@ void WarningChecks::Check(const PlacedStatement& s, std::span<const CheckedWord>
         for (const CheckedWord& w : words)
             if (w.value < -128 || w.value > 255)
                 Add(s, KnownAt(w, s.index),
-                    "DB value " + std::to_string(w.value) + " is cut to 8 bits (stored as " +
-                        std::to_string(static_cast<uint32_t>(w.value) & 0xFFu) + ")");
+                    Format("DB value %d is cut to 8 bits (stored as %u)", w.value,
+                           static_cast<unsigned>(w.value) & 0xFFu));
         if (s.shortList && shortAt_ == SIZE_MAX) shortAt_ = s.index;
     }
     const int64_t address = s.start;
@@ -125,12 +126,16 @@ void WarningChecks::Check(const PlacedStatement& s, std::span<const CheckedWord>
 }
 
 std::vector<Warning> WarningChecks::Take() {
-    std::vector<Warning> kept;
-    kept.reserve(found_.size());
-    for (size_t i = 0; i < found_.size(); ++i)
-        if (knownUpTo_[i] <= shortAt_) kept.push_back(std::move(found_[i]));
+    size_t kept = 0;
+    for (size_t i = 0; i < found_.size(); ++i) {
+        if (knownUpTo_[i] > shortAt_) continue;
+        if (kept != i) found_[kept] = std::move(found_[i]);
+        ++kept;
+    }
+    found_.resize(kept);
+    std::vector<Warning> warnings = std::move(found_);
     Clear();
-    return kept;
+    return warnings;
 }
 
 } // namespace assembler

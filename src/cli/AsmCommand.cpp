@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -64,15 +65,28 @@ int AsmCommand(const Args& args) {
     }
     const assembler::CompileResult r = assembler::Compile(m, a, loaded.Lines(), loaded.path, true);
     if (ReportCompileFailure(source, loaded.path, r)) return 1;
-    // Standard error is unbuffered: the warnings go out in one write, not one per line.
+    // Standard error is unbuffered: the warnings go out in one write, not one per line,
+    // from a buffer sized once. Consecutive warnings mostly share a file, whose shown
+    // name is made once for each run of them.
+    const std::string_view tag = ": Warning: ";
     std::string warnings;
+    size_t size = 0;
     for (const assembler::Warning& w : r.warnings)
-        warnings.append(DisplayName(w.file, source, loaded.path))
-            .append(":")
-            .append(std::to_string(w.line + 1))
-            .append(": Warning: ")
-            .append(w.message)
-            .append("\n");
+        size += std::max(w.file.size(), source.size()) + tag.size() + w.message.size() +
+                13; // ":" line "\n"
+    warnings.reserve(size);
+    const std::string* shownFor = nullptr;
+    std::string shown;
+    for (const assembler::Warning& w : r.warnings) {
+        if (!shownFor || w.file != *shownFor) {
+            shown = DisplayName(w.file, source, loaded.path);
+            shownFor = &w.file;
+        }
+        char line[16];
+        const int n = std::snprintf(line, sizeof line, ":%d", w.line + 1);
+        warnings.append(shown).append(line, static_cast<size_t>(n)).append(tag).append(w.message);
+        warnings += '\n';
+    }
     std::fwrite(warnings.data(), 1, warnings.size(), stderr);
     if (r.outcome == assembler::CompileResult::Outcome::NoCode) {
         std::printf("0 bytes, no HEX file written\n");
