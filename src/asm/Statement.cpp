@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstring>
 
 #include "asm/Assembler.h"
 
@@ -57,13 +56,14 @@ namespace {
 // The slot of a statement word written in upper case: a word of two or three letters
 // matches the first mnemonic that begins with it, a longer one a directive.
 int CodeOf(std::string_view word) {
-    const auto find = [&word](size_t n) {
-        for (int slot = 0; slot < kMnemonicCount; ++slot)
-            if (std::memcmp(MnemonicTable[slot], word.data(), n) == 0) return slot;
-        return static_cast<int>(stNone);
-    };
-    if (word.size() == 2) return find(2);
-    if (word.size() == 3) return find(3);
+    if (word.size() == 2 || word.size() == 3) {
+        const bool two = word.size() == 2;
+        for (int slot = 0; slot < kMnemonicCount; ++slot) {
+            const char* m = MnemonicTable[slot];
+            if (m[0] == word[0] && m[1] == word[1] && (two || m[2] == word[2])) return slot;
+        }
+        return stNone;
+    }
     for (int entry = 0; entry < kDirectiveCount; ++entry)
         if (word == DirectiveTable[entry]) return stINCLUDE + entry;
     return stNone;

@@ -1,7 +1,7 @@
 #include "asm/Warnings.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 
 #include "asm/Assembler.h"
 #include "machine/Machine.h"
@@ -12,15 +12,23 @@ namespace {
 
 constexpr int32_t kKindBits = 2;
 
-// A message made in one piece, without the partial strings of a concatenation.
-template <class... Args> std::string Format(const char* format, Args... args) {
-    char buf[160];
-    const int n = std::snprintf(buf, sizeof buf, format, args...);
-    if (n < 0) return {};
-    if (static_cast<size_t>(n) < sizeof buf) return std::string(buf, static_cast<size_t>(n));
-    std::string s(static_cast<size_t>(n), '\0');
-    std::snprintf(s.data(), s.size() + 1, format, args...);
-    return s;
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+void Append(std::string& out, std::string_view text) {
+    out += text;
+}
+void Append(std::string& out, int64_t number) {
+    char digits[24];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, number);
+    out.append(digits, r.ptr);
+}
+
+// A message from pieces of text and decimal numbers, put together in scratch and then
+// copied once at its own length, without the partial strings of a concatenation.
+template <class... Pieces> std::string Message(std::string& scratch, const Pieces&... pieces) {
+    scratch.clear();
+    (Append(scratch, pieces), ...);
+    return scratch;
 }
 
 Definition KindOf(int32_t tag) {
@@ -69,20 +77,22 @@ void WarningChecks::CheckRegister(const PlacedStatement& s, const CheckedWord& w
     const char* kind = s.code >= 13 ? "port" : "register";
     if (w.tag != kNoTag && KindOf(w.tag) == Definition::Label) {
         Add(s, known,
-            Format("%s operand %s is a label (value %d)", kind, UpperCase(w.word).c_str(), v));
+            Message(scratch_, kind, " operand ", UpperCase(w.word), " is a label (value ", v, ")"));
         return;
     }
     const bool named = (v >= 0x10000 && v <= 0x1000F) || (v >= 0x20000 && v <= 0x2000F);
     if ((v >= 0 && v <= 15) || named) return;
-    const unsigned low = static_cast<unsigned>(v);
+    const uint32_t low = static_cast<uint32_t>(v) & 0xFFu;
     // A hex byte that begins with a letter gets a leading 0, as the source writes it.
-    const std::string taken = s.code == stLDX
-                                  ? Format("its low 8 bits make the first byte %s%02XH",
-                                           (low & 0xFFu) >= 0xA0u ? "0" : "", low & 0xFFu)
-                                  : Format("taken as %c%X", s.code >= 13 ? 'P' : 'R', low & 15u);
+    const char hex[] = {'0', kHexDigits[low >> 4], kHexDigits[low & 15u], 'H'};
+    const std::string_view byte(low >= 0xA0u ? hex : hex + 1, low >= 0xA0u ? 4 : 3);
+    const char reg[] = {s.code >= 13 ? 'P' : 'R', kHexDigits[low & 15u]};
     Add(s, known,
-        Format("%s operand %s is outside 0-15 (value %d, %s)", kind, UpperCase(w.word).c_str(), v,
-               taken.c_str()));
+        s.code == stLDX
+            ? Message(scratch_, kind, " operand ", UpperCase(w.word), " is outside 0-15 (value ", v,
+                      ", its low 8 bits make the first byte ", byte, ")")
+            : Message(scratch_, kind, " operand ", UpperCase(w.word), " is outside 0-15 (value ", v,
+                      ", taken as ", std::string_view(reg, 2), ")"));
 }
 
 void WarningChecks::CheckValue(const PlacedStatement& s, std::span<const CheckedWord> terms) {
@@ -96,8 +106,8 @@ void WarningChecks::CheckValue(const PlacedStatement& s, std::span<const Checked
     }
     if (known.never || (sum >= -32768 && sum <= 65535)) return;
     Add(s, known,
-        Format("LDX value %lld is cut to 16 bits (stored as %llu)", static_cast<long long>(sum),
-               static_cast<unsigned long long>(static_cast<uint64_t>(sum) & 0xFFFFu)));
+        Message(scratch_, "LDX value ", sum, " is cut to 16 bits (stored as ",
+                static_cast<int64_t>(static_cast<uint64_t>(sum) & 0xFFFFu), ")"));
 }
 
 void WarningChecks::Check(const PlacedStatement& s, std::span<const CheckedWord> words) {
@@ -108,8 +118,8 @@ void WarningChecks::Check(const PlacedStatement& s, std::span<const CheckedWord>
         for (const CheckedWord& w : words)
             if (w.value < -128 || w.value > 255)
                 Add(s, KnownAt(w, s.index),
-                    Format("DB value %d is cut to 8 bits (stored as %u)", w.value,
-                           static_cast<unsigned>(w.value) & 0xFFu));
+                    Message(scratch_, "DB value ", w.value, " is cut to 8 bits (stored as ",
+                            static_cast<int64_t>(static_cast<uint32_t>(w.value) & 0xFFu), ")"));
         if (s.shortList && shortAt_ == SIZE_MAX) shortAt_ = s.index;
     }
     const int64_t address = s.start;

@@ -73,6 +73,7 @@ class WarningChecks {
     std::vector<Warning> found_;
     std::vector<size_t> knownUpTo_; // of each warning in found_
     size_t shortAt_ = SIZE_MAX;     // the first DB list that came out short
+    std::string scratch_;           // where a message is put together
 };
 
 } // namespace assembler

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -82,9 +83,9 @@ int AsmCommand(const Args& args) {
             shown = DisplayName(w.file, source, loaded.path);
             shownFor = &w.file;
         }
-        char line[16];
-        const int n = std::snprintf(line, sizeof line, ":%d", w.line + 1);
-        warnings.append(shown).append(line, static_cast<size_t>(n)).append(tag).append(w.message);
+        char line[16] = {':'};
+        const std::to_chars_result n = std::to_chars(line + 1, line + sizeof line, w.line + 1);
+        warnings.append(shown).append(line, n.ptr).append(tag).append(w.message);
         warnings += '\n';
     }
     std::fwrite(warnings.data(), 1, warnings.size(), stderr);
