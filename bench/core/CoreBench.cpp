@@ -13,26 +13,35 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Both passes with the listing and the line map, on a generated source with INCLUDE.
+// Both passes with the listing and the line map, on a generated source with INCLUDE;
+// the second argument 0 leaves out the warnings, to show what they cost.
 void BM_Assemble(benchmark::State& state) {
     const fs::path dir = fs::temp_directory_path() / "brimsel_bench";
     fs::create_directories(dir);
     machine::WriteWholeFile((dir / "defs.s").string(), benchsrc::GenerateInclude());
-    const auto lines =
-        assembler::SplitSourceLines(benchsrc::GenerateSource(static_cast<int>(state.range(0)), "defs.s"));
+    const auto lines = assembler::SplitSourceLines(
+        benchsrc::GenerateSource(static_cast<int>(state.range(0)), "defs.s"));
     const std::string source = (dir / "main.s").string();
     machine::Machine m;
     assembler::Assembler a;
+    a.CollectWarnings = state.range(1) != 0;
     for (auto _ : state) {
         const auto r = assembler::Compile(m, a, lines, source, false);
-        if (r.outcome != assembler::CompileResult::Outcome::Assembled) state.SkipWithError("failed");
+        if (r.outcome != assembler::CompileResult::Outcome::Assembled)
+            state.SkipWithError("failed");
         benchmark::DoNotOptimize(a.Listing.data());
     }
     state.counters["lines"] = static_cast<double>(lines.size());
     state.counters["listing"] = static_cast<double>(a.Listing.size());
+    state.counters["warnings"] =
+        static_cast<double>(assembler::Compile(m, a, lines, source, false).warnings.size());
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
 }
-BENCHMARK(BM_Assemble)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Assemble)
+    ->Args({10000, 1})
+    ->Args({100000, 1})
+    ->Args({100000, 0})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_HexWrite(benchmark::State& state) {
     machine::Machine m;

@@ -11,6 +11,7 @@
 
 #include "asm/Operands.h"
 #include "asm/SourceText.h"
+#include "asm/Warnings.h"
 #include "machine/FileIo.h"
 #include "machine/Machine.h"
 
@@ -46,6 +47,18 @@ std::string_view ScanWord(std::string_view line, size_t& p);
 // Writes text over line from 1-based column on; the line never grows.
 void OverlayText(std::string_view text, std::string& line, int column);
 
+// The name field and the statement word of a statement (a line cut just after its
+// first ";"), as AssembleLine reads them.
+struct StatementHead {
+    std::string_view name; // the word from column 1 as written; empty without one
+    bool label = false;    // the name is followed by ":"
+    std::string_view word; // the statement word as written; empty when the line has none
+    size_t pos = 1;        // 1-based, just after the statement word
+};
+StatementHead ReadStatementHead(std::string_view text);
+// The code of a statement word written in any case, or stNone.
+int StatementCodeOf(std::string_view word);
+
 class Assembler {
   public:
     Symbols SymbolTable;
@@ -76,12 +89,48 @@ class Assembler {
     bool EvalOperand(std::string_view word, int32_t& value);
     bool DefineEqu(std::string_view name, std::string_view word);
     bool LookupMnemonic(std::string_view word, int& code);
+
+    // The values of a DB list from 1-based position p, as the current pass evaluates
+    // them: a value as long as a character follows the one just after the previous
+    // word, up to the first word that does not evaluate. Calls f(word, value) for each
+    // and returns the word that ended the list (empty at the end of the line).
+    template <class F> std::string_view ReadDataList(std::string_view text, size_t p, F&& f) {
+        while (p < text.size()) {
+            const std::string_view word = ScanSymbol(text, p);
+            int32_t value = 0;
+            if (!EvalOperand(word, value)) return word;
+            f(word, value);
+        }
+        return {};
+    }
+    // The terms of an LDX value from 1-based position p: the first word, then each word
+    // that follows a "+" or "-" with no blank ("+" separates, "-" signs the term).
+    // Calls f(word, value) for each; false, with ErrorCode set, at a term that does not
+    // evaluate.
+    template <class F> bool ReadValueTerms(std::string_view text, size_t& p, F&& f) {
+        int32_t value = 0;
+        std::string_view word = ScanSymbol(text, p);
+        if (!EvalOperand(word, value)) return false;
+        f(word, value);
+        while (p < text.size() && (text[p - 1] == '+' || text[p - 1] == '-')) {
+            word = ScanSymbol(text, p);
+            if (!EvalOperand(word, value)) return false;
+            f(word, value);
+        }
+        return true;
+    }
     bool AssembleLine(machine::Machine& m, std::string_view text, int& code);
     // One pass over a list of lines; recursive for INCLUDE.
     bool AssembleLines(machine::Machine& m, const SourceLines& lines, bool topLevel);
     bool AssembleLines(machine::Machine& m, const std::vector<std::string>& lines, bool topLevel);
     // Lines listed by the last Compile.
     size_t ListedLines() const { return listed_; }
+    // The tag of the name the last evaluated word stood for (kNoTag for any other word).
+    int32_t LastTag() const { return lastTag_; }
+
+    // Whether pass 2 looks for warnings; Compile hands them over in its result.
+    bool CollectWarnings = true;
+    std::vector<Warning> TakeWarnings() { return checks_.Take(); }
     // Starts an empty listing in the chosen form.
     void ClearListing();
 
@@ -94,6 +143,14 @@ class Assembler {
     void ReportFailure(const std::string& fileName, int32_t line);
 
     size_t listed_ = 0;
+    int32_t lastTag_ = kNoTag;
+    size_t statement_ = 0; // place of the line being assembled, INCLUDE files in place
+    size_t nextStatement_ = 0;
+    // For the warnings, in pass 2: the operand words of the statement being assembled,
+    // and whether its DB list ended at a word pass 1 counted.
+    std::vector<CheckedWord> words_;
+    bool shortList_ = false;
+    WarningChecks checks_;
 
     std::vector<std::string> includeStack_; // files being assembled, outermost first
 };
@@ -116,6 +173,8 @@ struct CompileResult {
     // For a FileError: why, and the file it concerns.
     machine::FileError::Reason fileReason = machine::FileError::Reason::Open;
     std::string filePath;
+    // After a good assembly, the slips the assembler let pass, in source order.
+    std::vector<Warning> warnings;
 };
 
 // Empties the tables, runs both passes over lines and, after a good assembly, writes

@@ -51,10 +51,16 @@ size_t Symbols::SlotOf(std::string_view name, uint32_t hash) const {
 }
 
 bool Symbols::Find(std::string_view name, int32_t& value) const {
+    int32_t tag = kNoTag;
+    return Find(name, value, tag);
+}
+
+bool Symbols::Find(std::string_view name, int32_t& value, int32_t& tag) const {
     if (entries_.empty()) return false;
     const Slot& slot = slots_[SlotOf(name, FoldedHash(name))];
     if (slot.entry == kFree) return false;
     value = entries_[slot.entry].value;
+    tag = entries_[slot.entry].tag;
     return true;
 }
 
@@ -76,14 +82,14 @@ void Symbols::Grow() {
     }
 }
 
-bool Symbols::AddNew(std::string_view name, int32_t value) {
+bool Symbols::AddNew(std::string_view name, int32_t value, int32_t tag) {
     if (2 * (entries_.size() + 1) > slots_.size()) Grow();
     const uint32_t hash = FoldedHash(name);
     Slot& slot = slots_[SlotOf(name, hash)];
     if (slot.entry != kFree) return false;
     slot = {hash, static_cast<uint32_t>(entries_.size())};
     entries_.push_back(
-        {static_cast<uint32_t>(names_.size()), static_cast<uint32_t>(name.size()), value});
+        {static_cast<uint32_t>(names_.size()), static_cast<uint32_t>(name.size()), value, tag});
     for (const char c : name)
         names_ += static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
     return true;
@@ -193,6 +199,7 @@ inline bool IsDigit(char c) {
 
 bool Assembler::EvalOperand(std::string_view word, int32_t& value) {
     value = 0;
+    lastTag_ = kNoTag;
     if (word.empty() || word == "-") {
         ErrorCode = errUnknownSymbol;
         return false;
@@ -228,7 +235,7 @@ bool Assembler::EvalOperand(std::string_view word, int32_t& value) {
         else
             v = IntOrDefault(s, NoValue);
     }
-    if (v == NoValue && !SymbolTable.Find(s, v)) {
+    if (v == NoValue && !SymbolTable.Find(s, v, lastTag_)) {
         ErrorCode = errUnknownSymbol;
         return false;
     }
@@ -238,6 +245,10 @@ bool Assembler::EvalOperand(std::string_view word, int32_t& value) {
 
 bool Assembler::DefineEqu(std::string_view name, std::string_view word) {
     int32_t v = IntOrDefault(word, NoValue);
+    // A plain decimal value is final from pass 1 on; any other one only from this
+    // line in pass 2.
+    const int32_t tag =
+        DefinitionTag(statement_, v != NoValue ? Definition::DecimalEqu : Definition::OtherEqu);
     if (v == NoValue) {
         int32_t evaluated = 0;
         if (EvalOperand(word, evaluated)) v = evaluated;
@@ -248,7 +259,7 @@ bool Assembler::DefineEqu(std::string_view name, std::string_view word) {
     }
     if (FinalPass) {
         SymbolTable.Add(name, v);
-    } else if (!SymbolTable.AddNew(name, v)) {
+    } else if (!SymbolTable.AddNew(name, v, tag)) {
         ErrorCode = errDoubleDef;
         return false;
     }

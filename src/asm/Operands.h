@@ -11,6 +11,9 @@ namespace assembler {
 // Marker for a missing value; a number that comes out exactly equal to it is no number.
 inline constexpr int32_t NoValue = INT32_MIN;
 
+// A name's tag when nothing was noted where it was defined.
+inline constexpr int32_t kNoTag = -1;
+
 // Failure codes; ErrorMessages holds their texts, indexed by the low three bits.
 enum ErrorCodes : int {
     errNone = 0,
@@ -27,17 +30,19 @@ extern const char* const ErrorMessages[8];
 // upper-cased one after another in one buffer, and an open-addressing table holds
 // their places; a name is hashed and compared with its letters folded as it stands, so
 // no look-up builds an upper-case copy. Nothing in the workbench depends on an order
-// of the names.
+// of the names. Each entry also keeps a tag, what its definer noted about it.
 class Symbols {
   public:
     void Clear();
     // Found or not; the value of a found entry goes to value.
     bool Find(std::string_view name, int32_t& value) const;
+    // The same, with the entry's tag going to tag.
+    bool Find(std::string_view name, int32_t& value, int32_t& tag) const;
     bool Contains(std::string_view name) const;
-    // Adds the name, or gives an existing entry the new value.
+    // Adds the name, or gives an existing entry the new value (its tag stays).
     void Add(std::string_view name, int32_t value);
     // Adds the name and returns true, or returns false when it is already there.
-    bool AddNew(std::string_view name, int32_t value);
+    bool AddNew(std::string_view name, int32_t value, int32_t tag = kNoTag);
     size_t Count() const { return entries_.size(); }
 
   private:
@@ -52,6 +57,7 @@ class Symbols {
         uint32_t offset; // of the name in names_
         uint32_t length;
         int32_t value;
+        int32_t tag;
     };
     // The slot that holds name, or the free slot where it would go.
     size_t SlotOf(std::string_view name, uint32_t hash) const;

@@ -113,6 +113,8 @@ void Assembler::ReportFailure(const std::string& fileName, int32_t line) {
 
 bool Assembler::AssembleLines(machine::Machine& m, const SourceLines& lines, bool topLevel) {
     includeStack_.clear();
+    nextStatement_ = 0;
+    checks_.Clear();
     if (topLevel) includeStack_.push_back(FileIdentity(SourceFileName));
     return AssembleLinesIn(m, lines, topLevel, SourceFileName, 0);
 }
@@ -128,6 +130,7 @@ bool Assembler::AssembleLinesIn(machine::Machine& m, const SourceLines& lines, b
     ErrorCode = errNone;
     return lines.ForEach([&](size_t i, std::string_view full) {
         if (topLevel) ErrorLine = static_cast<int32_t>(i);
+        statement_ = nextStatement_++;
         // The statement is cut just after its first ";", which stays.
         const size_t semicolon = full.find(';');
         const std::string_view statement =
@@ -136,6 +139,10 @@ bool Assembler::AssembleLinesIn(machine::Machine& m, const SourceLines& lines, b
         int code = stNone;
         bool ok = AssembleLine(m, statement, code);
         if (ok && FinalPass) ListLine(m, full, start, code, topLevel);
+        if (ok && FinalPass && CollectWarnings && (m.CodeSize != start || code == stDB))
+            checks_.Check({&fileName, static_cast<int32_t>(i), ErrorLine, statement_, code, start,
+                           m.CodeSize, code == stDB && shortList_},
+                          words_);
         if (ok && code == stINCLUDE) {
             size_t p = IncludePos;
             const std::string_view name = ScanWord(statement, p);
@@ -241,6 +248,7 @@ CompileResult Compile(machine::Machine& m, Assembler& a, const SourceLines& line
     }
     m.Regs[0] = 0;
     result.outcome = CompileResult::Outcome::Assembled;
+    result.warnings = a.TakeWarnings();
     return result;
 }
 

@@ -3,6 +3,7 @@
 // CR LF, CR or LF when read, CR LF when written.
 
 #include <cstddef>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,12 +27,20 @@ class SourceLines {
                 if (!f(i, list_[i])) return false;
             return true;
         }
+        // A line ends at its first CR or LF. Both are found with memchr: the next LF
+        // once for the lines up to it, a CR within the line only, so that a text with
+        // one kind of line end is never searched again for the other.
         const char* p = text_.data();
         const char* const end = p + text_.size();
+        const char* lf = p;
         for (size_t i = 0; p < end; ++i) {
-            const char* q = p;
-            while (q < end && *q != '\r' && *q != '\n')
-                ++q;
+            if (lf != end && (lf < p || *lf != '\n')) {
+                lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+                if (!lf) lf = end;
+            }
+            const char* cr =
+                static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(lf - p)));
+            const char* const q = cr ? cr : lf;
             if (!f(i, std::string_view(p, static_cast<size_t>(q - p)))) return false;
             if (q == end) break;
             p = q + 1;

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstring>
 
 #include "asm/Assembler.h"
 
@@ -52,78 +51,107 @@ std::string_view ScanSymbol(std::string_view line, size_t& p) {
     return line.substr(begin - 1, p - begin);
 }
 
-bool Assembler::LookupMnemonic(std::string_view word, int& code) {
+namespace {
+
+// The slot of a statement word written in upper case: a word of two or three letters
+// matches the first mnemonic that begins with it, a longer one a directive.
+int CodeOf(std::string_view word) {
     if (word.size() == 2 || word.size() == 3) {
+        const bool two = word.size() == 2;
         for (int slot = 0; slot < kMnemonicCount; ++slot) {
-            if (std::memcmp(MnemonicTable[slot], word.data(), word.size()) == 0) {
-                code = slot;
-                return true;
-            }
+            const char* m = MnemonicTable[slot];
+            if (m[0] == word[0] && m[1] == word[1] && (two || m[2] == word[2])) return slot;
         }
-    } else {
-        for (int entry = 0; entry < kDirectiveCount; ++entry) {
-            if (word == DirectiveTable[entry]) {
-                code = stINCLUDE + entry;
-                return true;
-            }
-        }
+        return stNone;
     }
-    ErrorCode = errUnknownCommand;
-    return false;
+    for (int entry = 0; entry < kDirectiveCount; ++entry)
+        if (word == DirectiveTable[entry]) return stINCLUDE + entry;
+    return stNone;
 }
 
-bool Assembler::AssembleLine(machine::Machine& m, std::string_view text, int& code) {
-    code = stNone;
-    if (text.empty()) return true;
+} // namespace
 
+bool Assembler::LookupMnemonic(std::string_view word, int& code) {
+    const int found = CodeOf(word);
+    if (found == stNone) {
+        ErrorCode = errUnknownCommand;
+        return false;
+    }
+    code = found;
+    return true;
+}
+
+int StatementCodeOf(std::string_view word) {
+    // Only a word of at most 7 letters can be a statement word (INCLUDE is the longest);
+    // such a word is upper-cased in place, a longer one is looked up as it stands.
+    char upper[7];
+    if (word.size() <= sizeof upper) {
+        for (size_t i = 0; i < word.size(); ++i) {
+            const char c = word[i];
+            upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+        }
+        word = std::string_view(upper, word.size());
+    }
+    return CodeOf(word);
+}
+
+StatementHead ReadStatementHead(std::string_view text) {
+    StatementHead head;
+    if (text.empty()) return head;
     // Name field: a word from column 1; with ":" after it, a label.
-    // Names are used as written: the name table folds the case itself.
     size_t p = 1;
-    std::string_view name;
     if (IsNameChar(text[0])) {
         while (p <= text.size() && IsNameChar(text[p - 1]))
             ++p;
-        name = text.substr(0, p - 1);
-        if (At(text, p) == ':') {
-            if (FinalPass) {
-                SymbolTable.Add(name, m.CodeSize);
-            } else if (!SymbolTable.AddNew(name, m.CodeSize)) {
-                ErrorCode = errDoubleDef;
-                return false;
-            }
-        }
+        head.name = text.substr(0, p - 1);
+        head.label = At(text, p) == ':';
     }
     while (p <= text.size() && !IsNameChar(text[p - 1]))
         ++p;
     // A lone word of one or two letters at the end of a line is ignored.
-    if (p + 2 > text.size()) return true;
+    if (p + 2 > text.size()) return head;
+    head.word = ScanSymbol(text, p);
+    head.pos = p;
+    return head;
+}
 
-    // Only a word of at most 7 letters can be a statement word (INCLUDE is the longest);
-    // such a word is upper-cased in place, a longer one is looked up as it stands.
-    const std::string_view scanned = ScanSymbol(text, p);
-    char upper[7];
-    std::string_view word = scanned;
-    if (scanned.size() <= sizeof upper) {
-        for (size_t i = 0; i < scanned.size(); ++i) {
-            const char c = scanned[i];
-            upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+bool Assembler::AssembleLine(machine::Machine& m, std::string_view text, int& code) {
+    code = stNone;
+    // In pass 2 the operand words are kept with their values for the warnings.
+    const bool keep = FinalPass && CollectWarnings;
+    if (keep) words_.clear();
+    // Names are used as written: the name table folds the case itself.
+    const StatementHead head = ReadStatementHead(text);
+    const std::string_view name = head.name;
+    if (head.label) {
+        if (FinalPass) {
+            SymbolTable.Add(name, m.CodeSize);
+        } else if (!SymbolTable.AddNew(name, m.CodeSize,
+                                       DefinitionTag(statement_, Definition::Label))) {
+            ErrorCode = errDoubleDef;
+            return false;
         }
-        word = std::string_view(upper, scanned.size());
     }
-    if (!LookupMnemonic(word, code)) return false;
+    if (head.word.empty()) return true;
+    code = StatementCodeOf(head.word);
+    if (code == stNone) {
+        ErrorCode = errUnknownCommand;
+        return false;
+    }
+    size_t p = head.pos;
 
     switch (code) {
     case stINCLUDE: IncludePos = p; return true;
     case stMLT: Place(m, 0xF3); return true;
-    case stDB:
-        // Values as long as a character follows the one just after the previous word;
-        // the list ends at the first value that does not evaluate.
-        while (p < text.size()) {
-            int32_t v = 0;
-            if (!EvalOperand(ScanSymbol(text, p), v)) break;
+    case stDB: {
+        const std::string_view end = ReadDataList(text, p, [&](std::string_view word, int32_t v) {
             Place(m, static_cast<uint32_t>(v) & 0xFFu);
-        }
+            if (keep) words_.push_back({word, v, lastTag_});
+        });
+        // Pass 1 takes every word but "-" as a value.
+        shortList_ = !end.empty() && end != "-";
         return true;
+    }
     case stORG:
         if (m.CodeSize != 0) {
             ErrorCode = errPhase;
@@ -137,19 +165,17 @@ bool Assembler::AssembleLine(machine::Machine& m, std::string_view text, int& co
     const std::string_view first = ScanSymbol(text, p);
     int32_t operand = 0;
     if (!EvalOperand(first, operand)) return false;
+    if (keep) words_.push_back({first, operand, lastTag_});
 
     if (code == stEQU && !name.empty()) return DefineEqu(name, first);
 
     if (code == stLDX) {
-        int32_t value = 0;
-        if (!EvalOperand(ScanSymbol(text, p), value)) return false;
-        uint32_t sum = static_cast<uint32_t>(value);
-        // Further terms must follow with no blank: "+" separates, "-" signs the term.
-        while ((At(text, p) == '+' || At(text, p) == '-') && p < text.size()) {
-            int32_t term = 0;
-            if (!EvalOperand(ScanSymbol(text, p), term)) return false;
-            sum += static_cast<uint32_t>(term);
-        }
+        uint32_t sum = 0;
+        if (!ReadValueTerms(text, p, [&](std::string_view word, int32_t term) {
+                sum += static_cast<uint32_t>(term);
+                if (keep) words_.push_back({word, term, lastTag_});
+            }))
+            return false;
         Place(m, static_cast<uint32_t>(operand) & 0xFFu); // not cut to 4 bits
         Place(m, (sum >> 8) & 0xFFu);
         Place(m, sum & 0xFFu);

@@ -1,14 +1,17 @@
 #pragma once
-// Warnings for a program that assembled: the slips a beginner makes that the assembler
-// accepts without an error. They are found by reading the source again after a good
-// Compile and never change a byte, the listing, the image file or an error.
+// Warnings for a program that assembles: the slips a beginner makes that the assembler
+// accepts without an error. Pass 2 hands each statement that placed bytes (and each DB
+// list) to WarningChecks with the operand values it read; the checks never change a
+// byte, the listing, the image file or an error.
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "asm/Assembler.h"
-#include "machine/Machine.h"
+#include "asm/Operands.h"
 
 namespace assembler {
 
@@ -20,14 +23,57 @@ struct Warning {
     std::string message; // e.g. "register operand LOOP is a label (value 3)"
 };
 
-// The warnings for a text that has just assembled without error into m with a's tables,
-// in source order (an included file's lines after its INCLUDE line). Where reading the
-// text again cannot tell what the assembler did, no warning is given. m is not changed;
-// a keeps its tables and its FinalPass and ErrorCode.
-std::vector<Warning> FindWarnings(const std::vector<std::string>& lines,
-                                  const std::string& sourceFileName, const machine::Machine& m,
-                                  Assembler& a);
-std::vector<Warning> FindWarnings(const SourceLines& lines, const std::string& sourceFileName,
-                                  const machine::Machine& m, Assembler& a);
+// What pass 1 notes in the name table about a name it defines: where (the statement's
+// place in assembly order, INCLUDE files in place) and how.
+enum class Definition : int32_t { Label = 1, DecimalEqu = 2, OtherEqu = 3 };
+int32_t DefinitionTag(size_t statement, Definition kind);
+
+// An operand word as pass 2 evaluated it, with the tag of the name it stands for
+// (kNoTag for a number or a predefined name).
+struct CheckedWord {
+    std::string_view word;
+    int32_t value = 0;
+    int32_t tag = kNoTag;
+};
+
+// A statement pass 2 has just assembled.
+struct PlacedStatement {
+    const std::string* file = nullptr;
+    int32_t line = 0;    // 0-based in file
+    int32_t topLine = 0; // 0-based in the main source
+    size_t index = 0;    // place in assembly order
+    int code = 0;
+    int32_t start = 0; // address of its first byte
+    int32_t end = 0;   // address after its last byte
+    // A DB list that ended at a word pass 1 counted as a value: from here on pass 1
+    // had given the labels higher addresses.
+    bool shortList = false;
+};
+
+class WarningChecks {
+  public:
+    void Clear();
+    // words: the register operand and the LDX terms, or the values of a DB list.
+    void Check(const PlacedStatement& s, std::span<const CheckedWord> words);
+    // The warnings in source order (an included file's lines after its INCLUDE line).
+    std::vector<Warning> Take();
+
+  private:
+    // Whether the value pass 2 read for a word at statement index is the final one:
+    // a name defined further down may have held its pass-1 value then.
+    struct Known {
+        bool never = false;
+        size_t upTo = 0; // known when no DB list before this statement came out short
+    };
+    Known KnownAt(const CheckedWord& w, size_t index) const;
+    void CheckRegister(const PlacedStatement& s, const CheckedWord& w);
+    void CheckValue(const PlacedStatement& s, std::span<const CheckedWord> terms);
+    void Add(const PlacedStatement& s, Known known, std::string message);
+
+    std::vector<Warning> found_;
+    std::vector<size_t> knownUpTo_; // of each warning in found_
+    size_t shortAt_ = SIZE_MAX;     // the first DB list that came out short
+    std::string scratch_;           // where a message is put together
+};
 
 } // namespace assembler

@@ -1,10 +1,11 @@
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "asm/Assembler.h"
-#include "asm/Warnings.h"
 #include "cli/Commands.h"
 #include "cli/SourceLoad.h"
 #include "machine/FileIo.h"
@@ -65,15 +66,28 @@ int AsmCommand(const Args& args) {
     }
     const assembler::CompileResult r = assembler::Compile(m, a, loaded.Lines(), loaded.path, true);
     if (ReportCompileFailure(source, loaded.path, r)) return 1;
-    // Standard error is unbuffered: the warnings go out in one write, not one per line.
+    // Standard error is unbuffered: the warnings go out in one write, not one per line,
+    // from a buffer sized once. Consecutive warnings mostly share a file, whose shown
+    // name is made once for each run of them.
+    const std::string_view tag = ": Warning: ";
     std::string warnings;
-    for (const assembler::Warning& w : assembler::FindWarnings(loaded.Lines(), loaded.path, m, a))
-        warnings.append(DisplayName(w.file, source, loaded.path))
-            .append(":")
-            .append(std::to_string(w.line + 1))
-            .append(": Warning: ")
-            .append(w.message)
-            .append("\n");
+    size_t size = 0;
+    for (const assembler::Warning& w : r.warnings)
+        size += std::max(w.file.size(), source.size()) + tag.size() + w.message.size() +
+                13; // ":" line "\n"
+    warnings.reserve(size);
+    const std::string* shownFor = nullptr;
+    std::string shown;
+    for (const assembler::Warning& w : r.warnings) {
+        if (!shownFor || w.file != *shownFor) {
+            shown = DisplayName(w.file, source, loaded.path);
+            shownFor = &w.file;
+        }
+        char line[16] = {':'};
+        const std::to_chars_result n = std::to_chars(line + 1, line + sizeof line, w.line + 1);
+        warnings.append(shown).append(line, n.ptr).append(tag).append(w.message);
+        warnings += '\n';
+    }
     std::fwrite(warnings.data(), 1, warnings.size(), stderr);
     if (r.outcome == assembler::CompileResult::Outcome::NoCode) {
         std::printf("0 bytes, no HEX file written\n");

@@ -40,7 +40,6 @@
 
 #include "asm/Operands.h"
 #include "asm/SourceText.h"
-#include "asm/Warnings.h"
 #include "machine/FileIo.h"
 #include "machine/IntelHex.h"
 #include "sim/Breakpoints.h"
@@ -651,7 +650,6 @@ void TForm1::Compile1Click() {
 
     using Outcome = assembler::CompileResult::Outcome;
     assembler::CompileResult result;
-    std::vector<assembler::Warning> warnings;
     Memo1->SetMarks({});
     {
         WaitCursor wait;
@@ -661,8 +659,6 @@ void TForm1::Compile1Click() {
         // The listing as the passes left it, also after a failure.
         listing_->SetLines(std::move(Asm.Listing));
         Asm.Listing.clear();
-        if (result.outcome == Outcome::Assembled)
-            warnings = assembler::FindWarnings(lines, SourceFileName, Mach(), Asm);
         // The session runs the new program with its own copy of the address-to-line map.
         session_.Load(Asm.LineMap);
     }
@@ -675,9 +671,9 @@ void TForm1::Compile1Click() {
                                    FileNamePart(FromFileSystem(result.hexFile)));
         // Warnings never stop a Compile: they mark their lines in the editor's gutter
         // (the INCLUDE line for one in an included file) and are counted here.
-        if (!warnings.empty()) {
+        if (!result.warnings.empty()) {
             std::vector<SourceEdit::Mark> marks;
-            for (const assembler::Warning& w : warnings)
+            for (const assembler::Warning& w : result.warnings)
                 marks.push_back(
                     {w.topLine, SourceEdit::MarkKind::Warning,
                      tr("%1 line %2: Warning: %3")

@@ -225,6 +225,9 @@ TEST(SplitSourceLines, LineEndsAndNul) {
     EXPECT_EQ(SplitSourceLines("a\r\n\r\n"), (V{"a", ""}));
     EXPECT_EQ(SplitSourceLines("a\nb\rc\r\nd"), (V{"a", "b", "c", "d"}));
     EXPECT_EQ(SplitSourceLines("a\n\rb"), (V{"a", "", "b"}));
+    // CR-ended lines before and after an LF, and a text that starts with its line ends.
+    EXPECT_EQ(SplitSourceLines("a\rb\r\rc\nd\re"), (V{"a", "b", "", "c", "d", "e"}));
+    EXPECT_EQ(SplitSourceLines("\n\na"), (V{"", "", "a"}));
     EXPECT_EQ(SplitSourceLines(std::string("a\nb\0c\nd", 7)), (V{"a", "b"}));
     EXPECT_EQ(JoinLinesCrLf({"x", ""}), "x\r\n\r\n");
 }

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "AsmHarness.h"
-#include "asm/Warnings.h"
 #include "machine/FileIo.h"
 #include "machine/IntelHex.h"
 
@@ -24,8 +23,7 @@ std::string WarningsOf(const std::string& source, const std::string& file = "/no
     EXPECT_NE(x.r.outcome, assembler::CompileResult::Outcome::AsmError)
         << source << ": " << x.r.message;
     std::string out;
-    for (const assembler::Warning& w :
-         assembler::FindWarnings(assembler::SplitSourceLines(source), file, x.m, x.a)) {
+    for (const assembler::Warning& w : x.r.warnings) {
         if (!out.empty()) out += '\n';
         out += std::to_string(w.line + 1) + ": " + w.message;
     }
@@ -57,6 +55,19 @@ TEST(Warnings, RegisterAndPortOperands) {
         // A decimal EQU has its value from the first pass on.
         {" ORG\n INX BIG\nBIG EQU 300",
          "2: register operand BIG is outside 0-15 (value 300, taken as RC)"},
+        // A hex EQU above the statement has its final value there.
+        {" ORG\nBIG EQU 12CH\n INX BIG",
+         "3: register operand BIG is outside 0-15 (value 300, taken as RC)"},
+        // Statement words and names in any case; the message shows the word upper-cased.
+        {" org\nloop: dex r3\n bnx Loop", "3: register operand LOOP is a label (value 1)"},
+        {" ORG\nLOOP: INX -LOOP", "2: register operand -LOOP is a label (value -1)"},
+        {" ORG\n WRX h'1f'", "2: port operand H'1F' is outside 0-15 (value 31, taken as PF)"},
+        {" ORG\n ADX 21;R1", "2: register operand 21 is outside 0-15 (value 21, taken as R5)"},
+        {" ORG\n ADX 3 ; ADX 21", ""},
+        // A label further down that a shorter DB list moved in the second pass held
+        // another address when the operand was read: no guess. One on the DB itself did not move.
+        {" ORG\n DB 1,X\n INX L\nL: MLT", ""},
+        {" ORG\n INX L\nL: DB 1,X\n MLT", "2: register operand L is a label (value 2)"},
     });
 }
 
@@ -73,6 +84,13 @@ TEST(Warnings, ValuesCutToFit) {
         // The list ends at a value that does not evaluate; what follows is not placed.
         {" ORG\n DB 1,X,300", ""},
         {" ORG\n LDX A,V\nV EQU 10000H", ""},
+        {" ORG\n db h'1ff',b'1'", "2: DB value 511 is cut to 8 bits (stored as 255)"},
+        {" ORG\n LDX A,65535+L\nL: MLT", "2: LDX value 65539 is cut to 16 bits (stored as 3)"},
+        {" ORG\n DB 1,X\n LDX A,65535+L\nL: MLT", ""},
+        // Both warnings of one statement, the register first.
+        {" ORG\n LDX 16,70000", "2: register operand 16 is outside 0-15 (value 16, its low 8 bits "
+                                "make the first byte 10H)\n"
+                                "2: LDX value 70000 is cut to 16 bits (stored as 4464)"},
     });
 }
 
@@ -86,6 +104,13 @@ TEST(Warnings, StartAndEndOfMemory) {
          "this statement at address 0; begin the program with ORG"},
         {" ORG\n LDX A,1", ""},
         {"X EQU 3\n ORG\n MLT", ""},
+        // An EQU without a name places a byte.
+        {" EQU 3", "1: the first run starts at address 1 and never executes this statement at "
+                   "address 0; begin the program with ORG"},
+        // A statement's own warnings come before the one about where it lies.
+        {" ADX 21\n MLT", "1: register operand 21 is outside 0-15 (value 21, taken as R5)\n"
+                          "1: the first run starts at address 1 and never executes this "
+                          "statement at address 0; begin the program with ORG"},
     });
     std::string big = " ORG\n";
     for (int i = 0; i < 1364; ++i)
@@ -105,8 +130,7 @@ TEST(Warnings, IncludedFileNamesItsLine) {
     const std::string main = (dir / "main.s").string();
     const std::string source = " ORG\n ADX 1\n INCLUDE defs.s\n DB 256";
     asmtest::Assembled x = asmtest::Assemble(source, main);
-    const std::vector<assembler::Warning> w =
-        assembler::FindWarnings(assembler::SplitSourceLines(source), main, x.m, x.a);
+    const std::vector<assembler::Warning>& w = x.r.warnings;
     ASSERT_EQ(w.size(), 2u);
     EXPECT_EQ(w[0].file, (dir / "defs.s").string());
     EXPECT_EQ(w[0].line, 2);
@@ -118,23 +142,46 @@ TEST(Warnings, IncludedFileNamesItsLine) {
     fs::remove_all(dir);
 }
 
-// Finding warnings leaves the image, the listing, the HEX text and the tables as they were.
+// An INCLUDE within an included file, one that names no file and a lower-case one: each
+// warning names its own file and line, and the main source's line that leads to it.
+TEST(Warnings, NestedAndMissingIncludes) {
+    const fs::path dir = fs::temp_directory_path() / "brimsel_warnings_nested";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "lib");
+    machine::WriteWholeFile((dir / "outer.s").string(), " ADX 16\r\n INCLUDE lib/inner.s\r\n");
+    machine::WriteWholeFile((dir / "lib/inner.s").string(), "\r\n WRX 17\r\n");
+    const std::string main = (dir / "main.s").string();
+    const std::string source = " ORG\n INCLUDE nothere.s\n include outer.s\n DB -200";
+    asmtest::Assembled x = asmtest::Assemble(source, main);
+    ASSERT_EQ(x.r.outcome, assembler::CompileResult::Outcome::Assembled) << x.r.message;
+    std::string out;
+    for (const assembler::Warning& w : x.r.warnings)
+        out += fs::path(w.file).filename().string() + ":" + std::to_string(w.line + 1) + " (" +
+               std::to_string(w.topLine + 1) + "): " + w.message + "\n";
+    EXPECT_EQ(out, "outer.s:1 (3): register operand 16 is outside 0-15 (value 16, taken as R0)\n"
+                   "inner.s:2 (3): port operand 17 is outside 0-15 (value 17, taken as P1)\n"
+                   "main.s:4 (4): DB value -200 is cut to 8 bits (stored as 56)\n");
+    fs::remove_all(dir);
+}
+
+// Looking for warnings leaves the image, the listing, the HEX text and the tables as a
+// Compile without them makes them.
 TEST(Warnings, ChangeNothing) {
     const std::string source = "LOOP: LDX A,70000\n DB 300\n BNX LOOP\n ADX 99";
     asmtest::Assembled x = asmtest::Assemble(source);
-    asmtest::Assembled y = asmtest::Assemble(source);
-    x.a.ErrorCode = assembler::errPhase;
-    const auto w =
-        assembler::FindWarnings(assembler::SplitSourceLines(source), "/nonexistent/t.s", x.m, x.a);
-    EXPECT_EQ(w.size(), 5u);
+    asmtest::Assembled y;
+    y.a.CollectWarnings = false;
+    y.r = assembler::Compile(y.m, y.a, assembler::SplitSourceLines(source), "/nonexistent/t.s",
+                             false);
+    EXPECT_EQ(x.r.warnings.size(), 5u);
+    EXPECT_TRUE(y.r.warnings.empty());
+    EXPECT_EQ(x.r.outcome, y.r.outcome);
     EXPECT_EQ(x.m.CodeMemory, y.m.CodeMemory);
     EXPECT_EQ(x.m.CodeSize, y.m.CodeSize);
     EXPECT_EQ(x.a.Listing, y.a.Listing);
     EXPECT_EQ(x.a.LineMap, y.a.LineMap);
     EXPECT_EQ(machine::HexImageText(x.m), machine::HexImageText(y.m));
     EXPECT_EQ(x.a.SymbolTable.Count(), y.a.SymbolTable.Count());
-    EXPECT_EQ(x.a.ErrorCode, assembler::errPhase);
-    EXPECT_TRUE(x.a.FinalPass);
 }
 
 } // namespace
