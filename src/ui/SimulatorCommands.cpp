@@ -164,6 +164,11 @@ void TForm1::ShowRunEnd(const sim::RunResult& r) {
         statusBar()->showMessage(tr("Stopped after %1 instructions").arg(count));
         break;
     }
+    // Step back cannot go behind a change of the grids between runs.
+    if (session_.HistoryRestarted())
+        statusBar()->showMessage(
+            statusBar()->currentMessage() +
+            tr(" (the grids had been changed: Step Back goes back to that change at most)"));
 }
 
 void TForm1::StopRun() {
