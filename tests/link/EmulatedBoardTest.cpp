@@ -160,3 +160,20 @@ TEST(EmulatedBoard, DecodesRawLineChangesOnlyAsWholeFrames) {
     EXPECT_EQ(board.Snapshot().cpu.CodeMemory[0], 0x0A);
     EXPECT_EQ(board.Snapshot().dataRegister, 0x000A);
 }
+
+namespace {
+
+// A device on the board's port: the running CPU reads what it set.
+TEST(EmulatedBoard, APortInputReachesTheRunningCpu) {
+    BoardLink b;
+    Load(b.link, {0x10, 0xD2, 0xE3, 0x00, 0x00, 0x00}); // RDX P2; WRX P3; back to 1
+    b.link.SendByte(cmdResetPC);
+    b.link.SendByte(cmdStartCPU);
+    b.board.SetPortInput(2, 0x5A5A);
+    EXPECT_TRUE(Eventually([&] { return b.board.Snapshot().cpu.Ports[3] == 0x5A5A; }));
+    b.board.SetPortInput(16, 1); // no such port: nothing happens
+    b.link.SendByte(cmdStopCPU);
+    EXPECT_EQ(b.board.Snapshot().cpu.Ports[2], 0x5A5A);
+}
+
+} // namespace
