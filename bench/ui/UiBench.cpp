@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <chrono>
 #include <string>
 
 #include "machine/FileIo.h"
@@ -90,6 +91,41 @@ void BM_FindNextThroughTheEditor(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FindNextThroughTheEditor)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// A run of 120 million instructions of the simulator's timing loop in the window,
+// with the live display on (grids, marker, counter) and, for argument 1, the memory
+// view and the device panel shown too: they are refreshed on the UI thread while the
+// run goes on, and must not slow it.
+void BM_RunInTheWindow(benchmark::State& state) {
+    Window w(10);
+    w.form.Memo().SetText(machine::ReadWholeFile(BENCH_SIM_DIR "/loop.s"));
+    w.form.Compile1Click();
+    if (!w.form.ListBox1->isVisible()) {
+        state.SkipWithError("loop.s did not assemble");
+        return;
+    }
+    if (state.range(0) == 1) {
+        w.form.ShowMemory1->setChecked(true);
+        w.form.ShowDevices1->setChecked(true);
+    }
+    QApplication::processEvents();
+    uint64_t executed = 0;
+    for (auto _ : state) {
+        w.form.Reset1Click();
+        w.form.SetRegister(6, 2000);
+        const uint64_t before = w.form.Executed();
+        const auto start = std::chrono::steady_clock::now();
+        w.form.RunButton1->click();
+        while (w.form.RunActive())
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        const auto stop = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+        executed += w.form.Executed() - before;
+    }
+    state.counters["instructions/s"] =
+        benchmark::Counter(static_cast<double>(executed), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RunInTheWindow)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
