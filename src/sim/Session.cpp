@@ -59,7 +59,14 @@ void Session::Stop() {
 void Session::StopAndWait() {
     if (!worker_) return;
     worker_->StopAndWait();
+    if (!active_) return;
+    // The run ended without its EndRun: what it executed is counted and recorded here.
     active_ = false;
+    const RunResult r = worker_->Result();
+    executed_ += r.executed;
+    history_.Ran(r, machine_);
+    if (feed_.InputsPending()) feed_.TakeInputs(machine_.Ports);
+    NoteHistoryEnd();
 }
 
 Snapshot Session::Latest() const {

@@ -108,6 +108,11 @@ void TDebug::StopAndWait() {
     std::lock_guard lock(mutex_);
 }
 
+RunResult TDebug::Result() const {
+    std::lock_guard lock(mutex_);
+    return result_;
+}
+
 bool TDebug::WaitsForEndRun() const {
     std::lock_guard lock(mutex_);
     return handingOver_;

@@ -63,6 +63,9 @@ class TDebug final : public QThread {
     // called. UI thread only; safe at any time, also inside the handler and twice.
     void StopAndWait();
 
+    // The run's result, once its thread has ended (after StopAndWait).
+    RunResult Result() const;
+
     // True while the run's thread waits for its EndRun to be served.
     bool WaitsForEndRun() const;
 

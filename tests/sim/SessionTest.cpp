@@ -38,6 +38,8 @@ void LoadEndlessLoop(Session& s) {
     s.Load({0, 1, 2, 0});
 }
 
+machine::Machine Straight(const Session& s, uint64_t n);
+
 struct Ended {
     int count = 0;
     sim::RunResult result;
@@ -93,6 +95,22 @@ TEST(Session, BreakpointsComeFromTheListingAtEachStartAndStepsAddUp) {
     EXPECT_EQ(e.result.end, RunEnd::Step);
     EXPECT_EQ(s.Executed(), 2u);
     EXPECT_EQ(s.LineAt(Session::NextAddress(s.State().Regs)), 1);
+}
+
+TEST(Session, StopAndWaitCountsAndRecordsTheRunItEnds) {
+    Session s;
+    Ended e;
+    Watch(s, e);
+    LoadEndlessLoop(s);
+    ASSERT_TRUE(s.Start(Session::Kind::Run, {}));
+    ASSERT_TRUE(ServeUntil([&] { return s.Latest().Executed > 0; }));
+    s.StopAndWait();
+    EXPECT_FALSE(s.Active());
+    EXPECT_EQ(e.count, 0);
+    EXPECT_GT(s.Executed(), 0u);
+    EXPECT_EQ(s.HistoryCount(), s.Executed());
+    ASSERT_TRUE(s.StepBack());
+    EXPECT_EQ(s.State().Regs, Straight(s, s.HistoryCount()).Regs);
 }
 
 TEST(Session, DestroyedDuringARunStopsItWithoutAnEnd) {
