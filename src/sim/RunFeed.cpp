@@ -12,10 +12,10 @@ void RunFeed::Between(uint64_t executed, const machine::Registers& regs,
                       machine::Registers& ports) {
     history_.Between(base_ + executed, regs, ports);
     if (pending_.load(std::memory_order_acquire)) Take(ports, base_ + executed);
-    // A reader holding the lock is copying the last snapshot: this one is skipped, the
-    // next comes a few microseconds later.
-    if (const std::unique_lock lock(published_, std::try_to_lock); lock.owns_lock())
-        snapshot_ = {regs, ports, executed};
+    // Every snapshot is published, also at a slow pace where the next one is a second
+    // away: a reader holds the lock only for the copy.
+    const std::lock_guard lock(published_);
+    snapshot_ = {regs, ports, executed};
 }
 
 Snapshot RunFeed::Latest() const {
