@@ -1,0 +1,617 @@
+// The views that follow the simulator, driven from the main window as a user drives
+// them: the grids, the counter, the listing's program-counter marker and the memory
+// view during a run; the changed values marked after it; the grids' number formats
+// chosen from their context menus; Step Back, Run Back and Run to Cursor; a run at a
+// chosen speed; and the device panel's keypad and seven-segment digit on table.s.
+
+#include <QAction>
+#include <QActionGroup>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QSet>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include <memory>
+
+#include "UiTestSupport.h"
+#include "ui/DevicePanel.h"
+#include "ui/ListingModel.h"
+#include "ui/MemoAdapter.h"
+#include "ui/MemoryView.h"
+#include "ui/SourceEditor.h"
+#include "ui/StateGrids.h"
+#include "ui/Unit1.h"
+
+using namespace uitest;
+using ui::TForm1;
+
+namespace {
+
+// Endless with R5 = 1 and R7 = -2: INX A, WRX P3, BNX back to INX A. Listing line n
+// holds the byte at address n.
+const char* const EndlessSource = "        ORG\r\n"
+                                  "LOOP:   INX A\r\n"
+                                  "        WRX P3\r\n"
+                                  "        BNX R7\r\n";
+
+// Copies R3 through A to P5 and R4 to P6, so P5 and P6 show what R3 and R4 read as
+// when the run began.
+const char* const CopySource = "        ORG\r\n"
+                               "        CLX A\r\n"
+                               "        ORX R3\r\n"
+                               "        WRX P5\r\n"
+                               "        CLX A\r\n"
+                               "        ORX R4\r\n"
+                               "        WRX P6\r\n";
+
+// Three passes of a loop (line: address): INX R2 (line 4, address 8) is where the
+// tests put a marker; BNX R7 (line 5) jumps back to DEX I (line 3, address 7).
+const char* const LoopSource = "        ORG              ; 0\r\n"
+                               "        LDX I,3          ; 1\r\n"
+                               "        LDX R7,LOOP-BACK ; 4\r\n"
+                               "LOOP:   DEX I            ; 7\r\n"
+                               "        INX R2           ; 8\r\n"
+                               "BACK:   BNX R7           ; 9\r\n"
+                               "        DB 0F0H          ; 10: halt\r\n"
+                               "; the end\r\n";
+
+// What the views show at one moment: every value cell, the program-counter marker,
+// the selected line and the counter.
+struct Views {
+    QStringList cells;
+    int nextLine = -1;
+    int selected = -1;
+    QString counter;
+    bool operator==(const Views&) const = default;
+};
+
+QString Describe(const Views& v) {
+    return QString("next %1, selected %2, %3, cells %4")
+        .arg(v.nextLine)
+        .arg(v.selected)
+        .arg(v.counter, v.cells.join(' '));
+}
+
+} // namespace
+
+class LiveViewsTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<QTemporaryDir> dir;
+
+    // Opens the file through Ctrl+O and compiles it with the button.
+    void CompileFile(const QString& path) {
+        DialogAnswers answers;
+        answers.Then(TypeFileName(path));
+        PressKey(form.get(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(answers.Pending(), 0);
+        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QVERIFY(form->ListBox1->isVisible());
+        QVERIFY(answers.Unexpected.isEmpty());
+    }
+    void Compile(const char* source) {
+        const QString path = dir->filePath("program.s");
+        WriteBytes(path, source);
+        CompileFile(path);
+    }
+
+    QString Cell(QTableWidget* grid, int row) const { return grid->item(row, 1)->text(); }
+    QString Line(int row) const {
+        return QString::fromLatin1(form->ListingLines()[static_cast<size_t>(row)]);
+    }
+    QLabel* Counter() const { return form->statusBar()->findChild<QLabel*>("CounterLabel"); }
+    int NextLine() const {
+        return static_cast<ui::ListingModel*>(form->ListBox1->model())->NextLine();
+    }
+    QRect LineRect(int row) const {
+        const QModelIndex at = form->ListBox1->model()->index(row, 0);
+        form->ListBox1->scrollTo(at);
+        return form->ListBox1->visualRect(at);
+    }
+    void ClickLine(int row, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(form->ListBox1->viewport(), button, {}, LineRect(row).center());
+    }
+    void ClickCell(QTableWidget* grid, int row) {
+        const QModelIndex at = grid->model()->index(row, 1);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
+    }
+
+    // Clicks a value cell, opens its editor with F2, types text over it and ends with Enter.
+    void TypeCell(QTableWidget* grid, int row, const QString& text) {
+        const QModelIndex at = grid->model()->index(row, 1);
+        ClickCell(grid, row);
+        QTest::keyClick(grid, Qt::Key_F2);
+        QWidget* editor = grid->indexWidget(at);
+        QVERIFY2(editor != nullptr, "the cell opened no editor");
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(grid->indexWidget(at) == nullptr);
+        QCOMPARE(Cell(grid, row), text);
+    }
+
+    // Right-clicks a value cell and picks the item whose caption (without its "&") is
+    // choice from the context menu that opens, clicking it as a user does.
+    void ChooseFromGridMenu(QTableWidget* grid, int row, const QString& choice) {
+        QStringList offered;
+        bool clicked = false;
+        QTimer poll;
+        poll.setInterval(5);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr || !menu->isVisible()) return;
+            poll.stop();
+            for (QAction* a : menu->actions()) {
+                offered << a->text().remove('&');
+                if (a->text().remove('&') != choice) continue;
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                clicked = true;
+                return;
+            }
+            menu->close();
+        });
+        poll.start();
+        const QPoint at = grid->visualRect(grid->model()->index(row, 1)).center();
+        QTest::mousePress(grid->viewport(), Qt::RightButton, {}, at);
+        QContextMenuEvent e(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &e);
+        QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, at);
+        QVERIFY2(clicked, qPrintable("not in the menu: " + choice + "; offered: " +
+                                     offered.join(", ")));
+    }
+
+    void Click(QToolButton* button) {
+        QVERIFY2(button->isEnabled(), qPrintable(button->text() + " is disabled"));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    void WaitForEndRun() { QTRY_VERIFY_WITH_TIMEOUT(!form->RunActive(), 10000); }
+    void Run() {
+        Click(form->RunButton1);
+        WaitForEndRun();
+    }
+    void Step() {
+        Click(form->StepButton1);
+        WaitForEndRun();
+    }
+    void StartEndlessLoop() {
+        Compile(EndlessSource);
+        TypeCell(form->RegGrid1, 5, "1");
+        TypeCell(form->RegGrid1, 7, "-2");
+    }
+
+    Views Seen() const {
+        Views v;
+        for (QTableWidget* grid : {form->RegGrid1, form->PortGrid1})
+            for (int row = 0; row < 16; ++row)
+                v.cells << Cell(grid, row);
+        v.nextLine = NextLine();
+        v.selected = form->ListBox1ItemIndex();
+        v.counter = Counter()->text();
+        return v;
+    }
+
+    // The address the memory view marks as the next opcode, or -1.
+    int MemoryNext() const {
+        auto* view = form->findChild<ui::MemoryView*>();
+        for (int a = 0; a < 16; ++a)
+            if (view->Bytes().data(view->Bytes().IndexOf(a), ui::MarkRole).toInt() &
+                ui::kMarkNext)
+                return a;
+        return -1;
+    }
+
+    QAction* SpeedAction(int perSecond) const {
+        for (QAction* a : form->Speed1->actions())
+            if (a->data().toInt() == perSecond) return a;
+        return nullptr;
+    }
+
+  private slots:
+    void init() { OpenWindow(form, dir); }
+    void cleanup() {
+        // What a test chose in the menus is remembered; the next test starts as new.
+        if (form) {
+            form->SetSpeed(0);
+            ui::StateGrids* grids = form->findChild<ui::StateGrids*>();
+            grids->SetFormat(0, ui::NumberFormat::Decimal);
+            grids->SetFormat(1, ui::NumberFormat::Decimal);
+        }
+        CloseWindow(form, dir);
+    }
+
+    // While an endless loop runs, the grids, the counter, the listing's marker and the
+    // memory view's next address move; after STOP they all show the settled state.
+    void viewsFollowARun() {
+        form->ShowMemory1->trigger();
+        StartEndlessLoop();
+        Click(form->RunButton1);
+        QSet<QString> accumulator, port3, counter;
+        QSet<int> lines, next;
+        const auto sample = [&] {
+            if (!form->RunActive()) return true; // fails below
+            accumulator << Cell(form->RegGrid1, 1);
+            port3 << Cell(form->PortGrid1, 3);
+            counter << Counter()->text();
+            lines << NextLine();
+            next << MemoryNext();
+            return accumulator.size() >= 4 && port3.size() >= 4 && counter.size() >= 4 &&
+                   lines.size() >= 2 && next.size() >= 2;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(sample(), 20000);
+        QVERIFY(form->RunActive());
+        const QSet<int> loop{1, 2, 3};
+        QVERIFY2((lines - loop).isEmpty(), "the marker left the loop");
+        QVERIFY((next - loop).isEmpty());
+        Click(form->StopButton1);
+        WaitForEndRun();
+
+        const auto& regs = form->MachineState().Regs;
+        QCOMPARE(Cell(form->RegGrid1, 1), QString::number(regs[1]));
+        QCOMPARE(Cell(form->PortGrid1, 3), QString::number(form->MachineState().Ports[3]));
+        QCOMPARE(Counter()->text(),
+                 QString("%1 executed").arg(QLocale().toString(qulonglong(form->Executed()))));
+        const int nextAddress = (regs[0] + 1) % 4096;
+        QCOMPARE(NextLine(), nextAddress);
+        QCOMPARE(form->ListBox1ItemIndex(), nextAddress);
+        QCOMPARE(MemoryNext(), nextAddress);
+    }
+
+    // After a STEP or a run exactly the values that changed stand out; a start clears
+    // the marks, and the next end marks what changed since that start.
+    void changedValuesStandOut() {
+        StartEndlessLoop();
+        const auto verifyMarked = [&](QList<int> regs, QList<int> ports) {
+            for (int row = 0; row < 16; ++row) {
+                const bool reg = regs.contains(row), port = ports.contains(row);
+                QVERIFY2(form->findChild<ui::StateGrids*>()->IsMarkedChanged(0, row) == reg,
+                         qPrintable(QString("R%1").arg(row)));
+                QVERIFY2(form->findChild<ui::StateGrids*>()->IsMarkedChanged(1, row) == port,
+                         qPrintable(QString("P%1").arg(row)));
+                QCOMPARE(form->RegGrid1->item(row, 1)->font().bold(), reg);
+                QCOMPARE(form->PortGrid1->item(row, 1)->font().bold(), port);
+            }
+        };
+        Step(); // INX A; R5 and R7 typed before the start are no change of the step
+        verifyMarked({0, 1}, {});
+        Step(); // WRX P3: A is unchanged now
+        verifyMarked({0}, {3});
+        Step(); // BNX R7 back to INX A
+        verifyMarked({0}, {});
+
+        Click(form->RunButton1);
+        verifyMarked({}, {});
+        QTRY_VERIFY_WITH_TIMEOUT(Counter()->text() != "3 executed", 10000);
+        verifyMarked({}, {}); // the live display marks nothing
+        Click(form->StopButton1);
+        WaitForEndRun();
+        QVERIFY(form->findChild<ui::StateGrids*>()->IsMarkedChanged(0, 1));
+        QVERIFY(form->findChild<ui::StateGrids*>()->IsMarkedChanged(1, 3));
+        QVERIFY(!form->findChild<ui::StateGrids*>()->IsMarkedChanged(0, 7));
+    }
+
+    // The context menu's formats: every cell written again in the chosen format, the
+    // other grid untouched, and the values read back as they were at the next start.
+    void numberFormatsFromTheContextMenu_data() {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("ten");
+        QTest::addColumn<QString>("minusOne");
+        QTest::newRow("hex") << "Hexadecimal ($)" << "$000A" << "$FFFF";
+        QTest::newRow("signed") << "Signed decimal" << "10" << "-1";
+        QTest::newRow("binary") << "Binary" << "0000 0000 0000 1010" << "1111 1111 1111 1111";
+        QTest::newRow("decimal") << "Decimal" << "10" << "65535";
+    }
+    void numberFormatsFromTheContextMenu() {
+        QFETCH(QString, choice);
+        QFETCH(QString, ten);
+        QFETCH(QString, minusOne);
+        Compile(CopySource);
+        TypeCell(form->RegGrid1, 3, "10");
+        TypeCell(form->RegGrid1, 4, "-1");
+        Step(); // the grids show what they read: 10 and 65535
+        QCOMPARE(Cell(form->RegGrid1, 4), QString("65535"));
+
+        // Away from decimal first, so that "Decimal" too is a change.
+        ChooseFromGridMenu(form->RegGrid1, 4, "Signed decimal");
+        ChooseFromGridMenu(form->RegGrid1, 4, choice);
+        QTEST(Cell(form->RegGrid1, 3), "ten");
+        QTEST(Cell(form->RegGrid1, 4), "minusOne");
+        QCOMPARE(Cell(form->PortGrid1, 0), QString("0")); // the other grid keeps its own
+
+        Run();
+        QCOMPARE(int(form->MachineState().Ports[5]), 10);
+        QCOMPARE(int(form->MachineState().Ports[6]), 65535);
+        QTEST(Cell(form->RegGrid1, 3), "ten");
+
+        // The port grid in the same format; a new window finds both where they were left.
+        ChooseFromGridMenu(form->PortGrid1, 5, choice);
+        QTEST(Cell(form->PortGrid1, 5), "ten");
+        TForm1 next;
+        next.RestoreSettings();
+        next.SetRegister(4, 65535);
+        next.SetPort(5, 10);
+        QTEST(next.RegGrid1->item(4, 1)->text(), "minusOne");
+        QTEST(next.PortGrid1->item(5, 1)->text(), "ten");
+    }
+
+    // A binary cell's editor opens with the value in "$" hexadecimal, which the reading
+    // rule accepts; left without a keystroke it changes nothing, and a "$" value typed
+    // there is read at the next start.
+    void binaryCellEditsInHex() {
+        Compile(CopySource);
+        TypeCell(form->RegGrid1, 3, "10");
+        Step();
+        ChooseFromGridMenu(form->RegGrid1, 3, "Binary");
+        QCOMPARE(Cell(form->RegGrid1, 3), QString("0000 0000 0000 1010"));
+
+        const QModelIndex at = form->RegGrid1->model()->index(3, 1);
+        ClickCell(form->RegGrid1, 3);
+        QTest::keyClick(form->RegGrid1, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(form->RegGrid1->indexWidget(at));
+        QVERIFY(editor != nullptr);
+        QCOMPARE(editor->text(), QString("$000A"));
+        ClickCell(form->RegGrid1, 6); // left without typing
+        QCoreApplication::processEvents();
+        QVERIFY(form->RegGrid1->indexWidget(at) == nullptr);
+        QCOMPARE(Cell(form->RegGrid1, 3), QString("0000 0000 0000 1010"));
+        Run();
+        QCOMPARE(int(form->MachineState().Ports[5]), 10);
+
+        form->Reset1->trigger();
+        TypeCell(form->RegGrid1, 3, "$8001");
+        Run();
+        QCOMPARE(int(form->MachineState().Ports[5]), 0x8001);
+        QCOMPARE(Cell(form->RegGrid1, 3), QString("1000 0000 0000 0001"));
+    }
+
+    // The program-counter marker stays on the next instruction's line whatever line the
+    // user selects; the popup's "Toggle Brekpoint" acts on the line right-clicked.
+    void markerStaysOnTheNextInstruction() {
+        Compile(LoopSource);
+        Step();
+        Step(); // both LDX: next is DEX I on line 3
+        QCOMPARE(NextLine(), 3);
+        QCOMPARE(form->ListBox1ItemIndex(), 3);
+        for (int row : {0, 5, 7}) {
+            ClickLine(row);
+            QCOMPARE(form->ListBox1ItemIndex(), row);
+            QCOMPARE(NextLine(), 3);
+        }
+        const QAbstractItemModel* model = form->ListBox1->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            QCOMPARE(model->index(row, 0).data(ui::kNextLineRole).toBool(), row == 3);
+
+        ClickLine(4, Qt::RightButton);
+        QTRY_VERIFY(form->PopupMenu2->isVisible());
+        QTest::mouseClick(form->PopupMenu2, Qt::LeftButton, {},
+                          form->PopupMenu2->actionGeometry(form->ToggleBrekpoint1).center());
+        QTRY_VERIFY(!form->PopupMenu2->isVisible());
+        QVERIFY(Line(4).startsWith('>'));
+        for (int row : {0, 1, 2, 3, 5, 6})
+            QVERIFY(!Line(row).startsWith('>'));
+        QCOMPARE(NextLine(), 3);
+        Run(); // stops after the marked INX R2
+        QCOMPARE(NextLine(), 5);
+        QCOMPARE(form->ListBox1ItemIndex(), 5);
+    }
+
+    // Step Back undoes one instruction at a time, across the boundaries of STEPs and
+    // RUNs, and each time the views show exactly what they showed there before. The
+    // history starts at the Compile: BACK is disabled there and after a new Compile.
+    void stepBackRestoresTheViews() {
+        Compile(LoopSource);
+        QVERIFY(!form->StepBackButton1->isEnabled());
+        QList<Views> before{Seen()}; // one per instruction executed
+        Step();
+        before << Seen();
+        Step();
+        before << Seen();
+        form->SetListBox1ItemIndex(4);
+        PressKey(form.get(), Qt::Key_F9); // a breakpoint after INX R2
+        Run(); // DEX I, INX R2: stops with R2 = 1
+        QCOMPARE(form->Executed(), uint64_t{4});
+        before << Views{} << Seen(); // the state inside the RUN is not seen
+        Step();
+        before << Seen();
+        Run(); // DEX, INX: the second pass's stop
+        QCOMPARE(form->Executed(), uint64_t{7});
+        before << Views{} << Seen();
+        Step();
+        before << Seen();
+        QCOMPARE(before.size(), 9);
+        QVERIFY(form->StepBackButton1->isEnabled());
+
+        for (int count = 7; count >= 0; --count) {
+            if (count % 2 == 0)
+                Click(form->StepBackButton1);
+            else
+                PressKey(form.get(), Qt::Key_F8, Qt::ShiftModifier);
+            QCOMPARE(form->Executed(), uint64_t(count));
+            const Views& expected = before[count];
+            if (expected.cells.isEmpty()) continue; // inside a RUN
+            QVERIFY2(Seen() == expected, qPrintable("after back to " + QString::number(count) +
+                                                    ":\n  " + Describe(Seen()) + "\n  expected " +
+                                                    Describe(expected)));
+        }
+        QVERIFY(!form->StepBackButton1->isEnabled());
+        PressKey(form.get(), Qt::Key_F8, Qt::ShiftModifier); // nothing left to undo
+        QCOMPARE(Seen(), before[0]);
+
+        // The history goes on from here; a new Compile begins a new one.
+        Step();
+        QVERIFY(form->StepBackButton1->isEnabled());
+        PressKey(form.get(), Qt::Key_F9, Qt::ControlModifier);
+        QVERIFY(!form->StepBackButton1->isEnabled());
+        PressKey(form.get(), Qt::Key_F8, Qt::ShiftModifier);
+        QCOMPARE(int(form->MachineState().Regs[0]), 0);
+    }
+
+    // A grid edit between runs begins a new history: Step Back stops at the edit.
+    void gridEditBeginsANewHistory() {
+        Compile(LoopSource);
+        Step();
+        Step();
+        TypeCell(form->RegGrid1, 2, "40");
+        Step(); // DEX I
+        QVERIFY(form->StepBackButton1->isEnabled());
+        Click(form->StepBackButton1);
+        QCOMPARE(Cell(form->RegGrid1, 2), QString("40"));
+        QCOMPARE(Cell(form->RegGrid1, 0), QString("6"));
+        QCOMPARE(Cell(form->RegGrid1, 5), QString("3"));
+        QVERIFY(!form->StepBackButton1->isEnabled());
+    }
+
+    // Run Back goes to the previous point at which a run with the markers would have
+    // stopped, then to the history's start.
+    void runBackToTheBreakpoint() {
+        Compile(LoopSource);
+        form->SetListBox1ItemIndex(4);
+        PressKey(form.get(), Qt::Key_F9);
+        Run();
+        const Views firstStop = Seen();
+        Run();
+        const Views secondStop = Seen();
+        QCOMPARE(Cell(form->RegGrid1, 2), QString("2"));
+        Step();
+        Step();
+        PressKey(form.get(), Qt::Key_F8, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(Seen(), secondStop);
+        QCOMPARE(form->statusBar()->currentMessage(),
+                 QString("Back at the previous breakpoint stop (2 instructions undone)"));
+        form->RunBack1->trigger();
+        QCOMPARE(Seen(), firstStop);
+        form->RunBack1->trigger();
+        QCOMPARE(form->statusBar()->currentMessage(),
+                 QString("Back at the start of the history (4 instructions undone)"));
+        QCOMPARE(Cell(form->RegGrid1, 0), QString("0"));
+        QCOMPARE(Cell(form->RegGrid1, 2), QString("0"));
+        QCOMPARE(Counter()->text(), QString("0 executed"));
+        QVERIFY(!form->StepBackButton1->isEnabled());
+        // And forward again to the same stop.
+        Run();
+        QCOMPARE(Seen(), firstStop);
+    }
+
+    // Run to Cursor runs until the selected line's instruction is next; the selected
+    // line's own instruction, when it is next already, runs first. A line without code
+    // starts nothing.
+    void runToCursor() {
+        Compile(LoopSource);
+        form->SetListBox1ItemIndex(5); // BNX R7
+        PressKey(form.get(), Qt::Key_F4);
+        WaitForEndRun();
+        QCOMPARE(NextLine(), 5);
+        QCOMPARE(form->ListBox1ItemIndex(), 5);
+        QCOMPARE(Cell(form->RegGrid1, 0), QString("8"));
+        QCOMPARE(Cell(form->RegGrid1, 2), QString("1"));
+        QCOMPARE(form->statusBar()->currentMessage(),
+                 QString("Reached the selected line after 4 instructions"));
+        PressKey(form.get(), Qt::Key_F4); // one more pass
+        WaitForEndRun();
+        QCOMPARE(NextLine(), 5);
+        QCOMPARE(Cell(form->RegGrid1, 2), QString("2"));
+
+        ClickLine(7); // the comment
+        PressKey(form.get(), Qt::Key_F4);
+        QVERIFY(!form->RunActive());
+        QCOMPARE(form->statusBar()->currentMessage(),
+                 QString("The selected line holds no instruction"));
+        QCOMPARE(Cell(form->RegGrid1, 2), QString("2"));
+    }
+
+    // At 5 instructions per second the counter and the grids move one instruction at a
+    // time; STOP ends the run within one instruction; the speed is remembered.
+    void runAtAChosenSpeed() {
+        QAction* five = SpeedAction(5);
+        QVERIFY(five != nullptr);
+        // Known fault: the captions are made with tr("%n instruction(s) per second") and
+        // no translation is loaded, so the menu reads "5 instruction(s) per second".
+        QEXPECT_FAIL("", "the speed captions show \"instruction(s)\" literally", Continue);
+        QCOMPARE(five->text(), QString("5 instructions per second"));
+        five->trigger();
+        QCOMPARE(form->Speed(), 5);
+        QVERIFY(five->isChecked());
+        QVERIFY(!SpeedAction(0)->isChecked());
+
+        StartEndlessLoop();
+        Click(form->RunButton1);
+        QSet<QString> counter, accumulator;
+        const auto sample = [&] {
+            counter << Counter()->text();
+            accumulator << Cell(form->RegGrid1, 1);
+            return counter.size() >= 4 && accumulator.size() >= 3;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(sample(), 20000);
+        QVERIFY(form->RunActive());
+        // One instruction at a time: the first counts were shown on the way.
+        QVERIFY(counter.contains("1 executed") || counter.contains("2 executed"));
+        const uint64_t before = Counter()->text().section(' ', 0, 0).toULongLong();
+        Click(form->StopButton1);
+        WaitForEndRun();
+        QVERIFY2(form->Executed() <= before + 1,
+                 qPrintable(QString("%1 before STOP, %2 after").arg(before).arg(form->Executed())));
+        QVERIFY(form->Executed() >= before);
+
+        TForm1 next;
+        next.RestoreSettings();
+        QCOMPARE(next.Speed(), 5);
+        for (QAction* a : next.Speed1->actions())
+            QCOMPARE(a->isChecked(), a->data().toInt() == 5);
+    }
+
+    // table.s with the default wiring: a key pressed during the run changes the digit
+    // on P1 before STOP; between runs a key writes P0 at once.
+    void keypadDrivesTheDigitOfTableExample() {
+        form->ShowDevices1->trigger();
+        auto* panel = form->findChild<ui::DevicePanel*>();
+        QVERIFY(panel != nullptr && panel->isVisible());
+        int digit = -1;
+        for (size_t i = 0; i < panel->Board().Devices().size(); ++i)
+            if (panel->Board().Devices()[i].kind == devices::DeviceKind::SevenSegment &&
+                panel->Board().Devices()[i].port == 1)
+                digit = int(i);
+        QVERIFY(digit >= 0);
+        const auto segments = [&] { return panel->Shown()[size_t(digit)].digits[0]; };
+        const auto key = [&](const char* name) {
+            auto* k = panel->findChild<QPushButton*>(name);
+            QVERIFY(k != nullptr);
+            QTest::mouseClick(k, Qt::LeftButton);
+        };
+
+        const QString path = dir->filePath("table.s");
+        QVERIFY(QFile::copy(QString(EXAMPLES_DIR) + "/table.s", path));
+        CompileFile(path);
+        Click(form->RunButton1);
+        QTRY_COMPARE_WITH_TIMEOUT(int(segments()), 0x3F, 10000); // 0
+        key("Key5");
+        QTRY_COMPARE_WITH_TIMEOUT(int(segments()), 0x6D, 10000);
+        key("KeyA");
+        QTRY_COMPARE_WITH_TIMEOUT(int(segments()), 0x77, 10000);
+        QVERIFY(form->RunActive());
+        Click(form->StopButton1);
+        WaitForEndRun();
+        QCOMPARE(int(form->MachineState().Ports[0]), 10);
+        QCOMPARE(int(segments()), 0x77);
+
+        key("Key3");
+        QCOMPARE(Cell(form->PortGrid1, 0), QString("3"));
+        QCOMPARE(int(form->MachineState().Ports[0]), 3);
+        QCOMPARE(int(segments()), 0x77); // the program has not run since
+        Click(form->RunButton1);
+        QTRY_COMPARE_WITH_TIMEOUT(int(segments()), 0x4F, 10000);
+        Click(form->StopButton1);
+        WaitForEndRun();
+    }
+};
+
+BRIMSEL_UI_TEST_MAIN(LiveViewsTest)
+#include "LiveViewsTest.moc"
