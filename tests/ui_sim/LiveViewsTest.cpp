@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -166,8 +167,8 @@ class LiveViewsTest : public QObject {
         QContextMenuEvent e(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
         QApplication::sendEvent(grid->viewport(), &e);
         QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, at);
-        QVERIFY2(clicked, qPrintable("not in the menu: " + choice + "; offered: " +
-                                     offered.join(", ")));
+        QVERIFY2(clicked,
+                 qPrintable("not in the menu: " + choice + "; offered: " + offered.join(", ")));
     }
 
     void Click(QToolButton* button) {
@@ -204,8 +205,7 @@ class LiveViewsTest : public QObject {
     int MemoryNext() const {
         auto* view = form->findChild<ui::MemoryView*>();
         for (int a = 0; a < 16; ++a)
-            if (view->Bytes().data(view->Bytes().IndexOf(a), ui::MarkRole).toInt() &
-                ui::kMarkNext)
+            if (view->Bytes().data(view->Bytes().IndexOf(a), ui::MarkRole).toInt() & ui::kMarkNext)
                 return a;
         return -1;
     }
@@ -305,10 +305,18 @@ class LiveViewsTest : public QObject {
         QTest::addColumn<QString>("choice");
         QTest::addColumn<QString>("ten");
         QTest::addColumn<QString>("minusOne");
-        QTest::newRow("hex") << "Hexadecimal ($)" << "$000A" << "$FFFF";
-        QTest::newRow("signed") << "Signed decimal" << "10" << "-1";
-        QTest::newRow("binary") << "Binary" << "0000 0000 0000 1010" << "1111 1111 1111 1111";
-        QTest::newRow("decimal") << "Decimal" << "10" << "65535";
+        QTest::newRow("hex") << "Hexadecimal ($)"
+                             << "$000A"
+                             << "$FFFF";
+        QTest::newRow("signed") << "Signed decimal"
+                                << "10"
+                                << "-1";
+        QTest::newRow("binary") << "Binary"
+                                << "0000 0000 0000 1010"
+                                << "1111 1111 1111 1111";
+        QTest::newRow("decimal") << "Decimal"
+                                 << "10"
+                                 << "65535";
     }
     void numberFormatsFromTheContextMenu() {
         QFETCH(QString, choice);
@@ -352,6 +360,10 @@ class LiveViewsTest : public QObject {
         Step();
         ChooseFromGridMenu(form->RegGrid1, 3, "Binary");
         QCOMPARE(Cell(form->RegGrid1, 3), QString("0000 0000 0000 1010"));
+        // Known fault: the red "reads as 0" mark judges the binary text by the typing
+        // rule, although the cell reads as the value written there (10, as below).
+        QEXPECT_FAIL("", "binary cells are marked \"reads as 0\"", Continue);
+        QCOMPARE(form->RegGrid1->item(3, 1)->toolTip(), QString());
 
         const QModelIndex at = form->RegGrid1->model()->index(3, 1);
         ClickCell(form->RegGrid1, 3);
@@ -371,6 +383,33 @@ class LiveViewsTest : public QObject {
         Run();
         QCOMPARE(int(form->MachineState().Ports[5]), 0x8001);
         QCOMPARE(Cell(form->RegGrid1, 3), QString("1000 0000 0000 0001"));
+    }
+
+    // A changed value in binary is shown whole, in the bold of a changed value too.
+    void changedBinaryCellShownWhole() {
+        Compile(EndlessSource);
+        ChooseFromGridMenu(form->RegGrid1, 0, "Binary");
+        TypeCell(form->RegGrid1, 1, "$7FFE");
+        Step(); // INX A: $7FFF
+        QTableWidgetItem* a = form->RegGrid1->item(1, 1);
+        QCOMPARE(a->text(), QString("0111 1111 1111 1111"));
+        QVERIFY(a->font().bold());
+        // The style takes its text margin off both sides of the cell twice over (the
+        // text's rectangle, then the text inside it), and the grid line one pixel.
+        const int margin = form->RegGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin,
+                                                                nullptr, form->RegGrid1) +
+                           1;
+        const int needed = QFontMetrics(a->font()).horizontalAdvance(a->text()) + 4 * margin + 1;
+        QVERIFY(QFontMetrics(form->RegGrid1->font()).horizontalAdvance(a->text()) + 4 * margin +
+                    1 <=
+                form->RegGrid1->columnWidth(1)); // the normal font fits
+        // Known fault: the column is as wide as the widest value in the normal font, so a
+        // bold changed value is cut short with "...".
+        QEXPECT_FAIL("", "the value column is too narrow for a bold binary value", Continue);
+        QVERIFY2(
+            form->RegGrid1->columnWidth(1) >= needed,
+            qPrintable(
+                QString("column %1, text %2").arg(form->RegGrid1->columnWidth(1)).arg(needed)));
     }
 
     // The program-counter marker stays on the next instruction's line whatever line the
@@ -417,7 +456,7 @@ class LiveViewsTest : public QObject {
         before << Seen();
         form->SetListBox1ItemIndex(4);
         PressKey(form.get(), Qt::Key_F9); // a breakpoint after INX R2
-        Run(); // DEX I, INX R2: stops with R2 = 1
+        Run();                            // DEX I, INX R2: stops with R2 = 1
         QCOMPARE(form->Executed(), uint64_t{4});
         before << Views{} << Seen(); // the state inside the RUN is not seen
         Step();
@@ -438,9 +477,9 @@ class LiveViewsTest : public QObject {
             QCOMPARE(form->Executed(), uint64_t(count));
             const Views& expected = before[count];
             if (expected.cells.isEmpty()) continue; // inside a RUN
-            QVERIFY2(Seen() == expected, qPrintable("after back to " + QString::number(count) +
-                                                    ":\n  " + Describe(Seen()) + "\n  expected " +
-                                                    Describe(expected)));
+            QVERIFY2(Seen() == expected,
+                     qPrintable("after back to " + QString::number(count) + ":\n  " +
+                                Describe(Seen()) + "\n  expected " + Describe(expected)));
         }
         QVERIFY(!form->StepBackButton1->isEnabled());
         PressKey(form.get(), Qt::Key_F8, Qt::ShiftModifier); // nothing left to undo

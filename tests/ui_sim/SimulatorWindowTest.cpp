@@ -298,6 +298,28 @@ class SimulatorWindowTest : public QObject {
         QCOMPARE(Cell(form->RegGrid1, 2), QString("0"));
     }
 
+    // After a taken branch the run tests the mark of the address before the target (6,
+    // an LDX's last byte, which follows line 0), not the branch's own line: a mark on
+    // BNX stops only where it falls through, one on line 0 where it first jumps back.
+    void whereARunStopsAfterABranch_data() {
+        QTest::addColumn<int>("marked");
+        QTest::addColumn<int>("r0");
+        QTest::addColumn<int>("r2");
+        QTest::newRow("BNX, falls through at the end") << 5 << 9 << 3;
+        QTest::newRow("line 0, the address before LOOP") << 0 << 6 << 1;
+        QTest::newRow("DEX at LOOP") << 3 << 7 << 0;
+    }
+    void whereARunStopsAfterABranch() {
+        QFETCH(int, marked);
+        Compile(LoopSource);
+        DoubleClickLine(marked);
+        QVERIFY(Line(marked).startsWith('>'));
+        Run();
+        QTEST(int(form->MachineState().Regs[0]), "r0");
+        QTEST(int(form->MachineState().Regs[2]), "r2");
+        QVERIFY(form->statusBar()->currentMessage().startsWith("Breakpoint reached"));
+    }
+
     // Double-click and "Toggle Brekpoint" turn a blank marker into ">" and back on a
     // line with code, and leave every other line alone.
     void toggleMarker_data() {
