@@ -12,6 +12,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStatusBar>
 #include <QStyle>
@@ -109,6 +110,12 @@ class LiveViewsTest : public QObject {
         return QString::fromLatin1(form->ListingLines()[static_cast<size_t>(row)]);
     }
     QLabel* Counter() const { return form->statusBar()->findChild<QLabel*>("CounterLabel"); }
+    // The counter's number, without the locale's group separators.
+    uint64_t CounterValue() const {
+        QString digits = Counter()->text().section(' ', 0, 0);
+        digits.remove(QRegularExpression("[^0-9]"));
+        return digits.toULongLong();
+    }
     int NextLine() const {
         return static_cast<ui::ListingModel*>(form->ListBox1->model())->NextLine();
     }
@@ -290,7 +297,8 @@ class LiveViewsTest : public QObject {
 
         Click(form->RunButton1);
         verifyMarked({}, {});
-        QTRY_VERIFY_WITH_TIMEOUT(Counter()->text() != "3 executed", 10000);
+        // Past a WRX P3 of this run, which writes a new A there.
+        QTRY_VERIFY_WITH_TIMEOUT(CounterValue() > 6, 10000);
         verifyMarked({}, {}); // the live display marks nothing
         Click(form->StopButton1);
         WaitForEndRun();
@@ -410,6 +418,19 @@ class LiveViewsTest : public QObject {
             form->RegGrid1->columnWidth(1) >= needed,
             qPrintable(
                 QString("column %1, text %2").arg(form->RegGrid1->columnWidth(1)).arg(needed)));
+    }
+
+    // Reset sets R0 only: a value typed into another cell is still read at the next start.
+    void resetKeepsATypedValue() {
+        Compile(CopySource);
+        TypeCell(form->RegGrid1, 3, "7");
+        form->Reset1->trigger();
+        // Known fault: Reset shows the whole machine again, over the typed text.
+        QEXPECT_FAIL("", "Reset writes every cell, the typed 7 included", Continue);
+        QCOMPARE(Cell(form->RegGrid1, 3), QString("7"));
+        Run();
+        QEXPECT_FAIL("", "Reset writes every cell, the typed 7 included", Continue);
+        QCOMPARE(int(form->MachineState().Ports[5]), 7);
     }
 
     // The program-counter marker stays on the next instruction's line whatever line the
@@ -593,7 +614,7 @@ class LiveViewsTest : public QObject {
         QVERIFY(form->RunActive());
         // One instruction at a time: the first counts were shown on the way.
         QVERIFY(counter.contains("1 executed") || counter.contains("2 executed"));
-        const uint64_t before = Counter()->text().section(' ', 0, 0).toULongLong();
+        const uint64_t before = CounterValue();
         Click(form->StopButton1);
         WaitForEndRun();
         QVERIFY2(form->Executed() <= before + 1,
