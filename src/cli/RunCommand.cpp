@@ -26,7 +26,7 @@ const char* const RunUsage =
     "    100000000). Prints R0=.. to RF=.., P0=.. to PF=.. and halt=1 when the run\n"
     "    ended at a halt instruction, else halt=0. With --back K (K at most N) the run is\n"
     "    recorded and stepped back by K instructions: the output is that of --steps N-K.\n"
-    "    ended at a halt instruction, else halt=0. --trace first prints one line per\n"
+    "    --trace first prints one line per\n"
     "    instruction executed: its address, bytes and text, then the registers and\n"
     "    ports it changed, as R1=$0005 P3=$00FF (R0 only where it jumped).\n";
 

@@ -354,7 +354,10 @@ void TForm1::ShowCounter(uint64_t count) {
 void TForm1::Reset1Click() {
     // R0 = 0: the next start fetches from address 1 again. Nothing else changes.
     if (runActive_) return;
-    SetRegister(0, 0);
+    // Only R0's cell is written: a value typed into another cell is still read at the
+    // next start.
+    Mach().Regs[0] = 0;
+    grids_->ShowValue(0, 0, 0);
     SetExecuted(0);
     session_.BeginHistory();
     UpdateBackButtons();

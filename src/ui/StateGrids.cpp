@@ -67,12 +67,18 @@ class ValueCellDelegate : public QStyledItemDelegate {
 };
 
 // A value cell whose text does not read as a number reads as 0 at the next start; it
-// shows so, in the palette's text colour mixed with red, until a start rewrites it.
-void MarkCellReading(QTableWidgetItem* item) {
+// shows so, in the palette's text colour mixed with red, until a start rewrites it. A
+// cell that shows what the grid wrote there reads as that value, in any format.
+void MarkCellReading(QTableWidgetItem* item, bool written) {
     if (item == nullptr || item->column() != 1) return;
     const CellReading reading = ReadCell(item->text());
     QTableWidget* grid = item->tableWidget();
     const QSignalBlocker quiet(grid); // the marking itself is no change of the value
+    if (written) {
+        item->setData(Qt::ForegroundRole, QVariant());
+        item->setToolTip(QString());
+        return;
+    }
     if (reading.number) {
         item->setData(Qt::ForegroundRole, QVariant());
         item->setToolTip(QString::number(reading.value) == item->text()
@@ -171,7 +177,9 @@ QTableWidget* StateGrids::CreateGrid(const char* name, int index) {
         grid->setItem(row, 1, value);
     }
     grid->setFixedHeight(16 * rowHeight + 2 * grid->frameWidth());
-    connect(grid, &QTableWidget::itemChanged, grid, &MarkCellReading);
+    connect(grid, &QTableWidget::itemChanged, this, [this, index](QTableWidgetItem* item) {
+        MarkCellReading(item, item->column() == 1 && ShowsWritten(index, item->row()));
+    });
     if (index == 0)
         RegGrid1 = grid;
     else
@@ -182,7 +190,10 @@ QTableWidget* StateGrids::CreateGrid(const char* name, int index) {
 
 void StateGrids::FitWidth(int grid) {
     QTableWidget* g = Grid(grid);
-    const QFontMetrics fm = g->fontMetrics();
+    // Wide enough for the widest value in bold, as a changed value is shown.
+    QFont bold = g->font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
     const char* widest = format_[grid] == NumberFormat::Binary ? "0000 0000 0000 00000" : "-655350";
     const int valueWidth = fm.horizontalAdvance(widest) + 12;
     g->setColumnWidth(1, valueWidth);
@@ -235,6 +246,11 @@ void StateGrids::ShowGrid(int grid, const std::array<uint16_t, 16>& values, bool
         // whose value moved.
         if (g->item(i, 1)->text() != text) g->item(i, 1)->setText(text);
     }
+}
+
+void StateGrids::ShowValue(int grid, int row, uint16_t value) {
+    written_[grid][static_cast<size_t>(row)] = value;
+    Grid(grid)->item(row, 1)->setText(FormatValue(value, format_[grid]));
 }
 
 void StateGrids::Read(std::array<uint16_t, 16>& regs, std::array<uint16_t, 16>& ports) {

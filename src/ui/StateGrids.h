@@ -36,6 +36,8 @@ class StateGrids : public QWidget {
     // is not typing in: the live display of a run, and its end.
     void ShowKeepingEdits(const std::array<uint16_t, 16>& regs,
                           const std::array<uint16_t, 16>& ports);
+    // Writes one value cell (0 registers, 1 ports).
+    void ShowValue(int grid, int row, uint16_t value);
     // Every value cell read by the grids' rule (the low 16 bits of the number it holds,
     // 0 for a text that is no number); a cell still being edited counts with its text,
     // and a cell that shows what was written there reads as that value.

@@ -295,9 +295,10 @@ void TForm1::CreateMenus() {
     Speed1->setObjectName("Speed1");
     auto* speeds = new QActionGroup(this);
     for (const int perSecond : {0, 1000, 500, 200, 100, 50, 20, 10, 5, 2, 1}) {
-        QAction* a = Speed1->addAction(
-            perSecond == 0 ? tr("Full Speed")
-                           : tr("%n instruction(s) per second", nullptr, perSecond));
+        QAction* a = Speed1->addAction(perSecond == 0   ? tr("Full Speed")
+                                       : perSecond == 1 ? tr("1 instruction per second")
+                                                        : tr("%1 instructions per second")
+                                                              .arg(perSecond));
         a->setCheckable(true);
         a->setChecked(perSecond == 0);
         a->setData(perSecond);
@@ -680,7 +681,8 @@ void TForm1::Compile1Click() {
                          .arg(FileNamePart(FromFileSystem(w.file)), QString::number(w.line + 1),
                               QString::fromLatin1(w.message.c_str()))});
             Memo1->SetMarks(marks);
-            summary += tr("; %n warning(s), first: %1", nullptr, static_cast<int>(marks.size()))
+            summary += (marks.size() == 1 ? tr("; 1 warning: %1")
+                                          : tr("; %1 warnings, first: %2").arg(marks.size()))
                            .arg(marks.front().text);
         }
         statusBar()->showMessage(summary);

@@ -230,7 +230,7 @@ class EditorTest : public QObject {
         QVERIFY(form->ListBox1->isVisible());
         QVERIFY(answers.Unexpected.isEmpty());
         QVERIFY2(form->statusBar()->currentMessage().contains(
-                     "2 warning(s), first: w.s line 3: Warning: DB value 300"),
+                     "2 warnings, first: w.s line 3: Warning: DB value 300"),
                  qPrintable(form->statusBar()->currentMessage()));
         QTest::mouseClick(form->EditButton1, Qt::LeftButton);
         QVERIFY(form->Memo1->HasMark(2, ui::SourceEdit::MarkKind::Warning));

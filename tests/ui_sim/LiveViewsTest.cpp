@@ -368,9 +368,6 @@ class LiveViewsTest : public QObject {
         Step();
         ChooseFromGridMenu(form->RegGrid1, 3, "Binary");
         QCOMPARE(Cell(form->RegGrid1, 3), QString("0000 0000 0000 1010"));
-        // Known fault: the red "reads as 0" mark judges the binary text by the typing
-        // rule, although the cell reads as the value written there (10, as below).
-        QEXPECT_FAIL("", "binary cells are marked \"reads as 0\"", Continue);
         QCOMPARE(form->RegGrid1->item(3, 1)->toolTip(), QString());
 
         const QModelIndex at = form->RegGrid1->model()->index(3, 1);
@@ -411,9 +408,6 @@ class LiveViewsTest : public QObject {
         QVERIFY(QFontMetrics(form->RegGrid1->font()).horizontalAdvance(a->text()) + 4 * margin +
                     1 <=
                 form->RegGrid1->columnWidth(1)); // the normal font fits
-        // Known fault: the column is as wide as the widest value in the normal font, so a
-        // bold changed value is cut short with "...".
-        QEXPECT_FAIL("", "the value column is too narrow for a bold binary value", Continue);
         QVERIFY2(
             form->RegGrid1->columnWidth(1) >= needed,
             qPrintable(
@@ -425,11 +419,8 @@ class LiveViewsTest : public QObject {
         Compile(CopySource);
         TypeCell(form->RegGrid1, 3, "7");
         form->Reset1->trigger();
-        // Known fault: Reset shows the whole machine again, over the typed text.
-        QEXPECT_FAIL("", "Reset writes every cell, the typed 7 included", Continue);
         QCOMPARE(Cell(form->RegGrid1, 3), QString("7"));
         Run();
-        QEXPECT_FAIL("", "Reset writes every cell, the typed 7 included", Continue);
         QCOMPARE(int(form->MachineState().Ports[5]), 7);
     }
 
@@ -593,9 +584,6 @@ class LiveViewsTest : public QObject {
     void runAtAChosenSpeed() {
         QAction* five = SpeedAction(5);
         QVERIFY(five != nullptr);
-        // Known fault: the captions are made with tr("%n instruction(s) per second") and
-        // no translation is loaded, so the menu reads "5 instruction(s) per second".
-        QEXPECT_FAIL("", "the speed captions show \"instruction(s)\" literally", Continue);
         QCOMPARE(five->text(), QString("5 instructions per second"));
         five->trigger();
         QCOMPARE(form->Speed(), 5);
