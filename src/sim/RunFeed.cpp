@@ -4,6 +4,7 @@ namespace sim {
 
 void RunFeed::BeginRun(const machine::Registers& regs, const machine::Registers& ports) {
     base_ = history_.Count();
+    calls_ = 0;
     const std::lock_guard lock(published_);
     snapshot_ = {regs, ports, 0};
 }
@@ -12,8 +13,9 @@ void RunFeed::Between(uint64_t executed, const machine::Registers& regs,
                       machine::Registers& ports) {
     history_.Between(base_ + executed, regs, ports);
     if (pending_.load(std::memory_order_acquire)) Take(ports, base_ + executed);
-    // Every snapshot is published, also at a slow pace where the next one is a second
-    // away: a reader holds the lock only for the copy.
+    // The first snapshot of a run is published at once, the others at their pace; a
+    // reader holds the lock only for the copy.
+    if (calls_++ % every_ != 0) return;
     const std::lock_guard lock(published_);
     snapshot_ = {regs, ports, executed};
 }

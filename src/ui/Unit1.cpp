@@ -295,10 +295,10 @@ void TForm1::CreateMenus() {
     Speed1->setObjectName("Speed1");
     auto* speeds = new QActionGroup(this);
     for (const int perSecond : {0, 1000, 500, 200, 100, 50, 20, 10, 5, 2, 1}) {
-        QAction* a = Speed1->addAction(perSecond == 0   ? tr("Full Speed")
-                                       : perSecond == 1 ? tr("1 instruction per second")
-                                                        : tr("%1 instructions per second")
-                                                              .arg(perSecond));
+        QAction* a =
+            Speed1->addAction(perSecond == 0   ? tr("Full Speed")
+                              : perSecond == 1 ? tr("1 instruction per second")
+                                               : tr("%1 instructions per second").arg(perSecond));
         a->setCheckable(true);
         a->setChecked(perSecond == 0);
         a->setData(perSecond);
