@@ -4,7 +4,7 @@ namespace sim {
 
 void RunFeed::BeginRun(const machine::Registers& regs, const machine::Registers& ports) {
     base_ = history_.Count();
-    calls_ = 0;
+    wanted_.store(true, std::memory_order_relaxed);
     const std::lock_guard lock(published_);
     snapshot_ = {regs, ports, 0};
 }
@@ -13,15 +13,15 @@ void RunFeed::Between(uint64_t executed, const machine::Registers& regs,
                       machine::Registers& ports) {
     history_.Between(base_ + executed, regs, ports);
     if (pending_.load(std::memory_order_acquire)) Take(ports, base_ + executed);
-    // The first snapshot of a run is published at once, the others at their pace; a
-    // reader holds the lock only for the copy.
-    if (calls_++ % every_ != 0) return;
+    if (!all_ && !wanted_.load(std::memory_order_relaxed)) return;
+    wanted_.store(false, std::memory_order_relaxed);
     const std::lock_guard lock(published_);
     snapshot_ = {regs, ports, executed};
 }
 
 Snapshot RunFeed::Latest() const {
     const std::lock_guard lock(published_);
+    wanted_.store(true, std::memory_order_relaxed);
     return snapshot_;
 }
 

@@ -31,12 +31,11 @@ class RunFeed final : public RunObserver {
     // Before a run starts (no run active): the snapshot becomes the start state, and
     // the history's count now is the base of the counts the run records.
     void BeginRun(const machine::Registers& regs, const machine::Registers& ports);
-    // How often a run publishes: at every publishEvery-th Between (1 for a run at a
-    // chosen speed, which calls it after every instruction). Before the run starts.
-    void SetPublishEvery(uint32_t publishEvery) { every_ = publishEvery > 0 ? publishEvery : 1; }
-    // At full speed a snapshot every 16 calls is one every 65,536 instructions, some
-    // thousand times as often as a window shows them.
-    static constexpr uint32_t kPublishEveryAtFullSpeed = 16;
+    // Whether the run publishes after every instruction (a run at a chosen speed, which
+    // calls Between after each one). At full speed it publishes when a reader has taken
+    // the last snapshot: at the reader's pace, never in step with the program's loops.
+    // Before the run starts.
+    void SetPublishAll(bool all) { all_ = all; }
 
     // On the run's thread.
     void Between(uint64_t executed, const machine::Registers& regs,
@@ -58,8 +57,8 @@ class RunFeed final : public RunObserver {
 
     History& history_;
     uint64_t base_ = 0; // the history's count at the run's start
-    uint32_t every_ = kPublishEveryAtFullSpeed;
-    uint32_t calls_ = 0; // Between calls of this run
+    bool all_ = false;
+    mutable std::atomic<bool> wanted_{true}; // a reader has taken the last snapshot
 
     mutable std::mutex published_;
     Snapshot snapshot_; // guarded by published_

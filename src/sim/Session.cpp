@@ -41,7 +41,7 @@ bool Session::Start(Kind kind, const std::vector<std::string>& listing, int stop
     stepMode_ = kind == Kind::Step;
     restarted_ = machine_.Regs != historyRegs_ || machine_.Ports != historyPorts_;
     if (restarted_) BeginHistory();
-    feed_.SetPublishEvery(pace_ > 0 ? 1 : RunFeed::kPublishEveryAtFullSpeed);
+    feed_.SetPublishAll(pace_ > 0);
     feed_.BeginRun(machine_.Regs, machine_.Ports);
     active_ = true;
     worker_ = std::make_unique<TDebug>(machine_, lineMap_, stepMode_,
