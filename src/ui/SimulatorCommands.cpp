@@ -274,12 +274,13 @@ void TForm1::RunToCursor1Click() {
     if (row < 0) return;
     // A line with code has its address in hexadecimal from column 2 on.
     const std::string& line = ListingLines()[static_cast<size_t>(row)];
-    bool ok = false;
-    const int address = QString::fromLatin1(line.substr(1, 4))
-                            .trimmed()
-                            .section(QLatin1Char(' '), 0, 0)
-                            .toInt(&ok, 16);
-    if (!ok || line.size() <= 2 || line[1] == ' ' || address >= machine::kMemorySize) {
+    bool ok = line.size() > 2 && line[1] != ' ';
+    const int address = ok ? QString::fromLatin1(line.substr(1, 4))
+                                 .trimmed()
+                                 .section(QLatin1Char(' '), 0, 0)
+                                 .toInt(&ok, 16)
+                           : -1;
+    if (!ok || address < 0 || address >= machine::kMemorySize) {
         statusBar()->showMessage(tr("The selected line holds no instruction"));
         return;
     }
