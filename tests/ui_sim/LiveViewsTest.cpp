@@ -659,6 +659,39 @@ class LiveViewsTest : public QObject {
         Click(form->StopButton1);
         WaitForEndRun();
     }
+
+    // The switches wired to P0 instead: a switch set during the run of table.s changes
+    // the digit before STOP.
+    void switchDrivesTheDigitOfTableExample() {
+        form->ShowDevices1->trigger();
+        auto* panel = form->findChild<ui::DevicePanel*>();
+        QVERIFY(panel != nullptr);
+        int digit = -1, switches = -1;
+        for (size_t i = 0; i < panel->Board().Devices().size(); ++i) {
+            const auto& d = panel->Board().Devices()[i];
+            if (d.kind == devices::DeviceKind::SevenSegment && d.port == 1) digit = int(i);
+            if (d.kind == devices::DeviceKind::Switches) switches = int(i);
+        }
+        QVERIFY(digit >= 0 && switches >= 0);
+        panel->SetDevicePort(switches, 0);
+        const auto segments = [&] { return panel->Shown()[size_t(digit)].digits[0]; };
+
+        const QString path = dir->filePath("table.s");
+        QVERIFY(QFile::copy(QString(EXAMPLES_DIR) + "/table.s", path));
+        CompileFile(path);
+        form->SetPort(0, 0);
+        Click(form->RunButton1);
+        QTRY_COMPARE_WITH_TIMEOUT(int(segments()), 0x3F, 10000); // 0
+        auto* sw = panel->findChild<QAbstractButton*>("Switch1");
+        QVERIFY(sw != nullptr);
+        QTest::mouseClick(sw, Qt::LeftButton); // P0 = 2
+        QTRY_COMPARE_WITH_TIMEOUT(int(segments()), 0x5B, 10000);
+        QVERIFY(form->RunActive());
+        Click(form->StopButton1);
+        WaitForEndRun();
+        QCOMPARE(int(form->MachineState().Ports[0]), 2);
+        panel->RestoreDefaultWiring();
+    }
 };
 
 BRIMSEL_UI_TEST_MAIN(LiveViewsTest)
