@@ -21,6 +21,7 @@
 
 #include <memory>
 
+#include "SimWindowDriver.h"
 #include "UiTestSupport.h"
 #include "ui/DevicePanel.h"
 #include "ui/ListingModel.h"
@@ -82,33 +83,10 @@ QString Describe(const Views& v) {
 
 } // namespace
 
-class LiveViewsTest : public QObject {
+class LiveViewsTest : public SimWindowDriver {
     Q_OBJECT
 
   private:
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<QTemporaryDir> dir;
-
-    // Opens the file through Ctrl+O and compiles it with the button.
-    void CompileFile(const QString& path) {
-        DialogAnswers answers;
-        answers.Then(TypeFileName(path));
-        PressKey(form.get(), Qt::Key_O, Qt::ControlModifier);
-        QCOMPARE(answers.Pending(), 0);
-        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
-        QVERIFY(form->ListBox1->isVisible());
-        QVERIFY(answers.Unexpected.isEmpty());
-    }
-    void Compile(const char* source) {
-        const QString path = dir->filePath("program.s");
-        WriteBytes(path, source);
-        CompileFile(path);
-    }
-
-    QString Cell(QTableWidget* grid, int row) const { return grid->item(row, 1)->text(); }
-    QString Line(int row) const {
-        return QString::fromLatin1(form->ListingLines()[static_cast<size_t>(row)]);
-    }
     QLabel* Counter() const { return form->statusBar()->findChild<QLabel*>("CounterLabel"); }
     // The counter's number, without the locale's group separators.
     uint64_t CounterValue() const {
@@ -119,35 +97,6 @@ class LiveViewsTest : public QObject {
     int NextLine() const {
         return static_cast<ui::ListingModel*>(form->ListBox1->model())->NextLine();
     }
-    QRect LineRect(int row) const {
-        const QModelIndex at = form->ListBox1->model()->index(row, 0);
-        form->ListBox1->scrollTo(at);
-        return form->ListBox1->visualRect(at);
-    }
-    void ClickLine(int row, Qt::MouseButton button = Qt::LeftButton) {
-        QTest::mouseClick(form->ListBox1->viewport(), button, {}, LineRect(row).center());
-    }
-    void ClickCell(QTableWidget* grid, int row) {
-        const QModelIndex at = grid->model()->index(row, 1);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
-    }
-
-    // Clicks a value cell, opens its editor with F2, types text over it and ends with Enter.
-    void TypeCell(QTableWidget* grid, int row, const QString& text) {
-        const QModelIndex at = grid->model()->index(row, 1);
-        ClickCell(grid, row);
-        QTest::keyClick(grid, Qt::Key_F2);
-        QWidget* editor = grid->indexWidget(at);
-        QVERIFY2(editor != nullptr, "the cell opened no editor");
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(grid->indexWidget(at) == nullptr);
-        QCOMPARE(Cell(grid, row), text);
-    }
-
     // Right-clicks a value cell and picks the item whose caption (without its "&") is
     // choice from the context menu that opens, clicking it as a user does.
     void ChooseFromGridMenu(QTableWidget* grid, int row, const QString& choice) {
@@ -178,19 +127,6 @@ class LiveViewsTest : public QObject {
                  qPrintable("not in the menu: " + choice + "; offered: " + offered.join(", ")));
     }
 
-    void Click(QToolButton* button) {
-        QVERIFY2(button->isEnabled(), qPrintable(button->text() + " is disabled"));
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-    void WaitForEndRun() { QTRY_VERIFY_WITH_TIMEOUT(!form->RunActive(), 10000); }
-    void Run() {
-        Click(form->RunButton1);
-        WaitForEndRun();
-    }
-    void Step() {
-        Click(form->StepButton1);
-        WaitForEndRun();
-    }
     void StartEndlessLoop() {
         Compile(EndlessSource);
         TypeCell(form->RegGrid1, 5, "1");

@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "SimWindowDriver.h"
 #include "UiTestSupport.h"
 #include "sim/TDebug.h"
 #include "ui/MemoAdapter.h"
@@ -71,78 +72,10 @@ const char* const ToggleSource = "; a comment\r\n"
 
 } // namespace
 
-class SimulatorWindowTest : public QObject {
+class SimulatorWindowTest : public SimWindowDriver {
     Q_OBJECT
 
   private:
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<QTemporaryDir> dir;
-
-    // Opens the text as a source file through Ctrl+O and compiles it with the button.
-    void Compile(const char* source) {
-        const QString path = dir->filePath("program.s");
-        WriteBytes(path, source);
-        DialogAnswers answers;
-        answers.Then(TypeFileName(path));
-        PressKey(form.get(), Qt::Key_O, Qt::ControlModifier);
-        QCOMPARE(answers.Pending(), 0);
-        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
-        QVERIFY(form->ListBox1->isVisible());
-        QVERIFY(answers.Unexpected.isEmpty());
-    }
-
-    QString Cell(QTableWidget* grid, int row) const { return grid->item(row, 1)->text(); }
-    QString Line(int row) const {
-        return QString::fromLatin1(form->ListingLines()[static_cast<size_t>(row)]);
-    }
-    QRect LineRect(int row) const {
-        const QModelIndex at = form->ListBox1->model()->index(row, 0);
-        form->ListBox1->scrollTo(at);
-        return form->ListBox1->visualRect(at);
-    }
-    void ClickLine(int row, Qt::MouseButton button = Qt::LeftButton) {
-        QTest::mouseClick(form->ListBox1->viewport(), button, {}, LineRect(row).center());
-    }
-    void DoubleClickLine(int row) {
-        QTest::mouseDClick(form->ListBox1->viewport(), Qt::LeftButton, {}, LineRect(row).center());
-    }
-
-    // Clicks a value cell, opens its editor with F2 and types text over what it shows;
-    // Enter ends the edit unless the user is still typing (commit false).
-    void TypeCell(QTableWidget* grid, int row, const QString& text, bool commit = true) {
-        const QModelIndex at = grid->model()->index(row, 1);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
-        QTest::keyClick(grid, Qt::Key_F2);
-        QWidget* editor = grid->indexWidget(at);
-        QVERIFY2(editor != nullptr, "the cell opened no editor");
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        if (text.isEmpty()) QTest::keyClick(editor, Qt::Key_Backspace);
-        // A character a keyboard layout gives without a key code of its own.
-        for (const QChar c : text)
-            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        if (!commit) return;
-        QTest::keyClick(editor, Qt::Key_Return);
-        // The event loop ends the edit, as it does before the user's next action.
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(grid->indexWidget(at) == nullptr);
-        QCOMPARE(grid->item(row, 1)->text(), text);
-    }
-
-    void Click(QToolButton* button) {
-        QVERIFY2(button->isEnabled(), qPrintable(button->text() + " is disabled"));
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-    // Waits until the run's end has been shown.
-    void WaitForEndRun() { QTRY_VERIFY_WITH_TIMEOUT(!form->RunActive(), 10000); }
-    void Run() {
-        Click(form->RunButton1);
-        WaitForEndRun();
-    }
-    void Step() {
-        Click(form->StepButton1);
-        WaitForEndRun();
-    }
     // Waits, without serving events, until the run waits for its EndRun.
     bool WaitForHandOver() {
         QElapsedTimer timer;

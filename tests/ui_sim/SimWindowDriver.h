@@ -1,0 +1,100 @@
+#pragma once
+// What the simulator's window tests do as a user: open a source through Ctrl+O and
+// compile it, click and double-click listing lines, type into grid cells, press RUN
+// and STEP and wait for the run's end. The tests derive from it and own the window.
+
+#include <QLineEdit>
+#include <QListView>
+#include <QObject>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <memory>
+
+#include "UiTestSupport.h"
+#include "ui/Unit1.h"
+
+namespace uitest {
+
+class SimWindowDriver : public QObject {
+  protected:
+    std::unique_ptr<ui::TForm1> form;
+    std::unique_ptr<QTemporaryDir> dir;
+
+    // Opens the file through Ctrl+O and compiles it with the button.
+    void CompileFile(const QString& path) {
+        DialogAnswers answers;
+        answers.Then(TypeFileName(path));
+        PressKey(form.get(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(answers.Pending(), 0);
+        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QVERIFY(form->ListBox1->isVisible());
+        QVERIFY(answers.Unexpected.isEmpty());
+    }
+    // The text as a source file, opened and compiled.
+    void Compile(const char* source) {
+        const QString path = dir->filePath("program.s");
+        WriteBytes(path, source);
+        CompileFile(path);
+    }
+
+    QString Cell(QTableWidget* grid, int row) const { return grid->item(row, 1)->text(); }
+    QString Line(int row) const {
+        return QString::fromLatin1(form->ListingLines()[static_cast<size_t>(row)]);
+    }
+    QRect LineRect(int row) const {
+        const QModelIndex at = form->ListBox1->model()->index(row, 0);
+        form->ListBox1->scrollTo(at);
+        return form->ListBox1->visualRect(at);
+    }
+    void ClickLine(int row, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(form->ListBox1->viewport(), button, {}, LineRect(row).center());
+    }
+    void DoubleClickLine(int row) {
+        QTest::mouseDClick(form->ListBox1->viewport(), Qt::LeftButton, {}, LineRect(row).center());
+    }
+    void ClickCell(QTableWidget* grid, int row) {
+        const QModelIndex at = grid->model()->index(row, 1);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
+    }
+
+    // Clicks a value cell, opens its editor with F2 and types text over what it shows;
+    // Enter ends the edit unless the user is still typing (commit false).
+    void TypeCell(QTableWidget* grid, int row, const QString& text, bool commit = true) {
+        const QModelIndex at = grid->model()->index(row, 1);
+        ClickCell(grid, row);
+        QTest::keyClick(grid, Qt::Key_F2);
+        QWidget* editor = grid->indexWidget(at);
+        QVERIFY2(editor != nullptr, "the cell opened no editor");
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty()) QTest::keyClick(editor, Qt::Key_Backspace);
+        // A character a keyboard layout gives without a key code of its own.
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        if (!commit) return;
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The event loop ends the edit, as it does before the user's next action.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(grid->indexWidget(at) == nullptr);
+        QCOMPARE(grid->item(row, 1)->text(), text);
+    }
+
+    void Click(QToolButton* button) {
+        QVERIFY2(button->isEnabled(), qPrintable(button->text() + " is disabled"));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // Waits until the run's end has been shown.
+    void WaitForEndRun() { QTRY_VERIFY_WITH_TIMEOUT(!form->RunActive(), 10000); }
+    void Run() {
+        Click(form->RunButton1);
+        WaitForEndRun();
+    }
+    void Step() {
+        Click(form->StepButton1);
+        WaitForEndRun();
+    }
+};
+
+} // namespace uitest
