@@ -16,40 +16,23 @@
 #include "sim/Breakpoints.h"
 #include "sim/History.h"
 #include "sim/RunFeed.h"
+#include "LoopProgram.h"
 #include "sim/RunLoop.h"
 
 namespace {
 
-struct Program {
-    machine::Machine m;
-    assembler::Assembler a;
-    bool ok = false;
+using bench::TheProgram;
 
-    Program() {
-        const std::string path = BENCH_DIR "/loop.s";
-        const auto lines = assembler::SplitSourceLines(machine::ReadWholeFile(path));
-        ok = assembler::Compile(m, a, lines, path, false).outcome ==
-             assembler::CompileResult::Outcome::Assembled;
-        sim::MarkBreakpoints(a.LineMap, a.Listing);
-    }
-    // outerPasses of 60,006 instructions each; 0 runs for about 3.9 billion.
-    void Reset(uint16_t outerPasses) {
-        m.Regs = {};
-        m.Ports = {};
-        m.Regs[6] = outerPasses;
-    }
-};
-
-Program& TheProgram() {
-    static Program p;
-    return p;
-}
+// What a run does between instructions: nothing but the stop flag; feeding a history
+// (its checkpoints); or the whole of what the workbench's run does, the history, the
+// look for handed-over inputs and the snapshots, with a reader taking one 25 times a
+// second as the window does.
+enum class Between { Nothing, Recording, Feed };
 
 // A run as the simulator thread makes it (breakpoint test and stop flag), 1000 outer
-// passes (60 million instructions, fourteen checkpoints), with or without a history
-// fed by the run's observer.
-void RunWithHistory(benchmark::State& state, bool recording) {
-    Program& p = TheProgram();
+// passes (60 million instructions, fourteen checkpoints).
+void RunWith(benchmark::State& state, Between between) {
+    bench::LoopProgram& p = TheProgram();
     if (!p.ok) {
         state.SkipWithError("loop.s did not assemble");
         return;
@@ -57,49 +40,15 @@ void RunWithHistory(benchmark::State& state, bool recording) {
     std::atomic<bool> terminated{false};
     sim::History history;
     sim::HistoryRecorder recorder(history);
-    sim::RunSetup setup;
-    setup.Terminated = &terminated;
-    setup.LineMap = p.a.LineMap;
-    if (recording) setup.Observer = &recorder;
-    uint64_t executed = 0;
-    for (auto _ : state) {
-        p.Reset(1000);
-        history.Begin(p.m);
-        const sim::RunResult r = sim::RunMachine(p.m, setup);
-        history.Ran(r, p.m);
-        executed += r.executed;
-        benchmark::DoNotOptimize(p.m.Regs);
-    }
-    state.counters["instructions/s"] =
-        benchmark::Counter(static_cast<double>(executed), benchmark::Counter::kIsRate);
-}
-
-void BM_RunRecordingOff(benchmark::State& state) {
-    RunWithHistory(state, false);
-}
-void BM_RunRecordingOn(benchmark::State& state) {
-    RunWithHistory(state, true);
-}
-
-// The whole of what the workbench's run does between instructions: the history's
-// checkpoints, the look for handed-over inputs and the published snapshot, with a
-// reader taking the snapshot 25 times a second as the window does.
-void BM_RunPublishing(benchmark::State& state) {
-    Program& p = TheProgram();
-    if (!p.ok) {
-        state.SkipWithError("loop.s did not assemble");
-        return;
-    }
-    std::atomic<bool> terminated{false};
-    sim::History history;
     sim::RunFeed feed(history);
     sim::RunSetup setup;
     setup.Terminated = &terminated;
     setup.LineMap = p.a.LineMap;
-    setup.Observer = &feed;
+    if (between == Between::Recording) setup.Observer = &recorder;
+    if (between == Between::Feed) setup.Observer = &feed;
     std::atomic<bool> done{false};
     std::thread reader([&] {
-        while (!done.load()) {
+        while (between == Between::Feed && !done.load()) {
             benchmark::DoNotOptimize(feed.Latest());
             std::this_thread::sleep_for(std::chrono::milliseconds(40));
         }
@@ -120,12 +69,22 @@ void BM_RunPublishing(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(executed), benchmark::Counter::kIsRate);
 }
 
+void BM_RunRecordingOff(benchmark::State& state) {
+    RunWith(state, Between::Nothing);
+}
+void BM_RunRecordingOn(benchmark::State& state) {
+    RunWith(state, Between::Recording);
+}
+void BM_RunPublishing(benchmark::State& state) {
+    RunWith(state, Between::Feed);
+}
+
 // A history of one run of count instructions, made once per count.
 const sim::History& HistoryOf(uint64_t count) {
     static std::map<uint64_t, std::unique_ptr<sim::History>> made;
     auto& h = made[count];
     if (!h) {
-        Program& p = TheProgram();
+        bench::LoopProgram& p = TheProgram();
         p.Reset(0);
         h = std::make_unique<sim::History>();
         h->Begin(p.m);
@@ -162,7 +121,7 @@ void BM_StepBack(benchmark::State& state) {
 // or only on the entry past the program's end, which this run never tests (range(1) = 0:
 // the search replays the whole history).
 void BM_PreviousBreakpointStop(benchmark::State& state) {
-    Program& p = TheProgram();
+    bench::LoopProgram& p = TheProgram();
     if (!p.ok) {
         state.SkipWithError("loop.s did not assemble");
         return;

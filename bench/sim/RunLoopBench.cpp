@@ -12,46 +12,24 @@
 #include "asm/SourceText.h"
 #include "machine/FileIo.h"
 #include "sim/Breakpoints.h"
+#include "LoopProgram.h"
 #include "sim/RunLoop.h"
 
 namespace {
 
 constexpr uint16_t kOuterPasses = 100; // 6,000,603 instructions with the final halt
 
-struct Program {
-    machine::Machine m;
-    assembler::Assembler a;
-    bool ok = false;
-
-    Program() {
-        const std::string path = BENCH_DIR "/loop.s";
-        const auto lines = assembler::SplitSourceLines(machine::ReadWholeFile(path));
-        ok = assembler::Compile(m, a, lines, path, false).outcome ==
-             assembler::CompileResult::Outcome::Assembled;
-        // A listing without markers, turned into LineMap bits as every start does.
-        sim::MarkBreakpoints(a.LineMap, a.Listing);
-    }
-    void Reset() {
-        m.Regs = {};
-        m.Ports = {};
-        m.Regs[6] = kOuterPasses;
-    }
-};
-
-Program& TheProgram() {
-    static Program p;
-    return p;
-}
+using bench::TheProgram;
 
 void Measure(benchmark::State& state, const sim::RunSetup& setup) {
-    Program& p = TheProgram();
+    bench::LoopProgram& p = TheProgram();
     if (!p.ok) {
         state.SkipWithError("loop.s did not assemble");
         return;
     }
     uint64_t executed = 0;
     for (auto _ : state) {
-        p.Reset();
+        p.Reset(kOuterPasses);
         const sim::RunResult r = sim::RunMachine(p.m, setup);
         executed += r.executed;
         benchmark::DoNotOptimize(p.m.Regs);
