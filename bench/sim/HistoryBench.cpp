@@ -10,13 +10,13 @@
 #include <string>
 #include <thread>
 
+#include "LoopProgram.h"
 #include "asm/Assembler.h"
 #include "asm/SourceText.h"
 #include "machine/FileIo.h"
 #include "sim/Breakpoints.h"
 #include "sim/History.h"
 #include "sim/RunFeed.h"
-#include "LoopProgram.h"
 #include "sim/RunLoop.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "LoopProgram.h"
 #include "asm/Assembler.h"
 #include "asm/SourceText.h"
 #include "machine/FileIo.h"
 #include "sim/Breakpoints.h"
-#include "LoopProgram.h"
 #include "sim/RunLoop.h"
 
 namespace {

@@ -62,10 +62,14 @@ void Session::StopAndWait() {
     worker_->StopAndWait();
     if (!active_) return;
     // The run ended without its EndRun: what it executed is counted and recorded here.
+    Finish(worker_->Result());
+}
+
+void Session::Finish(const RunResult& r) {
     active_ = false;
-    const RunResult r = worker_->Result();
     executed_ += r.executed;
     history_.Ran(r, machine_);
+    // Inputs that came after the run's last hand-over are taken now, between runs.
     if (feed_.InputsPending()) feed_.TakeInputs(machine_.Ports);
     NoteHistoryEnd();
 }
@@ -110,12 +114,7 @@ bool Session::RunBack(const std::vector<std::string>& listing) {
 
 void Session::EndRun(const RunResult& r) {
     // The run's thread waits while this runs: the machine is settled.
-    active_ = false;
-    executed_ += r.executed;
-    history_.Ran(r, machine_);
-    // Inputs that came after the run's last hand-over are taken now, between runs.
-    if (feed_.InputsPending()) feed_.TakeInputs(machine_.Ports);
-    NoteHistoryEnd();
+    Finish(r);
     const Snapshot final{machine_.Regs, machine_.Ports, r.executed};
     emit RunEnded(r, final);
 }

@@ -104,6 +104,8 @@ class Session final : public QObject {
 
   private:
     void EndRun(const RunResult& r);
+    // The end of a run: counted, recorded, late inputs taken.
+    void Finish(const RunResult& r);
     void NoteHistoryEnd();
 
     machine::Machine machine_;

@@ -338,7 +338,9 @@ void TForm1::CreateDocks() {
     boardTimer_ = new QTimer(this);
     boardTimer_->setInterval(40);
     connect(boardTimer_, &QTimer::timeout, this, &TForm1::ShowBoardPorts);
-    boardTimer_->start();
+    // The emulated board's ports are looked at only while the panel is shown.
+    connect(devicesDock, &QDockWidget::visibilityChanged, boardTimer_,
+            [this](bool visible) { visible ? boardTimer_->start() : boardTimer_->stop(); });
 }
 
 void TForm1::SetExecuted(uint64_t count) {
