@@ -6,10 +6,8 @@
 
 #include <QObject>
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
