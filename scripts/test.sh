@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the normal build, the core under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the threaded tests under
-# ThreadSanitizer, and the Windows build of the core and brimsel-cli under Wine.
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the threaded tests under
+# ThreadSanitizer. The Windows build has its own command, scripts/test-windows.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh

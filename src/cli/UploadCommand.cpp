@@ -20,8 +20,13 @@ namespace {
 const char* const UploadUsage =
     "brimsel-cli upload HEXFILE --port PORT [--no-verify]\n"
     "    Writes the Intel HEX image HEXFILE into the board's flash over the serial link\n"
+#ifdef _WIN32
+    "    and restarts the board. PORT is a COM port (COM1, COM12), a device path\n"
+    "    (\\\\.\\COM12), or sim for the emulated board. Every byte is read back as soon as\n"
+#else
     "    and restarts the board. PORT is COM1 to COM4 (/dev/ttyS0 to /dev/ttyS3), a\n"
     "    device path, or sim for the emulated board. Every byte is read back as soon as\n"
+#endif
     "    it is written, unless --no-verify is given (--verify is the default). While\n"
     "    standard error is a terminal, one line there shows the progress. On success\n"
     "    standard output gets \"N bytes written\", with \", verified\" after a good\n"

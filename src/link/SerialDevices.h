@@ -9,4 +9,9 @@ namespace hwlink {
 
 QStringList AvailableSerialDevices();
 
+// The Windows port names beyond COM4 among names as the system lists them: "COMn" with
+// n over 4, each once, in the order of their numbers (COM10 after COM9), written in
+// capitals. Other names are left out.
+QStringList ComPortsBeyondCom4(const QStringList& portNames);
+
 } // namespace hwlink

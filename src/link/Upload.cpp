@@ -206,12 +206,10 @@ UploadReport RunUpload(PortSession port, UploadFlags& flags, const std::string& 
                 if (!open || report.outcome == Outcome::VerifyFailed) break;
             }
             report.verified = verify && report.outcome == Outcome::Written && open;
-            if (!open) {
-                // The same end as Cancel: no figure of 100 is shown, and the wait for the
-                // tick ends after its first pause.
-                report.outcome = Outcome::PortClosed;
-                flags.UploadActive = false;
-            }
+            if (!open) report.outcome = Outcome::PortClosed;
+            // An upload that failed ends as a cancelled one: no figure of 100 is shown,
+            // and the wait for the tick ends after its first pause.
+            if (!open || report.outcome == Outcome::VerifyFailed) flags.UploadActive = false;
             port.SendByte(cmdResetAll);
         }
     }

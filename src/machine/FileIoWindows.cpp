@@ -75,6 +75,8 @@ std::string ContainingFolder(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
     if (slash == std::string::npos) return ".";
     if (slash == 0) return path.substr(0, 1);
+    // The root of a drive keeps its separator: C:\demo.s lies in C:\ (not in C:).
+    if (slash == 2 && path[1] == ':') return path.substr(0, 3);
     return path.substr(0, slash);
 }
 

@@ -25,6 +25,8 @@ class SourceEdit : public QPlainTextEdit {
     // single-byte (Latin-1) ones.
     void SetUnicode(bool unicode) { unicode_ = unicode; }
     bool Unicode() const { return unicode_; }
+    // Whether text may go into the editor's text (and so into its file).
+    bool Storable(const QString& text) const;
 
     // A mark of the last Compile on a line (counted from 0); it goes when that line is
     // edited, or with the next SetMarks.
@@ -72,7 +74,6 @@ class SourceEdit : public QPlainTextEdit {
     void changeEvent(QEvent* e) override;
 
   private:
-    bool Storable(const QString& text) const;
     void HighlightCaretLine();
     void DropMarksIn(int position, int added);
 

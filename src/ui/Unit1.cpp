@@ -467,10 +467,16 @@ bool TForm1::OpenSource(const QString& chosen) {
     // the text and the file name as they were.
     const std::optional<std::string> bytes = files_.Read(path);
     if (!bytes) return false;
+    ShowOpened(chosen, *bytes);
+    return true;
+}
+
+void TForm1::ShowOpened(const QString& chosen, const std::string& bytes) {
+    const std::string path = FileSystemName(chosen);
     SetCaptionFrom(chosen);
     {
         WaitCursor wait;
-        memo_->SetText(*bytes);
+        memo_->SetText(bytes);
         Memo1->SetUnicode(memo_->Utf8());
     }
     SourceFileName = path;
@@ -479,15 +485,14 @@ bool TForm1::OpenSource(const QString& chosen) {
     AddRecent(chosen);
     // A NUL ends the text: what follows it is not in the editor, and a Save would drop it.
     cutShort_ = {};
-    if (const size_t nul = bytes->find('\0'); nul != std::string::npos) {
-        cutShort_ = {path, nul, bytes->size()};
+    if (const size_t nul = bytes.find('\0'); nul != std::string::npos) {
+        cutShort_ = {path, nul, bytes.size()};
         const QString message = tr("%1 holds a NUL byte: text after byte %2 was not loaded.")
                                     .arg(chosen, QString::number(nul));
         statusBar()->showMessage(message);
         QMessageBox box(QMessageBox::Warning, AppTitle, message, QMessageBox::Ok, this);
         box.exec();
     }
-    return true;
 }
 
 bool TForm1::WriteSource(const std::string& path) {
@@ -544,10 +549,14 @@ void TForm1::SaveAs1Click() {
 bool TForm1::SaveSourceAs() {
     const auto chosen = files_.AskSourceSaveName(SourceFileName);
     if (!chosen) return false;
-    SourceFileName = FileSystemName(*chosen);
+    // The window takes the new name only once the text is in that file: after a failed
+    // write it still names the file that holds the text, and Save goes on writing there.
+    const std::string path = FileSystemName(*chosen);
+    if (!WriteSource(path)) return false;
+    SourceFileName = path;
     SetCaptionFrom(*chosen);
     AddRecent(*chosen);
-    return WriteSource(SourceFileName);
+    return true;
 }
 
 void TForm1::SaveListingAs() {
@@ -681,9 +690,10 @@ void TForm1::Compile1Click() {
                          .arg(FileNamePart(FromFileSystem(w.file)), QString::number(w.line + 1),
                               QString::fromLatin1(w.message.c_str()))});
             Memo1->SetMarks(marks);
-            summary += (marks.size() == 1 ? tr("; 1 warning: %1")
-                                          : tr("; %1 warnings, first: %2").arg(marks.size()))
-                           .arg(marks.front().text);
+            summary += marks.size() == 1
+                           ? tr("; 1 warning: %1").arg(marks.front().text)
+                           : tr("; %1 warnings, first: %2")
+                                 .arg(QString::number(marks.size()), marks.front().text);
         }
         statusBar()->showMessage(summary);
         CompileButton1->setText(tr("Simulation"));
@@ -819,7 +829,7 @@ void TForm1::ShowNotFound(const QString& find) {
 
 void TForm1::ReplaceDialog1Replace(bool all) {
     const QString replacement = ReplaceDialog1->ReplaceText();
-    if (!IsLatin1(replacement)) {
+    if (!Memo1->Storable(replacement)) {
         RefuseCharacters(replacement);
         return;
     }
@@ -966,8 +976,11 @@ void TForm1::OpenDropped(const QStringList& paths) {
     if (paths.isEmpty()) return;
     // A dropped file replaces the text as Open does, in either mode's editor.
     if (!QuerySaveChanges()) return;
+    // A file that cannot be read leaves the window as it was, its mode included.
+    const std::optional<std::string> bytes = files_.Read(FileSystemName(paths.constFirst()));
+    if (!bytes) return;
     if (!EditButton1->isChecked()) EditMode1Click();
-    OpenSource(paths.constFirst());
+    ShowOpened(paths.constFirst(), *bytes);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* e) {

@@ -83,6 +83,8 @@ class TForm1 : public QMainWindow {
     // Opens a file as Open does once its name is chosen; false when it could not be
     // read, and then nothing has changed.
     bool OpenSource(const QString& path);
+    // The text of a file just read, with its name in the caption and the recent files.
+    void ShowOpened(const QString& path, const std::string& bytes);
     // The source Save As: true when the text was written.
     bool SaveSourceAs();
     void InitStateGrids();

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -28,6 +29,7 @@
 
 #include "link/EmulatedBoard.h"
 #include "link/LineRecorder.h"
+#include "link/SerialDevices.h"
 #include "machine/FileIo.h"
 #include "machine/IntelHex.h"
 #include "ui/Unit3.h"
@@ -174,6 +176,15 @@ class ConnectionWindowTest : public QObject {
     void initTestCase() { testHandler = qInstallMessageHandler(QuietAboutRaising); }
     void init() { source_.clear(); }
     void cleanup() { form_.reset(); }
+
+    void comPortsOfWindowsFollowComFourInTheOrderOfTheirNumbers() {
+        // What Windows lists, in its own order and letter case, with names of other kinds.
+        const QStringList listed = {"COM12", "com5", "COM3", "COM10", "COM9", "COM5",
+                                    "COM", "COMx", "COM05", "LPT1", "COM0", "COM256"};
+        QCOMPARE(hwlink::ComPortsBeyondCom4(listed),
+                 QStringList({"COM5", "COM9", "COM10", "COM12", "COM256"}));
+        QVERIFY(hwlink::ComPortsBeyondCom4({}).isEmpty());
+    }
 
     void startsClosedAndCollapsed() {
         NewForm();
@@ -590,7 +601,17 @@ class ConnectionWindowTest : public QObject {
         const QString path = WriteImage(QStringLiteral("nowhere.hex"), 20, m);
         Type("ProgName1", path);
         Click("StartButton1");
-        TickUntilCompleted();
+        // A failed upload never shows a full bar on its way to the report.
+        auto* bar = W<QProgressBar>("ProgressBar1");
+        int highest = 0;
+        for (int i = 0; i < 1000 && form_->UploadRunning(); ++i) {
+            form_->Timer1Timer();
+            highest = std::max(highest, bar->value());
+            QTest::qWait(20);
+            highest = std::max(highest, bar->value());
+        }
+        QVERIFY(!form_->UploadRunning());
+        QVERIFY2(highest < 100, qPrintable(QString::number(highest)));
         QCOMPARE(W<QLabel>("UploadStatus1")->text(),
                  QStringLiteral("Verify failed at address 000: wrote 01, read FF"));
     }
