@@ -24,9 +24,6 @@ int main(int argc, char* argv[]) {
     parser.process(app);
 
     ui::Workbench workbench;
-    workbench.form1.RestoreSettings();
-    workbench.form1.show();
-    if (const QStringList files = parser.positionalArguments(); !files.isEmpty())
-        workbench.form1.OpenSource(files.constFirst());
+    workbench.Start(parser.positionalArguments());
     return app.exec();
 }

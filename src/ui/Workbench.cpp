@@ -6,4 +6,10 @@ Workbench::Workbench() : form3([this] { return form1.SourceFileNameText(); }, &f
     form1.SetConnectionWindow(&form3);
 }
 
+void Workbench::Start(const QStringList& files) {
+    form1.RestoreSettings();
+    form1.show();
+    if (!files.isEmpty()) form1.OpenSource(files.constFirst());
+}
+
 } // namespace ui

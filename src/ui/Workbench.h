@@ -9,6 +9,10 @@ namespace ui {
 
 struct Workbench {
     Workbench();
+    // What the program does once the windows exist: the main window comes back as the
+    // last session left it, is shown, and opens the first of files (from the command
+    // line) as Open does.
+    void Start(const QStringList& files);
 
     TForm1 form1;
     // Declared after the main window so that it goes first, stopping and joining a

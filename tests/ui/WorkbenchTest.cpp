@@ -2,8 +2,10 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMessageBox>
 
 #include "UiTestSupport.h"
+#include "ui/MemoAdapter.h"
 #include "ui/Workbench.h"
 
 using namespace uitest;
@@ -30,6 +32,29 @@ class WorkbenchTest : public QObject {
         auto* progName = w.form3.findChild<QLineEdit*>("ProgName1");
         QVERIFY(progName != nullptr);
         QCOMPARE(progName->text(), dir.filePath("prog.hex"));
+    }
+
+    // "brimsel FILE": the file is open when the window first shows; a file that cannot
+    // be read is reported and the window starts as it does without one.
+    void fileFromTheCommandLineIsOpenAtStart() {
+        QTemporaryDir dir;
+        WriteBytes(dir.filePath("start.s"), " ORG\r\n INX A\r\n");
+        {
+            ui::Workbench w;
+            w.Start({dir.filePath("start.s")});
+            QVERIFY(w.form1.isVisible());
+            QCOMPARE(w.form1.Memo().Text(), std::string(" ORG\r\n INX A\r\n"));
+            QVERIFY(w.form1.windowTitle().contains("start.s"));
+            QVERIFY(!w.form1.isWindowModified());
+        }
+        ui::Workbench w;
+        DialogAnswers answers;
+        answers.Then(Click(QMessageBox::Ok));
+        w.Start({"/proc/self/mem"}); // there, but no read of it succeeds
+        QCOMPARE(answers.Pending(), 0);
+        QVERIFY(w.form1.isVisible());
+        QCOMPARE(w.form1.Memo().Text(), std::string());
+        QVERIFY(!w.form1.windowTitle().contains("mem"));
     }
 };
 
