@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSettings>
+#include <QXmlStreamReader>
 
 #include "UiTestSupport.h"
 #include "ui/MemoAdapter.h"
@@ -55,6 +57,32 @@ class WorkbenchTest : public QObject {
         QVERIFY(w.form1.isVisible());
         QCOMPARE(w.form1.Memo().Text(), std::string());
         QVERIFY(!w.form1.windowTitle().contains("mem"));
+    }
+
+    // The desktop entry passes the file it is opened on, and each file type it declares
+    // is defined by the installed type file, .s and .asm sources included.
+    void desktopEntryOpensTheSourceTypesItDeclares() {
+        QSettings entry(UI_SOURCE_DIR "/brimsel.desktop", QSettings::IniFormat);
+        entry.beginGroup("Desktop Entry");
+        QVERIFY(entry.value("Exec").toString().endsWith(" %f"));
+        const QStringList declared =
+            entry.value("MimeType").toString().split(';', Qt::SkipEmptyParts);
+        QVERIFY(!declared.isEmpty());
+
+        QFile types(UI_SOURCE_DIR "/brimsel-mime.xml");
+        QVERIFY(types.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&types);
+        QMap<QString, QStringList> globs;
+        QString type;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+            if (xml.name() == u"mime-type") type = xml.attributes().value("type").toString();
+            if (xml.name() == u"glob") globs[type] << xml.attributes().value("pattern").toString();
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        for (const QString& t : declared) QVERIFY2(globs.contains(t), qPrintable(t));
+        QVERIFY(globs.value("text/x-asm").contains("*.s"));
+        QVERIFY(globs.value("text/x-asm").contains("*.asm"));
     }
 };
 
