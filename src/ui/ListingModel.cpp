@@ -1,25 +1,50 @@
 #include "ui/ListingModel.h"
 
 #include <QSize>
+#include <QStringDecoder>
 
 #include <algorithm>
 
 namespace ui {
 
+namespace {
+
+bool IsAscii(std::string_view line) {
+    return std::all_of(line.begin(), line.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The characters of a line with bytes beyond ASCII.
+QString DecodeLine(std::string_view line) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(QByteArrayView(line.data(), static_cast<qsizetype>(line.size())));
+    if (utf8.hasError()) return QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
+    return text;
+}
+
+} // namespace
+
 QString ExpandTabs(std::string_view line, int tabWidth) {
     QString shown;
     shown.reserve(static_cast<qsizetype>(line.size()) + 8);
-    for (const char c : line) {
-        if (c == '\t') {
+    const auto add = [&](QChar c) {
+        if (c == QLatin1Char('\t'))
             shown += QString(tabWidth - shown.size() % tabWidth, QLatin1Char(' '));
-        } else {
-            shown += QLatin1Char(c);
-        }
+        else
+            shown += c;
+    };
+    if (IsAscii(line)) {
+        for (const char c : line)
+            add(QLatin1Char(c));
+    } else {
+        for (const QChar c : DecodeLine(line))
+            add(c);
     }
     return shown;
 }
 
 int ShownColumns(std::string_view line, int tabWidth) {
+    if (!IsAscii(line)) return static_cast<int>(ExpandTabs(line, tabWidth).size());
     int column = 0;
     for (const char c : line)
         column = c == '\t' ? (column / tabWidth + 1) * tabWidth : column + 1;

@@ -10,7 +10,9 @@
 
 namespace ui {
 
-// A line as shown: each byte its Latin-1 character, tabs expanded to the next stop.
+// A line as shown, tabs expanded to the next stop. A line that is valid UTF-8 with bytes
+// beyond ASCII (from a source the editor shows as UTF-8) shows its UTF-8 characters;
+// any other shows each byte as its Latin-1 character, as the editor does.
 QString ExpandTabs(std::string_view line, int tabWidth = 8);
 // The number of columns a line takes as shown.
 int ShownColumns(std::string_view line, int tabWidth = 8);

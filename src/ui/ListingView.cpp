@@ -66,7 +66,7 @@ void ListingDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
     if (marked) {
-        painter->setBrush(QColor(210, 40, 40));
+        painter->setBrush(Signal(option.palette, QColor(210, 40, 40)));
         const qreal r = gutter * 0.3;
         painter->drawEllipse(QRectF(box).center(), r, r);
     }
@@ -85,7 +85,7 @@ void ListingDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         arrow.lineTo(a.left(), a.bottom() - a.height() * 0.25);
         arrow.closeSubpath();
         painter->setPen(QPen(option.palette.color(QPalette::Base), 1));
-        painter->setBrush(QColor(20, 160, 60));
+        painter->setBrush(Signal(option.palette, QColor(20, 160, 60)));
         painter->drawPath(arrow);
     }
     painter->restore();

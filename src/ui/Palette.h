@@ -24,4 +24,10 @@ inline QColor Tint(const QPalette& p, const QColor& signal, int percent = 25) {
     return Mix(p.color(QPalette::Base), signal, IsDark(p) ? percent + 10 : percent);
 }
 
+// A signal colour (a mark, an arrow, a highlighted word) as drawn on the palette's
+// base: lightened on a dark base, where the dark signal colours lose their contrast.
+inline QColor Signal(const QPalette& p, const QColor& signal, int percent = 35) {
+    return IsDark(p) ? Mix(signal, QColor(255, 255, 255), percent) : signal;
+}
+
 } // namespace ui

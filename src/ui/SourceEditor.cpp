@@ -131,7 +131,7 @@ void SourceEdit::PaintGutter(QPaintEvent* e) {
                 const int d = fm.height() - 6;
                 p.setRenderHint(QPainter::Antialiasing);
                 p.setPen(Qt::NoPen);
-                p.setBrush(error ? ErrorColour : WarningColour);
+                p.setBrush(Signal(pal, error ? ErrorColour : WarningColour));
                 p.drawEllipse(QRect(3, top + (height - d) / 2, d, d));
             }
             const QColor text = pal.color(QPalette::Text);

@@ -85,8 +85,8 @@ std::vector<Token> ClassifyLine(std::string_view line) {
         }
     }
 
-    if (statement == 100) {
-        // INCLUDE: the rest of the statement is a file name.
+    if (statement == assembler::stINCLUDE) {
+        // The rest of the statement is a file name.
         while (p < code.size() && (code[p] == ' ' || code[p] == '\t'))
             ++p;
         size_t end = code.size();
@@ -104,15 +104,21 @@ std::vector<Token> ClassifyLine(std::string_view line) {
     return tokens;
 }
 
-SyntaxHighlighter::SyntaxHighlighter(QTextDocument* document) : QSyntaxHighlighter(document) {
-    SetPalette(QPalette());
+SyntaxHighlighter::SyntaxHighlighter(QPlainTextEdit* editor)
+    : QSyntaxHighlighter(editor->document()), editor_(editor) {
+    SetPalette(editor->palette());
+    // A theme changed while the program runs reaches the editor as a palette change.
+    editor->installEventFilter(this);
+}
+
+bool SyntaxHighlighter::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == editor_ && e->type() == QEvent::PaletteChange) SetPalette(editor_->palette());
+    return QSyntaxHighlighter::eventFilter(watched, e);
 }
 
 void SyntaxHighlighter::SetPalette(const QPalette& palette) {
-    const bool dark = IsDark(palette);
     const QColor text = palette.color(QPalette::Text);
-    // On a dark base the signal colours are lightened to keep their contrast.
-    const auto colour = [&](const QColor& c) { return dark ? Mix(c, QColor(Qt::white), 45) : c; };
+    const auto colour = [&](const QColor& c) { return Signal(palette, c, 45); };
     const auto set = [&](TokenKind kind, const QColor& c, bool bold = false, bool italic = false) {
         QTextCharFormat f;
         f.setForeground(c);

@@ -5,6 +5,7 @@
 // abbreviation counts), operand words evaluated as the assembler evaluates them
 // against its predefined register and port names, and the comment from the first ";".
 
+#include <QPlainTextEdit>
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
 
@@ -29,8 +30,10 @@ std::vector<Token> ClassifyLine(std::string_view line);
 
 class SyntaxHighlighter : public QSyntaxHighlighter {
   public:
-    explicit SyntaxHighlighter(QTextDocument* document);
-    // Colours for the palette of the editor (light or dark).
+    // Highlights the editor's text in colours for its palette, and follows a change of
+    // the palette.
+    explicit SyntaxHighlighter(QPlainTextEdit* editor);
+    // Colours for a palette (light or dark).
     void SetPalette(const QPalette& palette);
     const QTextCharFormat& Format(TokenKind kind) const {
         return formats_[static_cast<size_t>(kind)];
@@ -38,8 +41,10 @@ class SyntaxHighlighter : public QSyntaxHighlighter {
 
   protected:
     void highlightBlock(const QString& text) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
+    QPlainTextEdit* editor_;
     std::array<QTextCharFormat, kTokenKinds> formats_;
 };
 

@@ -112,8 +112,7 @@ void TForm1::CreateControls() {
                 SetExecuted(session_.Executed());
                 ShowRunEnd(r);
             });
-    highlighter_ = new SyntaxHighlighter(Memo1->document());
-    highlighter_->SetPalette(Memo1->palette());
+    highlighter_ = new SyntaxHighlighter(Memo1);
     connect(Memo1, &SourceEdit::ZoomRequested, this, [this](int steps) { SetZoom(zoom_ + steps); });
     connect(Memo1, &SourceEdit::FilesDropped, this, &TForm1::OpenDropped);
     connect(Memo1, &SourceEdit::CaretMoved, this, [this](int line, int column) {

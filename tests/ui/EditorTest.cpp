@@ -115,11 +115,19 @@ class EditorTest : public QObject {
                 if (pos >= f.start && pos < f.start + f.length) return f.format;
             return QTextCharFormat();
         };
-        QCOMPARE(formatAt(8).foreground().color(),
-                 formatAt(8).foreground().color());                     // exists
         QVERIFY(formatAt(0).fontWeight() == QFont::Bold);               // label
         QVERIFY(formatAt(14).fontItalic());                             // comment
         QVERIFY(formatAt(7).foreground() != formatAt(11).foreground()); // mnemonic, register
+
+        // A dark theme chosen while the program runs: the words take lighter colours.
+        const QColor light = formatAt(7).foreground().color();
+        form->Memo1->setPalette(DarkPalette());
+        const auto darkFormats = form->Memo1->document()->firstBlock().layout()->formats();
+        QColor dark;
+        for (const auto& f : darkFormats)
+            if (7 >= f.start && 7 < f.start + f.length) dark = f.format.foreground().color();
+        QVERIFY2(dark.lightness() > light.lightness() + 40,
+                 qPrintable(light.name() + " " + dark.name()));
     }
 
     void gutterShowsLineNumbersAndCaretIsInTheStatusBar() {

@@ -448,6 +448,26 @@ class MainWindowTest : public QObject {
         QCOMPARE(ui::ExpandTabs("a\tb"), QString("a       b"));
     }
 
+    // A listing line shows its characters as the editor shows its source: UTF-8 where
+    // the line is valid UTF-8 beyond ASCII, otherwise a byte a character.
+    void listingLinesShowTheirCharacters_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ascii with a tab") << QByteArray("a\tb") << QString("a       b");
+        QTest::newRow("utf-8 after a tab") << QByteArray("\t; \xe2\x82\xac" "5\tx")
+                                          << QString("        ; \u20ac5    x");
+        QTest::newRow("latin-1") << QByteArray("; caf\xe9\tx") << QString("; caf\u00e9  x");
+        QTest::newRow("cut utf-8 is latin-1")
+            << QByteArray("; \xe2\x82") << QString("; \u00e2\u0082");
+    }
+    void listingLinesShowTheirCharacters() {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, shown);
+        const std::string_view bytes(line.constData(), size_t(line.size()));
+        QCOMPARE(ui::ExpandTabs(bytes), shown);
+        QCOMPARE(ui::ShownColumns(bytes), int(shown.size()));
+    }
+
     void simulationModeDisablesSourceCommands() {
         OpenDemo();
         QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
