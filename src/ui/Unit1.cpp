@@ -939,7 +939,9 @@ void TForm1::RestoreSettings() {
         restoreState(settings.value("window/state").toByteArray());
     if (const int zoom = settings.value("view/zoom", 0).toInt(); zoom != 0) SetZoom(zoom);
     grids_->RestoreFormats();
-    SetSpeed(settings.value("simulator/speed", 0).toInt());
+    // Nothing stored, nothing written: the program starts at full speed, as without
+    // settings.
+    if (settings.contains("simulator/speed")) SetSpeed(settings.value("simulator/speed").toInt());
 }
 
 void TForm1::AddRecent(const QString& path) {
