@@ -98,19 +98,21 @@ class Screenshots : public QObject {
             DialogAnswers answers;
             answers.Then(TypeFileName(dir.filePath("table.s")));
             PressKey(&form, Qt::Key_O, Qt::ControlModifier);
-            // A statement word that is no instruction, for the error mark.
-            form.Memo().SetSel(form.Memo().MemoLineIndex(24), 0);
-            QTest::keyClicks(form.Memo1, "        STQ A");
+            // A statement word that is no instruction, for the error mark, on a line
+            // of its own before "ADX R2 ; A := 2 * digit".
+            form.Memo().SetSel(form.Memo().MemoLineIndex(25), 0);
             QTest::keyClick(form.Memo1, Qt::Key_Return);
+            QTest::keyClick(form.Memo1, Qt::Key_Up);
+            QTest::keyClicks(form.Memo1, "        STQ A");
             answers.Then(Click(QMessageBox::Ok));
             QTest::mouseClick(form.CompileButton1, Qt::LeftButton);
             form.Memo().SetSel(form.Memo().MemoLineIndex(20), 0);
             QTest::qWait(50);
             Save(&form, "editor-" + name + ".png");
-            DeleteLineAndCompile(form, 24);
-            form.SetListBox1ItemIndex(19);
-            form.ListBox1DblClick(); // a breakpoint on ADX R2
-            form.SetListBox1ItemIndex(21);
+            DeleteLineAndCompile(form, 25);
+            form.SetListBox1ItemIndex(27);
+            form.ListBox1DblClick(); // a breakpoint on ADX R2 ; A := 4 * digit
+            form.SetListBox1ItemIndex(29);
             QTest::qWait(50);
             Save(&form, "listing-" + name + ".png");
             form.Memo().SetModified(false);
