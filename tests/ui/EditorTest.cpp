@@ -81,6 +81,8 @@ class EditorTest : public QObject {
              {8, 4, K::Number},
              {13, 7, K::Number},
              {20, 6, K::Number}});
+        row("suffixed binary and quoted decimal", "  LDX R1,0101B+D'99'",
+            {{2, 3, K::Mnemonic}, {6, 2, K::Register}, {9, 5, K::Number}, {15, 5, K::Number}});
         row("EQU name and decimal", "SIZE EQU 5",
             {{0, 4, K::Label}, {5, 3, K::Directive}, {9, 1, K::Number}});
         row("DB with a name and a negative number", "  DB 1,-2,X",
