@@ -11,6 +11,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "LineSequences.h"
 #include "link/Link.h"
@@ -239,7 +240,11 @@ TEST(WindowsPause, OneMillisecondIsNeitherShortNorATimerTickLong) {
         PauseFor(std::chrono::milliseconds(1));
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
-    EXPECT_GE(*std::min_element(ms.begin(), ms.end()), 1.0);
-    std::nth_element(ms.begin(), ms.begin() + 10, ms.end());
+    std::sort(ms.begin(), ms.end());
+    EXPECT_GE(ms.front(), 1.0);
     EXPECT_LT(ms[10], 8.0) << "median pause in ms";
+    // The figures, for a person reading the log (the accuracy goal is a benchmark's).
+    RecordProperty("shortest_ms", std::to_string(ms.front()));
+    RecordProperty("median_ms", std::to_string(ms[10]));
+    RecordProperty("longest_ms", std::to_string(ms.back()));
 }
