@@ -5,6 +5,8 @@
 // command line and the settings kept between sessions.
 
 #include <QAction>
+#include <QDockWidget>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -15,6 +17,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QToolButton>
+#include <QToolTip>
 #include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
@@ -52,6 +55,31 @@ class EditorTest : public QObject {
     QString CaretText() const {
         return form->statusBar()->findChild<QLabel*>("CaretLabel")->text();
     }
+    // The source as a file, opened and compiled: the listing is shown.
+    void CompileText(const char* source) {
+        WriteBytes(Path("p.s"), source);
+        OpenFile(Path("p.s"));
+        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QVERIFY(form->ListBox1->isVisible());
+    }
+    // The wheel turned by notches while Ctrl is held.
+    static void CtrlWheel(QWidget* target, int notches) {
+        const QPointF at(10, 10);
+        QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &wheel);
+    }
+    // Closes the window and starts the next session's window as the program does.
+    void Reopen() {
+        form->Memo().SetModified(false);
+        QVERIFY(form->close());
+        form = std::make_unique<TForm1>();
+        form->RestoreSettings();
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+    QDockWidget* Dock(const char* name) const { return form->findChild<QDockWidget*>(name); }
 
   private slots:
     void init() {
@@ -191,24 +219,68 @@ class EditorTest : public QObject {
         QCOMPARE(form->ListBox1->font().pointSizeF(), normal + 2);
         PressKey(form.get(), Qt::Key_Minus, Qt::ControlModifier);
         QCOMPARE(form->Zoom(), 1);
-        QWheelEvent wheel(QPointF(10, 10), form->Memo1->mapToGlobal(QPointF(10, 10)), QPoint(),
-                          QPoint(0, 240), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
-                          false);
-        QApplication::sendEvent(form->Memo1->viewport(), &wheel);
+        CtrlWheel(form->Memo1->viewport(), 2);
         QCOMPARE(form->Zoom(), 3);
         // A new window restores it, with the geometry.
         form->resize(1000, 700);
-        form->close();
-        form = std::make_unique<TForm1>();
-        form->RestoreSettings();
-        form->show();
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        Reopen();
         QCOMPARE(form->Zoom(), 3);
         QCOMPARE(form->size(), QSize(1000, 700));
         PressKey(form.get(), Qt::Key_0, Qt::ControlModifier);
         QCOMPARE(form->Zoom(), 0);
         QCOMPARE(form->Memo1->font().pointSizeF(), normal);
+    }
+
+    // Ctrl+wheel over the listing zooms it and the editor together, as over the editor.
+    void ctrlWheelOverTheListingZoomsBoth() {
+        const qreal normal = form->Memo1->font().pointSizeF();
+        CompileText("        ORG\r\n        INX A\r\n");
+        CtrlWheel(form->ListBox1->viewport(), 2);
+        QCOMPARE(form->Zoom(), 2);
+        QCOMPARE(form->ListBox1->font().pointSizeF(), normal + 2);
+        QCOMPARE(form->Memo1->font().pointSizeF(), normal + 2);
+        CtrlWheel(form->ListBox1->viewport(), -3);
+        QCOMPARE(form->Zoom(), -1);
+        QCOMPARE(form->Memo1->font().pointSizeF(), normal - 1);
+    }
+
+    // The docks come back where the last session left them, shown or hidden.
+    void docksAreWhereTheLastSessionLeftThem() {
+        form->ShowMemory1->trigger();
+        form->ShowDevices1->trigger();
+        // Where the user drags the device panel.
+        form->addDockWidget(Qt::LeftDockWidgetArea, Dock("DevicesDock"));
+        Reopen();
+        QVERIFY(Dock("MemoryDock")->isVisible() && form->ShowMemory1->isChecked());
+        QVERIFY(Dock("DevicesDock")->isVisible() && form->ShowDevices1->isChecked());
+        QCOMPARE(form->dockWidgetArea(Dock("DevicesDock")), Qt::LeftDockWidgetArea);
+        QCOMPARE(form->dockWidgetArea(Dock("MemoryDock")), Qt::BottomDockWidgetArea);
+        form->ShowMemory1->trigger();
+        Reopen();
+        QVERIFY(!Dock("MemoryDock")->isVisible() && !form->ShowMemory1->isChecked());
+        QVERIFY(Dock("DevicesDock")->isVisible());
+        QCOMPARE(form->dockWidgetArea(Dock("DevicesDock")), Qt::LeftDockWidgetArea);
+    }
+
+    // The open and save dialogs start in the folder used last, also in the next session.
+    void dialogsStartInTheFolderUsedLast() {
+        QVERIFY(QDir(dir->path()).mkdir("work"));
+        const QString work = QFileInfo(Path("work")).canonicalFilePath();
+        Type("x");
+        DialogAnswers answers;
+        answers.Then(TypeFileName(Path("work/first.s")));
+        form->SaveAs1->trigger();
+        QCOMPARE(ReadBytes(Path("work/first.s")), QByteArray("x"));
+        Reopen();
+        QString openIn, saveIn;
+        answers.Then(CancelNotingFolder(&openIn));
+        PressKey(form.get(), Qt::Key_O, Qt::ControlModifier);
+        Type("y");
+        answers.Then(CancelNotingFolder(&saveIn));
+        form->SaveAs1->trigger();
+        QCOMPARE(answers.Seen, QStringList({"SaveDialog1", "OpenDialog1", "SaveDialog1"}));
+        QCOMPARE(QFileInfo(openIn).canonicalFilePath(), work);
+        QCOMPARE(QFileInfo(saveIn).canonicalFilePath(), work);
     }
 
     void failedCompileMarksTheLineUntilItIsEdited() {
@@ -250,6 +322,18 @@ class EditorTest : public QObject {
         // The caret on a marked line shows its text in the status bar.
         form->Memo().SetSel(form->MemoLineIndex(3), 0);
         QVERIFY(form->statusBar()->currentMessage().startsWith("w.s line 4: Warning:"));
+        // The mouse resting on a line's mark in the gutter shows its text.
+        const auto hover = [&](int line) {
+            QWidget* gutter = form->Memo1->Gutter();
+            const QTextCursor at(form->Memo1->document()->findBlockByNumber(line));
+            const QPoint pos(gutter->width() / 2, form->Memo1->cursorRect(at).center().y());
+            QHelpEvent help(QEvent::ToolTip, pos, gutter->mapToGlobal(pos));
+            QApplication::sendEvent(gutter, &help);
+            return QToolTip::text();
+        };
+        QVERIFY2(hover(2).startsWith("w.s line 3: Warning: DB value 300"), qPrintable(hover(2)));
+        QVERIFY2(hover(3).startsWith("w.s line 4: Warning: register operand LOOP"),
+                 qPrintable(hover(3)));
     }
 
     void titleShowsAStarWhileModified() {
@@ -335,22 +419,46 @@ class EditorTest : public QObject {
         QCOMPARE(ReadBytes(Path("u.s")), QByteArray("\xc3\xa4\xe2\x82\xac"));
     }
 
+    // A file dropped on the window or on the editor replaces the text as Open does, after
+    // the question; dropped in simulation mode, the editor comes back with it.
+    void droppedFileOpensAfterTheQuestion_data() {
+        QTest::addColumn<bool>("onEditor");
+        QTest::newRow("on the window, in simulation mode") << false;
+        QTest::newRow("on the editor") << true;
+    }
     void droppedFileOpensAfterTheQuestion() {
+        QFETCH(bool, onEditor);
         WriteBytes(Path("drop.s"), "dropped");
-        // Dropped in simulation mode: the editor comes back with the file.
-        form->SetSourceFile(Path("p.s").toStdString());
-        form->Memo().SetText("        ORG");
-        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
-        QVERIFY(form->ListBox1->isVisible());
+        if (!onEditor) CompileText("        ORG");
+        form->Memo().SetText("edited");
         form->Memo().SetModified(true);
         DialogAnswers answers;
         answers.Then(Click(QMessageBox::No));
-        form->OpenDropped({Path("drop.s")});
+        QVERIFY(DropFile(onEditor ? form->Memo1->viewport() : static_cast<QWidget*>(form.get()),
+                         Path("drop.s")));
         QCOMPARE(answers.Seen, QStringList({"Save Changes?"}));
         QCOMPARE(Text(), std::string("dropped"));
         QCOMPARE(form->Caption(), QString("drop.s"));
+        QCOMPARE(form->SourceFileNameText(), Path("drop.s"));
+        QVERIFY(!form->Memo().Modified());
         QVERIFY(form->Memo1->isVisible() && form->EditButton1->isChecked());
-        QVERIFY(form->acceptDrops());
+    }
+
+    // Before: a dropped file that could not be read still ended simulation mode.
+    void droppedFileThatCannotBeReadChangesNothing() {
+        CompileText("        ORG");
+        form->Memo().SetModified(true);
+        const QString title = form->windowTitle();
+        DialogAnswers answers;
+        answers.Then(Click(QMessageBox::No)).Then(Click(QMessageBox::Ok));
+        QVERIFY(DropFile(form.get(), "/proc/self/mem"));
+        QCOMPARE(answers.Seen, QStringList({"Save Changes?", "Cannot read file /proc/self/mem"}));
+        QCOMPARE(Text(), std::string("        ORG"));
+        QVERIFY(form->Memo().Modified());
+        QCOMPARE(form->windowTitle(), title);
+        QCOMPARE(form->SourceFileNameText(), Path("p.s"));
+        QVERIFY(form->ListBox1->isVisible() && !form->Memo1->isVisible());
+        QVERIFY(form->CompileButton1->isChecked() && !form->EditButton1->isChecked());
     }
 
     void recentFilesListTheLastOpenedFirst() {

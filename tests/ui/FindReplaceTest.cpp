@@ -2,11 +2,13 @@
 // through the menu keys and their buttons, in the editor and in the listing.
 
 #include <QAction>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QToolButton>
 
 #include <memory>
@@ -64,6 +66,7 @@ class FindReplaceTest : public QObject {
         QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
         QVERIFY(form->ListBox1->isVisible());
     }
+    QString Status() const { return form->statusBar()->currentMessage(); }
     void FocusMainWindow() {
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
@@ -140,8 +143,29 @@ class FindReplaceTest : public QObject {
         Press(dialog, "FindNextButton1");
         QCOMPARE(form->SearchPosition(), 0);
         QVERIFY(!dialog->isVisible());
-        QCOMPARE(form->Memo().SelStart(), 3); // the selection stays
+        QCOMPARE(Status(), QString("\"l\" not found")); // the dialog does not close in silence
+        QCOMPARE(form->Memo().SelStart(), 3);           // the selection stays
         QCOMPARE(form->Memo().SelLength(), 1);
+    }
+
+    // A line break copied from another text and pasted with Ctrl+V into the find field,
+    // LF or CR LF, matches the editor's CR LF.
+    void lineBreakPastedIntoTheFindFieldMatchesCrLf_data() {
+        QTest::addColumn<QString>("clipboard");
+        QTest::newRow("LF") << "A\nB";
+        QTest::newRow("CR LF") << "A\r\nB";
+    }
+    void lineBreakPastedIntoTheFindFieldMatchesCrLf() {
+        QFETCH(QString, clipboard);
+        form->Memo().SetText("xA\r\nBy");
+        QApplication::clipboard()->setText(clipboard);
+        PressKey(form.get(), Qt::Key_F, Qt::ControlModifier);
+        auto* edit = form->FindDialog1->findChild<QLineEdit*>("FindText1");
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text(), clipboard);
+        Press(form->FindDialog1, "FindNextButton1");
+        QCOMPARE(form->Memo().SelStart(), 1);
+        QCOMPARE(form->Memo().SelLength(), 4);
     }
 
     // Before: a line break pasted into the find text (LF) never matched the editor's CR LF.
@@ -162,28 +186,29 @@ class FindReplaceTest : public QObject {
         QTest::addColumn<QString>("find");
         QTest::addColumn<QString>("replacement");
         QTest::addColumn<QByteArray>("after");
-        QTest::newRow("x by y") << QByteArray("xxx") << "x"
-                                << "y" << QByteArray("yyy");
+        QTest::addColumn<QString>("status");
+        const auto row = [](const char* name, QByteArray text, QString find, QString replacement,
+                            QByteArray after, QString status) {
+            QTest::newRow(name) << text << find << replacement << after << status;
+        };
+        row("x by y", "xxx", "x", "y", "yyy", "3 occurrence(s) replaced");
         // Before: each search began inside the inserted text, so this never ended.
-        QTest::newRow("a by aa ends") << QByteArray("a-a\r\na") << "a"
-                                      << "aa" << QByteArray("aa-aa\r\naa");
-        QTest::newRow("replacement ends with the find text") << QByteArray("ab ab") << "ab"
-                                                             << "xab" << QByteArray("xab xab");
-        QTest::newRow("replacement forms a hit with what follows") << QByteArray("abb") << "ab"
-                                                                   << "xa" << QByteArray("xab");
-        QTest::newRow("by nothing") << QByteArray("xax") << "x"
-                                    << "" << QByteArray("a");
-        QTest::newRow("folded, across lines") << QByteArray("Ld a\r\nLD b\r\nld c") << "ld"
-                                              << "LDX" << QByteArray("LDX a\r\nLDX b\r\nLDX c");
-        QTest::newRow("line breaks (LF from the clipboard)") << QByteArray("a\r\nb\r\nc") << "\n"
-                                                             << "," << QByteArray("a,b,c");
-        QTest::newRow("line breaks (CR LF)") << QByteArray("a\r\nb\r\nc") << "b\r\n"
-                                             << "" << QByteArray("a\r\nc");
+        row("a by aa ends", "a-a\r\na", "a", "aa", "aa-aa\r\naa", "3 occurrence(s) replaced");
+        row("replacement ends with the find text", "ab ab", "ab", "xab", "xab xab",
+            "2 occurrence(s) replaced");
+        row("replacement forms a hit with what follows", "abb", "ab", "xa", "xab",
+            "1 occurrence(s) replaced");
+        row("by nothing", "xax", "x", "", "a", "2 occurrence(s) replaced");
+        row("folded, across lines", "Ld a\r\nLD b\r\nld c", "ld", "LDX", "LDX a\r\nLDX b\r\nLDX c",
+            "3 occurrence(s) replaced");
+        row("line breaks (LF from the clipboard)", "a\r\nb\r\nc", "\n", ",", "a,b,c",
+            "2 occurrence(s) replaced");
+        row("line breaks (CR LF)", "a\r\nb\r\nc", "b\r\n", "", "a\r\nc",
+            "1 occurrence(s) replaced");
         // Before: "-" also matched every CR.
-        QTest::newRow("hyphen, not CR") << QByteArray("a-\r\nb-") << "-"
-                                        << "+" << QByteArray("a+\r\nb+");
-        QTest::newRow("no hit") << QByteArray("abc") << "z"
-                                << "y" << QByteArray("abc");
+        row("hyphen, not CR", "a-\r\nb-", "-", "+", "a+\r\nb+", "2 occurrence(s) replaced");
+        // Before: the dialog closed and nothing said that there was nothing to replace.
+        row("no hit", "abc", "z", "y", "abc", "\"z\" not found");
     }
     void replaceAll() {
         QFETCH(QByteArray, text);
@@ -195,6 +220,28 @@ class FindReplaceTest : public QObject {
         QTEST(QByteArray::fromStdString(Text()), "after");
         QVERIFY(!dialog->isVisible());
         QCOMPARE(form->SearchPosition(), 0);
+        QTEST(Status(), "status");
+    }
+
+    // Before: a NUL in the replacement went into the text, and the saved file ended there.
+    void replacementHoldingANulIsRefused_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Replace") << "ReplaceButton1";
+        QTest::newRow("Replace All") << "ReplaceAllButton1";
+    }
+    void replacementHoldingANulIsRefused() {
+        QFETCH(QString, button);
+        form->Memo().SetText("a1 a2");
+        QWidget* dialog = OpenReplace("a", QString("b") + QChar(0) + "c");
+        QVERIFY(dialog->findChild<QLineEdit*>("ReplaceText1")->text().contains(QChar(0)));
+        DialogAnswers answers;
+        answers.Then(Click(QMessageBox::Ok));
+        Press(dialog, qPrintable(button));
+        QCOMPARE(answers.Seen.size(), 1);
+        QVERIFY2(answers.Seen[0].startsWith("A NUL character cannot be stored"),
+                 qPrintable(answers.Seen[0]));
+        QCOMPARE(Text(), std::string("a1 a2"));
+        QVERIFY(!form->Memo().Modified());
     }
 
     void replaceAllOnALargeTextIsOneStep() {
@@ -257,6 +304,7 @@ class FindReplaceTest : public QObject {
         QVERIFY(dialog->isVisible());
         Press(dialog, "FindNextButton1"); // nothing further: closes, selection stays
         QVERIFY(!dialog->isVisible());
+        QCOMPARE(Status(), QString("\"00\" not found"));
         QCOMPARE(form->ListBox1ItemIndex(), 7);
         QCOMPARE(form->SearchPosition(), 8);
     }
@@ -292,6 +340,7 @@ class FindReplaceTest : public QObject {
         Press(dialog, "FindNextButton1");
         QCOMPARE(form->SearchPosition(), 0);
         QVERIFY(!dialog->isVisible());
+        QCOMPARE(Status(), QString::fromUtf8("\"\xe2\x82\xac\" not found"));
     }
 
     // Before: the dialogs opened at the top of the screen, over the main window's menus.

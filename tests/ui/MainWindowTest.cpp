@@ -80,6 +80,14 @@ class MainWindowTest : public QObject {
         }
         return candidate;
     }
+    // What File > Open Recent offers, as it shows on opening.
+    QStringList RecentMenu() const {
+        emit form->OpenRecent1->aboutToShow();
+        QStringList items;
+        for (const QAction* a : form->OpenRecent1->actions())
+            items << a->text();
+        return items;
+    }
     QString Cell(QTableWidget* grid, int row, int column) const {
         return grid->item(row, column)->text();
     }
@@ -542,21 +550,63 @@ class MainWindowTest : public QObject {
         QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
         QVERIFY2(form->statusBar()->currentMessage().startsWith("p%1%2.s line 2: "),
                  qPrintable(form->statusBar()->currentMessage()));
+        // The summary of the warnings names the file the same way.
+        SetText("        ORG\r\n        LDX A,70000\r\n        DB 300\r\n");
+        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QVERIFY2(form->statusBar()->currentMessage().contains(
+                     "p%1%2.HEX written; 2 warnings, first: p%1%2.s line 2: Warning: LDX value"),
+                 qPrintable(form->statusBar()->currentMessage()));
     }
 
     // Before: Save renamed a new file over a read-only one and cleared the modified flag.
+    // A name holding "%1" shows in the message as it is.
+    void saveOntoReadOnlyFileIsRefused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain name") << "ro.s";
+        QTest::newRow("percent and digit") << "r%1o%2.s";
+    }
     void saveOntoReadOnlyFileIsRefused() {
-        WriteBytes(Path("ro.s"), "old");
-        QVERIFY(QFile::setPermissions(Path("ro.s"), QFile::ReadOwner | QFile::ReadGroup));
-        OpenFile(Path("ro.s"));
+        QFETCH(QString, name);
+        WriteBytes(Path(name), "old");
+        QVERIFY(QFile::setPermissions(Path(name), QFile::ReadOwner | QFile::ReadGroup));
+        OpenFile(Path(name));
         SetText("new");
         DialogAnswers answers;
         answers.Then(Click(QMessageBox::Ok));
         PressKey(form.get(), Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(answers.Seen, QStringList({Path("ro.s") + " is read-only; use Save As"}));
-        QCOMPARE(ReadBytes(Path("ro.s")), QByteArray("old"));
+        QCOMPARE(answers.Seen, QStringList({Path(name) + " is read-only; use Save As"}));
+        QCOMPARE(ReadBytes(Path(name)), QByteArray("old"));
         QVERIFY(form->Memo().Modified());
-        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList({"ro.s"}));
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList({name}));
+    }
+
+    // Before: a Save As whose write failed had already named the window after the new
+    // file, so the next Save went to the file that cannot be written, not to the old one.
+    void failedSaveAsKeepsTheOldName() {
+        WriteBytes(Path("mine.s"), "old");
+        WriteBytes(Path("locked.s"), "locked");
+        QVERIFY(QFile::setPermissions(Path("locked.s"),
+                                      QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        OpenFile(Path("mine.s"));
+        SetText("new");
+        const QString title = form->windowTitle();
+        const QStringList recent = RecentMenu();
+        DialogAnswers answers;
+        answers.Then(TypeFileName(Path("locked.s")))
+            .Then(Click(QMessageBox::Yes))
+            .Then(Click(QMessageBox::Ok));
+        form->SaveAs1->trigger();
+        QCOMPARE(answers.Seen.value(2), Path("locked.s") + " is read-only; use Save As");
+        QCOMPARE(ReadBytes(Path("locked.s")), QByteArray("locked"));
+        QCOMPARE(form->SourceFileNameText(), Path("mine.s"));
+        QCOMPARE(form->Caption(), QString("mine.s"));
+        QCOMPARE(form->windowTitle(), title);
+        QCOMPARE(RecentMenu(), recent);
+        QVERIFY(form->Memo().Modified());
+        PressKey(form.get(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(ReadBytes(Path("mine.s")), QByteArray("new"));
+        QVERIFY(!form->Memo().Modified());
+        QVERIFY(answers.Unexpected.isEmpty());
     }
 
     // Before: Save replaced a symbolic link by a plain file.

@@ -8,16 +8,19 @@
 #include <QCompleter>
 #include <QDialog>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPalette>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <deque>
 #include <functional>
@@ -108,6 +111,31 @@ inline DialogAnswers::Answer Cancel(QString* proposed = nullptr) {
             *proposed = dialog->selectedFiles().value(0);
         QTest::keyClick(w, Qt::Key_Escape);
     };
+}
+
+// Cancels a file dialog; folder receives the folder the dialog showed.
+inline DialogAnswers::Answer CancelNotingFolder(QString* folder) {
+    return [folder](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        QVERIFY2(dialog != nullptr, qPrintable("not a file dialog: " + w->objectName()));
+        *folder = dialog->directory().absolutePath();
+        QTest::keyClick(w, Qt::Key_Escape);
+    };
+}
+
+// Drags a file from a file manager over the widget and drops it there, as the window
+// system delivers it; false when the widget refused the drag or the drop.
+inline bool DropFile(QWidget* target, const QString& path) {
+    if (!target->acceptDrops()) return false;
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
 }
 
 inline void WriteBytes(const QString& path, const QByteArray& bytes) {

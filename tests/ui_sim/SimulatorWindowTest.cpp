@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QStatusBar>
@@ -439,6 +440,40 @@ class SimulatorWindowTest : public SimWindowDriver {
         }
         Step();
         QVERIFY(QApplication::focusWidget() != form->RunButton1);
+    }
+
+    // Before: a STEP pressed with the keyboard handed the focus on to a grid, where the
+    // next digit opened a cell editor over the value the step had just shown. RUN alike.
+    void keyAfterARunFromTheKeyboardChangesNoCell_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("STEP (F8)") << int(Qt::Key_F8);
+        QTest::newRow("RUN (F5)") << int(Qt::Key_F5);
+    }
+    void keyAfterARunFromTheKeyboardChangesNoCell() {
+        QFETCH(int, key);
+        Compile(StepsSource);
+        // The user comes back to the window and clicks a line of the listing.
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        ClickLine(1);
+        QCOMPARE(QApplication::focusWidget(), form->ListBox1);
+        PressKey(form.get(), key);
+        WaitForEndRun();
+        QCOMPARE(int(form->MachineState().Regs[2]), 1); // INX R2 ran
+        const auto cells = [&] {
+            QStringList all;
+            for (int i = 0; i < 16; ++i)
+                all << Cell(form->RegGrid1, i) << Cell(form->PortGrid1, i);
+            return all;
+        };
+        const QStringList before = cells();
+        PressKey(form.get(), Qt::Key_7);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), form->ListBox1);
+        for (QTableWidget* grid : {form->RegGrid1, form->PortGrid1})
+            for (const QLineEdit* editor : grid->viewport()->findChildren<QLineEdit*>())
+                QVERIFY2(!editor->isVisible(), "a cell editor opened");
+        QCOMPARE(cells(), before);
     }
 
     // Before: a cell that reads as 0 looked like any other until the run started.
