@@ -80,13 +80,25 @@ void SleepUntil(Clock::time_point end) {
 } // namespace
 
 void PauseFor(std::chrono::milliseconds duration) {
-    // Even so a sleep ends some 60 us late on a busy machine, 6 % of a 1 ms pause. So
-    // sleep to shortly before the end and wait out the rest awake: about a tenth of a
-    // millisecond of processor time per pause, for a pause that is never short and
-    // seldom long.
-    constexpr auto kAwake = std::chrono::microseconds(100);
+    // Even so a sleep ends some 60 us late on a busy machine, 6 % of a 1 ms pause, and
+    // where the system's timer is coarser (Windows without a high-resolution timer,
+    // Wine) a few hundred microseconds. So sleep to shortly before the end and wait out
+    // the rest awake, for a pause that is never short and seldom long. How long before
+    // the end follows how late the sleeps of this thread have lately ended: a later
+    // sleep counts at once for a quarter of the difference, an earlier one for a
+    // sixteenth, so one slow wake-up costs little and a slow timer is learnt quickly.
+    // On Linux that is about a tenth of a millisecond of processor time per pause.
+    using std::chrono::microseconds;
+    constexpr microseconds kAwake(100);
+    thread_local microseconds late(0);
     const Clock::time_point end = Clock::now() + duration;
-    if (duration > 2 * kAwake) SleepUntil(end - kAwake);
+    const microseconds awake = kAwake + late;
+    if (duration > awake + kAwake) {
+        const Clock::time_point wake = end - awake;
+        SleepUntil(wake);
+        const auto over = std::chrono::duration_cast<microseconds>(Clock::now() - wake);
+        late += over > late ? (over - late) / 4 : -(late - over) / 16;
+    }
     while (Clock::now() < end)
         std::this_thread::yield();
 }
