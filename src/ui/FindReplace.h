@@ -1,6 +1,6 @@
 #pragma once
-// Finding text in the editor and the listing: the search function and the find and
-// replace dialogs.
+// Finding text in the editor and the listing: the search function, the find and
+// replace dialogs, and the main window's searches with their one search position.
 
 #include <QDialog>
 
@@ -12,9 +12,14 @@
 #include <vector>
 
 class QLineEdit;
+class QMainWindow;
 class QPushButton;
 
 namespace ui {
+
+class ListingPane;
+class MemoAdapter;
+class SourceEdit;
 
 // The first position (from 1) at or after start where search occurs in text, or 0.
 // Letters match regardless of case (A-Z and the Latin-1 letters); every other
@@ -69,6 +74,47 @@ class FindReplaceDialog : public QDialog {
 
     bool placed_ = false;
     QPoint lastPos_;
+};
+
+// The main window's Find, Replace, Find Next and Find Previous, with the one search
+// position of both dialogs and both views (-1 after opening a dialog).
+class Search {
+  public:
+    // The dialogs belong to window, whose status bar tells what was not found.
+    Search(QMainWindow& window, SourceEdit& editor, MemoAdapter& memo, ListingPane& listing);
+
+    FindReplaceDialog* FindDialog() const { return find_; }
+    FindReplaceDialog* ReplaceDialog() const { return replace_; }
+    int32_t Position() const { return SearchPos; }
+
+    void OpenFind();
+    void OpenReplace();
+    // The Find dialog searches the listing while it is shown, else the editor's text;
+    // the Replace dialog always the editor's text.
+    void FindFromFindDialog();
+    void FindFromReplaceDialog();
+    // Replace: the next hit replaced; Replace All: every hit from the search position on.
+    void Replace(bool all);
+    // F3 and Shift+F3: the Find dialog's text again, from the editor's selection.
+    void FindAgain(bool backward);
+    // The dialog's text in the editor from the search position, the hit selected.
+    void SearchMemo(FindReplaceDialog* dialog);
+    // The dialog's text in the listing from the line after the search position, the
+    // line found selected.
+    void SearchListing(FindReplaceDialog* dialog);
+
+  private:
+    void ReplaceAll();
+    void ShowNotFound(const QString& find);
+    void ShowMessage(const QString& message);
+
+    QMainWindow& window_;
+    SourceEdit& editor_;
+    MemoAdapter& memo_;
+    ListingPane& listing_;
+    FindReplaceDialog* find_;
+    FindReplaceDialog* replace_;
+    int32_t SearchPos = -1;
 };
 
 } // namespace ui

@@ -1,7 +1,7 @@
 // TForm1's simulator side: the machine state in the grids, RUN, STEP and STOP with
-// EndRun, the breakpoint markers, the live display of a run, time travel (Step Back,
-// Run Back, Run to Cursor, the speed), Reset, and the memory view's and the device
-// panel's docks. The window's other commands are in Unit1.cpp.
+// EndRun, the live display of a run, time travel (Step Back, Run Back, Run to Cursor,
+// the speed), Reset, and the memory view's and the device panel's docks. The window's
+// other commands are in Unit1.cpp, the breakpoint markers in ListingPane.
 
 #include <QActionGroup>
 #include <QDockWidget>
@@ -66,25 +66,6 @@ void TForm1::ShowCurrentLine() {
     memoryView_->SetNextAddress(static_cast<int>(next & 0xFFFu));
     if (line < 0) return;
     SetListBox1ItemIndex(line < listing_->rowCount() ? line : -1);
-}
-
-const std::vector<std::string>& TForm1::ListingLines() const {
-    return listing_->Lines();
-}
-
-int32_t TForm1::ListBox1ItemIndex() const {
-    const QModelIndexList selected = ListBox1->selectionModel()->selectedIndexes();
-    return selected.isEmpty() ? -1 : selected.constFirst().row();
-}
-
-void TForm1::SetListBox1ItemIndex(int32_t index) {
-    if (index < 0 || index >= listing_->rowCount()) {
-        ListBox1->selectionModel()->clear();
-        return;
-    }
-    const QModelIndex at = listing_->index(index);
-    ListBox1->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
-    ListBox1->scrollTo(at);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -379,27 +360,6 @@ void TForm1::ResetAll1Click() {
     devices_->ShowPorts(MachineState().Ports);
     ShowCurrentLine();
     statusBar()->showMessage(tr("Reset all: registers and ports are 0"));
-}
-
-void TForm1::ListBox1DblClick() {
-    if (ListBox1->isHidden()) return;
-    const int32_t index = ListBox1ItemIndex();
-    if (index < 0) return;
-    std::string line = ListingLines()[static_cast<size_t>(index)];
-    // Only a line with code (an address in column 2) takes a marker.
-    if (line.size() <= 2 || line[1] == ' ') return;
-    line[0] = line[0] == ' ' ? '>' : ' ';
-    listing_->SetLine(index, std::move(line));
-}
-
-void TForm1::ListBox1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers /*Shift*/, int X,
-                               int Y) {
-    if (Button != Qt::RightButton) return;
-    // The line under the pointer is selected first, so that "Toggle Brekpoint" acts on
-    // the line the user pointed at; the popup opens where the pointer is.
-    if (const QModelIndex at = ListBox1->indexAt(QPoint(X, Y)); at.isValid())
-        SetListBox1ItemIndex(at.row());
-    PopupMenu2->popup(ListBox1->viewport()->mapToGlobal(QPoint(X, Y)));
 }
 
 } // namespace ui

@@ -1,9 +1,14 @@
 #pragma once
-// Form1, the workbench's main window: the source editor and the listing, the two
-// modes (editing and simulation), the file commands, Compile, find and replace, the
-// register and port grids, the simulator's RUN, STEP and STOP with the breakpoint
-// markers, and the help. The window owns the machine state and the assembler's tables
-// as values; everything here runs on the UI thread except a run of the simulator.
+// Form1, the workbench's main window. It composes the parts that do the work and keeps
+// the command handlers (New1Click, Compile1Click, FindDialog1Find, ...) as their entry
+// points: the source file and its commands (SourceFiles), Compile (CompileCommand),
+// find and replace (Search), the listing with its breakpoint markers (ListingPane), the
+// register and port grids (StateGrids), the mode and simulator buttons
+// (SimulatorControls), the memory view and the device panel. Here are the two modes,
+// zoom and the remembered settings; the simulator's commands are in
+// SimulatorCommands.cpp, the menus in MainMenus.cpp. The window owns the machine state
+// and the assembler's tables as values; everything here runs on the UI thread except a
+// run of the simulator.
 
 #include <QMainWindow>
 #include <QPointer>
@@ -18,7 +23,7 @@
 #include "machine/FileIo.h"
 #include "machine/Machine.h"
 #include "sim/Session.h"
-#include "ui/FileCommands.h"
+#include "ui/SourceFiles.h"
 
 class QAction;
 class QButtonGroup;
@@ -37,15 +42,18 @@ struct RunResult;
 
 namespace ui {
 
+class CompileCommand;
 class DevicePanel;
 class FindReplaceDialog;
-class MemoryView;
-class StateGrids;
-class SyntaxHighlighter;
 class HelpWindow;
 class ListingModel;
+class ListingPane;
 class MemoAdapter;
+class MemoryView;
+class Search;
 class SourceEdit;
+class StateGrids;
+class SyntaxHighlighter;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -61,11 +69,11 @@ class TForm1 : public QMainWindow {
     void SetRegister(int index, uint16_t value);
     void SetPort(int index, uint16_t value);
     // The current source file, as the file system names it; empty while untitled.
-    const std::string& SourceFile() const { return SourceFileName; }
+    const std::string& SourceFile() const { return source_->FileName(); }
     // Names the text's file without reading or writing it (as Save As names it).
-    void SetSourceFile(const std::string& path) { SourceFileName = path; }
+    void SetSourceFile(const std::string& path) { source_->SetFileName(path); }
     // The one search position of both dialogs and both views.
-    int32_t SearchPosition() const { return SearchPos; }
+    int32_t SearchPosition() const;
     // The run of the latest RUN or STEP; null until the first.
     sim::TDebug* LatestRun() const { return session_.Worker(); }
     // The simulation session the grids, the listing and the views show.
@@ -83,8 +91,6 @@ class TForm1 : public QMainWindow {
     // Opens a file as Open does once its name is chosen; false when it could not be
     // read, and then nothing has changed.
     bool OpenSource(const QString& path);
-    // The text of a file just read, with its name in the caption and the recent files.
-    void ShowOpened(const QString& path, const std::string& bytes);
     // The source Save As: true when the text was written.
     bool SaveSourceAs();
     void InitStateGrids();
@@ -206,8 +212,8 @@ class TForm1 : public QMainWindow {
     // Files dropped on the window or the editor: the first is opened.
     void OpenDropped(const QStringList& paths);
 
-    // The caption as specified ("New" or the file-name part), without the "*" that the
-    // title shows while the text is modified.
+    // The caption ("New" or the file-name part), without the "*" that the title shows
+    // while the text is modified.
     QString Caption() const;
     // The zoom of the editor and the listing, in points from the normal size.
     int Zoom() const { return zoom_; }
@@ -229,31 +235,16 @@ class TForm1 : public QMainWindow {
     // breakpoint bits, and the run; the destructor stops and joins a run first.
     sim::Session session_;
     assembler::Assembler Asm; // SymbolTable, LineMap and the passes' state
-    // The current source file, as the file system names it; empty while untitled.
-    std::string SourceFileName;
-    // The one search position of both dialogs and both views (-1 after opening a dialog).
-    int32_t SearchPos = -1;
 
     void FormCreate();
+    // The controls and the menus (MainControls.cpp), and the parts over them.
     void CreateControls();
+    void CreateParts();
     void CreateMenus();
-    // Writes the editor's text to path; false (after telling the user) when it failed.
-    bool WriteSource(const std::string& path);
-    // Save: true when the text was written.
-    bool SaveSource();
-    void SaveListingAs();
-    void ReplaceAll();
-    void ShowFileError(const QString& message);
+    // Simulation mode after a good Compile: the listing in the editor's place, R0 = 0.
+    void ShowSimulation();
     // A Compile whose source or HEX file could not be written.
     void EndCompileWithWriteFailure();
-    void ShowNotFound(const QString& find);
-    void RefuseCharacters(const QString& text);
-    void SetCaptionFrom(const QString& path);
-    void SetCaption(const QString& caption);
-    void FindAgain(bool backward);
-    void AddRecent(const QString& path);
-    void UpdateRecentMenu();
-    void OpenRecent(const QString& path);
     // A mouse button pressed at X, Y in ListBox1's client area.
     void ListBox1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     // The end of a run, on the UI thread while the run's thread waits.
@@ -279,8 +270,13 @@ class TForm1 : public QMainWindow {
     // Stops and joins a run that is still active, then shows its end.
     void StopRun();
 
+    // --- The parts, made with the controls they work on ----------------------------
     std::unique_ptr<MemoAdapter> memo_;
-    FileCommands files_;
+    std::unique_ptr<ListingPane> listingPane_;
+    ListingModel* listing_; // the pane's model, which the simulator side updates
+    std::unique_ptr<SourceFiles> source_;
+    std::unique_ptr<Search> search_;
+    std::unique_ptr<CompileCommand> compile_;
     StateGrids* grids_;
     SyntaxHighlighter* highlighter_;
     QLabel* caretLabel_;
@@ -289,18 +285,10 @@ class TForm1 : public QMainWindow {
     QTimer* boardTimer_;
     MemoryView* memoryView_;
     DevicePanel* devices_;
-    QString caption_;
     int zoom_ = 0;
-    ListingModel* listing_;
     HelpWindow* help_ = nullptr;
     QPointer<QWidget> connection_;
     bool runActive_ = false;
-    // The file last opened when a NUL cut its text short: a Save over it asks first.
-    struct CutShort {
-        std::string path;
-        size_t loaded = 0;
-        size_t size = 0;
-    } cutShort_;
 };
 
 } // namespace ui

@@ -1,0 +1,78 @@
+#include "ui/ListingPane.h"
+
+#include <QFontDatabase>
+#include <QMenu>
+
+#include "ui/ListingModel.h"
+#include "ui/ListingView.h"
+
+namespace ui {
+
+ListingPane::ListingPane(QWidget* window, QWidget* parent)
+    : model_(new ListingModel(window)), view_(new ListingView(parent)) {
+    view_->setItemDelegate(new ListingDelegate(view_));
+    view_->setObjectName("ListBox1");
+    view_->setModel(model_);
+    view_->setUniformItemSizes(true);
+    view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    view_->setTextElideMode(Qt::ElideNone);
+    model_->SetCharMetrics(view_->fontMetrics().horizontalAdvance(QLatin1Char('0')),
+                           view_->fontMetrics().lineSpacing() + 2);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    view_->hide();
+
+    popup_ = new QMenu(window);
+    popup_->setObjectName("PopupMenu2");
+    toggle_ = popup_->addAction(QObject::tr("Toggle Brekpoint"));
+    toggle_->setObjectName("ToggleBrekpoint1");
+}
+
+const std::vector<std::string>& ListingPane::Lines() const {
+    return model_->Lines();
+}
+
+int32_t ListingPane::SelectedLine() const {
+    const QModelIndexList selected = view_->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.constFirst().row();
+}
+
+void ListingPane::SelectLine(int32_t index) {
+    if (index < 0 || index >= model_->rowCount()) {
+        view_->selectionModel()->clear();
+        return;
+    }
+    const QModelIndex at = model_->index(index);
+    view_->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+    view_->scrollTo(at);
+}
+
+void ListingPane::ToggleMarker() {
+    if (view_->isHidden()) return;
+    const int32_t index = SelectedLine();
+    if (index < 0) return;
+    std::string line = Lines()[static_cast<size_t>(index)];
+    // Only a line with code (an address in column 2) takes a marker.
+    if (line.size() <= 2 || line[1] == ' ') return;
+    line[0] = line[0] == ' ' ? '>' : ' ';
+    model_->SetLine(index, std::move(line));
+}
+
+void ListingPane::MouseDown(Qt::MouseButton button, int x, int y) {
+    if (button != Qt::RightButton) return;
+    // The line under the pointer is selected first, so that "Toggle Brekpoint" acts on
+    // the line the user pointed at; the popup opens where the pointer is.
+    if (const QModelIndex at = view_->indexAt(QPoint(x, y)); at.isValid()) SelectLine(at.row());
+    popup_->popup(view_->viewport()->mapToGlobal(QPoint(x, y)));
+}
+
+void ListingPane::SetFont(const QFont& font) {
+    view_->setFont(font);
+    const QFontMetrics fm(font);
+    model_->SetCharMetrics(fm.horizontalAdvance(QLatin1Char('0')), fm.lineSpacing() + 2);
+    view_->reset();
+    if (SelectedLine() >= 0) view_->scrollTo(view_->currentIndex());
+}
+
+} // namespace ui

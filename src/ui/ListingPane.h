@@ -1,0 +1,55 @@
+#pragma once
+// ListBox1 as the main window holds it in simulation mode: the view over the listing's
+// lines, its selected line, and the breakpoint markers that a double-click, F9 and the
+// popup menu's "Toggle Brekpoint" set and clear.
+
+#include <Qt>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QAction;
+class QFont;
+class QMenu;
+class QWidget;
+
+namespace ui {
+
+class ListingModel;
+class ListingView;
+
+class ListingPane {
+  public:
+    // The model and the popup menu belong to window, the view to parent.
+    ListingPane(QWidget* window, QWidget* parent);
+
+    ListingView* View() const { return view_; }
+    ListingModel& Model() const { return *model_; }
+    // PopupMenu2, with its one item ToggleBrekpoint1.
+    QMenu* Popup() const { return popup_; }
+    QAction* ToggleItem() const { return toggle_; }
+
+    // The listing's lines, with their breakpoint markers.
+    const std::vector<std::string>& Lines() const;
+    // The selected line, -1 for none; selecting a line scrolls it into view, and an
+    // index outside the listing clears the selection.
+    int32_t SelectedLine() const;
+    void SelectLine(int32_t index);
+
+    // Sets or clears the marker of the selected line, while the listing is shown.
+    void ToggleMarker();
+    // A right-button press at x, y selects the line under the pointer and opens the
+    // popup there; other buttons do nothing here.
+    void MouseDown(Qt::MouseButton button, int x, int y);
+    // The font of a zoom: the lines keep their selected line in view.
+    void SetFont(const QFont& font);
+
+  private:
+    ListingModel* model_;
+    ListingView* view_;
+    QMenu* popup_;
+    QAction* toggle_;
+};
+
+} // namespace ui

@@ -1,0 +1,306 @@
+// The main window's controls and menus, made as a form designer would: the editor, the
+// listing, the mode and simulator buttons, the grids and the status bar laid out; the
+// menu bar (File, Edit, View, Project, Connect, Help), each item with its caption,
+// object name and shortcut and bound to its handler in TForm1; and the rules that keep
+// the items' enabled states in step with the mode and the run.
+
+#include <QAction>
+#include <QActionGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "ui/EditorCommands.h"
+#include "ui/ListingPane.h"
+#include "ui/ListingView.h"
+#include "ui/MemoAdapter.h"
+#include "ui/SimulatorControls.h"
+#include "ui/SourceEditor.h"
+#include "ui/SourceFiles.h"
+#include "ui/StateGrids.h"
+#include "ui/SyntaxHighlighter.h"
+#include "ui/Unit1.h"
+
+namespace ui {
+
+namespace {
+
+// The editor's selection and the listing's current line stay as visible while the
+// focus is elsewhere (in a dialog, on a button) as when the view has it.
+void KeepHighlightWithoutFocus(QWidget* w) {
+    QPalette p = w->palette();
+    for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        p.setBrush(QPalette::Inactive, role, p.brush(QPalette::Active, role));
+    w->setPalette(p);
+}
+
+} // namespace
+
+void TForm1::CreateControls() {
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+
+    // The editor and, in its place in simulation mode, the listing.
+    Memo1 = new SourceEdit(central);
+    Memo1->setObjectName("Memo1");
+    // Tab types a tab in the editor, so moving the focus by Tab passes it by.
+    Memo1->setFocusPolicy(Qt::ClickFocus);
+    KeepHighlightWithoutFocus(Memo1);
+    memo_ = std::make_unique<MemoAdapter>(Memo1);
+    connect(Memo1, &SourceEdit::CharactersRefused, this,
+            [this](const QString& text) { ShowRefusedCharacters(this, text); });
+    // While a run goes on, the grids, the program-counter marker and the counter show
+    // the run's latest snapshot 25 times a second.
+    liveTimer_ = new QTimer(this);
+    liveTimer_->setInterval(40);
+    connect(liveTimer_, &QTimer::timeout, this, &TForm1::ShowLiveState);
+    connect(&session_, &sim::Session::RunEnded, this,
+            [this](const sim::RunResult& r, const sim::Snapshot&) {
+                EndRun();
+                SetExecuted(session_.Executed());
+                ShowRunEnd(r);
+            });
+    highlighter_ = new SyntaxHighlighter(Memo1);
+    connect(Memo1, &SourceEdit::ZoomRequested, this, [this](int steps) { SetZoom(zoom_ + steps); });
+    connect(Memo1, &SourceEdit::FilesDropped, this, &TForm1::OpenDropped);
+    connect(Memo1, &SourceEdit::CaretMoved, this, [this](int line, int column) {
+        caretLabel_->setText(
+            tr("Ln %1, Col %2").arg(QString::number(line), QString::number(column)));
+        // The mark of the last Compile on the caret's line, in the status bar.
+        if (const QString mark = Memo1->MarkText(line - 1); !mark.isEmpty())
+            statusBar()->showMessage(mark);
+    });
+    // The title shows "*" while the text has unsaved changes.
+    connect(Memo1->document(), &QTextDocument::modificationChanged, this,
+            &QWidget::setWindowModified);
+    setAcceptDrops(true);
+
+    listingPane_ = std::make_unique<ListingPane>(this, central);
+    listing_ = &listingPane_->Model();
+    ListingView* listView = listingPane_->View();
+    listView->MouseDown = [this](QMouseEvent* e) {
+        const QPoint at = e->position().toPoint();
+        ListBox1MouseDown(e->button(), e->modifiers(), at.x(), at.y());
+    };
+    listView->DblClick = [this] { ListBox1DblClick(); };
+    listView->Zoom = [this](int steps) { SetZoom(zoom_ + steps); };
+    ListBox1 = listView;
+    KeepHighlightWithoutFocus(ListBox1);
+    PopupMenu2 = listingPane_->Popup();
+    ToggleBrekpoint1 = listingPane_->ToggleItem();
+    connect(ToggleBrekpoint1, &QAction::triggered, this, &TForm1::ListBox1DblClick);
+
+    // The mode buttons and the simulator's buttons.
+    auto* controls = new SimulatorControls(central);
+    GroupBox1 = controls;
+    CompileButton1 = controls->CompileButton1;
+    EditButton1 = controls->EditButton1;
+    RunButton1 = controls->RunButton1;
+    StepButton1 = controls->StepButton1;
+    StopButton1 = controls->StopButton1;
+    StepBackButton1 = controls->StepBackButton1;
+    connect(StepBackButton1, &QToolButton::clicked, this, &TForm1::StepBack1Click);
+    connect(CompileButton1, &QToolButton::clicked, this, &TForm1::Compile1Click);
+    connect(EditButton1, &QToolButton::clicked, this, &TForm1::EditButton1Click);
+    connect(RunButton1, &QToolButton::clicked, this, [this] { RunButton1Click(RunButton1); });
+    connect(StepButton1, &QToolButton::clicked, this, [this] { RunButton1Click(StepButton1); });
+    connect(StopButton1, &QToolButton::clicked, this, &TForm1::StopButton1Click);
+
+    // The machine state.
+    grids_ = new StateGrids(central);
+    Label2 = grids_->Label2;
+    Label3 = grids_->Label3;
+    RegGrid1 = grids_->RegGrid1;
+    PortGrid1 = grids_->PortGrid1;
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(GroupBox1);
+    side->addSpacing(8);
+    side->addWidget(grids_);
+    side->addStretch();
+
+    auto* layout = new QHBoxLayout(central);
+    layout->addWidget(Memo1, 1);
+    layout->addWidget(ListBox1, 1);
+    layout->addSpacing(10);
+    layout->addLayout(side);
+
+    statusBar()->setObjectName("StatusBar1");
+    caretLabel_ = new QLabel(statusBar());
+    caretLabel_->setObjectName("CaretLabel");
+    statusBar()->addPermanentWidget(caretLabel_);
+    counterLabel_ = new QLabel(statusBar());
+    counterLabel_->setObjectName("CounterLabel");
+    statusBar()->addPermanentWidget(counterLabel_);
+    setWindowIcon(QIcon(":/icons/brimsel-256.png"));
+    move(144, 107);
+    resize(900, 600);
+}
+
+void TForm1::CreateMenus() {
+    QMenuBar* bar = menuBar();
+    const auto item = [this](QMenu* menu, const QString& caption, const char* name,
+                             const QKeySequence& key, void (TForm1::*slot)()) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(name);
+        if (!key.isEmpty()) a->setShortcut(key);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+
+    File1 = bar->addMenu(tr("&File"));
+    File1->setObjectName("File1");
+    New1 = item(File1, tr("New"), "New1", {}, &TForm1::New1Click);
+    Open1 =
+        item(File1, tr("Open"), "Open1", QKeySequence(Qt::CTRL | Qt::Key_O), &TForm1::Open1Click);
+    Save1 =
+        item(File1, tr("Save"), "Save1", QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::Save1Click);
+    OpenRecent1 = File1->addMenu(tr("Open Recent"));
+    OpenRecent1->setObjectName("OpenRecent1");
+    connect(OpenRecent1, &QMenu::aboutToShow, this,
+            [this] { source_->FillRecentMenu(OpenRecent1, Open1); });
+    SaveAs1 = item(File1, tr("Save As"), "SaveAs1", {}, &TForm1::SaveAs1Click);
+    File1->addSeparator()->setObjectName("N1");
+    Exit1 = item(File1, tr("Exit"), "Exit1", {}, &TForm1::Exit1Click);
+    connect(File1, &QMenu::aboutToShow, this, &TForm1::File1Click);
+
+    Edit1 = bar->addMenu(tr("&Edit"));
+    Edit1->setObjectName("Edit1");
+    EditMode1 = item(Edit1, tr("Edit Mode"), "EditMode1", QKeySequence(Qt::CTRL | Qt::Key_E),
+                     &TForm1::EditMode1Click);
+    EditMode1->setCheckable(true);
+    Find1 =
+        item(Edit1, tr("Find"), "Find1", QKeySequence(Qt::CTRL | Qt::Key_F), &TForm1::Find1Click);
+    Replace1 = item(Edit1, tr("Replace"), "Replace1", QKeySequence(Qt::CTRL | Qt::Key_G),
+                    &TForm1::Replace1Click);
+    DeleteLine1 = item(Edit1, tr("Delete Line"), "DeleteLine1", QKeySequence(Qt::CTRL | Qt::Key_Y),
+                       &TForm1::DeleteLine1Click);
+    Edit1->addSeparator();
+    FindNext1 = item(Edit1, tr("Find Next"), "FindNext1", QKeySequence(Qt::Key_F3),
+                     &TForm1::FindNext1Click);
+    FindPrevious1 = item(Edit1, tr("Find Previous"), "FindPrevious1",
+                         QKeySequence(Qt::SHIFT | Qt::Key_F3), &TForm1::FindPrevious1Click);
+    ToggleComment1 = item(Edit1, tr("Comment Lines"), "ToggleComment1",
+                          QKeySequence(Qt::CTRL | Qt::Key_Slash), &TForm1::ToggleComment1Click);
+
+    View1 = bar->addMenu(tr("&View"));
+    View1->setObjectName("View1");
+    ZoomIn1 = item(View1, tr("Zoom In"), "ZoomIn1", QKeySequence(Qt::CTRL | Qt::Key_Plus),
+                   &TForm1::ZoomIn1Click);
+    ZoomIn1->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    ZoomOut1 = item(View1, tr("Zoom Out"), "ZoomOut1", QKeySequence(Qt::CTRL | Qt::Key_Minus),
+                    &TForm1::ZoomOut1Click);
+    ZoomReset1 = item(View1, tr("Normal Size"), "ZoomReset1", QKeySequence(Qt::CTRL | Qt::Key_0),
+                      &TForm1::ZoomReset1Click);
+    connect(Edit1, &QMenu::aboutToShow, this, &TForm1::Edit1Click);
+
+    Project1 = bar->addMenu(tr("&Project"));
+    Project1->setObjectName("Project1");
+    Compile1 = item(Project1, tr("Compile"), "Compile1", QKeySequence(Qt::CTRL | Qt::Key_F9),
+                    &TForm1::Compile1Click);
+    Project1->addSeparator();
+    // The simulator's buttons from the keyboard, as debuggers bind them.
+    Run1 = item(Project1, tr("Run"), "Run1", QKeySequence(Qt::Key_F5), &TForm1::Run1Click);
+    Step1 = item(Project1, tr("Step"), "Step1", QKeySequence(Qt::Key_F8), &TForm1::Step1Click);
+    Stop1 = item(Project1, tr("Stop"), "Stop1", QKeySequence(Qt::SHIFT | Qt::Key_F5),
+                 &TForm1::Stop1Click);
+    ToggleBreakpoint2 = item(Project1, tr("Toggle Breakpoint"), "ToggleBreakpoint2",
+                             QKeySequence(Qt::Key_F9), &TForm1::ListBox1DblClick);
+    Project1->addSeparator();
+    Reset1 = item(Project1, tr("Reset"), "Reset1", {}, &TForm1::Reset1Click);
+    ResetAll1 = item(Project1, tr("Reset All"), "ResetAll1", {}, &TForm1::ResetAll1Click);
+    Project1->addSeparator();
+    // Time travel: back through everything executed since the last Compile, Reset or
+    // grid edit; and a run to the selected line.
+    StepBack1 = item(Project1, tr("Step Back"), "StepBack1", QKeySequence(Qt::SHIFT | Qt::Key_F8),
+                     &TForm1::StepBack1Click);
+    RunBack1 = item(Project1, tr("Run Back"), "RunBack1",
+                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F8), &TForm1::RunBack1Click);
+    RunToCursor1 = item(Project1, tr("Run to Cursor"), "RunToCursor1", QKeySequence(Qt::Key_F4),
+                        &TForm1::RunToCursor1Click);
+    Speed1 = Project1->addMenu(tr("Speed"));
+    Speed1->setObjectName("Speed1");
+    auto* speeds = new QActionGroup(this);
+    for (const int perSecond : {0, 1000, 500, 200, 100, 50, 20, 10, 5, 2, 1}) {
+        QAction* a =
+            Speed1->addAction(perSecond == 0   ? tr("Full Speed")
+                              : perSecond == 1 ? tr("1 instruction per second")
+                                               : tr("%1 instructions per second").arg(perSecond));
+        a->setCheckable(true);
+        a->setChecked(perSecond == 0);
+        a->setData(perSecond);
+        speeds->addAction(a);
+        connect(a, &QAction::triggered, this, [this, perSecond] { SetSpeed(perSecond); });
+    }
+    connect(Project1, &QMenu::aboutToShow, this, [this] {
+        Run1->setEnabled(RunButton1->isEnabled());
+        Step1->setEnabled(StepButton1->isEnabled());
+        Stop1->setEnabled(StopButton1->isEnabled());
+        ToggleBreakpoint2->setEnabled(ListBox1->isVisible());
+        Reset1->setEnabled(!runActive_);
+        ResetAll1->setEnabled(!runActive_);
+        StepBack1->setEnabled(StepBackButton1->isEnabled());
+        RunBack1->setEnabled(StepBackButton1->isEnabled());
+        RunToCursor1->setEnabled(RunButton1->isEnabled() && ListBox1ItemIndex() >= 0);
+    });
+    connect(Project1, &QMenu::aboutToHide, this, [this] {
+        // Shortcuts act whatever the menu showed; each checks its own state.
+        for (QAction* a : {Run1, Step1, Stop1, ToggleBreakpoint2, Reset1, ResetAll1, StepBack1,
+                           RunBack1, RunToCursor1})
+            a->setEnabled(true);
+    });
+
+    Connect1 = bar->addAction(tr("&Connect"));
+    Connect1->setObjectName("Connect1");
+    connect(Connect1, &QAction::triggered, this, &TForm1::Connect1Click);
+
+    Help1 = bar->addMenu(tr("&Help"));
+    Help1->setObjectName("Help1");
+    AssemblerHelpF11 = item(Help1, tr("Help"), "AssemblerHelpF11", QKeySequence(Qt::Key_F1),
+                            &TForm1::AssemblerHelpF11Click);
+    About1 = item(Help1, tr("About"), "About1", {}, &TForm1::About1Click);
+
+    // A shortcut acts whatever the menu last showed, so the menus' enabled states are
+    // kept up to date with the mode buttons rather than computed only on opening.
+    connect(EditButton1, &QToolButton::toggled, this, [this] {
+        File1Click();
+        Edit1Click();
+    });
+
+    QList<QKeySequence> keys;
+    for (QAction* a :
+         {Open1, Save1, EditMode1, Find1, Replace1, DeleteLine1, Compile1, AssemblerHelpF11,
+          FindNext1, FindPrevious1, ToggleComment1, ZoomIn1, ZoomOut1, ZoomReset1})
+        keys += a->shortcuts();
+    Memo1->SetReservedShortcuts(keys);
+}
+
+// The File and Edit menus' items as the mode allows them.
+
+void TForm1::File1Click() {
+    const bool editing = EditButton1->isChecked();
+    New1->setEnabled(editing);
+    Open1->setEnabled(editing);
+    Save1->setEnabled(editing);
+    SaveAs1->setEnabled(true);
+    Exit1->setEnabled(true);
+}
+
+void TForm1::Edit1Click() {
+    const bool editing = EditButton1->isChecked();
+    EditMode1->setChecked(editing);
+    Replace1->setEnabled(editing);
+    Find1->setEnabled(true);
+    EditMode1->setEnabled(true);
+    DeleteLine1->setEnabled(true);
+}
+
+} // namespace ui
