@@ -1,14 +1,14 @@
 #pragma once
 // Form1, the workbench's main window. It composes the parts that do the work and keeps
 // the command handlers (New1Click, Compile1Click, FindDialog1Find, ...) as their entry
-// points: the source file and its commands (SourceFiles), Compile (CompileCommand),
-// find and replace (Search), the listing with its breakpoint markers (ListingPane), the
-// register and port grids (StateGrids), the mode and simulator buttons
-// (SimulatorControls), the memory view and the device panel. Here are the two modes,
-// zoom and the remembered settings; the simulator's commands are in
-// SimulatorCommands.cpp, the menus in MainMenus.cpp. The window owns the machine state
-// and the assembler's tables as values; everything here runs on the UI thread except a
-// run of the simulator.
+// points: the source file with SourceFileName and its commands (SourceFiles), Compile
+// (CompileCommand), find and replace with SearchPos (Search), the listing with its
+// breakpoint markers (ListingPane), the register and port grids (StateGrids), the mode
+// and simulator buttons (SimulatorControls), the memory view and the device panel.
+// Unit1.cpp holds the two modes, zoom and the remembered settings; MainControls.cpp
+// makes the controls and menus; SimulatorCommands.cpp is the simulator's side. The
+// window owns the machine state and the assembler's tables as values; everything here
+// runs on the UI thread except a run of the simulator.
 
 #include <QMainWindow>
 #include <QPointer>

@@ -1,7 +1,8 @@
 #pragma once
 // The Connection window: opens a serial port (or the emulated board), drives the board
 // by hand (ports, register A, the program counter, the CPU, single flash bytes) and
-// uploads a program. It owns the link, the emulated board and the upload flags.
+// uploads a program. It owns the link, the emulated board and the upload flags. Its
+// commands are in Unit3.cpp, its controls in ConnectionControls.cpp.
 
 #include <QWidget>
 
@@ -100,6 +101,7 @@ class TForm3 : public QWidget {
   private:
     void FormCreate();
     void FormClose();
+    // The controls, made and placed (ConnectionControls.cpp).
     void BuildControls();
     void PlaceControls();
     void RefreshPortList();
