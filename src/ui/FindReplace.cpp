@@ -273,7 +273,9 @@ void Search::ReplaceAll() {
 
 void Search::FindAgain(bool backward) {
     // F3 and Shift+F3 go on with the Find dialog's text from the editor's selection,
-    // without the dialog; past either end the search wraps around once.
+    // without the dialog; past either end the search wraps around once. Forward from a
+    // selection (the last match) the search starts one past its start; from a bare
+    // caret at the caret, so that a match right there is found.
     if (editor_.isHidden()) return;
     const QString find = find_->FindText();
     if (find.isEmpty()) {
@@ -291,7 +293,8 @@ void Search::FindAgain(bool backward) {
             hit = selStart > 0 ? FindInTextBackward(*needle, text, selStart) : 0;
             if (hit == 0 && (hit = FindInTextBackward(*needle, text, length)) > 0) wrapped = true;
         } else {
-            hit = selStart + 2 <= length ? FindInText(*needle, text, selStart + 2) : 0;
+            const int32_t from = memo_.SelLength() > 0 ? selStart + 2 : selStart + 1;
+            hit = from <= length ? FindInText(*needle, text, from) : 0;
             if (hit == 0 && (hit = FindInText(*needle, text, 1)) > 0) wrapped = true;
         }
     }

@@ -355,6 +355,9 @@ class EditorTest : public QObject {
         form->FindDialog1->hide();
         form->activateWindow();
         form->Memo().SetSel(0, 0);
+        PressKey(form.get(), Qt::Key_F3); // a match at the caret
+        QCOMPARE(form->Memo().SelStart(), 0);
+        QCOMPARE(form->Memo().SelLength(), 2);
         PressKey(form.get(), Qt::Key_F3);
         QCOMPARE(form->Memo().SelStart(), 3);
         PressKey(form.get(), Qt::Key_F3);
