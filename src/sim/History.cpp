@@ -4,13 +4,16 @@
 
 namespace sim {
 
-History::History(uint64_t checkpointEvery) : every_(std::max<uint64_t>(checkpointEvery, 1)) {
+History::History(uint64_t checkpointEvery, size_t maxCheckpoints)
+    : firstEvery_(std::max<uint64_t>(checkpointEvery, 1)), every_(firstEvery_),
+      maxCheckpoints_(std::max<size_t>(maxCheckpoints, 3)) {
     Begin(machine::Machine{});
 }
 
 void History::Begin(const machine::Machine& m) {
     image_ = m;
     count_ = 0;
+    every_ = firstEvery_;
     checkpoints_.clear();
     events_.clear();
     checkpoints_.push_back({0, m.Regs, m.Ports, 0});
@@ -22,15 +25,31 @@ bool History::CheckpointDue(uint64_t count) const {
            (count - last.count >= every_ || events_.size() - last.events >= kEventsPerCheckpoint);
 }
 
+void History::AddCheckpoint(const Checkpoint& cp) {
+    if (checkpoints_.size() >= maxCheckpoints_) {
+        // Every other one goes, before the vector would grow. The first stays (the
+        // beginning), and so does the newest, so that the latest states stay quick to
+        // reach; a state between two that stay is the replay from the earlier one,
+        // through the events recorded between them.
+        const size_t last = checkpoints_.size() - 1;
+        size_t kept = 0;
+        for (size_t i = 0; i <= last; ++i)
+            if (i % 2 == 0 || i == last) checkpoints_[kept++] = checkpoints_[i];
+        checkpoints_.resize(kept);
+        every_ *= 2;
+    }
+    checkpoints_.push_back(cp);
+}
+
 void History::Between(uint64_t count, const machine::Registers& regs,
                       const machine::Registers& ports) {
-    if (CheckpointDue(count)) checkpoints_.push_back({count, regs, ports, events_.size()});
+    if (CheckpointDue(count)) AddCheckpoint({count, regs, ports, events_.size()});
 }
 
 void History::Ran(const RunResult& result, const machine::Machine& m) {
     count_ += result.executed;
     if (result.end == RunEnd::Rewound) Record({count_, EventKind::Rewind, 0, 0});
-    if (CheckpointDue(count_)) checkpoints_.push_back({count_, m.Regs, m.Ports, events_.size()});
+    if (CheckpointDue(count_)) AddCheckpoint({count_, m.Regs, m.Ports, events_.size()});
 }
 
 bool History::RecordInput(int port, uint16_t value) {

@@ -13,7 +13,10 @@
 // Recording is cheap: no instruction is logged. The history keeps a checkpoint (the
 // count, the registers and the ports) every few million instructions, taken between two
 // instructions of a run through the run's observer, and the events. The state at a
-// count is the nearest earlier checkpoint executed forward to it.
+// count is the nearest earlier checkpoint executed forward to it. A history that
+// outgrows its checkpoints (after some hours at full speed) drops every other one and
+// keeps them twice as far apart from then on: its memory stays bounded, and the state
+// at a count takes at most twice as long to find.
 //
 // One owner: the run's thread calls Between and RecordInput with a count during a run,
 // the owner's thread everything else between runs, as for the machine itself.
@@ -36,13 +39,20 @@ class History {
     // Events between two checkpoints at most: each one splits the replay into a
     // further run of the run loop.
     static constexpr size_t kEventsPerCheckpoint = 256;
+    // Checkpoints at most (3 or more): 80 MB, reached after some two and a half hours
+    // at full speed; after a day the state at any count is a replay of less than a fifth
+    // of a second.
+    static constexpr size_t kMaxCheckpoints = size_t{1} << 20;
 
-    explicit History(uint64_t checkpointEvery = kCheckpointEvery);
+    explicit History(uint64_t checkpointEvery = kCheckpointEvery,
+                     size_t maxCheckpoints = kMaxCheckpoints);
 
     // Begins a new history at count 0 from m's state and image.
     void Begin(const machine::Machine& m);
     // Instructions executed since the beginning.
     uint64_t Count() const { return count_; }
+    // The checkpoints kept now.
+    size_t Checkpoints() const { return checkpoints_.size(); }
 
     // From the run's observer: count is Count() at the run's start plus the run's
     // executed; regs and ports are the state there. Takes a checkpoint when one is due.
@@ -90,6 +100,7 @@ class History {
 
     bool Record(const Event& e);
     bool CheckpointDue(uint64_t count) const;
+    void AddCheckpoint(const Checkpoint& cp);
     static void Apply(const Event& e, machine::Registers& regs, machine::Registers& ports);
     const Checkpoint& CheckpointAtOrBefore(uint64_t count) const;
     // Executes m (the state at from) forward to the state at to; with a lineMap, ends
@@ -100,7 +111,9 @@ class History {
     std::optional<uint64_t> LastStopIn(machine::Machine& m, uint64_t from, uint64_t to,
                                        std::span<const int32_t> lineMap) const;
 
-    uint64_t every_;
+    uint64_t firstEvery_; // the spacing of a new history
+    uint64_t every_;      // doubled each time the checkpoints are thinned
+    size_t maxCheckpoints_;
     uint64_t count_ = 0;
     machine::Machine image_; // the program memory; its registers are not used
     std::vector<Checkpoint> checkpoints_;

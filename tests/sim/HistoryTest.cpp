@@ -87,8 +87,9 @@ struct Session {
     std::vector<bool> stops; // by count; count 0 is no instruction
     std::mt19937 rng;
 
-    Session(const Program& p, uint64_t checkpointEvery, unsigned seed)
-        : h(checkpointEvery), rng(seed) {
+    Session(const Program& p, uint64_t checkpointEvery, unsigned seed,
+            size_t maxCheckpoints = History::kMaxCheckpoints)
+        : h(checkpointEvery, maxCheckpoints), rng(seed) {
         const auto r = assembler::Compile(m, a, p.lines, "/nowhere/program.s", false);
         EXPECT_EQ(r.outcome, assembler::CompileResult::Outcome::Assembled) << r.message;
         probeMap = a.LineMap;
@@ -210,6 +211,27 @@ TEST(History, StateAtEveryCountMatchesStraightExecution) {
                 s.Drive(60, 3000);
                 if (HasFatalFailure()) return;
                 s.ExpectKeptStates();
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+}
+
+TEST(History, ThinnedCheckpointsStillGiveEveryStateAndStop) {
+    // A history allowed a handful of checkpoints thins them many times over: every state
+    // and every breakpoint stop must come out as with checkpoints at every chance.
+    for (const size_t most : {size_t{3}, size_t{7}, size_t{64}}) {
+        for (const Program& p : kPrograms) {
+            SCOPED_TRACE(std::string(p.what) + ", at most " + std::to_string(most));
+            Session s(p, 1, 11, most);
+            s.keepEvery = 7;
+            s.Drive(60, 3000);
+            if (HasFatalFailure()) return;
+            EXPECT_LE(s.h.Checkpoints(), most);
+            s.ExpectKeptStates();
+            if (HasFatalFailure()) return;
+            for (uint64_t before = s.Count() + 1; before > 0; before = before * 3 / 4) {
+                s.ExpectPreviousStop(before);
                 if (HasFatalFailure()) return;
             }
         }
