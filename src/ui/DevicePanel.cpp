@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -322,7 +323,12 @@ DevicePanel::Card DevicePanel::MakeCard(int index) {
     }
     case DeviceKind::Keypad: {
         auto* row = new QHBoxLayout;
-        auto* grid = new QGridLayout;
+        // While one of its keys has the focus (click one, or Tab to it), the keys 0 to 9
+        // and A to F of the keyboard press the keypad's keys.
+        auto* pad = new QWidget;
+        pad->setObjectName("Keys");
+        auto* grid = new QGridLayout(pad);
+        grid->setContentsMargins(0, 0, 0, 0);
         grid->setSpacing(3);
         for (int key = 0; key < 16; ++key) {
             auto* button = new QPushButton(HexDigit(key));
@@ -332,9 +338,15 @@ DevicePanel::Card DevicePanel::MakeCard(int index) {
                 Apply(board_.PressKey(index, key), false);
                 ShowInputs(index);
             });
+            auto* typed = new QShortcut(QKeySequence(HexDigit(key)), pad, nullptr, nullptr,
+                                        Qt::WidgetWithChildrenShortcut);
+            connect(typed, &QShortcut::activated, button, [button] {
+                button->setFocus();
+                button->animateClick();
+            });
             grid->addWidget(button, key / 4, key % 4);
         }
-        row->addLayout(grid);
+        row->addWidget(pad, 0, Qt::AlignTop);
         card.key = new QLabel;
         card.key->setObjectName("LastKey");
         row->addWidget(card.key, 0, Qt::AlignTop);

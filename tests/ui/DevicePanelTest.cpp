@@ -101,6 +101,21 @@ class DevicePanelTest : public QObject {
         QTest::mouseClick(Part<QPushButton>(panel, 0, "Key3"), Qt::LeftButton);
         QCOMPARE(Inputs(spy), (Seen{{0, 10}, {0, 3}}));
         QCOMPARE(Part<QLabel>(panel, 0, "LastKey")->text(), "Last key: 3");
+
+        // From the keyboard while a key of the pad has the focus; elsewhere a typed
+        // digit is no key press.
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        panel.activateWindow();
+        Part<QPushButton>(panel, 0, "Key3")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F);
+        QTRY_COMPARE(Part<QLabel>(panel, 0, "LastKey")->text(), "Last key: F");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_7);
+        QTRY_COMPARE(Part<QLabel>(panel, 0, "LastKey")->text(), "Last key: 7");
+        QCOMPARE(Inputs(spy), (Seen{{0, 10}, {0, 3}, {0, 15}, {0, 7}}));
+        Part<QComboBox>(panel, 0, "Port")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_9);
+        QCOMPARE(Part<QLabel>(panel, 0, "LastKey")->text(), "Last key: 7");
     }
 
     void outputDevicesShowThePorts() {
