@@ -1,5 +1,6 @@
 #include "link/SerialLines.h"
 
+#include <algorithm>
 #include <thread>
 
 #ifdef __linux__
@@ -87,12 +88,17 @@ void PauseFor(std::chrono::milliseconds duration) {
     // the end follows how late the sleeps of this thread have lately ended: a later
     // sleep counts at once for a quarter of the difference, an earlier one for a
     // sixteenth, so one slow wake-up costs little and a slow timer is learnt quickly.
-    // On Linux that is about a tenth of a millisecond of processor time per pause.
+    // A timer too late to help leaves the whole pause awake; every 32nd pause then
+    // still sleeps through its first half, so that the thread learns when the timer
+    // becomes precise again (a busy machine, a laptop waking up). On Linux that is
+    // about a tenth of a millisecond of processor time per pause.
     using std::chrono::microseconds;
     constexpr microseconds kAwake(100);
     thread_local microseconds late(0);
+    thread_local unsigned pauses = 0;
     const Clock::time_point end = Clock::now() + duration;
-    const microseconds awake = kAwake + late;
+    microseconds awake = kAwake + std::max(late, microseconds(0));
+    if (++pauses % 32 == 0) awake = std::min(awake, microseconds(duration) / 2);
     if (duration > awake + kAwake) {
         const Clock::time_point wake = end - awake;
         SleepUntil(wake);

@@ -14,7 +14,8 @@ void History::Begin(const machine::Machine& m) {
     image_ = m;
     count_ = 0;
     every_ = firstEvery_;
-    checkpoints_.clear();
+    // The room of a long history's checkpoints goes with it.
+    std::vector<Checkpoint>().swap(checkpoints_);
     events_.clear();
     checkpoints_.push_back({0, m.Regs, m.Ports, 0});
 }

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "ui/EditorCommands.h"
+#include "ui/ListingModel.h"
 #include "ui/ListingPane.h"
 #include "ui/ListingView.h"
 #include "ui/MemoAdapter.h"
@@ -67,7 +68,7 @@ int32_t FindInLines(const std::optional<std::string>& search, const std::vector<
                     int32_t first) {
     if (!search || first < 0) return -1;
     for (size_t i = static_cast<size_t>(first); i < lines.size(); ++i)
-        if (FindInText(*search, lines[i], 1) > 0) return static_cast<int32_t>(i);
+        if (FindInText(*search, SearchForm(lines[i]), 1) > 0) return static_cast<int32_t>(i);
     return -1;
 }
 

@@ -34,7 +34,8 @@ int32_t FindInTextBackward(std::string_view search, std::string_view text, int32
 // a text with a character beyond the single-byte range, which no source text holds.
 std::optional<std::string> SearchBytes(const QString& find);
 
-// The first of lines, from index first on, that holds search; -1 for none.
+// The first of lines, from index first on, that holds search, each line read as shown
+// (SearchForm); -1 for none.
 int32_t FindInLines(const std::optional<std::string>& search, const std::vector<std::string>& lines,
                     int32_t first);
 

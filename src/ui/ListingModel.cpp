@@ -43,6 +43,14 @@ QString ExpandTabs(std::string_view line, int tabWidth) {
     return shown;
 }
 
+std::string SearchForm(std::string_view line) {
+    if (IsAscii(line)) return std::string(line);
+    std::string bytes;
+    for (const QChar c : DecodeLine(line))
+        bytes += c.unicode() <= 0xFF ? static_cast<char>(c.unicode()) : '\x1A';
+    return bytes;
+}
+
 int ShownColumns(std::string_view line, int tabWidth) {
     if (!IsAscii(line)) return static_cast<int>(ExpandTabs(line, tabWidth).size());
     int column = 0;

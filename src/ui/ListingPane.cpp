@@ -71,8 +71,13 @@ void ListingPane::SetFont(const QFont& font) {
     view_->setFont(font);
     const QFontMetrics fm(font);
     model_->SetCharMetrics(fm.horizontalAdvance(QLatin1Char('0')), fm.lineSpacing() + 2);
+    // The view lays its rows out anew; its reset would also drop the selected line.
+    const int selected = SelectedLine();
     view_->reset();
-    if (SelectedLine() >= 0) view_->scrollTo(view_->currentIndex());
+    if (selected >= 0) {
+        SelectLine(selected);
+        view_->scrollTo(view_->currentIndex());
+    }
 }
 
 } // namespace ui

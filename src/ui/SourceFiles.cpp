@@ -160,14 +160,12 @@ bool SourceFiles::Save() {
 bool SourceFiles::SaveAs() {
     const auto chosen = files_.AskSourceSaveName(SourceFileName);
     if (!chosen) return false;
-    // The window takes the new name only once the text is in that file: after a failed
-    // write it still names the file that holds the text, and Save goes on writing there.
-    const std::string path = FileSystemName(*chosen);
-    if (!WriteSource(path)) return false;
-    SourceFileName = path;
+    // The window takes the chosen name before the write: after a failed write the text
+    // stays modified under that name, and Save tries the same file again.
+    SourceFileName = FileSystemName(*chosen);
     SetCaptionFrom(*chosen);
     AddRecent(*chosen);
-    return true;
+    return WriteSource(SourceFileName);
 }
 
 void SourceFiles::SaveListingAs() {

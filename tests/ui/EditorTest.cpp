@@ -232,11 +232,14 @@ class EditorTest : public QObject {
     }
 
     // Ctrl+wheel over the listing zooms it and the editor together, as over the editor.
+    // The selected line stays selected, so F9 and Run to Cursor still act on it.
     void ctrlWheelOverTheListingZoomsBoth() {
         const qreal normal = form->Memo1->font().pointSizeF();
         CompileText("        ORG\r\n        INX A\r\n");
+        form->SetListBox1ItemIndex(1);
         CtrlWheel(form->ListBox1->viewport(), 2);
         QCOMPARE(form->Zoom(), 2);
+        QCOMPARE(form->ListBox1ItemIndex(), 1);
         QCOMPARE(form->ListBox1->font().pointSizeF(), normal + 2);
         QCOMPARE(form->Memo1->font().pointSizeF(), normal + 2);
         CtrlWheel(form->ListBox1->viewport(), -3);
