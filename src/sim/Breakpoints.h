@@ -17,6 +17,12 @@ inline bool HasMarker(std::string_view line) {
     return !line.empty() && line[0] == '>';
 }
 
+// A listing line placed bytes when its address stands from column 2 on; only such a
+// line takes a marker or can be run to.
+inline bool HasCode(std::string_view line) {
+    return line.size() > 2 && line[1] != ' ';
+}
+
 // Rewrites every entry from its low 16 bits L: bit 31 set when L is a line of the
 // listing (L < lineCount) and marked(L) says that line carries a marker; bits 16 to 31
 // clear otherwise. Entries the assembler left 0 follow the marker of line 0.

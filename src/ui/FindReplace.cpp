@@ -67,8 +67,10 @@ std::optional<std::string> SearchBytes(const QString& find) {
 int32_t FindInLines(const std::optional<std::string>& search, const std::vector<std::string>& lines,
                     int32_t first) {
     if (!search || first < 0) return -1;
+    std::string buffer;
     for (size_t i = static_cast<size_t>(first); i < lines.size(); ++i)
-        if (FindInText(*search, SearchForm(lines[i]), 1) > 0) return static_cast<int32_t>(i);
+        if (FindInText(*search, SearchForm(lines[i], buffer), 1) > 0)
+            return static_cast<int32_t>(i);
     return -1;
 }
 

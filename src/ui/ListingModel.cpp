@@ -43,12 +43,12 @@ QString ExpandTabs(std::string_view line, int tabWidth) {
     return shown;
 }
 
-std::string SearchForm(std::string_view line) {
-    if (IsAscii(line)) return std::string(line);
-    std::string bytes;
+std::string_view SearchForm(std::string_view line, std::string& buffer) {
+    if (IsAscii(line)) return line;
+    buffer.clear();
     for (const QChar c : DecodeLine(line))
-        bytes += c.unicode() <= 0xFF ? static_cast<char>(c.unicode()) : '\x1A';
-    return bytes;
+        buffer += c.unicode() <= 0xFF ? static_cast<char>(c.unicode()) : '\x1A';
+    return buffer;
 }
 
 int ShownColumns(std::string_view line, int tabWidth) {

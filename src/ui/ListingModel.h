@@ -18,8 +18,9 @@ QString ExpandTabs(std::string_view line, int tabWidth = 8);
 int ShownColumns(std::string_view line, int tabWidth = 8);
 // A line as a search reads it, one byte a character shown, as the editor's text is
 // searched: a line shown as UTF-8 gives each of its characters up to 0xFF as that byte
-// and any other as 0x1A, which no search text holds; any other line is itself.
-std::string SearchForm(std::string_view line);
+// and any other as 0x1A, which no search text holds, written into buffer; any other
+// line is itself.
+std::string_view SearchForm(std::string_view line, std::string& buffer);
 
 // True on the line of the next instruction (the program-counter marker).
 inline constexpr int kNextLineRole = Qt::UserRole + 1;

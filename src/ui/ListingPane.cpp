@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QMenu>
 
+#include "sim/Breakpoints.h"
 #include "ui/ListingModel.h"
 #include "ui/ListingView.h"
 
@@ -53,8 +54,7 @@ void ListingPane::ToggleMarker() {
     const int32_t index = SelectedLine();
     if (index < 0) return;
     std::string line = Lines()[static_cast<size_t>(index)];
-    // Only a line with code (an address in column 2) takes a marker.
-    if (line.size() <= 2 || line[1] == ' ') return;
+    if (!sim::HasCode(line)) return;
     line[0] = line[0] == ' ' ? '>' : ' ';
     model_->SetLine(index, std::move(line));
 }

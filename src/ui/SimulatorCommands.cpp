@@ -253,15 +253,15 @@ void TForm1::RunToCursor1Click() {
     if (!RunButton1->isEnabled()) return;
     const int32_t row = ListBox1ItemIndex();
     if (row < 0) return;
-    // A line with code has its address in hexadecimal from column 2 on.
-    const std::string& line = ListingLines()[static_cast<size_t>(row)];
-    bool ok = line.size() > 2 && line[1] != ' ';
-    const int address = ok ? QString::fromLatin1(line.substr(1, 4))
-                                 .trimmed()
-                                 .section(QLatin1Char(' '), 0, 0)
-                                 .toInt(&ok, 16)
-                           : -1;
-    if (!ok || address < 0 || address >= machine::kMemorySize) {
+    // The line's instruction is at the first address the line map gives the line.
+    int address = -1;
+    if (sim::HasCode(ListingLines()[static_cast<size_t>(row)])) {
+        const std::vector<int32_t>& map = session_.LineMap();
+        const auto at = std::find_if(map.begin(), map.end(),
+                                     [row](int32_t entry) { return (entry & 0xFFFF) == row; });
+        if (at != map.end()) address = static_cast<int>(at - map.begin());
+    }
+    if (address < 0) {
         statusBar()->showMessage(tr("The selected line holds no instruction"));
         return;
     }

@@ -126,7 +126,8 @@ bool SourceFiles::WriteSource(const std::string& path) {
                           .arg(FromFileSystem(path)));
         return false;
     }
-    if (IsCutShort(path)) {
+    const bool cutShort = IsCutShort(path);
+    if (cutShort) {
         QMessageBox box(
             QMessageBox::Question, AppTitle,
             QObject::tr(
@@ -139,7 +140,7 @@ bool SourceFiles::WriteSource(const std::string& path) {
         if (box.exec() != QMessageBox::Yes) return false;
     }
     if (!files_.Write(path, memo_.Text())) return false;
-    if (IsCutShort(path)) cutShort_ = {};
+    if (cutShort) cutShort_ = {};
     return true;
 }
 

@@ -36,34 +36,6 @@ using ui::TForm1;
 
 namespace {
 
-// Endless with R5 = 1 and R7 = -2: INX A, WRX P3, BNX back to INX A. Listing line n
-// holds the byte at address n.
-const char* const EndlessSource = "        ORG\r\n"
-                                  "LOOP:   INX A\r\n"
-                                  "        WRX P3\r\n"
-                                  "        BNX R7\r\n";
-
-// Copies R3 through A to P5 and R4 to P6, so P5 and P6 show what R3 and R4 read as
-// when the run began.
-const char* const CopySource = "        ORG\r\n"
-                               "        CLX A\r\n"
-                               "        ORX R3\r\n"
-                               "        WRX P5\r\n"
-                               "        CLX A\r\n"
-                               "        ORX R4\r\n"
-                               "        WRX P6\r\n";
-
-// Three passes of a loop (line: address): INX R2 (line 4, address 8) is where the
-// tests put a marker; BNX R7 (line 5) jumps back to DEX I (line 3, address 7).
-const char* const LoopSource = "        ORG              ; 0\r\n"
-                               "        LDX I,3          ; 1\r\n"
-                               "        LDX R7,LOOP-BACK ; 4\r\n"
-                               "LOOP:   DEX I            ; 7\r\n"
-                               "        INX R2           ; 8\r\n"
-                               "BACK:   BNX R7           ; 9\r\n"
-                               "        DB 0F0H          ; 10: halt\r\n"
-                               "; the end\r\n";
-
 // What the views show at one moment: every value cell, the program-counter marker,
 // the selected line and the counter.
 struct Views {

@@ -41,27 +41,6 @@ const char* const OffEndSource = "        ORG\r\n"
                                  "        INX R3\r\n"
                                  "; the end\r\n";
 
-// Three passes of a loop; INX R2 (line 4) is where the tests put a marker.
-const char* const LoopSource = "        ORG              ; 0\r\n"
-                               "        LDX I,3          ; 1\r\n"
-                               "        LDX R7,LOOP-BACK ; 4\r\n"
-                               "LOOP:   DEX I            ; 7\r\n"
-                               "        INX R2           ; 8\r\n"
-                               "BACK:   BNX R7           ; 9\r\n"
-                               "        DB 0F0H          ; 10: halt\r\n";
-
-// Endless with R5 = 1 and R7 = -2: INX A, WRX P3, BNX back to INX A.
-const char* const EndlessSource = "        ORG\r\n"
-                                  "LOOP:   INX A\r\n"
-                                  "        WRX P3\r\n"
-                                  "        BNX R7\r\n";
-
-// Copies R3 through A to P5, so P5 shows what R3 was when the run began.
-const char* const CopySource = "        ORG\r\n"
-                               "        CLX A\r\n"
-                               "        ORX R3\r\n"
-                               "        WRX P5\r\n";
-
 // Lines with and without code for the marker toggle.
 const char* const ToggleSource = "; a comment\r\n"
                                  "TEN     EQU 10\r\n"
