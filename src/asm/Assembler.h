@@ -39,6 +39,18 @@ inline constexpr size_t kListingPrefix = 16;
 inline constexpr size_t kListingPiece = 256 * 1024;
 // Deepest INCLUDE nesting accepted below the main text.
 inline constexpr int kMaxIncludeDepth = 64;
+// What one assembly may do, so that no source fills the memory or keeps the assembler
+// busy for long: the bytes it places (a thousand times what the memory holds), and in
+// each pass the INCLUDE files it reads, with the lines and bytes they hold together
+// (INCLUDE files are read anew for every INCLUDE statement, so a few small files that
+// include each other twice would otherwise make work that doubles with every level).
+inline constexpr int32_t kMaxCodeSize = 4 * 1024 * 1024;
+inline constexpr int kMaxIncludeReads = 10'000;
+inline constexpr size_t kMaxIncludedLines = 2'000'000;
+inline constexpr size_t kMaxIncludedBytes = size_t{64} << 20;
+// Entries of LineMap at most: one for each address R0 can hold. A longer program
+// gets no entry for the addresses no run can reach, and no sentinel.
+inline constexpr size_t kMaxLineMapSize = 65536;
 
 // The next word from 1-based position p; p ends just after it.
 std::string_view ScanSymbol(std::string_view line, size_t& p);
@@ -153,6 +165,10 @@ class Assembler {
     WarningChecks checks_;
 
     std::vector<std::string> includeStack_; // files being assembled, outermost first
+    // The INCLUDE work of this pass so far, against the bounds above.
+    int includeReads_ = 0;
+    size_t includedLines_ = 0;
+    size_t includedBytes_ = 0;
 };
 
 // Resolves an INCLUDE name against the folder of the main source file. "\" counts as
@@ -164,7 +180,7 @@ struct CompileResult {
     enum class Outcome { Assembled, NoCode, AsmError, FileError };
     Outcome outcome = Outcome::NoCode;
     int errorCode = errNone;
-    std::string message;   // ErrorMessages[errorCode & 7], or the file error's text
+    std::string message;   // ErrorMessage(errorCode), or the file error's text
     int32_t errorLine = 0; // top-level line to select
     int reportCount = 0;   // the error box is shown once per INCLUDE level
     std::string failFile;  // where the failure really is

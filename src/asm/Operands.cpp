@@ -4,9 +4,11 @@
 
 namespace assembler {
 
-const char* const ErrorMessages[8] = {
+const char* const ErrorMessages[kErrorMessageCount] = {
     "",          "Double Def",   "Unknown Symbol",   "Unknown Command",
     "Phase Err", "Include Loop", "Include Too Deep", "?",
+    "Program Too Large", "Include Too Large", "?", "?",
+    "?",         "?",            "?",                "?",
 };
 
 namespace {

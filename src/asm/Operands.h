@@ -14,7 +14,7 @@ inline constexpr int32_t NoValue = INT32_MIN;
 // A name's tag when nothing was noted where it was defined.
 inline constexpr int32_t kNoTag = -1;
 
-// Failure codes; ErrorMessages holds their texts, indexed by the low three bits.
+// Failure codes; ErrorMessages holds their texts, indexed by the low four bits.
 enum ErrorCodes : int {
     errNone = 0,
     errDoubleDef = 1,
@@ -23,8 +23,15 @@ enum ErrorCodes : int {
     errPhase = 4,
     errIncludeLoop = 5,
     errIncludeDepth = 6,
+    errProgramTooLarge = 8, // more bytes placed than an assembly may place
+    errIncludeTooLarge = 9, // more INCLUDE work in one pass than an assembly may do
 };
-extern const char* const ErrorMessages[8];
+inline constexpr int kErrorMessageCount = 16;
+extern const char* const ErrorMessages[kErrorMessageCount];
+// The message of a failure code.
+inline const char* ErrorMessage(int code) {
+    return ErrorMessages[code & (kErrorMessageCount - 1)];
+}
 
 // Case-insensitive, one entry per name, values found by name. The names are stored
 // upper-cased one after another in one buffer, and an open-addressing table holds

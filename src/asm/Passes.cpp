@@ -114,6 +114,9 @@ void Assembler::ReportFailure(const std::string& fileName, int32_t line) {
 bool Assembler::AssembleLines(machine::Machine& m, const SourceLines& lines, bool topLevel) {
     includeStack_.clear();
     nextStatement_ = 0;
+    includeReads_ = 0;
+    includedLines_ = 0;
+    includedBytes_ = 0;
     checks_.Clear();
     if (topLevel) includeStack_.push_back(FileIdentity(SourceFileName));
     return AssembleLinesIn(m, lines, topLevel, SourceFileName, 0);
@@ -131,6 +134,11 @@ bool Assembler::AssembleLinesIn(machine::Machine& m, const SourceLines& lines, b
     return lines.ForEach([&](size_t i, std::string_view full) {
         if (topLevel) ErrorLine = static_cast<int32_t>(i);
         statement_ = nextStatement_++;
+        if (!topLevel && ++includedLines_ > kMaxIncludedLines) {
+            ErrorCode = errIncludeTooLarge;
+            ReportFailure(fileName, static_cast<int32_t>(i));
+            return false;
+        }
         // The statement is cut just after its first ";", which stays.
         const size_t semicolon = full.find(';');
         const std::string_view statement =
@@ -138,6 +146,12 @@ bool Assembler::AssembleLinesIn(machine::Machine& m, const SourceLines& lines, b
         const int32_t start = m.CodeSize;
         int code = stNone;
         bool ok = AssembleLine(m, statement, code);
+        // One line places at most as many bytes as it has characters, so the count
+        // cannot run past its type before this test.
+        if (ok && m.CodeSize > kMaxCodeSize) {
+            ErrorCode = errProgramTooLarge;
+            ok = false;
+        }
         if (ok && FinalPass) ListLine(m, full, start, code, topLevel);
         if (ok && FinalPass && CollectWarnings && (m.CodeSize != start || code == stDB))
             checks_.Check({&fileName, static_cast<int32_t>(i), ErrorLine, statement_, code, start,
@@ -165,7 +179,17 @@ bool Assembler::IncludeFile(machine::Machine& m, std::string_view name, int dept
         ErrorCode = errIncludeDepth;
         return false;
     }
-    const std::string text = machine::ReadWholeFile(path);
+    if (++includeReads_ > kMaxIncludeReads) {
+        ErrorCode = errIncludeTooLarge;
+        return false;
+    }
+    // At most one byte past what is left is read, enough to tell that it is too much.
+    const std::string text = machine::ReadWholeFile(path, kMaxIncludedBytes - includedBytes_);
+    includedBytes_ += text.size();
+    if (includedBytes_ > kMaxIncludedBytes) {
+        ErrorCode = errIncludeTooLarge;
+        return false;
+    }
     includeStack_.push_back(identity);
     const bool ok = AssembleLinesIn(m, SourceLines::OfText(text), false, path, depth + 1);
     includeStack_.pop_back();
@@ -207,7 +231,9 @@ CompileResult Compile(machine::Machine& m, Assembler& a, const SourceLines& line
             else if (a.FinalPass)
                 a.Listing.reserve(lines.LineCountHint());
             ok = a.AssembleLines(m, lines, true);
-            if (ok && !a.FinalPass) a.LineMap.assign(static_cast<size_t>(m.CodeSize) + 1, 0);
+            if (ok && !a.FinalPass)
+                a.LineMap.assign(std::min(static_cast<size_t>(m.CodeSize) + 1, kMaxLineMapSize),
+                                 0);
         } while (ok && !a.FinalPass);
     } catch (const machine::FileError& e) {
         result.outcome = CompileResult::Outcome::FileError;
@@ -222,7 +248,7 @@ CompileResult Compile(machine::Machine& m, Assembler& a, const SourceLines& line
     if (!ok) {
         result.outcome = CompileResult::Outcome::AsmError;
         result.errorCode = a.ErrorCode;
-        result.message = ErrorMessages[a.ErrorCode & 7];
+        result.message = ErrorMessage(a.ErrorCode);
         result.reportCount = a.ReportCount;
         result.failFile = a.FailFile;
         result.failLine = a.FailLine;

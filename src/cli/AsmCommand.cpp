@@ -50,6 +50,9 @@ int AsmCommand(const Args& args) {
     machine::Machine m;
     assembler::Assembler a;
     a.ListingAsText = true; // the listing file's text
+    // Without a listing file its text is made in one small buffer and let go piece by
+    // piece, so that memory follows the source, not the source and its listing.
+    if (listing.empty()) a.ListingOut = [](std::string_view) {};
     LoadedSource loaded;
     if (!LoadSource(source, loaded)) return 2;
     // The listing goes to its file in pieces while pass 2 makes it, so the whole text

@@ -132,7 +132,7 @@ int DisasmCommand(const Args& args) {
         return 1;
     }
     const std::string text =
-        ImageSource(image, status.highestEnd, std::string(machine::FileNamePart(hexFile)));
+        ImageSource(image, status.highestEnd, machine::PrintableName(machine::FileNamePart(hexFile)));
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
 }

@@ -11,8 +11,10 @@ bool LoadSource(const std::string& source, LoadedSource& loaded) {
     loaded.path = machine::AbsolutePath(source);
     try {
         loaded.text = machine::ReadWholeFile(loaded.path);
-    } catch (const machine::FileError&) {
-        std::fprintf(stderr, "brimsel-cli: cannot read source file %s\n", source.c_str());
+    } catch (const machine::FileError& e) {
+        const bool notAFile = e.reason == machine::FileError::Reason::NotAFile;
+        std::fprintf(stderr, "brimsel-cli: cannot read source file %s%s\n", source.c_str(),
+                     notAFile ? ": it is not a file" : "");
         return false;
     }
     return true;

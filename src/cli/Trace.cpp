@@ -75,7 +75,8 @@ sim::RunResult TraceRun(machine::Machine& m, uint64_t limit, std::FILE* out) {
     if (result.end == sim::RunEnd::Rewound) return result;
     bool halt = result.end == sim::RunEnd::Halt;
     text += TraceLine(m, a, regs, ports, halt) + '\n';
-    while (!halt && result.executed < limit) {
+    // Output that can no longer be written ends the trace: the command fails anyway.
+    while (!halt && result.executed < limit && !std::ferror(out)) {
         regs = m.Regs;
         ports = m.Ports;
         a = static_cast<uint16_t>(m.Regs[0] + 1u);

@@ -27,6 +27,15 @@ const std::vector<Command>& AllCommands() { return Registry(); }
 } // namespace cli
 
 namespace {
+// A command that wrote its output only into a buffer has not written it: the output
+// reached its file only when the flush succeeds and no earlier write failed (a full
+// disk, /dev/full, a closed pipe). Lost output turns success into failure (1).
+int Finished(int code) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return code;
+    std::fprintf(stderr, "brimsel-cli: standard output could not be written\n");
+    return code == 0 ? 1 : code;
+}
+
 void PrintUsage(FILE* out) {
     std::fprintf(out, "Usage:\n");
     for (const cli::Command& c : cli::AllCommands()) std::fprintf(out, "  %s", c.usage);
@@ -42,16 +51,16 @@ int main(int argc, char** argv) {
     const std::string name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
         PrintUsage(stdout);
-        return 0;
+        return Finished(0);
     }
     const cli::Args args(argv + 2, argv + argc);
     for (const cli::Command& c : cli::AllCommands()) {
         if (name != c.name) continue;
         if (std::find(args.begin(), args.end(), "--help") != args.end()) {
             std::fputs(c.usage, stdout);
-            return 0;
+            return Finished(0);
         }
-        return c.run(args);
+        return Finished(c.run(args));
     }
     std::fprintf(stderr, "brimsel-cli: unknown command %s\n", name.c_str());
     PrintUsage(stderr);

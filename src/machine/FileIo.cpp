@@ -1,5 +1,6 @@
 #include "machine/FileIo.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -28,20 +29,31 @@ namespace {
 
 } // namespace
 
-std::string ReadWholeFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::string ReadWholeFile(const std::string& path, size_t limit) {
+    // Opened without waiting, so that a FIFO with no writer does not hold the open.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) ThrowCannotOpen(path);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
         ::close(fd);
         ThrowCannotOpen(path);
     }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw FileError(FileError::Reason::NotAFile, path,
+                        "Cannot open file " + path + ": it is not a file");
+    }
+    const size_t most = limit == SIZE_MAX ? SIZE_MAX : limit + 1;
     // Read straight into a string of the file's size; a file that grows meanwhile is
     // read on to its end all the same.
-    std::string bytes(static_cast<size_t>(st.st_size > 0 ? st.st_size : 0) + 1, '\0');
+    std::string bytes(std::min(static_cast<size_t>(st.st_size > 0 ? st.st_size : 0) + 1, most),
+                      '\0');
     size_t have = 0;
     for (;;) {
-        if (have == bytes.size()) bytes.resize(bytes.size() * 2 + 65536);
+        if (have == bytes.size()) {
+            if (have >= most) break;
+            bytes.resize(std::min(bytes.size() * 2 + 65536, most));
+        }
         const ssize_t got = ::read(fd, bytes.data() + have, bytes.size() - have);
         if (got == 0) break;
         if (got < 0) {
@@ -89,6 +101,15 @@ FileReplacement::FileReplacement(const std::string& givenPath) : given_(givenPat
         ((old.st_mode & 0222) == 0 || ::access(path_.c_str(), W_OK) != 0))
         throw FileError(FileError::Reason::ReadOnly, givenPath, givenPath + " is read-only");
     if (exists && S_ISDIR(old.st_mode)) ThrowCannotCreate(givenPath, EISDIR);
+    // A device or a FIFO is written into as it stands: replacing it would leave a
+    // regular file in its place (as root, even in /dev), and /dev/null would refuse
+    // for want of a writable folder.
+    if (exists && !S_ISREG(old.st_mode)) {
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd_ < 0) ThrowCannotCreate(givenPath, errno);
+        inPlace_ = true;
+        return;
+    }
 
     temp_ = path_ + ".XXXXXX";
     fd_ = ::mkstemp(temp_.data());
@@ -106,7 +127,7 @@ FileReplacement::FileReplacement(const std::string& givenPath) : given_(givenPat
 FileReplacement::~FileReplacement() {
     if (fd_ < 0) return;
     ::close(fd_);
-    ::unlink(temp_.c_str());
+    if (!inPlace_) ::unlink(temp_.c_str());
 }
 
 void FileReplacement::Write(std::string_view bytes) {
@@ -122,6 +143,12 @@ void FileReplacement::Write(std::string_view bytes) {
 }
 
 void FileReplacement::Commit(bool sync) {
+    if (inPlace_) {
+        const bool closed = ::close(fd_) == 0;
+        fd_ = -1;
+        if (!ok_ || !closed) ThrowCannotCreate(given_, 0);
+        return;
+    }
     bool ok = ok_;
     if (ok && sync && ::fsync(fd_) != 0) ok = false;
     if (::close(fd_) != 0) ok = false;

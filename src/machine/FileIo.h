@@ -2,6 +2,7 @@
 // Whole-file reading and writing as bytes. A write replaces the file whole or not at
 // all: the bytes go to a temporary file in the same folder, which is then renamed.
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@ class FileError : public std::runtime_error {
         Create,            // "Cannot create file <path>"
         ReadOnly,          // "<path> is read-only"
         FolderNotWritable, // "Cannot create file <path>: the folder <folder> cannot be written"
+        NotAFile,          // "Cannot open file <path>: it is not a file" (a device, a pipe, a folder)
     };
     FileError(Reason why, std::string file, const std::string& message)
         : std::runtime_error(message), reason(why), path(std::move(file)) {}
@@ -26,10 +28,15 @@ class FileError : public std::runtime_error {
     std::string path;
 };
 
-// Reads a whole file; throws FileError("Cannot open file <path>").
-std::string ReadWholeFile(const std::string& path);
+// Reads a whole file; throws FileError("Cannot open file <path>"). Only a regular
+// file is read: a device or a pipe could give bytes without end, so anything else
+// throws FileError(NotAFile) without reading. With limit, at most limit + 1 bytes are
+// read: enough for the caller to tell that the file holds more than it takes.
+std::string ReadWholeFile(const std::string& path, size_t limit = SIZE_MAX);
 
 // Writes a whole file atomically; throws FileError("Cannot create file <path>").
+// Only a regular file is replaced: where path names a device or a pipe (/dev/null, a
+// FIFO), the bytes are written into it in place and it stays what it was.
 // A symbolic link is followed: the file it points at is replaced and the link stays.
 // The replaced file keeps its permission bits. A file that exists but may not be
 // written (no write permission bit, or none for this user) is left alone and reported
@@ -63,6 +70,7 @@ class FileReplacement {
     int fd_ = -1;
     bool ok_ = true;
     std::string pending_; // where the system writes files whole: the pieces so far
+    bool inPlace_ = false; // path is a device or a pipe, written into as it stands
 };
 
 bool FileExists(const std::string& path);

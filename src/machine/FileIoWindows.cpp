@@ -52,18 +52,23 @@ std::string TemporaryNameBeside(const std::string& path) {
 
 } // namespace
 
-std::string ReadWholeFile(const std::string& path) {
+std::string ReadWholeFile(const std::string& path, size_t limit) {
     OwnedHandle file(::CreateFileA(path.c_str(), GENERIC_READ,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     // A folder does not open this way; a device (CON, a COM port) opens but is no file.
-    if (!file.Valid() || ::GetFileType(file.Get()) != FILE_TYPE_DISK)
+    if (!file.Valid())
         throw FileError(FileError::Reason::Open, path, "Cannot open file " + path);
+    if (::GetFileType(file.Get()) != FILE_TYPE_DISK)
+        throw FileError(FileError::Reason::NotAFile, path,
+                        "Cannot open file " + path + ": it is not a file");
+    const size_t most = limit == SIZE_MAX ? SIZE_MAX : limit + 1;
     std::string bytes;
     char chunk[65536];
-    for (;;) {
+    while (bytes.size() < most) {
         DWORD got = 0;
-        if (!::ReadFile(file.Get(), chunk, sizeof chunk, &got, nullptr))
+        const DWORD want = static_cast<DWORD>(std::min<size_t>(sizeof chunk, most - bytes.size()));
+        if (!::ReadFile(file.Get(), chunk, want, &got, nullptr))
             throw FileError(FileError::Reason::Read, path, "Cannot read file " + path);
         if (got == 0) break;
         bytes.append(chunk, got);
@@ -84,7 +89,36 @@ std::string ResolveLinks(const std::string& path) {
     return path;
 }
 
+namespace {
+
+// Writes bytes into an open handle; false when any of them did not go.
+bool WriteAll(HANDLE h, std::string_view bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+        DWORD put = 0;
+        if (::WriteFile(h, bytes.data() + done, want, &put, nullptr) == 0 || put == 0)
+            return false;
+        done += put;
+    }
+    return true;
+}
+
+} // namespace
+
 void WriteWholeFile(const std::string& path, std::string_view bytes, bool sync) {
+    // A device (NUL, CON) or a pipe is written into as it stands, never replaced.
+    {
+        OwnedHandle device(::CreateFileA(path.c_str(), GENERIC_WRITE,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (device.Valid() && ::GetFileType(device.Get()) != FILE_TYPE_DISK) {
+            const bool ok = WriteAll(device.Get(), bytes);
+            if (!device.Close() || !ok)
+                throw FileError(FileError::Reason::Create, path, "Cannot create file " + path);
+            return;
+        }
+    }
     // A file marked read-only is left alone.
     const DWORD attributes = ::GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
@@ -107,14 +141,7 @@ void WriteWholeFile(const std::string& path, std::string_view bytes, bool sync) 
                                 " cannot be written");
         throw FileError(FileError::Reason::Create, path, "Cannot create file " + path);
     }
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-        const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
-        DWORD put = 0;
-        ok = ::WriteFile(file.Get(), bytes.data() + done, want, &put, nullptr) != 0 && put > 0;
-        done += put;
-    }
+    bool ok = WriteAll(file.Get(), bytes);
     if (ok && sync && !::FlushFileBuffers(file.Get())) ok = false;
     if (!file.Close()) ok = false;
     // The file in place is replaced in one step: a reader sees the old bytes or the new.

@@ -10,6 +10,13 @@
 
 namespace machine {
 
+std::string PrintableName(std::string_view name) {
+    std::string shown(name);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    return shown;
+}
+
 namespace {
 
 bool IsWindows(PathStyle style) {

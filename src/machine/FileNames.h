@@ -27,6 +27,10 @@ inline constexpr PathStyle kNativePathStyle = PathStyle::Posix;
 
 bool IsPathSeparator(char c, PathStyle style = kNativePathStyle);
 
+// A file name as generated text may quote it: every control character (codes below 32,
+// and 127), which could end a line or a comment there, becomes "?".
+std::string PrintableName(std::string_view name);
+
 // Where the file-name part begins: just after the last separator (on Windows also after
 // a drive's ":"), or 0 when there is none.
 size_t FileNameStart(std::string_view path, PathStyle style = kNativePathStyle);

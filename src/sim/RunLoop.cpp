@@ -19,7 +19,8 @@ constexpr uint64_t kChunk = 4096;
 // jump to for each address, and the value of an LDX at each address. Addresses from
 // kMemorySize on (R0 past 4095, or an LDX at the end whose next opcode is past it) and
 // addresses with a breakpoint go the general way, which fetches, masks the address and
-// tests the entry after the instruction; everything else runs specialised code for its
+// tests the entry after the instruction (the former after the target test of the
+// address they fetch from); everything else runs specialised code for its
 // opcode byte with no breakpoint test, because the entry it would test is its own.
 struct Core {
     machine::Registers R;
@@ -69,7 +70,7 @@ enum class ChunkEnd : uint8_t { Done, Halt, Breakpoint, Target };
             c.code[a] = c.Marked(a) ? &&general : kByByte[c.memory[a]];
             c.immediate[a] = machine::ImmediateAt(c.memory, a);
         }
-        c.code[kMemorySize] = c.code[kMemorySize + 1] = c.code[kMemorySize + 2] = &&general;
+        c.code[kMemorySize] = c.code[kMemorySize + 1] = c.code[kMemorySize + 2] = &&wrapped;
         if (c.stopBefore >= 0) c.code[c.stopBefore] = &&target;
         c.decoded = true;
     }
@@ -86,10 +87,11 @@ enum class ChunkEnd : uint8_t { Done, Halt, Breakpoint, Target };
     uint16_t at = static_cast<uint16_t>(R[0] + 1u);
     ChunkEnd end = ChunkEnd::Done;
     // The run's first instruction is executed wherever it stands, StopBefore included.
-    if (at >= kMemorySize || !c.started) {
+    if (!c.started) {
         c.started = true;
         goto general;
     }
+    if (at >= kMemorySize) goto wrapped;
     goto* code[at];
 
     // One opcode byte. After an operation that cannot move R0, the next opcode follows
@@ -107,7 +109,7 @@ enum class ChunkEnd : uint8_t { Done, Halt, Breakpoint, Target };
         at = static_cast<uint16_t>(R[0] + 1u);                                                     \
         if (--left == 0) goto finished;                                                            \
         if constexpr (machine::MovesR0(b)) {                                                       \
-            if (at >= kMemorySize) goto general;                                                   \
+            if (at >= kMemorySize) goto wrapped;                                                   \
         }                                                                                          \
         goto* code[at];                                                                            \
     }
@@ -126,9 +128,15 @@ general : {
     if (c.Marked(r0 == a || ldx ? a : r0)) goto breakpoint;
     at = static_cast<uint16_t>(r0 + 1u);
     if (--left == 0) goto finished;
-    if (at >= kMemorySize) goto general;
+    if (at >= kMemorySize) goto wrapped;
     goto* code[at];
 }
+
+wrapped:
+    // R0 past 4095: the next opcode comes from the address modulo the memory size, and
+    // a target there ends the run as it does without the wrap.
+    if (c.stopBefore >= 0 && at % kMemorySize == static_cast<unsigned>(c.stopBefore)) goto target;
+    goto general;
 
 target:
     end = ChunkEnd::Target;

@@ -69,7 +69,8 @@ struct RunSetup {
 // the entry tested, the stop flag (where it is read), the limit. The entry tested is the one at R0
 // (the address just before the next fetch), except after an LDX, where it is the LDX's own address,
 // so that a breakpoint on an LDX line ends the run after that LDX like one on a one-byte
-// instruction. After the end tests, a next instruction at StopBefore ends the run.
+// instruction. After the end tests, a next instruction fetched from StopBefore (R0 + 1 modulo
+// the memory size) ends the run.
 RunResult RunMachine(machine::Machine& m, const RunSetup& setup);
 
 } // namespace sim

@@ -34,7 +34,9 @@ RunResult RunPaced(machine::Machine& m, RunSetup setup, int perSecond,
         // Only the start of a run rewinds before an erased byte.
         setup.RewindAtErased = false;
         if (terminated.load(std::memory_order_relaxed)) return {RunEnd::Stopped, executed};
-        if (stopBefore >= 0 && ((m.Regs[0] + 1u) & 0xFFFFu) == static_cast<uint32_t>(stopBefore))
+        // The target is the memory address of the next fetch, R0 + 1 past 4095 wrapped.
+        if (stopBefore >= 0 &&
+            (m.Regs[0] + 1u) % machine::kMemorySize == static_cast<uint32_t>(stopBefore))
             return {RunEnd::Target, executed};
         if (observer) observer->Between(executed, m.Regs, m.Ports);
         due += period;

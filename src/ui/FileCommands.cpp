@@ -1,5 +1,7 @@
 #include "ui/FileCommands.h"
 
+#include <filesystem>
+
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -100,7 +102,10 @@ bool FileCommands::ConfirmReplace(const QString& path) {
 }
 
 std::optional<std::string> FileCommands::Read(const std::string& path) {
-    if (!machine::FileExists(path)) return std::string();
+    // A name that names nothing opens as an empty text; a device, a pipe or a folder
+    // is refused by the read below with its message.
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return std::string();
     try {
         return machine::ReadWholeFile(path);
     } catch (const machine::FileError& e) {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "machine/FileIo.h"
@@ -23,6 +25,17 @@ struct TempDir {
     ~TempDir() { fs::remove_all(path); }
     std::string operator/(const char* name) const { return (path / name).string(); }
 };
+
+// Everything written into a FIFO until its writer closes it.
+std::string ReadFifo(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; fd >= 0 && (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(got));
+    if (fd >= 0) ::close(fd);
+    return text;
+}
 
 FileError::Reason WriteFailure(const std::string& path) {
     try {
@@ -102,4 +115,75 @@ TEST(ContainingFolder, Table) {
     EXPECT_EQ(machine::ContainingFolder("/a.s"), "/");
     EXPECT_EQ(machine::ContainingFolder("/x/y/a.s"), "/x/y");
     EXPECT_EQ(machine::ContainingFolder("x/a.s"), "x");
+}
+
+namespace {
+
+FileError::Reason ReadFailure(const std::string& path) {
+    try {
+        machine::ReadWholeFile(path);
+    } catch (const FileError& e) {
+        return e.reason;
+    }
+    ADD_FAILURE() << "the read of " << path << " succeeded";
+    return FileError::Reason::Open;
+}
+
+// The file type of path, links followed.
+mode_t TypeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & S_IFMT;
+}
+
+} // namespace
+
+// Before: /dev/zero was read until the memory ran out, /dev/urandom for ever, and a
+// FIFO without a writer held the open.
+TEST(ReadWholeFile, OnlyARegularFileIsRead) {
+    TempDir dir;
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {std::string("/dev/zero"), std::string("/dev/urandom"), fifo,
+                                     dir.path.string()})
+        EXPECT_EQ(ReadFailure(path), FileError::Reason::NotAFile) << path;
+    EXPECT_EQ(ReadFailure(dir / "missing"), FileError::Reason::Open);
+}
+
+TEST(ReadWholeFile, ALimitReadsOneByteMoreAtMost) {
+    TempDir dir;
+    const std::string file = dir / "ten";
+    machine::WriteWholeFile(file, "0123456789");
+    EXPECT_EQ(machine::ReadWholeFile(file, 4), "01234");
+    EXPECT_EQ(machine::ReadWholeFile(file, 10), "0123456789");
+    EXPECT_EQ(machine::ReadWholeFile(file, 0), "0");
+}
+
+// Before: a FIFO or a device in place of the file was replaced by a regular file (as
+// root even /dev/null), and /dev/null could not be written for want of a folder.
+TEST(WriteWholeFile, ADeviceOrAFifoIsWrittenInPlace) {
+    TempDir dir;
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = ReadFifo(fifo); });
+    machine::WriteWholeFile(fifo, "listing\r\n");
+    reader.join();
+    EXPECT_EQ(received, "listing\r\n");
+    EXPECT_EQ(TypeOf(fifo), static_cast<mode_t>(S_IFIFO));
+
+    machine::WriteWholeFile("/dev/null", "gone");
+    EXPECT_EQ(TypeOf("/dev/null"), static_cast<mode_t>(S_IFCHR));
+    fs::create_symlink("/dev/null", dir.path / "discard");
+    machine::WriteWholeFile(dir / "discard", "gone");
+    EXPECT_TRUE(fs::is_symlink(dir.path / "discard"));
+
+    // A device that refuses the bytes is a failed write, not a success.
+    try {
+        machine::WriteWholeFile("/dev/full", "lost");
+        ADD_FAILURE() << "the write to /dev/full succeeded";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.reason, FileError::Reason::Create);
+    }
+    EXPECT_EQ(TypeOf("/dev/full"), static_cast<mode_t>(S_IFCHR));
 }

@@ -298,7 +298,7 @@ RunResult ReferenceRun(Machine& m, const std::vector<int32_t>& lineMap, uint64_t
         return {RunEnd::Rewound, 0};
     }
     for (uint64_t executed = 1;; ++executed) {
-        if (executed > 1 && static_cast<uint16_t>(m.Regs[0] + 1u) == stopBefore)
+        if (executed > 1 && static_cast<int>((m.Regs[0] + 1u) % 4096) == stopBefore)
             return {RunEnd::Target, executed - 1};
         const uint16_t at = static_cast<uint16_t>(m.Regs[0] + 1u);
         const bool ldx = (machine::MemoryAt(m, at) >> 4) == machine::opLDX;
@@ -404,6 +404,27 @@ TEST(RunLoop, StopBeforeEndsAtTheTargetButNeverBeforeTheFirstInstruction) {
     ExpectEnd(sim::RunMachine(m, setup), RunEnd::Target, 3);
     EXPECT_EQ(m.Regs[3], 1);
     EXPECT_EQ(m.Regs[0], 3);
+}
+
+TEST(RunLoop, StopBeforeIsTheFetchAddressAlsoWhileR0IsPast4095) {
+    // Memory full of INX R2, target 5, started at R0 = 4095: the fetches go to 0, 1, ...
+    // (R0 0x1000 on); the instruction fetched from 5 is the target. Before, the run went
+    // on until R0 wrapped, 61,445 instructions later.
+    Machine m;
+    m.CodeMemory.fill(0x82);
+    m.Regs[0] = 4095;
+    sim::RunSetup setup;
+    setup.StopBefore = 5;
+    setup.limit = 1'000'000;
+    ExpectEnd(sim::RunMachine(m, setup), RunEnd::Target, 5);
+    EXPECT_EQ(m.Regs[0], 0x1004);
+    EXPECT_EQ(m.Regs[2], 5);
+    // Straight on from 4095 to 0x1000, whose fetch is from address 0.
+    m.Regs = {};
+    m.Regs[0] = 4093;
+    setup.StopBefore = 0;
+    ExpectEnd(sim::RunMachine(m, setup), RunEnd::Target, 2);
+    EXPECT_EQ(m.Regs[0], 4095);
 }
 
 TEST(RunLoop, BoardRunExecutesAnErasedByteAsAHalt) {

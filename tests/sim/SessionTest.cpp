@@ -222,4 +222,23 @@ TEST(Session, APacedRunPublishesEveryInstructionAndStopsAtOnce) {
     EXPECT_EQ(e.result.executed, 1u);
 }
 
+TEST(Session, APacedRunToAnAddressStopsAtItsFetchAddressPast4095) {
+    // Memory full of INX R2: from R0 = 4095 the fetches go to 0, 1, 2 (R0 0x1000 on).
+    // The paced run compared the whole 16-bit address and went on.
+    Session s;
+    Ended e;
+    Watch(s, e);
+    machine::Machine& m = s.MutableState();
+    m.CodeMemory.fill(0x82);
+    m.Regs = {};
+    m.Regs[0] = 4095;
+    s.Load(std::vector<int32_t>(4097, 0));
+    s.SetPace(1000);
+    ASSERT_TRUE(s.Start(Session::Kind::Run, {}, 2));
+    ASSERT_TRUE(ServeUntil([&] { return e.count == 1; }, 5000));
+    EXPECT_EQ(e.result.end, RunEnd::Target);
+    EXPECT_EQ(e.result.executed, 2u);
+    EXPECT_EQ(s.State().Regs[0], 0x1001);
+}
+
 } // namespace

@@ -17,6 +17,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -28,6 +29,7 @@ namespace testsupport {
 struct ProgramRun {
     int exitCode = -1;
     std::string out, err;
+    long maxResidentKb = -1; // the most memory the program held (POSIX only)
 };
 
 // "asm fx/demo.s --listing demo.l" as its words; the tests' arguments hold no blanks.
@@ -104,9 +106,12 @@ inline HANDLE InheritableFile(const std::filesystem::path& file) {
 
 } // namespace detail
 
-// Runs program (a path, made absolute here) with args in folder dir.
+// Runs program (a path, made absolute here) with args in folder dir. With outputTo
+// (POSIX only), standard output goes to that existing file (/dev/full, a FIFO) instead
+// of being caught.
 inline ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                             const std::filesystem::path& dir = std::filesystem::current_path()) {
+                             const std::filesystem::path& dir = std::filesystem::current_path(),
+                             const std::string& outputTo = {}) {
     namespace fs = std::filesystem;
     static std::atomic<int> runs{0};
     const std::string stem =
@@ -152,7 +157,9 @@ inline ProgramRun RunProgram(const std::string& program, const std::vector<std::
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
-        const int out = ::open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int out = outputTo.empty()
+                            ? ::open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
+                            : ::open(outputTo.c_str(), O_WRONLY);
         const int err = ::open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int in = ::open("/dev/null", O_RDONLY);
         if (out < 0 || err < 0 || in < 0 || ::chdir(folder.c_str()) != 0) ::_exit(127);
@@ -163,8 +170,11 @@ inline ProgramRun RunProgram(const std::string& program, const std::vector<std::
         ::_exit(127);
     }
     int status = 0;
-    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
-        run.exitCode = WEXITSTATUS(status);
+    struct rusage usage {};
+    if (child > 0 && ::wait4(child, &status, 0, &usage) == child) {
+        if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+        run.maxResidentKb = usage.ru_maxrss;
+    }
 #endif
     run.out = detail::ReadAndRemove(outFile);
     run.err = detail::ReadAndRemove(errFile);

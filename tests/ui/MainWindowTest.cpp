@@ -15,6 +15,7 @@
 
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "UiTestSupport.h"
@@ -708,6 +709,22 @@ class MainWindowTest : public QObject {
         QCOMPARE(form->Caption(), QString("demo.s"));
         QCOMPARE(form->SourceFileNameText(), Path("demo.s"));
         QCOMPARE(Text(), std::string("edited"));
+    }
+
+    // Before: a device opened as an empty text (and /dev/zero read without end).
+    void openingADeviceOrAFifoIsRefused() {
+        OpenDemo();
+        const QString fifo = Path("pipe.s");
+        QVERIFY(::mkfifo(fifo.toLocal8Bit().constData(), 0600) == 0);
+        for (const QString& path : {QString("/dev/zero"), fifo}) {
+            DialogAnswers answers;
+            answers.Then(TypeFileName(path)).Then(Click(QMessageBox::Ok));
+            PressKey(form.get(), Qt::Key_O, Qt::ControlModifier);
+            QVERIFY2(answers.Seen.value(1) == "Cannot open file " + path + ": it is not a file",
+                     qPrintable(answers.Seen.join(" | ") + " / " + answers.Unexpected.join(" | ")));
+            QCOMPARE(form->Caption(), QString("demo.s"));
+            QCOMPARE(form->SourceFileNameText(), Path("demo.s"));
+        }
     }
 
     // Before: a Compile whose file could not be written stayed in neither mode, with Save
