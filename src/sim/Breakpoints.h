@@ -23,13 +23,13 @@ inline bool HasCode(std::string_view line) {
     return line.size() > 2 && line[1] != ' ';
 }
 
-// Rewrites every entry from its low 16 bits L: bit 31 set when L is a line of the
-// listing (L < lineCount) and marked(L) says that line carries a marker; bits 16 to 31
+// Rewrites every entry from its line L (the bits below bit 31): bit 31 set when L is a
+// line of the listing (L < lineCount) and marked(L) says that line carries a marker,
 // clear otherwise. Entries the assembler left 0 follow the marker of line 0.
 template <class Marked>
 void MarkBreakpoints(std::span<int32_t> lineMap, size_t lineCount, Marked&& marked) {
     for (int32_t& entry : lineMap) {
-        const uint32_t line = static_cast<uint32_t>(entry) & 0xFFFFu;
+        const uint32_t line = static_cast<uint32_t>(entry) & kLineBits;
         const bool set = line < lineCount && marked(static_cast<size_t>(line));
         entry = static_cast<int32_t>(set ? (line | kBreakpointBit) : line);
     }

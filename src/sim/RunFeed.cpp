@@ -13,7 +13,7 @@ void RunFeed::Between(uint64_t executed, const machine::Registers& regs,
                       machine::Registers& ports) {
     history_.Between(base_ + executed, regs, ports);
     if (pending_.load(std::memory_order_acquire)) Take(ports, base_ + executed);
-    if (!all_ && !wanted_.load(std::memory_order_relaxed)) return;
+    if (!all_.load(std::memory_order_relaxed) && !wanted_.load(std::memory_order_relaxed)) return;
     wanted_.store(false, std::memory_order_relaxed);
     const std::lock_guard lock(published_);
     snapshot_ = {regs, ports, executed};

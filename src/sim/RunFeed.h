@@ -35,7 +35,7 @@ class RunFeed final : public RunObserver {
     // calls Between after each one). At full speed it publishes when a reader has taken
     // the last snapshot: at the reader's pace, never in step with the program's loops.
     // Before the run starts.
-    void SetPublishAll(bool all) { all_ = all; }
+    void SetPublishAll(bool all) { all_.store(all, std::memory_order_relaxed); }
 
     // On the run's thread.
     void Between(uint64_t executed, const machine::Registers& regs,
@@ -57,7 +57,7 @@ class RunFeed final : public RunObserver {
 
     History& history_;
     uint64_t base_ = 0; // the history's count at the run's start
-    bool all_ = false;
+    std::atomic<bool> all_{false}; // may change during a run (a new speed)
     mutable std::atomic<bool> wanted_{true}; // a reader has taken the last snapshot
 
     mutable std::mutex published_;

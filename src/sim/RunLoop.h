@@ -11,8 +11,10 @@
 
 namespace sim {
 
-// Bit 31 of a LineMap entry marks a breakpoint; the low 16 bits hold a listing line.
+// Bit 31 of a LineMap entry marks a breakpoint; the bits below it hold a listing line,
+// whole, however long the listing.
 inline constexpr uint32_t kBreakpointBit = 0x80000000u;
+inline constexpr uint32_t kLineBits = 0x7FFFFFFFu;
 inline constexpr uint64_t kNoLimit = UINT64_MAX;
 
 // Why a run ended.

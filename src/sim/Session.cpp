@@ -3,11 +3,18 @@
 #include "sim/Breakpoints.h"
 #include "sim/TDebug.h"
 
+#include <QMetaObject>
+
+#include <optional>
+#include <utility>
+
 namespace sim {
 
 Session::Session(QObject* parent) : QObject(parent) {}
 
 Session::~Session() {
+    cancelSearch_ = true;
+    if (search_.joinable()) search_.join();
     if (worker_) worker_->StopAndWait();
 }
 
@@ -18,7 +25,7 @@ void Session::Load(std::vector<int32_t> lineMap) {
 }
 
 void Session::BeginHistory() {
-    if (active_) return;
+    if (Busy()) return;
     history_.Begin(machine_);
     NoteHistoryEnd();
 }
@@ -30,14 +37,28 @@ void Session::NoteHistoryEnd() {
 
 int Session::LineAt(uint32_t address) const {
     if (address >= lineMap_.size()) return -1;
-    return lineMap_[address] & 0xFFFF;
+    return static_cast<int>(static_cast<uint32_t>(lineMap_[address]) & kLineBits);
+}
+
+void Session::SetBreakpoints(const std::vector<bool>& byAddress) {
+    if (Busy()) return;
+    for (size_t a = 0; a < lineMap_.size(); ++a) {
+        const uint32_t line = static_cast<uint32_t>(lineMap_[a]) & kLineBits;
+        const bool set = a < byAddress.size() && byAddress[a];
+        lineMap_[a] = static_cast<int32_t>(set ? line | kBreakpointBit : line);
+    }
 }
 
 bool Session::Start(Kind kind, const std::vector<std::string>& listing, int stopBefore) {
-    if (active_) return false;
+    if (Busy()) return false;
+    MarkBreakpoints(lineMap_, listing);
+    return Start(kind, stopBefore);
+}
+
+bool Session::Start(Kind kind, int stopBefore) {
+    if (Busy()) return false;
     // The last run has ended; its thread is joined before this run's data are touched.
     worker_.reset();
-    MarkBreakpoints(lineMap_, listing);
     stepMode_ = kind == Kind::Step;
     restarted_ = machine_.Regs != historyRegs_ || machine_.Ports != historyPorts_;
     if (restarted_) BeginHistory();
@@ -51,6 +72,13 @@ bool Session::Start(Kind kind, const std::vector<std::string>& listing, int stop
     worker_->SetPace(pace_);
     worker_->start();
     return true;
+}
+
+void Session::SetPace(int perSecond) {
+    pace_ = perSecond;
+    if (!active_ || !worker_) return;
+    feed_.SetPublishAll(pace_ > 0);
+    worker_->SetPace(pace_);
 }
 
 void Session::Stop() {
@@ -81,6 +109,11 @@ Snapshot Session::Latest() const {
 
 void Session::Input(int port, uint16_t value) {
     if (port < 0 || port > 15) return;
+    // During a Run Back search the history is being read: the input waits for its end.
+    if (searching_) {
+        heldInputs_.push_back({port, value});
+        return;
+    }
     if (!active_) {
         machine_.Ports[static_cast<size_t>(port)] = value;
         history_.RecordInput(port, value);
@@ -91,7 +124,7 @@ void Session::Input(int port, uint16_t value) {
 }
 
 bool Session::StepBack() {
-    if (active_ || history_.Count() == 0) return false;
+    if (Busy() || history_.Count() == 0) return false;
     const uint64_t to = history_.Count() - 1;
     history_.StateAt(to, machine_);
     history_.TruncateTo(to);
@@ -101,7 +134,7 @@ bool Session::StepBack() {
 }
 
 bool Session::RunBack(const std::vector<std::string>& listing) {
-    if (active_ || history_.Count() == 0) return false;
+    if (Busy() || history_.Count() == 0) return false;
     MarkBreakpoints(lineMap_, listing);
     const uint64_t from = history_.Count();
     const uint64_t to = history_.PreviousBreakpointStop(from, lineMap_).value_or(0);
@@ -110,6 +143,57 @@ bool Session::RunBack(const std::vector<std::string>& listing) {
     NoteHistoryEnd();
     executed_ = executed_ > from - to ? executed_ - (from - to) : 0;
     return true;
+}
+
+bool Session::StartRunBack() {
+    if (Busy() || history_.Count() == 0) return false;
+    if (search_.joinable()) search_.join();
+    searching_ = true;
+    cancelSearch_ = false;
+    // The search reads the history and the map while nothing else may change them
+    // (Busy() holds off every other start and time travel); it posts what it finds.
+    search_ = std::thread([this, from = history_.Count()] {
+        // Slices of some tens of milliseconds each, from the latest back: the first
+        // slice with a stop holds the last one.
+        constexpr uint64_t kSlice = uint64_t{1} << 25;
+        uint64_t before = from;
+        std::optional<uint64_t> stop;
+        while (!stop && before > 1 && !cancelSearch_) {
+            const uint64_t above = before > kSlice ? before - kSlice : 0;
+            stop = history_.PreviousBreakpointStop(before, lineMap_, above);
+            before = above + 1;
+            QMetaObject::invokeMethod(
+                this, [this, done = from - before, from] { emit RunBackProgress(done, from); },
+                Qt::QueuedConnection);
+        }
+        const bool cancelled = cancelSearch_;
+        const uint64_t to = stop.value_or(0);
+        QMetaObject::invokeMethod(
+            this, [this, cancelled, to] { FinishRunBack(cancelled, to); }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void Session::CancelRunBack() {
+    cancelSearch_ = true;
+}
+
+void Session::FinishRunBack(bool cancelled, uint64_t to) {
+    // The search posted this as its last act: its thread ends at once.
+    if (search_.joinable()) search_.join();
+    searching_ = false;
+    uint64_t undone = 0;
+    if (!cancelled) {
+        const uint64_t from = history_.Count();
+        history_.StateAt(to, machine_);
+        history_.TruncateTo(to);
+        NoteHistoryEnd();
+        executed_ = executed_ > from - to ? executed_ - (from - to) : 0;
+        undone = from - to;
+    }
+    for (const auto& [port, value] : std::exchange(heldInputs_, {}))
+        Input(port, value);
+    emit RunBackEnded(cancelled, undone);
 }
 
 void Session::EndRun(const RunResult& r) {

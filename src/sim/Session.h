@@ -6,9 +6,11 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "machine/Machine.h"
@@ -35,11 +37,13 @@ class Session final : public QObject {
     // A new program (after a Compile): its address-to-line map. The instruction counter
     // starts again at 0, and so does the history.
     void Load(std::vector<int32_t> lineMap);
-    // By address: the listing line in the low 16 bits, bit 31 the breakpoint bit of the
-    // latest start.
+    // By address: the listing line in the bits below bit 31, bit 31 the breakpoint bit.
     const std::vector<int32_t>& LineMap() const { return lineMap_; }
     // The listing line of the instruction at address, or -1 when the map has none.
     int LineAt(uint32_t address) const;
+    // The breakpoint bits, by address (addresses beyond the map are ignored); the runs
+    // that start from now on stop on them. Only between runs.
+    void SetBreakpoints(const std::vector<bool>& byAddress);
     // The address of the next instruction (R0 + 1) of the given registers.
     static uint32_t NextAddress(const machine::Registers& regs) {
         return (uint32_t{regs[0]} + 1u) & 0xFFFFu;
@@ -53,16 +57,21 @@ class Session final : public QObject {
     // active. The end arrives as RunEnded, through the event loop, never before this
     // returns.
     bool Start(Kind kind, const std::vector<std::string>& listing, int stopBefore = -1);
+    // The same with the breakpoint bits as SetBreakpoints left them.
+    bool Start(Kind kind, int stopBefore = -1);
     // STOP: the run ends after the instruction it is executing.
     void Stop();
-    // The speed of the runs that start from now on: 0 for full speed, else
+    // The speed of the runs: 0 for full speed, else
     // instructions per second (1 to 1000), the state published after every one.
-    void SetPace(int perSecond) { pace_ = perSecond; }
+    // A run under way takes the new speed at once.
+    void SetPace(int perSecond);
     int Pace() const { return pace_; }
     // Stops and joins the run; RunEnded is not sent for it. Safe at any time.
     void StopAndWait();
     // From Start until RunEnded has been sent (or StopAndWait has returned).
     bool Active() const { return active_; }
+    // A run, or a Run Back search, is under way: nothing else may start.
+    bool Busy() const { return active_ || searching_; }
     // The worker of the latest start; null before the first.
     TDebug* Worker() const { return worker_.get(); }
 
@@ -88,6 +97,15 @@ class Session final : public QObject {
     // markers as breakpoints would have stopped, or to its beginning when there is none;
     // false when the history is at its beginning already.
     bool RunBack(const std::vector<std::string>& listing);
+    // Run Back without holding the caller's thread: the search goes on a thread of its
+    // own, slice by slice, and posts its progress (RunBackProgress) and its end
+    // (RunBackEnded, after the machine has gone back) through the event loop. The
+    // breakpoints are those of SetBreakpoints. False when the history is at its
+    // beginning or something is under way. CancelRunBack (STOP) ends the search with
+    // the machine as it was.
+    bool StartRunBack();
+    void CancelRunBack();
+    bool RunBackActive() const { return searching_; }
 
     // --- Inputs from devices ----------------------------------------------------------
     // A device writes value into a port: during a run the run takes it between two
@@ -99,6 +117,10 @@ class Session final : public QObject {
     // The end of a run, on the UI thread while the run's thread waits: the result and
     // the final state (also in State() now).
     void RunEnded(const sim::RunResult& result, const sim::Snapshot& final);
+    // A Run Back search has searched done of total instructions of the history.
+    void RunBackProgress(uint64_t done, uint64_t total);
+    // The end of a Run Back: undone instructions were undone (0 when cancelled).
+    void RunBackEnded(bool cancelled, uint64_t undone);
 
   private:
     void EndRun(const RunResult& r);
@@ -118,6 +140,13 @@ class Session final : public QObject {
     machine::Registers historyRegs_{}, historyPorts_{}; // the state at the history's end
     bool restarted_ = false;
     RunFeed feed_{history_};
+
+    // Run Back's search: its thread, the flag that cancels it, and the count it found.
+    void FinishRunBack(bool cancelled, uint64_t to);
+    bool searching_ = false;
+    std::atomic<bool> cancelSearch_{false};
+    std::thread search_;
+    std::vector<std::pair<int, uint16_t>> heldInputs_; // inputs that came during the search
 
     // Declared after the data the run works on, so that it is joined before they go.
     std::unique_ptr<TDebug> worker_;

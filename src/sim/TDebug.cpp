@@ -12,13 +12,18 @@ namespace sim {
 
 namespace {
 
-// A run at a given number of instructions per second: one instruction at a time, each
-// followed by the end tests of a full-speed run and by the observer, then a wait until
-// the next instruction is due, in slices short enough to see a STOP at once.
-RunResult RunPaced(machine::Machine& m, RunSetup setup, int perSecond,
+// A run at the number of instructions per second that pace holds: one instruction at a
+// time, each followed by the end tests of a full-speed run and by the observer, then a
+// wait until the next instruction is due, in slices short enough to see a STOP or a new
+// speed at once. A new speed of 0 (full speed) ends this with RunEnd::Stopped without a
+// STOP, for the caller to go on at full speed.
+RunResult RunPaced(machine::Machine& m, RunSetup setup, const std::atomic<int>& pace,
                    const std::atomic<bool>& terminated) {
     using Clock = std::chrono::steady_clock;
-    const auto period = std::chrono::nanoseconds(1'000'000'000 / std::clamp(perSecond, 1, 1000));
+    const auto periodOf = [](int perSecond) {
+        return std::chrono::nanoseconds(1'000'000'000 / std::clamp(perSecond, 1, 1000));
+    };
+    int perSecond = pace.load(std::memory_order_relaxed);
     RunObserver* const observer = setup.Observer;
     const int stopBefore = setup.StopBefore;
     setup.Observer = nullptr;
@@ -39,14 +44,36 @@ RunResult RunPaced(machine::Machine& m, RunSetup setup, int perSecond,
             (m.Regs[0] + 1u) % machine::kMemorySize == static_cast<uint32_t>(stopBefore))
             return {RunEnd::Target, executed};
         if (observer) observer->Between(executed, m.Regs, m.Ports);
-        due += period;
+        if (const int now = pace.load(std::memory_order_relaxed); now != perSecond) {
+            if (now <= 0) return {RunEnd::Stopped, executed};
+            // The next instruction comes one new period after this one.
+            due = Clock::now();
+            perSecond = now;
+        }
+        due += periodOf(perSecond);
         for (auto now = Clock::now(); now < due; now = Clock::now()) {
             if (terminated.load(std::memory_order_relaxed)) return {RunEnd::Stopped, executed};
+            if (pace.load(std::memory_order_relaxed) != perSecond) break;
             std::this_thread::sleep_for(
                 std::min<Clock::duration>(due - now, std::chrono::milliseconds(5)));
         }
     }
 }
+
+// Hands the observer the count of the whole run: a part of the run that follows a new
+// speed counts from 0 itself.
+class WholeRunObserver final : public RunObserver {
+  public:
+    explicit WholeRunObserver(RunObserver* inner) : inner_(inner) {}
+    uint64_t before = 0; // instructions of the earlier parts
+    void Between(uint64_t executed, const machine::Registers& regs,
+                 machine::Registers& ports) override {
+        inner_->Between(before + executed, regs, ports);
+    }
+
+  private:
+    RunObserver* inner_;
+};
 
 } // namespace
 
@@ -59,26 +86,61 @@ TDebug::~TDebug() {
     StopAndWait();
 }
 
+void TDebug::SetPace(int perSecond) {
+    pace_.store(perSecond, std::memory_order_relaxed);
+    // A full-speed run under way comes back between two instructions to take it.
+    wake_.store(true, std::memory_order_relaxed);
+}
+
+void TDebug::Terminate() {
+    terminated_.store(true, std::memory_order_relaxed);
+    wake_.store(true, std::memory_order_relaxed);
+}
+
 void TDebug::Execute() {
     RunSetup setup;
     setup.LineMap = std::span<const int32_t>(lineMap_.data(), lineMap_.size());
     setup.StepMode = stepMode_;
-    setup.Terminated = &terminated_;
-    setup.Observer = observer_;
+    setup.Terminated = &wake_;
+    WholeRunObserver whole(observer_);
+    setup.Observer = observer_ ? &whole : nullptr;
     setup.StopBefore = stopBefore_;
-    const RunResult r = pace_ > 0 && !stepMode_ ? RunPaced(machine_, setup, pace_, terminated_)
-                                                : RunMachine(machine_, setup);
+    RunResult r{RunEnd::Stopped, 0};
+    // A run goes on at the speed chosen last: a change of speed ends the part of the run
+    // at the old speed between two instructions, and the next part takes over from
+    // there with the same breakpoints, target and observer.
+    for (;;) {
+        // The wake-up is cleared before the speed is read: a change after this read
+        // wakes the part that follows.
+        wake_.store(Terminated(), std::memory_order_relaxed);
+        const int pace = pace_.load(std::memory_order_relaxed);
+        const RunResult part = pace > 0 && !stepMode_
+                                   ? RunPaced(machine_, setup, pace_, terminated_)
+                                   : RunMachine(machine_, setup);
+        r.executed += part.executed;
+        r.end = part.end;
+        whole.before = r.executed;
+        // A part ends as stopped without a STOP only for a new speed.
+        if (part.end != RunEnd::Stopped || Terminated() || stepMode_) break;
+        setup.RewindAtErased = false;
+        // The part that follows executes its first instruction wherever it stands: a
+        // target there ends the run first.
+        if (stopBefore_ >= 0 &&
+            (machine_.Regs[0] + 1u) % machine::kMemorySize == static_cast<uint32_t>(stopBefore_)) {
+            r.end = RunEnd::Target;
+            break;
+        }
+    }
 
-    std::unique_lock lock(mutex_);
+    // The end is posted to the UI thread and the run's thread ends: it never waits for
+    // the window. EndRun reads the result through mutex_.
+    std::lock_guard lock(mutex_);
     result_ = r;
     if (cancelled_) return;
     handingOver_ = true;
     // The call is queued to this object, which lives on the UI thread, so EndRun runs
     // there from its event loop: never before the handler that started the run returns.
-    // Everything EndRun reads passes through mutex_.
     QMetaObject::invokeMethod(this, "EndRun", Qt::QueuedConnection);
-    served_.wait(lock, [this] { return endRunDone_ || cancelled_; });
-    handingOver_ = false;
 }
 
 void TDebug::EndRun() {
@@ -87,14 +149,13 @@ void TDebug::EndRun() {
         std::lock_guard lock(mutex_);
         if (cancelled_ || !handingOver_ || endRunDone_) return;
         r = result_;
-    }
-    // The run's thread waits meanwhile: the machine state is settled.
-    if (endRun_) endRun_(r);
-    {
-        std::lock_guard lock(mutex_);
+        handingOver_ = false;
         endRunDone_ = true;
     }
-    served_.notify_all();
+    // The run's thread has posted this as its last act; it is joined before the
+    // machine is read, so its last writes are seen.
+    wait();
+    if (endRun_) endRun_(r);
 }
 
 void TDebug::StopAndWait() {
@@ -103,7 +164,6 @@ void TDebug::StopAndWait() {
         std::lock_guard lock(mutex_);
         cancelled_ = true;
     }
-    served_.notify_all();
     wait();
     // Taking the lock once more orders the run's last writes to the machine before
     // whatever the caller does next with it.

@@ -4,7 +4,6 @@
 #include <QThread>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -15,11 +14,11 @@
 
 namespace sim {
 
-// Runs the machine on its own thread, then hands the end of the run to the thread that
-// created it (the UI thread) and waits there until EndRun has been served, as a
-// synchronised call would. The hand-over is a queued call plus a wait that the UI side
-// can cancel, so a UI thread that stops and joins the run never waits for a worker that
-// waits for it.
+// Runs the machine on its own thread, then posts the end of the run to the thread that
+// created it (the UI thread) and ends: the handler runs there from the event loop, after
+// the run's thread has been joined. No worker waits for the window, so a UI thread that
+// stops and joins the run never waits for a worker that waits for it, and a handler may
+// start the next run at once.
 //
 // In the workbench its owner is the simulation session (sim/Session), which holds the
 // data the run works on. The run works on the machine, LineMap and StepMode without locks: their
@@ -50,12 +49,13 @@ class TDebug final : public QThread {
     // an address at which the run ends before executing the instruction there.
     void SetObserver(RunObserver* observer) { observer_ = observer; }
     void SetStopBefore(int address) { stopBefore_ = address; }
-    // Before start(): 0 for full speed, else instructions per second, with the observer
-    // called after every instruction.
-    void SetPace(int perSecond) { pace_ = perSecond; }
+    // 0 for full speed, else instructions per second, with the observer called after
+    // every instruction. Before start(), or during the run: it takes the new speed
+    // between two instructions at once.
+    void SetPace(int perSecond);
 
     // STOP: the run ends after the instruction it is executing.
-    void Terminate() { terminated_.store(true, std::memory_order_relaxed); }
+    void Terminate();
     bool Terminated() const { return terminated_.load(std::memory_order_relaxed); }
 
     // Stops the run, cancels its hand-over if EndRun has not run yet, and joins the
@@ -66,7 +66,7 @@ class TDebug final : public QThread {
     // The run's result, once its thread has ended (after StopAndWait).
     RunResult Result() const;
 
-    // True while the run's thread waits for its EndRun to be served.
+    // True from the run's end until its EndRun has been served: the end is posted.
     bool WaitsForEndRun() const;
 
   protected:
@@ -83,14 +83,14 @@ class TDebug final : public QThread {
     EndRunHandler endRun_;
     RunObserver* observer_ = nullptr;
     int stopBefore_ = -1;
-    int pace_ = 0;
+    std::atomic<int> pace_{0};
     std::atomic<bool> terminated_{false};
+    std::atomic<bool> wake_{false}; // a stop or a new speed: the full-speed loop comes back
 
     // The hand-over, guarded by mutex_.
     mutable std::mutex mutex_;
-    std::condition_variable served_;
     RunResult result_;
-    bool handingOver_ = false; // the worker waits for EndRun
+    bool handingOver_ = false; // the end is posted, EndRun not yet served
     bool endRunDone_ = false;  // EndRun has been served
     bool cancelled_ = false;   // the UI side gave the hand-over up
 };

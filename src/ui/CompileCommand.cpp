@@ -7,20 +7,20 @@
 #include <algorithm>
 
 #include "asm/Assembler.h"
-#include "sim/Session.h"
 #include "ui/ListingModel.h"
 #include "ui/MemoAdapter.h"
 #include "ui/SourceEditor.h"
 #include "ui/SourceFiles.h"
 #include "ui/WaitCursor.h"
+#include "workbench/Model.h"
 
 namespace ui {
 
 CompileCommand::CompileCommand(QMainWindow& window, SourceEdit& editor, MemoAdapter& memo,
-                               SourceFiles& files, ListingModel& listing, sim::Session& session,
+                               SourceFiles& files, ListingModel& listing, workbench::Model& model,
                                assembler::Assembler& assembler)
     : window_(window), editor_(editor), memo_(memo), files_(files), listing_(listing),
-      session_(session), Asm(assembler) {}
+      model_(model), Asm(assembler) {}
 
 CompileCommand::Result CompileCommand::Run() {
     if (files_.FileName().empty()) {
@@ -35,22 +35,25 @@ CompileCommand::Result CompileCommand::Run() {
     QStatusBar* status = window_.statusBar();
     assembler::CompileResult result;
     editor_.SetMarks({});
+    const std::vector<std::string> lines = memo_.Lines();
     {
         WaitCursor wait;
         status->showMessage(QObject::tr("Assembling..."));
-        const std::vector<std::string> lines = memo_.Lines();
-        result = assembler::Compile(session_.MutableState(), Asm, lines, files_.FileName());
-        // The listing as the passes left it, also after a failure.
-        listing_.SetLines(std::move(Asm.Listing));
+        // The passes place their bytes into a machine of their own: a failure leaves the
+        // loaded program (image, listing, line map, breakpoints, history) as it was.
+        machine::Machine fresh;
+        result = assembler::Compile(fresh, Asm, lines, files_.FileName());
+        if (result.outcome == assembler::CompileResult::Outcome::Assembled) {
+            listing_.SetLines(Asm.Listing);
+            model_.LoadProgram(fresh, std::move(Asm.Listing), Asm.LineMap);
+        }
         Asm.Listing.clear();
-        // The session runs the new program with its own copy of the address-to-line map.
-        session_.Load(Asm.LineMap);
     }
 
     switch (result.outcome) {
     case Outcome::Assembled: {
         QString summary = QObject::tr("%1 bytes, %2 listing lines, %3 written")
-                              .arg(QString::number(session_.State().CodeSize),
+                              .arg(QString::number(model_.State().CodeSize),
                                    QString::number(listing_.rowCount()),
                                    FileNamePart(FromFileSystem(result.hexFile)));
         // Warnings never stop a Compile: they mark their lines in the editor's gutter
@@ -82,8 +85,19 @@ CompileCommand::Result CompileCommand::Run() {
                                          QString::fromLatin1(result.message.c_str()));
         editor_.SetMarks({{result.errorLine, SourceEdit::MarkKind::Error, located}});
         status->showMessage(located);
+        // The line is selected from its statement on: typing a correction over the
+        // selection keeps the line's indent, which tells a statement from a name.
         const int32_t start = memo_.MemoLineIndex(result.errorLine);
-        memo_.SetSel(start, memo_.LineLength(result.errorLine));
+        const int32_t length = memo_.LineLength(result.errorLine);
+        int32_t indent = 0;
+        if (static_cast<size_t>(result.errorLine) < lines.size()) {
+            const std::string& text = lines[static_cast<size_t>(result.errorLine)];
+            while (indent < length && static_cast<size_t>(indent) < text.size() &&
+                   (text[static_cast<size_t>(indent)] == ' ' ||
+                    text[static_cast<size_t>(indent)] == '\t'))
+                ++indent;
+        }
+        memo_.SetSel(start + indent, length - indent);
         // One report for each level the failure returns through: twice for an error in
         // a file included from the editor's text.
         for (int i = 0; i < std::max(result.reportCount, 1); ++i) {

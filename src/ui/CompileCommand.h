@@ -1,14 +1,15 @@
 #pragma once
-// Compile: the editor's text assembled into the program memory, the listing and the
-// program's LineMap, and the outcome shown: a summary with the warnings in the status
+// Compile: the editor's text assembled into an image of its own, which, with its listing
+// and LineMap, becomes the model's program only when the assembly succeeds; and the
+// outcome shown: a summary with the warnings in the status
 // bar and the editor's gutter, the error at its line with its message box, or the file
 // that could not be read or written. An untitled text is saved first.
 
 namespace assembler {
 class Assembler;
 }
-namespace sim {
-class Session;
+namespace workbench {
+class Model;
 }
 
 class QMainWindow;
@@ -25,12 +26,12 @@ class CompileCommand {
     // What the window does next.
     enum class Result {
         Assembled,  // simulation mode, over the new program
-        Failed,     // the failure exit: Edit mode's button down
+        Failed,     // the failure exit: the window stays in its mode, its program unchanged
         WriteFailed // the failure exit with the editor shown, for another Save As
     };
 
     CompileCommand(QMainWindow& window, SourceEdit& editor, MemoAdapter& memo, SourceFiles& files,
-                   ListingModel& listing, sim::Session& session, assembler::Assembler& assembler);
+                   ListingModel& listing, workbench::Model& model, assembler::Assembler& assembler);
 
     Result Run();
 
@@ -40,7 +41,7 @@ class CompileCommand {
     MemoAdapter& memo_;
     SourceFiles& files_;
     ListingModel& listing_;
-    sim::Session& session_;
+    workbench::Model& model_;
     assembler::Assembler& Asm;
 };
 

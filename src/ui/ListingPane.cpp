@@ -3,7 +3,6 @@
 #include <QFontDatabase>
 #include <QMenu>
 
-#include "sim/Breakpoints.h"
 #include "ui/ListingModel.h"
 #include "ui/ListingView.h"
 
@@ -47,16 +46,6 @@ void ListingPane::SelectLine(int32_t index) {
     const QModelIndex at = model_->index(index);
     view_->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
     view_->scrollTo(at);
-}
-
-void ListingPane::ToggleMarker() {
-    if (view_->isHidden()) return;
-    const int32_t index = SelectedLine();
-    if (index < 0) return;
-    std::string line = Lines()[static_cast<size_t>(index)];
-    if (!sim::HasCode(line)) return;
-    line[0] = line[0] == ' ' ? '>' : ' ';
-    model_->SetLine(index, std::move(line));
 }
 
 void ListingPane::MouseDown(Qt::MouseButton button, int x, int y) {

@@ -1,7 +1,7 @@
 #pragma once
 // ListBox1 as the main window holds it in simulation mode: the view over the listing's
-// lines, its selected line, and the breakpoint markers that a double-click, F9 and the
-// popup menu's "Toggle Brekpoint" set and clear.
+// lines with the breakpoint markers the model's program draws there, its selected line,
+// and the popup menu with "Toggle Brekpoint".
 
 #include <Qt>
 
@@ -37,8 +37,6 @@ class ListingPane {
     int32_t SelectedLine() const;
     void SelectLine(int32_t index);
 
-    // Sets or clears the marker of the selected line, while the listing is shown.
-    void ToggleMarker();
     // A right-button press at x, y selects the line under the pointer and opens the
     // popup there; other buttons do nothing here.
     void MouseDown(Qt::MouseButton button, int x, int y);

@@ -17,7 +17,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ui/DevicePanel.h"
 #include "ui/EditorCommands.h"
+#include "ui/ListingModel.h"
 #include "ui/ListingPane.h"
 #include "ui/ListingView.h"
 #include "ui/MemoAdapter.h"
@@ -61,12 +63,28 @@ void TForm1::CreateControls() {
     liveTimer_ = new QTimer(this);
     liveTimer_->setInterval(40);
     connect(liveTimer_, &QTimer::timeout, this, &TForm1::ShowLiveState);
-    connect(&session_, &sim::Session::RunEnded, this,
-            [this](const sim::RunResult& r, const sim::Snapshot&) {
-                EndRun();
-                SetExecuted(session_.Executed());
-                ShowRunEnd(r);
-            });
+    connect(&model_, &workbench::Model::RunEnded, this, [this](const sim::RunResult& r) {
+        EndRun();
+        SetExecuted(session_.Executed());
+        ShowRunEnd(r);
+    });
+    connect(&session_, &sim::Session::RunBackEnded, this, &TForm1::EndRunBack);
+    connect(&session_, &sim::Session::RunBackProgress, this, [this](uint64_t done, uint64_t total) {
+        runMessage_ = tr("Running back... %1 %").arg(total ? done * 100 / total : 100);
+        statusBar()->showMessage(runMessage_);
+    });
+    // What changes the machine between runs shows at once wherever it is shown.
+    connect(&model_, &workbench::Model::StateChanged, this, [this] {
+        ShowMachineState();
+        if (!RunActive()) devices_->ShowPorts(model_.ShownPorts());
+        EnableCommands();
+    });
+    connect(&model_, &workbench::Model::BreakpointToggled, this, [this](int line) {
+        std::string text = listing_->Lines()[static_cast<size_t>(line)];
+        if (!text.empty()) text[0] = model_.CurrentProgram().Marked(line) ? '>' : ' ';
+        listing_->SetLine(line, std::move(text));
+        UpdateMemoryMarks();
+    });
     highlighter_ = new SyntaxHighlighter(Memo1);
     connect(Memo1, &SourceEdit::ZoomRequested, this, [this](int steps) { SetZoom(zoom_ + steps); });
     connect(Memo1, &SourceEdit::FilesDropped, this, &TForm1::OpenDropped);
@@ -114,7 +132,9 @@ void TForm1::CreateControls() {
     connect(StopButton1, &QToolButton::clicked, this, &TForm1::StopButton1Click);
 
     // The machine state.
-    grids_ = new StateGrids(central);
+    grids_ = new StateGrids(model_, central);
+    connect(grids_, &StateGrids::ReadAs, this,
+            [this](const QString& message) { statusBar()->showMessage(message); });
     Label2 = grids_->Label2;
     Label3 = grids_->Label3;
     RegGrid1 = grids_->RegGrid1;
@@ -240,23 +260,7 @@ void TForm1::CreateMenus() {
         speeds->addAction(a);
         connect(a, &QAction::triggered, this, [this, perSecond] { SetSpeed(perSecond); });
     }
-    connect(Project1, &QMenu::aboutToShow, this, [this] {
-        Run1->setEnabled(RunButton1->isEnabled());
-        Step1->setEnabled(StepButton1->isEnabled());
-        Stop1->setEnabled(StopButton1->isEnabled());
-        ToggleBreakpoint2->setEnabled(ListBox1->isVisible());
-        Reset1->setEnabled(!runActive_);
-        ResetAll1->setEnabled(!runActive_);
-        StepBack1->setEnabled(StepBackButton1->isEnabled());
-        RunBack1->setEnabled(StepBackButton1->isEnabled());
-        RunToCursor1->setEnabled(RunButton1->isEnabled() && ListBox1ItemIndex() >= 0);
-    });
-    connect(Project1, &QMenu::aboutToHide, this, [this] {
-        // Shortcuts act whatever the menu showed; each checks its own state.
-        for (QAction* a : {Run1, Step1, Stop1, ToggleBreakpoint2, Reset1, ResetAll1, StepBack1,
-                           RunBack1, RunToCursor1})
-            a->setEnabled(true);
-    });
+    connect(Project1, &QMenu::aboutToShow, this, &TForm1::EnableCommands);
 
     Connect1 = bar->addAction(tr("&Connect"));
     Connect1->setObjectName("Connect1");
@@ -268,12 +272,6 @@ void TForm1::CreateMenus() {
                             &TForm1::AssemblerHelpF11Click);
     About1 = item(Help1, tr("About"), "About1", {}, &TForm1::About1Click);
 
-    // A shortcut acts whatever the menu last showed, so the menus' enabled states are
-    // kept up to date with the mode buttons rather than computed only on opening.
-    connect(EditButton1, &QToolButton::toggled, this, [this] {
-        File1Click();
-        Edit1Click();
-    });
 
     QList<QKeySequence> keys;
     for (QAction* a :
@@ -283,24 +281,14 @@ void TForm1::CreateMenus() {
     Memo1->SetReservedShortcuts(keys);
 }
 
-// The File and Edit menus' items as the mode allows them.
+// The File and Edit menus' items as the mode allows them (EnableCommands sets every one).
 
 void TForm1::File1Click() {
-    const bool editing = EditButton1->isChecked();
-    New1->setEnabled(editing);
-    Open1->setEnabled(editing);
-    Save1->setEnabled(editing);
-    SaveAs1->setEnabled(true);
-    Exit1->setEnabled(true);
+    EnableCommands();
 }
 
 void TForm1::Edit1Click() {
-    const bool editing = EditButton1->isChecked();
-    EditMode1->setChecked(editing);
-    Replace1->setEnabled(editing);
-    Find1->setEnabled(true);
-    EditMode1->setEnabled(true);
-    DeleteLine1->setEnabled(true);
+    EnableCommands();
 }
 
 } // namespace ui

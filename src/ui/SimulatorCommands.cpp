@@ -11,13 +11,12 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStatusBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
 
-#include "sim/Breakpoints.h"
 #include "ui/DevicePanel.h"
 #include "ui/ListingModel.h"
 #include "ui/MemoryView.h"
@@ -33,37 +32,36 @@ namespace ui {
 // Machine state
 
 void TForm1::InitStateGrids() {
-    grids_->WriteLabels();
     ShowMachineState();
 }
 
 void TForm1::ShowMachineState() {
-    grids_->Show(MachineState().Regs, MachineState().Ports);
+    grids_->Refresh();
 }
 
 void TForm1::SetRegister(int index, uint16_t value) {
-    if (runActive_ || index < 0 || index > 15) return;
-    Mach().Regs[static_cast<size_t>(index)] = value;
-    ShowMachineState();
+    if (RunActive()) return;
+    model_.SetValue(workbench::Table::Registers, index, value);
 }
 
 void TForm1::SetPort(int index, uint16_t value) {
-    if (runActive_ || index < 0 || index > 15) return;
-    Mach().Ports[static_cast<size_t>(index)] = value;
-    ShowMachineState();
+    if (RunActive()) return;
+    model_.SetValue(workbench::Table::Ports, index, value);
 }
 
 void TForm1::ReadMachineState() {
-    grids_->Read(Mach().Regs, Mach().Ports);
-    ShowMachineState();
+    grids_->CloseEditors();
 }
 
 void TForm1::ShowCurrentLine() {
-    // R0 holds the address of the last byte consumed; the next fetch is R0 + 1.
+    // R0 holds the address of the last byte consumed; the next fetch is R0 + 1. The
+    // selection goes to the line the line map gives that address; the arrow stands on
+    // the line whose bytes hold it (inside a DB row too).
     const uint32_t next = sim::Session::NextAddress(MachineState().Regs);
-    const int line = session_.LineAt(next);
-    listing_->SetNextLine(line);
+    const workbench::Program& program = model_.CurrentProgram();
+    listing_->SetNextLine(program.LineHolding(next));
     memoryView_->SetNextAddress(static_cast<int>(next & 0xFFFu));
+    const int line = program.LineAt(next);
     if (line < 0) return;
     SetListBox1ItemIndex(line < listing_->rowCount() ? line : -1);
 }
@@ -76,50 +74,42 @@ void TForm1::RunButton1Click(QObject* Sender) {
 }
 
 void TForm1::StartRun(bool step, int stopBefore) {
-    // RUN and STEP are disabled from here to EndRun; a second run never starts meanwhile.
-    if (runActive_) return;
-    RunButton1->setEnabled(false);
-    StepBackButton1->setEnabled(false);
-    StepButton1->setEnabled(false);
-    CompileButton1->setEnabled(false);
-    Compile1->setEnabled(false);
+    // Nothing starts while a run or a Run Back is under way.
+    if (RunActive()) return;
     ReadMachineState();
     grids_->BeginRun();
+    if (!model_.Start(step ? sim::Session::Kind::Step : sim::Session::Kind::Run, stopBefore))
+        return;
     runActive_ = true;
-    // The breakpoint bits come from the listing's markers as they stand now.
-    session_.Start(step ? sim::Session::Kind::Step : sim::Session::Kind::Run, ListingLines(),
-                   stopBefore);
-    if (!step) statusBar()->showMessage(tr("Running..."));
+    runMessage_ = step ? QString() : tr("Running...");
+    if (!step) statusBar()->showMessage(runMessage_);
     // At a chosen speed the display follows the run as closely as the screen can.
     liveTimer_->setInterval(session_.Pace() > 0 ? std::clamp(1000 / session_.Pace(), 10, 40) : 40);
     liveTimer_->start();
     // EndRun comes through the event loop, never before this handler returns, so a run
-    // that ends at once still leaves STOP disabled.
-    StopButton1->setEnabled(true);
+    // that ends at once still leaves STOP disabled until then.
+    EnableCommands();
 }
 
 void TForm1::StopButton1Click() {
+    if (runningBack_) {
+        session_.CancelRunBack();
+        return;
+    }
     session_.Stop();
 }
 
 void TForm1::EndRun() {
     runActive_ = false;
+    runMessage_.clear();
     liveTimer_->stop();
-    // The final state, except in the cells the user changed during the run: they keep
-    // the user's text for the next start. The values the run changed stand out.
-    grids_->ShowKeepingEdits(MachineState().Regs, MachineState().Ports);
+    // The final state (a value typed during the run taken over); the values the run
+    // changed stand out.
+    grids_->Refresh();
     grids_->MarkChanged();
-    devices_->ShowPorts(MachineState().Ports);
-    // A run that ends after the window went back to Edit mode leaves RUN and STEP as
-    // Edit mode set them: disabled until the next good Compile.
-    const bool simulating = ListBox1->isVisibleTo(this);
-    RunButton1->setEnabled(simulating);
-    StepButton1->setEnabled(simulating);
-    StopButton1->setEnabled(false);
-    CompileButton1->setEnabled(true);
-    Compile1->setEnabled(true);
+    devices_->ShowPorts(model_.ShownPorts());
     ShowCurrentLine();
-    UpdateBackButtons();
+    EnableCommands();
 }
 
 void TForm1::ShowRunEnd(const sim::RunResult& r) {
@@ -153,6 +143,7 @@ void TForm1::ShowRunEnd(const sim::RunResult& r) {
 }
 
 void TForm1::StopRun() {
+    session_.CancelRunBack();
     if (!session_.Worker()) return;
     session_.StopAndWait();
     // StopAndWait drops a hand-over that has not been served; the window shows the end
@@ -184,40 +175,66 @@ void TForm1::Stop1Click() {
 void TForm1::ShowLiveState() {
     if (!runActive_) return;
     const sim::Snapshot s = session_.Latest();
-    grids_->ShowKeepingEdits(s.Regs, s.Ports);
+    grids_->Refresh();
     const uint32_t next = sim::Session::NextAddress(s.Regs);
-    listing_->SetNextLine(session_.LineAt(next));
+    listing_->SetNextLine(model_.CurrentProgram().LineHolding(next));
     memoryView_->SetNextAddress(static_cast<int>(next & 0xFFFu));
     devices_->ShowPorts(s.Ports);
     ShowCounter(session_.Executed() + s.Executed);
+    // "Running..." stays while the run goes on, whatever cleared it meanwhile (a menu's
+    // item under the pointer shows its own text there and clears it).
+    if (!runMessage_.isEmpty() && statusBar()->currentMessage().isEmpty())
+        statusBar()->showMessage(runMessage_);
 }
 
 void TForm1::ShowBoardPorts() {
-    if (runActive_ || !devices_->isVisible()) return;
-    auto* connection = qobject_cast<TForm3*>(connection_.data());
-    if (connection == nullptr || !connection->Board().CpuRunning()) return;
-    devices_->ShowPorts(connection->Board().Snapshot().cpu.Ports);
+    if (RunActive() || !devices_->isVisible() || !model_.BoardRunning()) return;
+    devices_->ShowPorts(model_.ShownPorts());
 }
 
 void TForm1::DeviceInput(int port, uint16_t value) {
-    // The emulated board's CPU, while it runs, takes the panel's inputs; otherwise the
-    // simulator does: during a run between two instructions, else at once, shown in
-    // the port grid as a typed value would be.
-    if (auto* connection = qobject_cast<TForm3*>(connection_.data());
-        !runActive_ && connection != nullptr && connection->Board().CpuRunning()) {
-        connection->Board().SetPortInput(port, value);
-        return;
-    }
-    session_.Input(port, value);
-    if (!runActive_) {
-        grids_->ShowKeepingEdits(MachineState().Regs, MachineState().Ports);
-        devices_->ShowPorts(MachineState().Ports);
-    }
+    // The model sends the input where it belongs: the emulated board while its CPU runs,
+    // else the simulator (during a run between two instructions, else at once).
+    model_.DeviceInput(port, value);
 }
 
 void TForm1::UpdateBackButtons() {
-    StepBackButton1->setEnabled(!runActive_ && ListBox1->isVisibleTo(this) &&
-                                session_.HistoryCount() > 0);
+    EnableCommands();
+}
+
+void TForm1::EnableCommands() {
+    const bool simulating = model_.CurrentMode() == workbench::Mode::Simulation;
+    const bool editing = !simulating;
+    const bool busy = RunActive();
+    const bool canRun = simulating && !busy;
+    RunButton1->setEnabled(canRun);
+    StepButton1->setEnabled(canRun);
+    StopButton1->setEnabled(busy);
+    StepBackButton1->setEnabled(canRun && session_.HistoryCount() > 0);
+    CompileButton1->setEnabled(!busy);
+    EditButton1->setEnabled(true);
+    Compile1->setEnabled(!busy);
+    // The menus: shortcuts act whatever a menu last showed, so the items are kept up
+    // to date here rather than computed only when a menu opens.
+    New1->setEnabled(editing);
+    Open1->setEnabled(editing);
+    Save1->setEnabled(editing);
+    SaveAs1->setEnabled(true);
+    Exit1->setEnabled(true);
+    EditMode1->setChecked(editing);
+    Replace1->setEnabled(editing);
+    Find1->setEnabled(true);
+    EditMode1->setEnabled(true);
+    DeleteLine1->setEnabled(true);
+    Run1->setEnabled(canRun);
+    Step1->setEnabled(canRun);
+    Stop1->setEnabled(busy);
+    ToggleBreakpoint2->setEnabled(simulating);
+    Reset1->setEnabled(!busy);
+    ResetAll1->setEnabled(!busy);
+    StepBack1->setEnabled(StepBackButton1->isEnabled());
+    RunBack1->setEnabled(StepBackButton1->isEnabled());
+    RunToCursor1->setEnabled(canRun);
 }
 
 void TForm1::StepBack1Click() {
@@ -227,12 +244,23 @@ void TForm1::StepBack1Click() {
 
 void TForm1::RunBack1Click() {
     if (!StepBackButton1->isEnabled()) return;
-    const uint64_t from = session_.HistoryCount();
-    {
-        WaitCursor wait;
-        if (!session_.RunBack(ListingLines())) return;
+    session_.SetBreakpoints(model_.CurrentProgram().BreakpointAddresses());
+    if (!session_.StartRunBack()) return;
+    // The search goes on its own thread; the window stays live and STOP cancels it.
+    runningBack_ = true;
+    runMessage_ = tr("Running back...");
+    statusBar()->showMessage(runMessage_);
+    EnableCommands();
+}
+
+void TForm1::EndRunBack(bool cancelled, uint64_t undone) {
+    runningBack_ = false;
+    runMessage_.clear();
+    if (cancelled) {
+        EnableCommands();
+        statusBar()->showMessage(tr("Run Back stopped; nothing undone"));
+        return;
     }
-    const uint64_t undone = from - session_.HistoryCount();
     ShowAfterTimeTravel(
         session_.HistoryCount() == 0
             ? tr("Back at the start of the history (%1 instructions undone)").arg(undone)
@@ -242,10 +270,10 @@ void TForm1::RunBack1Click() {
 void TForm1::ShowAfterTimeTravel(const QString& message) {
     grids_->BeginRun();
     ShowMachineState();
-    devices_->ShowPorts(MachineState().Ports);
+    devices_->ShowPorts(model_.ShownPorts());
     SetExecuted(session_.Executed());
     ShowCurrentLine();
-    UpdateBackButtons();
+    EnableCommands();
     statusBar()->showMessage(message);
 }
 
@@ -253,14 +281,8 @@ void TForm1::RunToCursor1Click() {
     if (!RunButton1->isEnabled()) return;
     const int32_t row = ListBox1ItemIndex();
     if (row < 0) return;
-    // The line's instruction is at the first address the line map gives the line.
-    int address = -1;
-    if (sim::HasCode(ListingLines()[static_cast<size_t>(row)])) {
-        const std::vector<int32_t>& map = session_.LineMap();
-        const auto at = std::find_if(map.begin(), map.end(),
-                                     [row](int32_t entry) { return (entry & 0xFFFF) == row; });
-        if (at != map.end()) address = static_cast<int>(at - map.begin());
-    }
+    // The line's instruction is at the line's first address.
+    const int address = model_.CurrentProgram().FirstAddress(row);
     if (address < 0) {
         statusBar()->showMessage(tr("The selected line holds no instruction"));
         return;
@@ -269,20 +291,22 @@ void TForm1::RunToCursor1Click() {
 }
 
 void TForm1::SetSpeed(int perSecond) {
+    // A run under way takes the new speed at once.
     session_.SetPace(std::clamp(perSecond, 0, 1000));
     for (QAction* a : Speed1->actions())
         a->setChecked(a->data().toInt() == session_.Pace());
+    if (runActive_)
+        liveTimer_->setInterval(session_.Pace() > 0 ? std::clamp(1000 / session_.Pace(), 10, 40)
+                                                    : 40);
     AppSettings().setValue("simulator/speed", session_.Pace());
 }
 
 void TForm1::UpdateMemoryMarks() {
+    // The memory view marks every address a run stops on, as the program holds them.
+    const std::vector<bool>& bits = model_.CurrentProgram().BreakpointAddresses();
     std::vector<bool> marks(machine::kMemorySize, false);
-    const std::vector<int32_t>& map = session_.LineMap();
-    const std::vector<std::string>& lines = ListingLines();
-    for (size_t a = 0; a < map.size() && a < marks.size(); ++a) {
-        const size_t line = static_cast<size_t>(map[a] & 0xFFFF);
-        marks[a] = line < lines.size() && sim::HasMarker(lines[line]) && line != 0;
-    }
+    for (size_t a = 0; a < bits.size() && a < marks.size(); ++a)
+        marks[a] = bits[a];
     memoryView_->SetBreakpoints(std::move(marks));
 }
 
@@ -303,8 +327,6 @@ void TForm1::CreateDocks() {
     addDockWidget(Qt::RightDockWidgetArea, devicesDock);
     devicesDock->hide();
     connect(devices_, &DevicePanel::InputChanged, this, &TForm1::DeviceInput);
-    connect(listing_, &QAbstractItemModel::dataChanged, this, &TForm1::UpdateMemoryMarks);
-    connect(listing_, &QAbstractItemModel::modelReset, this, &TForm1::UpdateMemoryMarks);
 
     View1->addSeparator();
     ShowMemory1 = memoryDock->toggleViewAction();
@@ -337,27 +359,20 @@ void TForm1::ShowCounter(uint64_t count) {
 
 void TForm1::Reset1Click() {
     // R0 = 0: the next start fetches from address 1 again. Nothing else changes.
-    if (runActive_) return;
-    // Only R0's cell is written: a value typed into another cell is still read at the
-    // next start.
-    Mach().Regs[0] = 0;
-    grids_->ShowValue(0, 0, 0);
+    if (RunActive()) return;
+    ReadMachineState();
+    model_.ResetRegisters(false);
     SetExecuted(0);
-    session_.BeginHistory();
-    UpdateBackButtons();
     ShowCurrentLine();
     statusBar()->showMessage(tr("Reset: the next run starts at address 1"));
 }
 
 void TForm1::ResetAll1Click() {
-    if (runActive_) return;
-    Mach().Regs.fill(0);
-    Mach().Ports.fill(0);
+    if (RunActive()) return;
+    ReadMachineState();
+    model_.ResetRegisters(true);
     SetExecuted(0);
-    session_.BeginHistory();
-    UpdateBackButtons();
-    ShowMachineState();
-    devices_->ShowPorts(MachineState().Ports);
+    devices_->ShowPorts(model_.ShownPorts());
     ShowCurrentLine();
     statusBar()->showMessage(tr("Reset all: registers and ports are 0"));
 }

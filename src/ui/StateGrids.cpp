@@ -1,17 +1,17 @@
 #include "ui/StateGrids.h"
 
 #include <QAbstractItemDelegate>
+#include <QEvent>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSignalBlocker>
 #include <QStyledItemDelegate>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
-#include <functional>
 #include <string_view>
 
 #include "asm/Operands.h"
@@ -22,39 +22,41 @@ namespace ui {
 
 namespace {
 
+const char HexDigits[] = "0123456789ABCDEF";
+
 // Register aliases shown beside the register numbers.
 const struct {
     int row;
     const char* suffix;
 } RegisterSuffixes[] = {{0, "  P"}, {1, "  A"}, {3, "  N"}, {4, "  M"}, {5, "   I"}};
 
-// A value cell the user is still typing in counts with what it shows: its text goes
-// into the grid before the grid is read, and the editor stays open.
-void CommitCellEditor(QTableWidget* grid) {
-    const QModelIndex at = grid->currentIndex();
-    QWidget* editor = at.isValid() ? grid->indexWidget(at) : nullptr;
-    if (editor == nullptr) return;
-    emit grid->itemDelegateForIndex(at)->commitData(editor);
+QString RowLabel(workbench::Table table, int row) {
+    QString label(QLatin1Char(table == workbench::Table::Registers ? 'R' : 'P'));
+    label += QLatin1Char(HexDigits[row]);
+    if (table == workbench::Table::Registers)
+        for (const auto& s : RegisterSuffixes)
+            if (s.row == row) label += QLatin1String(s.suffix);
+    return label;
 }
 
-void CloseCellEditor(QTableWidget* grid) {
-    CommitCellEditor(grid);
+// The cell of row in a grid's value column, the one the user types into.
+QModelIndex ValueCell(QTableView* grid) {
     const QModelIndex at = grid->currentIndex();
-    if (QWidget* editor = at.isValid() ? grid->indexWidget(at) : nullptr)
-        emit grid->itemDelegateForIndex(at)->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return at.isValid() && at.column() == 1 ? at : QModelIndex();
 }
 
 // The value cells' editor writes back only what the user typed: an editor opened and
-// left without a keystroke never changes the cell.
+// left without a keystroke never changes the value, and a live display does not
+// overwrite what the user is typing.
 class ValueCellDelegate : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    std::function<QString(int row)> EditText;
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         auto* line = qobject_cast<QLineEdit*>(editor);
-        if (line == nullptr || !EditText) return QStyledItemDelegate::setEditorData(editor, index);
-        line->setText(EditText(index.row()));
+        if (line == nullptr) return QStyledItemDelegate::setEditorData(editor, index);
+        if (line->isModified()) return;
+        line->setText(index.data(Qt::EditRole).toString());
         line->setModified(false);
     }
 
@@ -66,32 +68,30 @@ class ValueCellDelegate : public QStyledItemDelegate {
     }
 };
 
-// A value cell whose text does not read as a number reads as 0 at the next start; it
-// shows so, in the palette's text colour mixed with red, until a start rewrites it. A
-// cell that shows what the grid wrote there reads as that value, in any format.
-void MarkCellReading(QTableWidgetItem* item, bool written) {
-    if (item == nullptr || item->column() != 1) return;
-    const CellReading reading = ReadCell(item->text());
-    QTableWidget* grid = item->tableWidget();
-    const QSignalBlocker quiet(grid); // the marking itself is no change of the value
-    if (written) {
-        item->setData(Qt::ForegroundRole, QVariant());
-        item->setToolTip(QString());
-        return;
-    }
-    if (reading.number) {
-        item->setData(Qt::ForegroundRole, QVariant());
-        item->setToolTip(QString::number(reading.value) == item->text()
-                             ? QString()
-                             : QObject::tr("reads as %1").arg(reading.value));
-        return;
-    }
-    item->setForeground(Mix(grid->palette().color(QPalette::Text), QColor(220, 30, 30), 75));
-    item->setToolTip(QObject::tr("reads as 0"));
-}
-
 const char* const FormatKeys[] = {"decimal", "hex", "signed", "binary"};
 const char* const GridKeys[] = {"grids/registerFormat", "grids/portFormat"};
+
+// Bare digits of base 2 or 16, blanks between them allowed; false for anything else.
+bool ReadDigits(std::string_view text, unsigned base, uint32_t& value) {
+    value = 0;
+    bool any = false;
+    for (const char c : text) {
+        if (c == ' ') continue;
+        unsigned d = 0;
+        if (c >= '0' && c <= '9')
+            d = static_cast<unsigned>(c - '0');
+        else if (c >= 'A' && c <= 'F')
+            d = static_cast<unsigned>(c - 'A' + 10);
+        else if (c >= 'a' && c <= 'f')
+            d = static_cast<unsigned>(c - 'a' + 10);
+        else
+            return false;
+        if (d >= base || value > (0xFFFFFFFFu - d) / base) return false;
+        value = value * base + d;
+        any = true;
+    }
+    return any;
+}
 
 } // namespace
 
@@ -111,16 +111,140 @@ QString FormatValue(uint16_t value, NumberFormat format) {
     return QString::number(value);
 }
 
-CellReading ReadCell(const QString& text) {
+CellReading ReadCell(const QString& text, NumberFormat format) {
     const QByteArray bytes = text.toLatin1();
     const std::string_view view(bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (format == NumberFormat::Hex || format == NumberFormat::Binary) {
+        uint32_t value = 0;
+        if (ReadDigits(view, format == NumberFormat::Hex ? 16 : 2, value))
+            return {static_cast<uint16_t>(value), true};
+    }
     // A text that is no number gives the default, whichever default is asked for.
     const int32_t asZero = assembler::IntOrDefault(view, 0);
     // The low 16 bits: 70000 reads 4464, -1 reads 65535.
     return {static_cast<uint16_t>(asZero), asZero == assembler::IntOrDefault(view, 1)};
 }
 
-StateGrids::StateGrids(QWidget* parent) : QWidget(parent) {
+// ---------------------------------------------------------------------------------------
+// StateTable
+
+StateTable::StateTable(workbench::Model& model, workbench::Table table, QObject* parent)
+    : QAbstractTableModel(parent), model_(model), table_(table) {}
+
+int StateTable::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 16;
+}
+
+int StateTable::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 2;
+}
+
+Qt::ItemFlags StateTable::flags(const QModelIndex& index) const {
+    if (index.column() == 0) return Qt::ItemIsEnabled; // the label column is fixed
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+QVariant StateTable::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    const int row = index.row();
+    if (index.column() == 0) {
+        switch (role) {
+        case Qt::DisplayRole: return RowLabel(table_, row);
+        case Qt::BackgroundRole: return palette_.button();
+        case Qt::ForegroundRole: return palette_.buttonText();
+        default: return {};
+        }
+    }
+    const auto at = static_cast<size_t>(row);
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: return FormatValue(shown_[at], format_);
+    case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    case Qt::FontRole:
+        if (changed_[at]) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        return {};
+    case Qt::BackgroundRole:
+        if (changed_[at]) return Tint(palette_, QColor(240, 170, 0), 30);
+        return {};
+    case Qt::ToolTipRole:
+        if (model_.Pending(table_, row))
+            return QObject::tr("typed during the run: taken over when it ends");
+        return {};
+    default: return {};
+    }
+}
+
+bool StateTable::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || index.column() != 1 || role != Qt::EditRole) return false;
+    const QString text = value.toString();
+    const CellReading reading = ReadCell(text, format_);
+    const QString name = RowLabel(table_, index.row()).left(2);
+    bool decimal = false;
+    const long long whole = text.trimmed().toLongLong(&decimal);
+    if (!reading.number)
+        emit ReadAs(QObject::tr("%1: \"%2\" is no number and reads as 0").arg(name, text));
+    else if (decimal && (whole > 65535 || whole < -32768))
+        emit ReadAs(QObject::tr("%1: %2 is cut to 16 bits and reads as %3")
+                        .arg(name, text.trimmed(), QString::number(reading.value)));
+    model_.SetValue(table_, index.row(), reading.value);
+    // During a run the typed value shows until the run's end takes it over.
+    shown_[static_cast<size_t>(index.row())] = reading.value;
+    emit dataChanged(index, index);
+    return true;
+}
+
+void StateTable::Show(const machine::Registers& values) {
+    for (int row = 0; row < 16; ++row) {
+        const auto at = static_cast<size_t>(row);
+        const uint16_t v = model_.Pending(table_, row).value_or(values[at]);
+        if (v == shown_[at]) continue;
+        shown_[at] = v;
+        emit dataChanged(index(row, 1), index(row, 1));
+    }
+}
+
+void StateTable::SetFormat(NumberFormat format) {
+    if (format == format_) return;
+    format_ = format;
+    emit dataChanged(index(0, 1), index(15, 1));
+}
+
+void StateTable::BeginRun() {
+    start_ = shown_;
+    if (changed_ == std::array<bool, 16>{}) return;
+    changed_ = {};
+    emit dataChanged(index(0, 1), index(15, 1));
+}
+
+void StateTable::MarkChanged() {
+    for (int row = 0; row < 16; ++row) {
+        const auto at = static_cast<size_t>(row);
+        const bool changed = shown_[at] != start_[at];
+        if (changed == changed_[at]) continue;
+        changed_[at] = changed;
+        emit dataChanged(index(row, 1), index(row, 1));
+    }
+}
+
+void StateTable::SetPalette(const QPalette& palette) {
+    palette_ = palette;
+    emit dataChanged(index(0, 0), index(15, 1));
+}
+
+// ---------------------------------------------------------------------------------------
+// StateGrids
+
+StateGrids::StateGrids(workbench::Model& model, QWidget* parent) : QWidget(parent), model_(model) {
+    tables_[0] = new StateTable(model, workbench::Table::Registers, this);
+    tables_[1] = new StateTable(model, workbench::Table::Ports, this);
+    for (StateTable* t : tables_) {
+        t->SetPalette(palette());
+        connect(t, &StateTable::ReadAs, this, &StateGrids::ReadAs);
+    }
     Label2 = new QLabel(tr("Registers"), this);
     Label2->setObjectName("Label2");
     Label3 = new QLabel(tr("Ports"), this);
@@ -141,16 +265,20 @@ StateGrids::StateGrids(QWidget* parent) : QWidget(parent) {
     grids->addLayout(regColumn);
     grids->addSpacing(8);
     grids->addLayout(portColumn);
+    Refresh();
 }
 
-QTableWidget* StateGrids::CreateGrid(const char* name, int index) {
-    auto* grid = new QTableWidget(16, 2, this);
+QTableView* StateGrids::CreateGrid(const char* name, int index) {
+    auto* grid = new QTableView(this);
     grid->setObjectName(name);
+    grid->setModel(tables_[index]);
     grid->horizontalHeader()->hide();
     grid->verticalHeader()->hide();
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed);
     const QFontMetrics fm = grid->fontMetrics();
     const int rowHeight = fm.height() + 6;
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -159,27 +287,11 @@ QTableWidget* StateGrids::CreateGrid(const char* name, int index) {
     const int labelWidth = fm.horizontalAdvance("R5   I") + 12;
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->setColumnWidth(0, labelWidth);
-    const QPalette pal = grid->palette();
-    auto* delegate = new ValueCellDelegate(grid);
-    delegate->EditText = [this, index](int row) { return EditText(index, row); };
-    grid->setItemDelegateForColumn(1, delegate);
+    grid->setItemDelegateForColumn(1, new ValueCellDelegate(grid));
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QWidget::customContextMenuRequested, this,
             [this, index](const QPoint& at) { ShowFormatMenu(index, at); });
-    for (int row = 0; row < 16; ++row) {
-        auto* label = new QTableWidgetItem;
-        label->setFlags(Qt::ItemIsEnabled); // the label column is fixed
-        label->setBackground(pal.button());
-        label->setForeground(pal.buttonText());
-        grid->setItem(row, 0, label);
-        auto* value = new QTableWidgetItem;
-        value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grid->setItem(row, 1, value);
-    }
     grid->setFixedHeight(16 * rowHeight + 2 * grid->frameWidth());
-    connect(grid, &QTableWidget::itemChanged, this, [this, index](QTableWidgetItem* item) {
-        MarkCellReading(item, item->column() == 1 && ShowsWritten(index, item->row()));
-    });
     if (index == 0)
         RegGrid1 = grid;
     else
@@ -189,137 +301,37 @@ QTableWidget* StateGrids::CreateGrid(const char* name, int index) {
 }
 
 void StateGrids::FitWidth(int grid) {
-    QTableWidget* g = Grid(grid);
+    QTableView* g = Grid(grid);
     // Wide enough for the widest value in bold, as a changed value is shown.
     QFont bold = g->font();
     bold.setBold(true);
     const QFontMetrics fm(bold);
-    const char* widest = format_[grid] == NumberFormat::Binary ? "0000 0000 0000 00000" : "-655350";
+    const char* widest = Format(grid) == NumberFormat::Binary ? "0000 0000 0000 00000" : "-655350";
     const int valueWidth = fm.horizontalAdvance(widest) + 12;
     g->setColumnWidth(1, valueWidth);
     g->setFixedWidth(g->columnWidth(0) + valueWidth + 2 * g->frameWidth());
 }
 
-void StateGrids::WriteLabels() {
-    static const char Hex[] = "0123456789ABCDEF";
-    for (int i = 0; i < 16; ++i) {
-        RegGrid1->item(i, 0)->setText(QString("R") + QLatin1Char(Hex[i]));
-        PortGrid1->item(i, 0)->setText(QString("P") + QLatin1Char(Hex[i]));
-    }
-    for (const auto& s : RegisterSuffixes) {
-        QTableWidgetItem* label = RegGrid1->item(s.row, 0);
-        label->setText(label->text() + s.suffix);
-    }
-}
-
-void StateGrids::Show(const std::array<uint16_t, 16>& regs, const std::array<uint16_t, 16>& ports) {
-    ShowGrid(0, regs, false);
-    ShowGrid(1, ports, false);
-}
-
-void StateGrids::ShowKeepingEdits(const std::array<uint16_t, 16>& regs,
-                                  const std::array<uint16_t, 16>& ports) {
-    ShowGrid(0, regs, true);
-    ShowGrid(1, ports, true);
-}
-
-bool StateGrids::ShowsWritten(int grid, int row) const {
-    return Grid(grid)->item(row, 1)->text() ==
-           FormatValue(written_[grid][static_cast<size_t>(row)], format_[grid]);
-}
-
-void StateGrids::ShowGrid(int grid, const std::array<uint16_t, 16>& values, bool keepEdits) {
-    QTableWidget* g = Grid(grid);
-    // A cell editor the user has typed in keeps its text; one opened without a
-    // keystroke follows the cell.
-    const QModelIndex open = g->currentIndex();
-    const auto* editor =
-        qobject_cast<const QLineEdit*>(open.isValid() ? g->indexWidget(open) : nullptr);
-    const int typing =
-        editor != nullptr && editor->isModified() && open.column() == 1 ? open.row() : -1;
-    for (int i = 0; i < 16; ++i) {
-        const auto at = static_cast<size_t>(i);
-        if (keepEdits && (i == typing || !ShowsWritten(grid, i))) continue;
-        written_[grid][at] = values[at];
-        const QString text = FormatValue(values[at], format_[grid]);
-        // An unchanged text is not written again: a live display touches only the cells
-        // whose value moved.
-        if (g->item(i, 1)->text() != text) g->item(i, 1)->setText(text);
-    }
-}
-
-void StateGrids::ShowValue(int grid, int row, uint16_t value) {
-    written_[grid][static_cast<size_t>(row)] = value;
-    Grid(grid)->item(row, 1)->setText(FormatValue(value, format_[grid]));
-}
-
-void StateGrids::Read(std::array<uint16_t, 16>& regs, std::array<uint16_t, 16>& ports) {
-    CommitCellEditor(RegGrid1);
-    CommitCellEditor(PortGrid1);
-    for (int grid = 0; grid < 2; ++grid) {
-        auto& values = grid == 0 ? regs : ports;
-        for (int i = 0; i < 16; ++i) {
-            const auto at = static_cast<size_t>(i);
-            values[at] = ShowsWritten(grid, i) ? written_[grid][at]
-                                               : ReadCell(Grid(grid)->item(i, 1)->text()).value;
-        }
-    }
+void StateGrids::Refresh() {
+    const sim::Snapshot s = model_.Session().Latest();
+    tables_[0]->Show(s.Regs);
+    tables_[1]->Show(s.Ports);
 }
 
 void StateGrids::BeginRun() {
-    for (int grid = 0; grid < 2; ++grid) {
-        start_[grid] = written_[grid];
-        for (int i = 0; i < 16; ++i) {
-            if (!changed_[grid][i]) continue;
-            changed_[grid][i] = false;
-            QTableWidgetItem* item = Grid(grid)->item(i, 1);
-            const QSignalBlocker quiet(Grid(grid));
-            item->setFont(QFont());
-            item->setData(Qt::BackgroundRole, QVariant());
-        }
-    }
+    Refresh();
+    for (StateTable* t : tables_)
+        t->BeginRun();
 }
 
 void StateGrids::MarkChanged() {
-    for (int grid = 0; grid < 2; ++grid) {
-        QTableWidget* g = Grid(grid);
-        const QSignalBlocker quiet(g);
-        for (int i = 0; i < 16; ++i) {
-            const auto at = static_cast<size_t>(i);
-            const bool changed = written_[grid][at] != start_[grid][at];
-            if (changed == changed_[grid][i]) continue;
-            changed_[grid][i] = changed;
-            QTableWidgetItem* item = g->item(i, 1);
-            QFont font = item->font();
-            font.setBold(changed);
-            item->setFont(font);
-            if (changed)
-                item->setBackground(Tint(g->palette(), QColor(240, 170, 0), 30));
-            else
-                item->setData(Qt::BackgroundRole, QVariant());
-        }
-    }
-}
-
-QString StateGrids::EditText(int grid, int row) const {
-    const QString text = Grid(grid)->item(row, 1)->text();
-    if (format_[grid] == NumberFormat::Binary && ShowsWritten(grid, row))
-        return FormatValue(written_[grid][static_cast<size_t>(row)], NumberFormat::Hex);
-    return text;
+    for (StateTable* t : tables_)
+        t->MarkChanged();
 }
 
 void StateGrids::SetFormat(int grid, NumberFormat format) {
-    if (format == format_[grid]) return;
-    // The cells showing what was written are written again in the new format; a cell
-    // the user changed keeps the user's text.
-    bool written[16];
-    for (int i = 0; i < 16; ++i)
-        written[i] = ShowsWritten(grid, i);
-    format_[grid] = format;
-    for (int i = 0; i < 16; ++i)
-        if (written[i])
-            Grid(grid)->item(i, 1)->setText(
-                FormatValue(written_[grid][static_cast<size_t>(i)], format));
+    if (format == Format(grid)) return;
+    tables_[grid]->SetFormat(format);
     FitWidth(grid);
     AppSettings().setValue(GridKeys[grid], FormatKeys[static_cast<int>(format)]);
 }
@@ -340,7 +352,7 @@ void StateGrids::ShowFormatMenu(int grid, const QPoint& at) {
     for (int f = 0; f < 4; ++f) {
         QAction* a = menu.addAction(names[f]);
         a->setCheckable(true);
-        a->setChecked(static_cast<int>(format_[grid]) == f);
+        a->setChecked(static_cast<int>(Format(grid)) == f);
         a->setData(f);
     }
     if (QAction* chosen = menu.exec(Grid(grid)->viewport()->mapToGlobal(at)))
@@ -348,8 +360,22 @@ void StateGrids::ShowFormatMenu(int grid, const QPoint& at) {
 }
 
 void StateGrids::CloseEditors() {
-    CloseCellEditor(RegGrid1);
-    CloseCellEditor(PortGrid1);
+    for (QTableView* grid : {RegGrid1, PortGrid1}) {
+        const QModelIndex at = ValueCell(grid);
+        QWidget* editor = at.isValid() ? grid->indexWidget(at) : nullptr;
+        if (editor == nullptr) continue;
+        QAbstractItemDelegate* delegate = grid->itemDelegateForIndex(at);
+        emit delegate->commitData(editor);
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void StateGrids::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    // Every colour of the cells follows the palette, the label column's too.
+    if (e->type() == QEvent::PaletteChange)
+        for (StateTable* t : tables_)
+            t->SetPalette(palette());
 }
 
 } // namespace ui

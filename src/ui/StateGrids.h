@@ -1,20 +1,26 @@
 #pragma once
 // The register and port grids: "Registers" and "Ports", sixteen rows each, a label
-// column and a value column the user may type into at any time. The grids show the
-// machine's registers and ports (live while a run goes on) and are read back into them
-// when a run starts; a cell the user has changed keeps the user's text until then.
+// column and a value column the user may type into at any time. The grids are views
+// over the workbench model: between runs they show the machine, during a run its latest
+// snapshot (a value typed meanwhile shows until the run's end takes it over). A value
+// typed goes into the model when the edit ends; the cell then shows the model.
 // Each grid shows its values in a number format of its own (decimal, "$" hexadecimal,
-// signed or binary), chosen from its context menu and remembered between sessions.
+// signed or binary), chosen from its context menu and remembered between sessions; a
+// cell reads what it is typed in its own format.
 
-#include <QWidget>
-
+#include <QAbstractTableModel>
+#include <QPalette>
 #include <QString>
+#include <QWidget>
 
 #include <array>
 #include <cstdint>
 
+#include "machine/Machine.h"
+#include "workbench/Model.h"
+
 class QLabel;
-class QTableWidget;
+class QTableView;
 
 namespace ui {
 
@@ -23,68 +29,101 @@ enum class NumberFormat : uint8_t { Decimal, Hex, Signed, Binary };
 // A value as a grid shows it: "65535", "$FFFF", "-1" or "1111 1111 1111 1111".
 QString FormatValue(uint16_t value, NumberFormat format);
 
+// The value a cell's text reads as, and whether the text is a number. Every format
+// takes "$" hexadecimal and decimal with a sign ("-1", "+10"); a cell shown in
+// hexadecimal also takes bare hexadecimal digits ("FF"), one shown in binary bare
+// binary digits, blanks between them allowed ("1010", "0000 1111"); otherwise the
+// number rule of the whole workbench (IntOrDefault). The low 16 bits are kept.
+struct CellReading {
+    uint16_t value;
+    bool number;
+};
+CellReading ReadCell(const QString& text, NumberFormat format = NumberFormat::Decimal);
+
+// One grid's table: a label column and a value column over the model.
+class StateTable final : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    StateTable(workbench::Model& model, workbench::Table table, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Shows these values where no typed value waits; only the rows that change are
+    // repainted.
+    void Show(const machine::Registers& values);
+    // The values the cells show now.
+    uint16_t Shown(int row) const { return shown_[static_cast<size_t>(row)]; }
+    NumberFormat Format() const { return format_; }
+    void SetFormat(NumberFormat format);
+    // A run starts: the marks of changed values go, and the values now are the start.
+    void BeginRun();
+    // The cells whose value differs from the start of the last run stand out.
+    void MarkChanged();
+    bool MarkedChanged(int row) const { return changed_[static_cast<size_t>(row)]; }
+    void SetPalette(const QPalette& palette);
+
+  signals:
+    // A typed text that is no number or does not fit 16 bits, and what it was read as.
+    void ReadAs(const QString& message);
+
+  private:
+    workbench::Model& model_;
+    workbench::Table table_;
+    NumberFormat format_ = NumberFormat::Decimal;
+    machine::Registers shown_{};
+    machine::Registers start_{};
+    std::array<bool, 16> changed_{};
+    QPalette palette_;
+};
+
 class StateGrids : public QWidget {
     Q_OBJECT
   public:
-    explicit StateGrids(QWidget* parent = nullptr);
+    explicit StateGrids(workbench::Model& model, QWidget* parent = nullptr);
 
-    // The row labels: "R0  P", "R1  A", ... and "P0" to "PF".
-    void WriteLabels();
-    // Writes every value cell in its grid's format.
-    void Show(const std::array<uint16_t, 16>& regs, const std::array<uint16_t, 16>& ports);
-    // Writes the value cells the user has not changed since they were last written and
-    // is not typing in: the live display of a run, and its end.
-    void ShowKeepingEdits(const std::array<uint16_t, 16>& regs,
-                          const std::array<uint16_t, 16>& ports);
-    // Writes one value cell (0 registers, 1 ports).
-    void ShowValue(int grid, int row, uint16_t value);
-    // Every value cell read by the grids' rule (the low 16 bits of the number it holds,
-    // 0 for a text that is no number); a cell still being edited counts with its text,
-    // and a cell that shows what was written there reads as that value.
-    void Read(std::array<uint16_t, 16>& regs, std::array<uint16_t, 16>& ports);
+    // Shows the machine as the model holds it between runs, or the active run's latest
+    // snapshot.
+    void Refresh();
     // A run or a step starts from the values shown now: marks of changed values go.
     void BeginRun();
     // The cells whose value differs from the start of the run stand out (bold, tinted)
     // until the next start.
     void MarkChanged();
     // Whether the value cell of row i stands out as changed (0 registers, 1 ports).
-    bool IsMarkedChanged(int grid, int row) const { return changed_[grid][row]; }
+    bool IsMarkedChanged(int grid, int row) const { return Table(grid)->MarkedChanged(row); }
 
-    NumberFormat Format(int grid) const { return format_[grid]; }
+    NumberFormat Format(int grid) const { return Table(grid)->Format(); }
     void SetFormat(int grid, NumberFormat format);
     // The formats as the last session left them; decimal when none is stored.
     void RestoreFormats();
-    // Commits and closes an open cell editor, so that it cannot write its text back
-    // over what the grids show next.
+    // Ends an open cell edit: what was typed goes into the model first.
     void CloseEditors();
 
     QLabel* Label2;
     QLabel* Label3;
-    QTableWidget* RegGrid1;
-    QTableWidget* PortGrid1;
+    QTableView* RegGrid1;
+    QTableView* PortGrid1;
+
+  signals:
+    // A typed text that did not read as itself (no number, cut to 16 bits).
+    void ReadAs(const QString& message);
+
+  protected:
+    void changeEvent(QEvent* e) override;
 
   private:
-    QTableWidget* CreateGrid(const char* name, int index);
-    QTableWidget* Grid(int grid) const { return grid == 0 ? RegGrid1 : PortGrid1; }
-    void ShowGrid(int grid, const std::array<uint16_t, 16>& values, bool keepEdits);
+    QTableView* CreateGrid(const char* name, int index);
+    QTableView* Grid(int grid) const { return grid == 0 ? RegGrid1 : PortGrid1; }
+    StateTable* Table(int grid) const { return tables_[grid]; }
     void FitWidth(int grid);
     void ShowFormatMenu(int grid, const QPoint& at);
-    // The text a cell editor opens with: the cell's own, except that a binary value is
-    // offered in "$" hexadecimal, which the reading rule accepts.
-    QString EditText(int grid, int row) const;
-    bool ShowsWritten(int grid, int row) const;
 
-    NumberFormat format_[2] = {NumberFormat::Decimal, NumberFormat::Decimal};
-    std::array<uint16_t, 16> written_[2]{}; // the values last written into the cells
-    std::array<uint16_t, 16> start_[2]{};   // the values at the start of the run
-    bool changed_[2][16]{};
+    workbench::Model& model_;
+    StateTable* tables_[2];
 };
-
-// The value a cell's text reads as at the next start, and whether the text is a number.
-struct CellReading {
-    uint16_t value;
-    bool number;
-};
-CellReading ReadCell(const QString& text);
 
 } // namespace ui

@@ -4,9 +4,10 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QListView>
 #include <QMimeData>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QUrl>
 
@@ -25,7 +26,9 @@
 
 namespace ui {
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+TForm1::TForm1(QWidget* parent, workbench::Model* model)
+    : QMainWindow(parent), ownModel_(model ? nullptr : std::make_unique<workbench::Model>()),
+      model_(model ? *model : *ownModel_), session_(model_.Session()) {
     setObjectName("Form1");
     CreateControls();
     CreateParts();
@@ -37,14 +40,15 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 TForm1::~TForm1() {
     // The run's EndRun would reach into the window: stop and join it before anything
     // of the window goes.
+    session_.CancelRunBack();
     session_.StopAndWait();
 }
 
 void TForm1::CreateParts() {
     // The commands' parts, over the controls they work on.
     source_ = std::make_unique<SourceFiles>(*this, *Memo1, *memo_, *CompileButton1, *listing_);
-    compile_ =
-        std::make_unique<CompileCommand>(*this, *Memo1, *memo_, *source_, *listing_, session_, Asm);
+    compile_ = std::make_unique<CompileCommand>(*this, *Memo1, *memo_, *source_, *listing_, model_,
+                                                Asm);
     search_ = std::make_unique<Search>(*this, *Memo1, *memo_, *listingPane_);
     FindDialog1 = search_->FindDialog();
     ReplaceDialog1 = search_->ReplaceDialog();
@@ -57,14 +61,9 @@ void TForm1::FormCreate() {
     source_->SetFileName({});
     Asm.SymbolTable.Clear();
     Asm.LineMap.clear();
-    Mach().CodeMemory.fill(machine::kErased);
-    Mach().Regs.fill(0);
-    Mach().Ports.fill(0);
-    session_.Load({});
-    source_->SetCaption(tr("New"));
     InitStateGrids();
-    File1Click();
-    Edit1Click();
+    source_->SetCaption(tr("New"));
+    ShowMode();
     Memo1->setFocus();
 }
 
@@ -116,7 +115,7 @@ void TForm1::Save1Click() {
 }
 
 void TForm1::SaveAs1Click() {
-    if (CompileButton1->isChecked())
+    if (model_.CurrentMode() == workbench::Mode::Simulation)
         source_->SaveListingAs();
     else
         source_->SaveAs();
@@ -128,7 +127,7 @@ bool TForm1::SaveSourceAs() {
 
 void TForm1::OpenDropped(const QStringList& paths) {
     source_->OpenDropped(paths, [this] {
-        if (!EditButton1->isChecked()) EditMode1Click();
+        if (model_.CurrentMode() != workbench::Mode::Edit) EditMode1Click();
     });
 }
 
@@ -171,40 +170,38 @@ void TForm1::closeEvent(QCloseEvent* e) {
 // Modes
 
 void TForm1::EditMode1Click() {
-    // The editor shown by the menu can be saved like the one the button shows: the
-    // menu puts the Edit mode button down too, and the file commands follow it.
-    EditButton1->setChecked(true);
     EditButton1Click();
 }
 
 void TForm1::EditButton1Click() {
-    ListBox1->hide();
-    Memo1->show();
-    RunButton1->setEnabled(false);
-    StepButton1->setEnabled(false);
-    StepBackButton1->setEnabled(false);
-    CompileButton1->setText(tr("Compile"));
-    // The menu item is checkable for its check mark; the mark follows EditButton1 alone.
-    Edit1Click();
+    model_.SetMode(workbench::Mode::Edit);
+    ShowMode();
     Memo1->setFocus();
 }
 
+void TForm1::ShowMode() {
+    const bool editing = model_.CurrentMode() == workbench::Mode::Edit;
+    // One of the two mode buttons is down, the one of the mode; the caption follows.
+    (editing ? EditButton1 : CompileButton1)->setChecked(true);
+    CompileButton1->setText(editing ? tr("Compile") : tr("Simulation"));
+    ListBox1->setVisible(!editing);
+    Memo1->setVisible(editing);
+    // The caret's place belongs to the editor.
+    caretLabel_->setVisible(editing);
+    EnableCommands();
+}
+
 void TForm1::ShowSimulation() {
-    CompileButton1->setText(tr("Simulation"));
-    RunButton1->setEnabled(true);
-    StepButton1->setEnabled(true);
-    Memo1->hide();
-    ListBox1->show();
-    // R0 is 0 after a good assembly; an open cell editor is closed first, so that it
-    // cannot put back what it held.
-    grids_->CloseEditors();
-    RegGrid1->item(0, 1)->setText("0");
+    model_.SetMode(workbench::Mode::Simulation);
+    ShowMode();
+    // R0 is 0 after a good assembly.
+    grids_->Refresh();
     SetListBox1ItemIndex(-1);
     SetExecuted(0);
     memoryView_->Refresh();
     UpdateMemoryMarks();
     ShowCurrentLine();
-    UpdateBackButtons();
+    EnableCommands();
     ListBox1->setFocus();
 }
 
@@ -223,17 +220,17 @@ void TForm1::Compile1Click() {
     // Compile rebuilds the image, LineMap and R0, which an active run works on; it is
     // disabled for the length of a run, and this holds for any other caller.
     if (runActive_) return;
+    grids_->CloseEditors();
     switch (compile_->Run()) {
     case CompileCommand::Result::Assembled: ShowSimulation(); break;
-    // The failure exit; EditButton1's command does not run.
-    case CompileCommand::Result::Failed: EditButton1->setChecked(true); break;
+    // The failure exit: the window stays in its mode, with the program it had.
+    case CompileCommand::Result::Failed: ShowMode(); break;
     case CompileCommand::Result::WriteFailed: EndCompileWithWriteFailure(); break;
     }
 }
 
 void TForm1::EndCompileWithWriteFailure() {
     // The failure exit, and the editor shown so that the text can be saved elsewhere.
-    EditButton1->setChecked(true);
     EditButton1Click();
 }
 
@@ -309,7 +306,10 @@ void TForm1::SetListBox1ItemIndex(int32_t index) {
 }
 
 void TForm1::ListBox1DblClick() {
-    listingPane_->ToggleMarker();
+    // The breakpoint of the selected line, while the listing is shown; a line without
+    // code takes none.
+    if (ListBox1->isHidden()) return;
+    if (const int32_t line = ListBox1ItemIndex(); line >= 0) model_.ToggleBreakpoint(line);
 }
 
 void TForm1::ListBox1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers /*Shift*/, int X,

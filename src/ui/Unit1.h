@@ -24,6 +24,7 @@
 #include "machine/Machine.h"
 #include "sim/Session.h"
 #include "ui/SourceFiles.h"
+#include "workbench/Model.h"
 
 class QAction;
 class QButtonGroup;
@@ -31,7 +32,7 @@ class QGroupBox;
 class QLabel;
 class QListView;
 class QMenu;
-class QTableWidget;
+class QTableView;
 class QTimer;
 class QToolButton;
 
@@ -58,7 +59,8 @@ class SyntaxHighlighter;
 class TForm1 : public QMainWindow {
     Q_OBJECT
   public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // The window shows and changes model, which outlives it; without one it makes its own.
+    explicit TForm1(QWidget* parent = nullptr, workbench::Model* model = nullptr);
     ~TForm1() override;
 
     // --- The window's state, as the other windows and the tests see it --------------
@@ -78,6 +80,9 @@ class TForm1 : public QMainWindow {
     sim::TDebug* LatestRun() const { return session_.Worker(); }
     // The simulation session the grids, the listing and the views show.
     const sim::Session& Session() const { return session_; }
+    // The state below the window.
+    workbench::Model& AppModel() { return model_; }
+    const workbench::Model& AppModel() const { return model_; }
 
     // SourceFileName as text, for the other windows.
     QString SourceFileNameText() const;
@@ -95,11 +100,13 @@ class TForm1 : public QMainWindow {
     bool SaveSourceAs();
     void InitStateGrids();
     void ShowMachineState();
-    // Reads the value cells of both grids into Regs and Ports, then shows them again.
+    // Ends an open cell edit, so that what was typed is in the model.
     void ReadMachineState();
     void ShowCurrentLine();
-    // True from the start of a run until its end has been shown.
-    bool RunActive() const { return runActive_; }
+    // True from the start of a run (or a Run Back) until its end has been shown.
+    bool RunActive() const { return runActive_ || runningBack_; }
+    // Every command and button enabled as the mode and the state allow.
+    void EnableCommands();
     void SearchMemo(FindReplaceDialog* dialog);
     void SearchListing(FindReplaceDialog* dialog);
 
@@ -122,8 +129,8 @@ class TForm1 : public QMainWindow {
     QToolButton* StepBackButton1;
     QLabel* Label2;
     QLabel* Label3;
-    QTableWidget* RegGrid1;
-    QTableWidget* PortGrid1;
+    QTableView* RegGrid1;
+    QTableView* PortGrid1;
     QMenu* File1;
     QAction* New1;
     QAction* Open1;
@@ -230,11 +237,13 @@ class TForm1 : public QMainWindow {
     void dropEvent(QDropEvent* e) override;
 
   private:
-    // --- State owned by the window -------------------------------------------------
-    // The machine (CodeMemory, CodeSize, Regs, Ports), the program's LineMap with its
-    // breakpoint bits, and the run; the destructor stops and joins a run first.
-    sim::Session session_;
-    assembler::Assembler Asm; // SymbolTable, LineMap and the passes' state
+    // --- The state below the window ---------------------------------------------------
+    // The model: the mode, the program, the machine and its run; made here when the
+    // start-up gives none. The destructor stops and joins a run first.
+    std::unique_ptr<workbench::Model> ownModel_;
+    workbench::Model& model_;
+    sim::Session& session_;   // the model's: the machine, the run, the history
+    assembler::Assembler Asm; // SymbolTable and the passes' state
 
     void FormCreate();
     // The controls and the menus (MainControls.cpp), and the parts over them.
@@ -243,6 +252,10 @@ class TForm1 : public QMainWindow {
     void CreateMenus();
     // Simulation mode after a good Compile: the listing in the editor's place, R0 = 0.
     void ShowSimulation();
+    // The panes and the mode buttons as the model's mode says.
+    void ShowMode();
+    // The end of a Run Back.
+    void EndRunBack(bool cancelled, uint64_t undone);
     // A Compile whose source or HEX file could not be written.
     void EndCompileWithWriteFailure();
     // A mouse button pressed at X, Y in ListBox1's client area.
@@ -289,6 +302,8 @@ class TForm1 : public QMainWindow {
     HelpWindow* help_ = nullptr;
     QPointer<QWidget> connection_;
     bool runActive_ = false;
+    bool runningBack_ = false;
+    QString runMessage_; // the status bar's text while a run goes on
 };
 
 } // namespace ui

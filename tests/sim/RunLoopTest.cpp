@@ -72,7 +72,7 @@ struct Program {
     // The listing line the highlight moves to: the one of the next instruction.
     int32_t NextLine() const {
         const size_t next = static_cast<uint16_t>(m.Regs[0] + 1u);
-        return next < a.LineMap.size() ? (a.LineMap[next] & 0xFFFF) : -1;
+        return next < a.LineMap.size() ? static_cast<int>(a.LineMap[next] & sim::kLineBits) : -1;
     }
     int32_t LineOf(const std::string& text) const {
         for (size_t i = 0; i < a.Listing.size(); ++i)
@@ -442,15 +442,15 @@ TEST(MarkBreakpoints, RewritesEveryEntryFromTheListing) {
     std::vector<int32_t> map = {
         0,                                     // line 0, marked
         1 | static_cast<int32_t>(0x80000000u), // old bit, marker gone
-        2 | 0x7FFF0000,                        // stray high bits go
+        2,                                     // marked
         3,                                     // empty line
         4,                                     // ">" alone still marks
         5,                                     // beyond the listing
-        0x00010000,                            // low 16 bits 0: follows line 0
+        0x00010000,                            // line 65536: beyond the listing
     };
     sim::MarkBreakpoints(map, listing);
     const int32_t bit = static_cast<int32_t>(sim::kBreakpointBit);
-    const std::vector<int32_t> expected = {bit, 1, 2 | bit, 3, 4 | bit, 5, bit};
+    const std::vector<int32_t> expected = {bit, 1, 2 | bit, 3, 4 | bit, 5, 0x00010000};
     EXPECT_EQ(map, expected);
 }
 

@@ -222,6 +222,86 @@ TEST(Session, APacedRunPublishesEveryInstructionAndStopsAtOnce) {
     EXPECT_EQ(e.result.executed, 1u);
 }
 
+TEST(Session, ARunEndedSlotMayStartTheNextRunAtOnce) {
+    Session s;
+    int ends = 0;
+    // INX R2 then the erased byte halts: each run executes two instructions from R0 = 0.
+    machine::Machine& m = s.MutableState();
+    m.CodeMemory.fill(machine::kErased);
+    m.CodeMemory[1] = 0x82;
+    s.Load({0, 1, 2});
+    QObject::connect(&s, &Session::RunEnded, &s, [&](const sim::RunResult&, const sim::Snapshot&) {
+        if (++ends < 3) {
+            s.MutableState().Regs[0] = 0;
+            EXPECT_TRUE(s.Start(Session::Kind::Run, {}));
+        }
+    });
+    ASSERT_TRUE(s.Start(Session::Kind::Run, {}));
+    ASSERT_TRUE(ServeUntil([&] { return ends == 3; }));
+    EXPECT_EQ(s.State().Regs[2], 3);
+}
+
+// Before: a new speed chosen during a run was ignored until the next RUN.
+TEST(Session, ANewSpeedTakesEffectDuringTheRun) {
+    Session s;
+    Ended e;
+    Watch(s, e);
+    LoadEndlessLoop(s);
+    s.SetPace(2);
+    ASSERT_TRUE(s.Start(Session::Kind::Run, {}));
+    ASSERT_TRUE(ServeUntil([&] { return s.Latest().Executed >= 1; }));
+    // At full speed the run goes far past what two a second could reach...
+    s.SetPace(0);
+    ASSERT_TRUE(ServeUntil([&] { return s.Latest().Executed > 100'000; }, 5000));
+    // ...and back at one a second it publishes every instruction again.
+    s.SetPace(1000);
+    const uint64_t at = s.Latest().Executed;
+    ASSERT_TRUE(ServeUntil([&] { return s.Latest().Executed > at + 5; }, 5000));
+    s.Stop();
+    ASSERT_TRUE(ServeUntil([&] { return e.count == 1; }, 5000));
+    EXPECT_EQ(e.result.end, RunEnd::Stopped);
+    EXPECT_EQ(e.final.Regs[2], static_cast<uint16_t>((e.result.executed + 1) / 2));
+}
+
+// Before: Run Back searched the history on the caller's thread (7 s for 9 x 10^9
+// instructions); now it goes on a thread of its own and STOP cancels it.
+TEST(Session, RunBackSearchesOffTheCallersThreadAndCanBeCancelled) {
+    Session s;
+    LoadEndlessLoop(s);
+    ASSERT_TRUE(s.Start(Session::Kind::Run, {}));
+    ASSERT_TRUE(ServeUntil([&] { return s.Latest().Executed > 3'000'000; }));
+    s.Stop();
+    ASSERT_TRUE(ServeUntil([&] { return !s.Active(); }));
+    const uint64_t count = s.HistoryCount();
+    // A breakpoint on the INX (address 1): the last stop is one or two before the end.
+    std::vector<bool> marks(4, false);
+    marks[1] = true;
+    s.SetBreakpoints(marks);
+    bool cancelled = true;
+    uint64_t undone = 0;
+    QObject::connect(&s, &Session::RunBackEnded, &s, [&](bool c, uint64_t u) {
+        cancelled = c;
+        undone = u;
+    });
+    ASSERT_TRUE(s.StartRunBack());
+    EXPECT_TRUE(s.Busy());
+    EXPECT_FALSE(s.Start(Session::Kind::Run)); // nothing else starts meanwhile
+    ASSERT_TRUE(ServeUntil([&] { return !s.RunBackActive(); }));
+    EXPECT_FALSE(cancelled);
+    EXPECT_GE(undone, 1u);
+    EXPECT_LE(undone, 2u);
+    EXPECT_EQ(s.HistoryCount(), count - undone);
+    // Without breakpoints it searches the whole history; cancelled at once, it undoes
+    // nothing.
+    s.SetBreakpoints({});
+    const uint64_t before = s.HistoryCount();
+    ASSERT_TRUE(s.StartRunBack());
+    s.CancelRunBack();
+    ASSERT_TRUE(ServeUntil([&] { return !s.RunBackActive(); }));
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(s.HistoryCount(), before);
+}
+
 TEST(Session, APacedRunToAnAddressStopsAtItsFetchAddressPast4095) {
     // Memory full of INX R2: from R0 = 4095 the fetches go to 0, 1, 2 (R0 0x1000 on).
     // The paced run compared the whole 16-bit address and went on.

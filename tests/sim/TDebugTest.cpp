@@ -104,14 +104,15 @@ void ServeEventsFor(int ms) {
     ServeEventsUntil([&] { return timer.elapsed() >= ms; });
 }
 
-TEST(TDebug, RunEndsWithEndRunOnTheUiThreadWhileTheWorkerWaits) {
+// Before: the worker waited for its EndRun to be served, as a synchronised call does.
+TEST(TDebug, RunEndsWithEndRunOnTheUiThreadAfterTheWorkerHasEnded) {
     Receiver r;
     r.Load(kHalting);
     r.Start(false);
     EXPECT_EQ(r.endRuns, 0); // never before the starter has returned to the event loop
     ASSERT_TRUE(ServeEventsUntil([&] { return r.endRuns == 1; }));
     EXPECT_TRUE(r.onUiThread);
-    EXPECT_TRUE(r.workerWaited);
+    EXPECT_FALSE(r.workerWaited);
     EXPECT_EQ(r.last.end, RunEnd::Halt);
     EXPECT_EQ(r.last.executed, 3u);
     EXPECT_EQ(r.m.Regs[0], 2);
@@ -124,8 +125,9 @@ TEST(TDebug, RunThatEndsAtOnceStillWaitsForTheEventLoop) {
     r.Load({0x10}); // erased at 1: rewinds
     r.Start(false);
     ASSERT_TRUE(WaitForHandOver(*r.DebugThread));
+    // The worker posted its end and ended, with no event served meanwhile.
+    EXPECT_TRUE(r.DebugThread->wait(10000));
     EXPECT_EQ(r.endRuns, 0);
-    EXPECT_TRUE(r.DebugThread->isRunning());
     ASSERT_TRUE(ServeEventsUntil([&] { return r.endRuns == 1; }));
     EXPECT_EQ(r.last.end, RunEnd::Rewound);
     EXPECT_EQ(r.m.Regs[0], 0xFFFF);

@@ -9,7 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTextBrowser>
 #include <QToolButton>
 
@@ -82,8 +82,8 @@ class MainWindowTest : public QObject {
         }
         return candidate;
     }
-    QString Cell(QTableWidget* grid, int row, int column) const {
-        return grid->item(row, column)->text();
+    QString Cell(QTableView* grid, int row, int column) const {
+        return grid->model()->index(row, column).data().toString();
     }
 
   private slots:
@@ -127,8 +127,8 @@ class MainWindowTest : public QObject {
             QCOMPARE(Cell(form->PortGrid1, i, 1), QString("0"));
         }
         // Only the value column can be edited.
-        QVERIFY(!(form->RegGrid1->item(3, 0)->flags() & Qt::ItemIsEditable));
-        QVERIFY(form->RegGrid1->item(3, 1)->flags() & Qt::ItemIsEditable);
+        QVERIFY(!(form->RegGrid1->model()->index(3, 0).flags() & Qt::ItemIsEditable));
+        QVERIFY(form->RegGrid1->model()->index(3, 1).flags() & Qt::ItemIsEditable);
         // The values as unsigned decimal numbers.
         form->SetRegister(2, 65535);
         form->SetPort(15, 4464);
@@ -419,7 +419,6 @@ class MainWindowTest : public QObject {
 
     void compileSwitchesToSimulation() {
         OpenDemo();
-        form->RegGrid1->item(0, 1)->setText("123");
         form->SetRegister(0, 123);
         form->SetRegister(2, 7);
         QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
@@ -775,19 +774,37 @@ class MainWindowTest : public QObject {
         QVERIFY(answers.Unexpected.isEmpty());
     }
 
-    void compileFromMenuDoesNotMoveTheButtons() {
+    // Before: Ctrl+F9 showed the listing with "Edit mode" still down, New, Open and Save
+    // enabled, and Save As offering a source file; a failed Compile after that showed
+    // neither the editor nor the listing.
+    void compileFromMenuEndsInTheModeOfTheButton() {
         OpenDemo();
         PressKey(form.get(), Qt::Key_F9, Qt::ControlModifier);
         QVERIFY(form->ListBox1->isVisible());
         QCOMPARE(form->CompileButton1->text(), QString("Simulation"));
-        QVERIFY(form->EditButton1->isChecked());
-        QVERIFY(form->New1->isEnabled()); // New follows EditButton1
+        QVERIFY(form->CompileButton1->isChecked() && !form->EditButton1->isChecked());
+        QVERIFY(!form->New1->isEnabled() && !form->Open1->isEnabled() && !form->Save1->isEnabled());
+        QVERIFY(form->RunButton1->isEnabled() && form->StepButton1->isEnabled());
+        DialogAnswers answers;
+        QString title;
+        answers.Then([&title](QWidget* w) {
+            title = w->windowTitle();
+            Cancel()(w);
+        });
+        form->SaveAs1->trigger();
+        QCOMPARE(title, QString("Save Listing As"));
+        // A failed Compile keeps the mode and its panes (an error in the included file
+        // is reported once for each level).
+        WriteBytes(Path("defs.s"), " BAD\r\n");
+        answers.Then(Click(QMessageBox::Ok)).Then(Click(QMessageBox::Ok));
+        PressKey(form.get(), Qt::Key_F9, Qt::ControlModifier);
+        QVERIFY(form->ListBox1->isVisible() && !form->Memo1->isVisible());
+        QVERIFY(form->CompileButton1->isChecked());
     }
 
     void pressingTheDownButtonRunsItsCommandAgain() {
         OpenDemo();
         QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
-        form->RegGrid1->item(0, 1)->setText("77");
         form->SetRegister(0, 77);
         QTest::mouseClick(form->CompileButton1, Qt::LeftButton); // assembles again
         QVERIFY(form->CompileButton1->isChecked());
@@ -833,8 +850,9 @@ class MainWindowTest : public QObject {
         QCOMPARE(answers.Seen, QStringList({"Error: Unknown Symbol", "Error: Unknown Symbol"}));
         QVERIFY(answers.Unexpected.isEmpty());
         // The top-level INCLUDE line is selected; the status bar names the real place.
-        QCOMPARE(form->Memo().SelStart(), 28);
-        QCOMPARE(form->Memo().SelLength(), 22);
+        // From the statement on: typing over it keeps the indent.
+        QCOMPARE(form->Memo().SelStart(), 36);
+        QCOMPARE(form->Memo().SelLength(), 14);
         QCOMPARE(form->statusBar()->currentMessage(), QString("defs.s line 2: Unknown Symbol"));
         QVERIFY(form->EditButton1->isChecked());
         QVERIFY(form->Memo1->isVisible());
@@ -848,24 +866,41 @@ class MainWindowTest : public QObject {
         answers.Then(Click(QMessageBox::Ok));
         PressKey(form.get(), Qt::Key_F9, Qt::ControlModifier);
         QCOMPARE(answers.Seen, QStringList({"Error: Unknown Command"}));
-        QCOMPARE(form->Memo().SelStart(), 0);
-        QCOMPARE(form->Memo().SelLength(), 13);
+        QCOMPARE(form->Memo().SelStart(), 8);
+        QCOMPARE(form->Memo().SelLength(), 5);
         QVERIFY(form->ListingLines().empty());
         QCOMPARE(form->statusBar()->currentMessage(), QString("bad.s line 1: Unknown Command"));
     }
 
-    void failedCompileInSimulationModeStaysThere() {
+    // Before: a failed Compile in simulation mode left RUN and STEP enabled on the new
+    // text's first bytes with the old program's listing and R0; in Edit mode the memory
+    // view showed half-assembled bytes.
+    void failedCompileChangesNothingOfTheLoadedProgram() {
         OpenDemo();
         QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
-        form->Memo().SetText("        ORG\r\n        ADX NOWHERE\r\n");
+        const machine::Machine before = form->MachineState();
+        const std::vector<std::string> listing = form->ListingLines();
+        form->Memo().SetText("        LDX B,5\r\n        ADX NOWHERE\r\n");
         DialogAnswers answers;
         answers.Then(Click(QMessageBox::Ok));
         QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
         QCOMPARE(answers.Seen, QStringList({"Error: Unknown Symbol"}));
-        QVERIFY(form->ListBox1->isVisible()); // the mode is unchanged
+        QVERIFY(form->ListBox1->isVisible()); // the mode is unchanged, and so are its buttons
         QCOMPARE(form->CompileButton1->text(), QString("Simulation"));
-        QVERIFY(form->EditButton1->isChecked());          // but the buttons say edit mode
-        QCOMPARE(form->ListingLines().size(), size_t{1}); // what pass 2 listed
+        QVERIFY(form->CompileButton1->isChecked() && !form->EditButton1->isChecked());
+        QVERIFY(form->MachineState().CodeMemory == before.CodeMemory);
+        QCOMPARE(form->MachineState().CodeSize, before.CodeSize);
+        QVERIFY(form->ListingLines() == listing);
+        // STEP runs the loaded program: the LDX A at address 1.
+        QTest::mouseClick(form->StepButton1, Qt::LeftButton);
+        QTRY_VERIFY(!form->RunActive());
+        QCOMPARE(form->MachineState().Regs[1], uint16_t{0x11});
+        // In Edit mode too.
+        QTest::mouseClick(form->EditButton1, Qt::LeftButton);
+        answers.Then(Click(QMessageBox::Ok));
+        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QVERIFY(form->EditButton1->isChecked() && form->Memo1->isVisible());
+        QVERIFY(form->MachineState().CodeMemory == before.CodeMemory);
     }
 
     void textWithoutCodeEndsQuietly() {
@@ -888,7 +923,7 @@ class MainWindowTest : public QObject {
         QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
         QCOMPARE(answers.Seen.size(), 1);
         QVERIFY(answers.Seen[0].startsWith("Error: "));
-        QCOMPARE(form->Memo().SelStart(), 13);
+        QCOMPARE(form->Memo().SelStart(), 21);
         QVERIFY(form->EditButton1->isChecked());
     }
 

@@ -16,7 +16,7 @@
 #include <QSet>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 
 #include <memory>
@@ -71,7 +71,7 @@ class LiveViewsTest : public SimWindowDriver {
     }
     // Right-clicks a value cell and picks the item whose caption (without its "&") is
     // choice from the context menu that opens, clicking it as a user does.
-    void ChooseFromGridMenu(QTableWidget* grid, int row, const QString& choice) {
+    void ChooseFromGridMenu(QTableView* grid, int row, const QString& choice) {
         QStringList offered;
         bool clicked = false;
         QTimer poll;
@@ -107,7 +107,7 @@ class LiveViewsTest : public SimWindowDriver {
 
     Views Seen() const {
         Views v;
-        for (QTableWidget* grid : {form->RegGrid1, form->PortGrid1})
+        for (QTableView* grid : {form->RegGrid1, form->PortGrid1})
             for (int row = 0; row < 16; ++row)
                 v.cells << Cell(grid, row);
         v.nextLine = NextLine();
@@ -192,8 +192,12 @@ class LiveViewsTest : public SimWindowDriver {
                          qPrintable(QString("R%1").arg(row)));
                 QVERIFY2(form->findChild<ui::StateGrids*>()->IsMarkedChanged(1, row) == port,
                          qPrintable(QString("P%1").arg(row)));
-                QCOMPARE(form->RegGrid1->item(row, 1)->font().bold(), reg);
-                QCOMPARE(form->PortGrid1->item(row, 1)->font().bold(), port);
+                QCOMPARE(
+                    form->RegGrid1->model()->index(row, 1).data(Qt::FontRole).value<QFont>().bold(),
+                    reg);
+                QCOMPARE(
+                    form->PortGrid1->model()->index(row, 1).data(Qt::FontRole).value<QFont>().bold(),
+                    port);
             }
         };
         Step(); // INX A; R5 and R7 typed before the start are no change of the step
@@ -263,27 +267,26 @@ class LiveViewsTest : public SimWindowDriver {
         next.RestoreSettings();
         next.SetRegister(4, 65535);
         next.SetPort(5, 10);
-        QTEST(next.RegGrid1->item(4, 1)->text(), "minusOne");
-        QTEST(next.PortGrid1->item(5, 1)->text(), "ten");
+        QTEST(next.RegGrid1->model()->index(4, 1).data().toString(), "minusOne");
+        QTEST(next.PortGrid1->model()->index(5, 1).data().toString(), "ten");
     }
 
-    // A binary cell's editor opens with the value in "$" hexadecimal, which the reading
-    // rule accepts; left without a keystroke it changes nothing, and a "$" value typed
-    // there is read at the next start.
-    void binaryCellEditsInHex() {
+    // A binary cell's editor opens with the value as shown, which the cell reads back;
+    // left without a keystroke it changes nothing, and a "$" value typed there is read
+    // at the next start.
+    void binaryCellEditsAsShown() {
         Compile(CopySource);
         TypeCell(form->RegGrid1, 3, "10");
         Step();
         ChooseFromGridMenu(form->RegGrid1, 3, "Binary");
         QCOMPARE(Cell(form->RegGrid1, 3), QString("0000 0000 0000 1010"));
-        QCOMPARE(form->RegGrid1->item(3, 1)->toolTip(), QString());
 
         const QModelIndex at = form->RegGrid1->model()->index(3, 1);
         ClickCell(form->RegGrid1, 3);
         QTest::keyClick(form->RegGrid1, Qt::Key_F2);
         auto* editor = qobject_cast<QLineEdit*>(form->RegGrid1->indexWidget(at));
         QVERIFY(editor != nullptr);
-        QCOMPARE(editor->text(), QString("$000A"));
+        QCOMPARE(editor->text(), QString("0000 0000 0000 1010"));
         ClickCell(form->RegGrid1, 6); // left without typing
         QCoreApplication::processEvents();
         QVERIFY(form->RegGrid1->indexWidget(at) == nullptr);
@@ -304,16 +307,20 @@ class LiveViewsTest : public SimWindowDriver {
         ChooseFromGridMenu(form->RegGrid1, 0, "Binary");
         TypeCell(form->RegGrid1, 1, "$7FFE");
         Step(); // INX A: $7FFF
-        QTableWidgetItem* a = form->RegGrid1->item(1, 1);
-        QCOMPARE(a->text(), QString("0111 1111 1111 1111"));
-        QVERIFY(a->font().bold());
+        const QModelIndex a = form->RegGrid1->model()->index(1, 1);
+        const QString text = a.data().toString();
+        const QFont bold = a.data(Qt::FontRole).value<QFont>();
+        QCOMPARE(text, QString("0111 1111 1111 1111"));
+        QVERIFY(bold.bold());
         // The style takes its text margin off both sides of the cell twice over (the
         // text's rectangle, then the text inside it), and the grid line one pixel.
         const int margin = form->RegGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin,
                                                                 nullptr, form->RegGrid1) +
                            1;
-        const int needed = QFontMetrics(a->font()).horizontalAdvance(a->text()) + 4 * margin + 1;
-        QVERIFY(QFontMetrics(form->RegGrid1->font()).horizontalAdvance(a->text()) + 4 * margin +
+        QFont shown = form->RegGrid1->font();
+        shown.setBold(true);
+        const int needed = QFontMetrics(shown).horizontalAdvance(text) + 4 * margin + 1;
+        QVERIFY(QFontMetrics(form->RegGrid1->font()).horizontalAdvance(text) + 4 * margin +
                     1 <=
                 form->RegGrid1->columnWidth(1)); // the normal font fits
         QVERIFY2(
@@ -322,7 +329,7 @@ class LiveViewsTest : public SimWindowDriver {
                 QString("column %1, text %2").arg(form->RegGrid1->columnWidth(1)).arg(needed)));
     }
 
-    // Reset sets R0 only: a value typed into another cell is still read at the next start.
+    // Reset sets R0 only: a value typed into another cell stays.
     void resetKeepsATypedValue() {
         Compile(CopySource);
         TypeCell(form->RegGrid1, 3, "7");
@@ -443,12 +450,15 @@ class LiveViewsTest : public SimWindowDriver {
         Step();
         Step();
         PressKey(form.get(), Qt::Key_F8, Qt::ControlModifier | Qt::ShiftModifier);
+        WaitForEndRun();
         QCOMPARE(Seen(), secondStop);
         QCOMPARE(form->statusBar()->currentMessage(),
                  QString("Back at the previous breakpoint stop (2 instructions undone)"));
         form->RunBack1->trigger();
+        WaitForEndRun();
         QCOMPARE(Seen(), firstStop);
         form->RunBack1->trigger();
+        WaitForEndRun();
         QCOMPARE(form->statusBar()->currentMessage(),
                  QString("Back at the start of the history (4 instructions undone)"));
         QCOMPARE(Cell(form->RegGrid1, 0), QString("0"));

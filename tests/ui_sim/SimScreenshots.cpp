@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QListView>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTextBrowser>
 #include <QToolButton>
 
@@ -58,7 +58,7 @@ class SimScreenshots : public QObject {
         QTest::mouseClick(form.RunButton1, Qt::LeftButton);
         QTRY_VERIFY(!form.RunActive());
         QCOMPARE(form.ListBox1ItemIndex(), wrx + 1);
-        QCOMPARE(form.PortGrid1->item(0, 1)->text(), QString("9"));
+        QCOMPARE(form.PortGrid1->model()->index(0, 1).data().toString(), QString("9"));
         QTest::qWait(50);
         Save(&form, "simulator-breakpoint.png");
 
@@ -114,8 +114,8 @@ class SimScreenshots : public QObject {
             }
             QTest::mouseClick(form.StepButton1, Qt::LeftButton);
             QTRY_VERIFY(!form.RunActive());
-            QCOMPARE(form.PortGrid1->item(1, 1)->text(), QString("0000 0000 0110 1101"));
-            QCOMPARE(form.RegGrid1->item(2, 1)->text(), QString("$0005"));
+            QCOMPARE(form.PortGrid1->model()->index(1, 1).data().toString(), QString("0000 0000 0110 1101"));
+            QCOMPARE(form.RegGrid1->model()->index(2, 1).data().toString(), QString("$0005"));
             QVERIFY(grids->IsMarkedChanged(0, 2));
             QCOMPARE(static_cast<ui::ListingModel*>(form.ListBox1->model())->NextLine(), rdx + 2);
             // The selection on the breakpoint's line, so that the arrow shows on its own,

@@ -10,7 +10,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QStatusBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 
 #include <memory>
@@ -279,10 +279,11 @@ class SimulatorWindowTest : public SimWindowDriver {
         ClickLine(3);
         QVERIFY(!form->PopupMenu2->isVisible());
         QCOMPARE(form->ListBox1ItemIndex(), 3);
-        ClickLine(1, Qt::RightButton);
+        // Near the line's left end, so that the popup fits the screen where it opens.
+        const QPoint at(LineRect(1).left() + 20, LineRect(1).center().y());
+        QTest::mouseClick(form->ListBox1->viewport(), Qt::RightButton, {}, at);
         QTRY_VERIFY(form->PopupMenu2->isVisible());
-        QCOMPARE(form->PopupMenu2->pos(),
-                 form->ListBox1->viewport()->mapToGlobal(LineRect(1).center()));
+        QCOMPARE(form->PopupMenu2->pos(), form->ListBox1->viewport()->mapToGlobal(at));
         // Before: the popup acted on the line selected before the right click.
         QCOMPARE(form->ListBox1ItemIndex(), 1);
         form->PopupMenu2->hide();
@@ -449,29 +450,25 @@ class SimulatorWindowTest : public SimWindowDriver {
         PressKey(form.get(), Qt::Key_7);
         QCoreApplication::processEvents();
         QCOMPARE(QApplication::focusWidget(), form->ListBox1);
-        for (QTableWidget* grid : {form->RegGrid1, form->PortGrid1})
+        for (QTableView* grid : {form->RegGrid1, form->PortGrid1})
             for (const QLineEdit* editor : grid->viewport()->findChildren<QLineEdit*>())
                 QVERIFY2(!editor->isVisible(), "a cell editor opened");
         QCOMPARE(cells(), before);
     }
 
     // Before: a cell that reads as 0 looked like any other until the run started.
-    void cellThatIsNoNumberShowsThatItReadsAsZero() {
+    // Now the typed value goes into the model at once, and the status bar says how a
+    // text that does not read as itself was read.
+    void cellThatIsNoNumberSaysItReadsAsZero() {
         Compile(CopySource);
-        const QColor plain = form->RegGrid1->palette().color(QPalette::Text);
         TypeCell(form->RegGrid1, 3, "12x");
-        QTableWidgetItem* bad = form->RegGrid1->item(3, 1);
-        QCOMPARE(bad->toolTip(), QString("reads as 0"));
-        QVERIFY(bad->data(Qt::ForegroundRole).isValid());
-        QVERIFY(bad->foreground().color() != plain);
-        TypeCell(form->RegGrid1, 4, "70000");
-        QTableWidgetItem* cut = form->RegGrid1->item(4, 1);
-        QCOMPARE(cut->toolTip(), QString("reads as 4464"));
-        QVERIFY(!cut->data(Qt::ForegroundRole).isValid());
-        Run();
         QCOMPARE(Cell(form->RegGrid1, 3), QString("0"));
-        QVERIFY(bad->toolTip().isEmpty());
-        QVERIFY(!bad->data(Qt::ForegroundRole).isValid());
+        QCOMPARE(form->statusBar()->currentMessage(), QString("R3: \"12x\" is no number and reads as 0"));
+        TypeCell(form->RegGrid1, 4, "70000");
+        QCOMPARE(Cell(form->RegGrid1, 4), QString("4464"));
+        QCOMPARE(form->statusBar()->currentMessage(),
+                 QString("R4: 70000 is cut to 16 bits and reads as 4464"));
+        QCOMPARE(int(form->MachineState().Regs[4]), 4464);
     }
 
     // STOP ends an endless run; the grids then show one settled state of the loop. A
@@ -485,24 +482,25 @@ class SimulatorWindowTest : public SimWindowDriver {
         VerifyButtons(false, false, true);
         DoubleClickLine(1);
         QVERIFY(Line(1).startsWith('>'));
-        TypeCell(form->RegGrid1, 2, "99"); // read at the next start, not by this run
+        TypeCell(form->RegGrid1, 2, "99"); // taken over when the run ends
         QTest::qWait(100);
         QVERIFY(form->RunActive());
+        QCOMPARE(Cell(form->RegGrid1, 2), QString("99")); // shown meanwhile
         Click(form->StopButton1);
         WaitForEndRun();
         VerifyButtons(true, true, false);
-        // The cell edited during the run keeps the user's text for the next start; the
-        // others show the final state.
+        // Before: the typed value stayed cell text, and a BACK after STOP put the run's
+        // value back. Now the run's end takes it over like an edit between runs, which
+        // ends what BACK can undo.
         QCOMPARE(Cell(form->RegGrid1, 2), QString("99"));
-        TypeCell(form->RegGrid1, 2, "0");
         VerifyGridsShowState();
-        TypeCell(form->RegGrid1, 2, "99");
+        QVERIFY(!form->StepBackButton1->isEnabled());
         const auto& R = form->MachineState().Regs;
         QCOMPARE(R[7], uint16_t{65534});
         QVERIFY(R[0] <= 2);
         // P3 has A from the last WRX: one behind A if the run stopped right after INX A.
         QCOMPARE(int(form->MachineState().Ports[3]), R[0] == 1 ? (R[1] + 65535) % 65536 : R[1]);
-        QCOMPARE(R[2], uint16_t{0}); // the run never read the grids
+        QCOMPARE(R[2], uint16_t{99});
 
         // The marker takes effect at the next start, which reads the edited cell.
         const uint16_t a = R[1];
@@ -575,8 +573,8 @@ class SimulatorWindowTest : public SimWindowDriver {
         QTest::addColumn<bool>("close");
         QTest::newRow("endless, close") << false << true;
         QTest::newRow("endless, delete") << false << false;
-        QTest::newRow("waiting for EndRun, close") << true << true;
-        QTest::newRow("waiting for EndRun, delete") << true << false;
+        QTest::newRow("end posted, close") << true << true;
+        QTest::newRow("end posted, delete") << true << false;
     }
     void closeDuringRun() {
         QFETCH(bool, waitsForEndRun);
@@ -586,11 +584,14 @@ class SimulatorWindowTest : public SimWindowDriver {
         TypeCell(form->RegGrid1, 7, "-2");
         Click(waitsForEndRun ? form->StepButton1 : form->RunButton1);
         QPointer<sim::TDebug> run = form->LatestRun();
-        if (waitsForEndRun)
+        // A run that has posted its end has ended: no worker waits for the window.
+        if (waitsForEndRun) {
             QVERIFY(WaitForHandOver());
-        else
+            QVERIFY(run->wait(10000));
+        } else {
             QTest::qWait(20);
-        QVERIFY(run->isRunning());
+            QVERIFY(run->isRunning());
+        }
 
         if (!close) {
             form.reset();

@@ -1,0 +1,107 @@
+#pragma once
+// The workbench's state below its windows. The windows show it and change it through
+// these functions; its signals say what changed. It holds:
+// - the mode (Edit or Simulation), one value;
+// - the program of the last good Compile (listing, line map, breakpoints);
+// - the simulation session: the machine, the run, the history;
+// - the values typed into the grids during a run, which the run's end takes over;
+// - where the device panel's inputs go: the simulator, or the emulated board while its
+//   CPU runs.
+// Qt Core only; the start-up makes one and hands it to both windows.
+
+#include <QObject>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "machine/Machine.h"
+#include "sim/Session.h"
+#include "workbench/Program.h"
+
+namespace hwlink {
+class EmulatedBoard;
+}
+
+namespace workbench {
+
+enum class Mode : uint8_t { Edit, Simulation };
+
+// The two tables of the grids.
+enum class Table : uint8_t { Registers, Ports };
+
+class Model final : public QObject {
+    Q_OBJECT
+  public:
+    explicit Model(QObject* parent = nullptr);
+    ~Model() override;
+
+    // --- Mode --------------------------------------------------------------------------
+    Mode CurrentMode() const { return mode_; }
+    void SetMode(Mode mode);
+
+    // --- Program -----------------------------------------------------------------------
+    const Program& CurrentProgram() const { return program_; }
+    // Takes over a good assembly made on a machine of its own: its image, its listing
+    // and line map; R0 := 0, the other registers and ports stay; the counter, the
+    // history and the breakpoints start anew. Nothing while something is under way.
+    bool LoadProgram(const machine::Machine& assembled, std::vector<std::string> listing,
+                     std::vector<int32_t> lineMap);
+    // Toggles the breakpoint of a listing line; false for a line without code.
+    bool ToggleBreakpoint(int line);
+
+    // --- Machine and run ---------------------------------------------------------------
+    sim::Session& Session() { return session_; }
+    const sim::Session& Session() const { return session_; }
+    const machine::Machine& State() const { return session_.State(); }
+    // A run, a step or a Run Back is under way.
+    bool Busy() const { return session_.Busy(); }
+    // Starts a run or a step with the program's breakpoints; stopBefore as for the
+    // session. False while something is under way.
+    bool Start(sim::Session::Kind kind, int stopBefore = -1);
+
+    // A value typed into a grid. Between runs it goes into the machine at once and
+    // begins a new history, so Step Back goes back to it at most; during a run it waits
+    // and the run's end takes it over the same way. Nothing during a Run Back.
+    void SetValue(Table table, int index, uint16_t value);
+    // The value typed during the active run for that cell, if any.
+    std::optional<uint16_t> Pending(Table table, int index) const;
+    // Sets every register and port (Reset All) or R0 (Reset) and begins a new history.
+    void ResetRegisters(bool all);
+
+    // --- Device inputs -----------------------------------------------------------------
+    // The emulated board that takes the inputs while its CPU runs; none when null.
+    void SetEmulatedBoard(hwlink::EmulatedBoard* board) { board_ = board; }
+    hwlink::EmulatedBoard* EmulatedBoard() const { return board_; }
+    // Whether the emulated board's CPU runs now (and takes the inputs).
+    bool BoardRunning() const;
+    // The ports the device panel shows: the emulated board's while its CPU runs and no
+    // simulation is under way, else the simulator's (the latest snapshot of a run).
+    machine::Registers ShownPorts() const;
+    // A device wrote value into port: into the emulated board while its CPU runs and
+    // no simulation is under way, else into the simulator.
+    void DeviceInput(int port, uint16_t value);
+
+  signals:
+    void ModeChanged(workbench::Mode mode);
+    void ProgramLoaded();
+    void BreakpointToggled(int line);
+    // Registers or ports changed between runs (a typed value, a reset, a device input,
+    // time travel).
+    void StateChanged();
+    // A run has ended and its end has been taken over (pending values included).
+    void RunEnded(const sim::RunResult& result);
+
+  private:
+    void ApplyPending();
+
+    Mode mode_ = Mode::Edit;
+    Program program_;
+    sim::Session session_;
+    std::array<std::array<std::optional<uint16_t>, 16>, 2> pending_;
+    hwlink::EmulatedBoard* board_ = nullptr;
+};
+
+} // namespace workbench

@@ -1,0 +1,58 @@
+#pragma once
+// The program of the last good Compile as the simulator and the views use it: the
+// listing's lines, the listing line of every address and the first address of every
+// line, with whole line numbers however long the listing, and the breakpoints as a set
+// of addresses that the listing's lines toggle. Standard library only.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace workbench {
+
+class Program {
+  public:
+    // A good assembly: its listing (column 1 blank) and its line map (by address, the
+    // listing line of the statement that begins there, 0 where none begins; the
+    // sentinel one past the last byte). The breakpoints are cleared.
+    void Load(std::vector<std::string> listing, std::vector<int32_t> lineMap);
+    void Clear() { Load({}, {}); }
+
+    const std::vector<std::string>& Listing() const { return listing_; }
+    const std::vector<int32_t>& LineMap() const { return lineMap_; }
+    // The line map's entry at address (the listing line that the run and the selection
+    // go by), -1 beyond the map.
+    int LineAt(uint32_t address) const;
+    // The line whose bytes hold address: the statement that begins at it or the one
+    // whose later bytes (an LDX value, a DB row) it is; -1 beyond the map. One past the
+    // last byte, the sentinel's line.
+    int LineHolding(uint32_t address) const;
+    // The first address of a line that placed bytes, -1 for any other line.
+    int FirstAddress(int line) const;
+
+    // --- Breakpoints -------------------------------------------------------------------
+    // A line carries a breakpoint when its first address does. Toggling a line with code
+    // sets or clears every address whose map entry is that line (for line 0 also every
+    // address whose entry the assembler left 0, which a run takes as line 0); a line
+    // without code takes none.
+    bool Marked(int line) const;
+    // False, and nothing changed, for a line without code.
+    bool Toggle(int line);
+    // By address, as the run takes them.
+    const std::vector<bool>& BreakpointAddresses() const { return breakpoints_; }
+    bool HasBreakpoints() const;
+    // The listing as the listing file holds it: ">" in column 1 of every marked line.
+    std::vector<std::string> ListingWithMarkers() const;
+
+  private:
+    std::vector<std::string> listing_;
+    std::vector<int32_t> lineMap_;
+    std::vector<int32_t> holder_;       // by address: LineHolding
+    std::vector<int32_t> firstAddress_; // by line: FirstAddress
+    std::vector<bool> breakpoints_;     // by address
+};
+
+// A listing line placed bytes when its address stands from column 2 on.
+bool ListingLineHasCode(const std::string& line);
+
+} // namespace workbench
