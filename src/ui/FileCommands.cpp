@@ -39,9 +39,14 @@ std::optional<QString> FileCommands::AskOpenName(const std::string& current) {
     dialog.setObjectName("OpenDialog1");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile); // a new name starts an empty source
+    dialog.setFileMode(QFileDialog::AnyFile); // a missing name gets its own message
     dialog.setNameFilters(SourceFilter);
-    StartIn(dialog, FromFileSystem(current));
+    // Open starts in the folder of the current file (another file is wanted there), or
+    // in the folder used last.
+    if (const QFileInfo file(FromFileSystem(current)); !current.empty() && file.absoluteDir().exists())
+        dialog.setDirectory(file.absolutePath());
+    else
+        StartIn(dialog, {});
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     RememberFolder(dialog.selectedFiles().constFirst());
     return dialog.selectedFiles().constFirst();
@@ -102,10 +107,13 @@ bool FileCommands::ConfirmReplace(const QString& path) {
 }
 
 std::optional<std::string> FileCommands::Read(const std::string& path) {
-    // A name that names nothing opens as an empty text; a device, a pipe or a folder
-    // is refused by the read below with its message.
+    // A name that names nothing is an error that names the file; a device, a pipe or a
+    // folder is refused by the read below with its message.
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return std::string();
+    if (!std::filesystem::exists(path, ec)) {
+        ShowError(QObject::tr("Cannot open file %1: there is no such file").arg(FromFileSystem(path)));
+        return {};
+    }
     try {
         return machine::ReadWholeFile(path);
     } catch (const machine::FileError& e) {

@@ -327,6 +327,7 @@ void TForm1::CreateDocks() {
     addDockWidget(Qt::RightDockWidgetArea, devicesDock);
     devicesDock->hide();
     connect(devices_, &DevicePanel::InputChanged, this, &TForm1::DeviceInput);
+    KeepPanesReadable();
 
     View1->addSeparator();
     ShowMemory1 = memoryDock->toggleViewAction();

@@ -68,7 +68,10 @@ void SourceFiles::Open() {
     if (const auto chosen = files_.AskOpenName(SourceFileName)) OpenSource(*chosen);
 }
 
-bool SourceFiles::OpenSource(const QString& chosen) {
+bool SourceFiles::OpenSource(const QString& given) {
+    // The file keeps its whole path, so that a name given on the command line still
+    // names it wherever the dialogs start.
+    const QString chosen = given.isEmpty() ? given : QFileInfo(given).absoluteFilePath();
     const std::string path = FileSystemName(chosen);
     // The file is read before anything changes, so a failed Open leaves the caption,
     // the text and the file name as they were.

@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QListView>
+#include <QScrollBar>
 #include <QMimeData>
 #include <QTableView>
 #include <QToolButton>
@@ -339,7 +340,18 @@ void TForm1::SetZoom(int steps) {
     font.setPointSizeF(std::max(4.0, font.pointSizeF() + zoom_));
     Memo1->setFont(font);
     listingPane_->SetFont(font);
+    KeepPanesReadable();
     AppSettings().setValue("view/zoom", zoom_);
+}
+
+void TForm1::KeepPanesReadable() {
+    // The editor and the listing keep room for a listing line's prefix and a statement
+    // (about 44 columns): a dock shown beside them widens the window rather than
+    // crushing them.
+    const int width = QFontMetrics(ListBox1->font()).horizontalAdvance(QLatin1Char('0')) * 44 +
+                      ListBox1->verticalScrollBar()->sizeHint().width();
+    ListBox1->setMinimumWidth(width);
+    Memo1->setMinimumWidth(width);
 }
 
 void TForm1::RestoreSettings() {

@@ -277,6 +277,8 @@ class TForm1 : public QMainWindow {
     // The memory view's breakpoint marks from the listing's markers.
     void UpdateMemoryMarks();
     void CreateDocks();
+    // The editor's and the listing's least width, for the font they show.
+    void KeepPanesReadable();
     void ShowCounter(uint64_t count);
     // Why the run ended, in the status bar.
     void ShowRunEnd(const sim::RunResult& r);

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QListView>
 #include <QMenu>
@@ -297,15 +298,29 @@ class MainWindowTest : public QObject {
         QCOMPARE(answers.Seen.last(), QString("Save Changes?"));
     }
 
-    void openNameThatDoesNotExistStartsEmpty() {
-        SetText("old text");
+    // Before: a name that names no file opened an empty text under that name, added it
+    // to Open Recent and said nothing.
+    void openingAMissingFileIsAnErrorThatChangesNothing() {
+        OpenDemo();
+        SetText("kept");
+        form->Memo().SetModified(false);
         DialogAnswers answers;
-        answers.Then(Click(QMessageBox::No)).Then(TypeFileName(Path("fresh.s")));
+        QString folder;
+        // The dialog starts in the folder of the current file.
+        answers.Then(CancelNotingFolder(&folder));
         PressKey(form.get(), Qt::Key_O, Qt::ControlModifier);
-        QVERIFY(Text().empty());
-        QCOMPARE(form->SourceFileNameText(), Path("fresh.s"));
-        QCOMPARE(form->Caption(), QString("fresh.s"));
-        QVERIFY(!form->Memo().Modified());
+        QCOMPARE(QDir(folder).canonicalPath(), QDir(dir->path()).canonicalPath());
+        DialogAnswers missing;
+        missing.Then(TypeFileName(Path("fresh.s"))).Then(Click(QMessageBox::Ok));
+        PressKey(form.get(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(missing.Seen.value(1),
+                 "Cannot open file " + Path("fresh.s") + ": there is no such file");
+        QCOMPARE(Text(), std::string("kept"));
+        QCOMPARE(form->SourceFileNameText(), Path("demo.s"));
+        QCOMPARE(form->Caption(), QString("demo.s"));
+        QVERIFY(!form->isWindowModified());
+        for (QAction* a : form->OpenRecent1->actions())
+            QVERIFY(!a->text().contains("fresh.s"));
         QVERIFY(!QFile::exists(Path("fresh.s")));
     }
 

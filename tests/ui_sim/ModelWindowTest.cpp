@@ -1,0 +1,261 @@
+// The main window over its model: what the user types stays, a failed or partial state
+// never shows, and the views show what the model holds (whole line numbers, line 0's
+// breakpoint, the arrow inside a DB row), driven as a user drives the window.
+
+#include <QtTest>
+
+#include <QAction>
+#include <QDockWidget>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTableView>
+#include <QToolButton>
+
+#include <memory>
+#include <string>
+
+#include "SimWindowDriver.h"
+#include "UiTestSupport.h"
+#include "ui/ListingModel.h"
+#include "ui/MemoAdapter.h"
+#include "ui/MemoryView.h"
+#include "ui/StateGrids.h"
+#include "ui/Unit1.h"
+
+using namespace uitest;
+using ui::TForm1;
+
+class ModelWindowTest : public SimWindowDriver {
+    Q_OBJECT
+
+  private:
+    int NextLine() const {
+        return static_cast<ui::ListingModel*>(form->ListBox1->model())->NextLine();
+    }
+    uint64_t CounterValue() const {
+        QString digits = form->statusBar()->findChild<QLabel*>("CounterLabel")->text();
+        digits = digits.section(' ', 0, 0).remove(QRegularExpression("[^0-9]"));
+        return digits.toULongLong();
+    }
+    ui::MemoryView* Memory() const { return form->findChild<ui::MemoryView*>(); }
+    int MemoryMark(int address) const {
+        // Column 0 holds the row's address.
+        return Memory()->Bytes().index(address / 16, address % 16 + 1).data(ui::MarkRole).toInt();
+    }
+    QAction* SpeedItem(int perSecond) const {
+        for (QAction* a : form->Speed1->actions())
+            if (a->data().toInt() == perSecond) return a;
+        return nullptr;
+    }
+
+  private slots:
+    void init() { OpenWindow(form, dir); }
+    void cleanup() { CloseWindow(form, dir); }
+
+    // Before: a value typed between steps was undone by BACK (R3 back to 0, R0 from 3
+    // to 2); the edit must end what BACK can undo, and the value stays.
+    void aTypedValueEndsWhatBackCanUndo() {
+        CompileFile(QString(EXAMPLES_DIR) + "/table.s");
+        Step();
+        Step();
+        Step();
+        QVERIFY(form->StepBackButton1->isEnabled());
+        TypeCell(form->RegGrid1, 3, "77");
+        QVERIFY(!form->StepBackButton1->isEnabled());
+        QCOMPARE(Cell(form->RegGrid1, 3), QString("77"));
+        QCOMPARE(int(form->MachineState().Regs[0]), 3);
+        // One step later BACK goes back to the edit, not behind it.
+        Step();
+        Click(form->StepBackButton1);
+        QCOMPARE(int(form->MachineState().Regs[3]), 77);
+        QCOMPARE(int(form->MachineState().Regs[0]), 3);
+        QVERIFY(!form->StepBackButton1->isEnabled());
+    }
+
+    // Before: the memory view left out the breakpoint of listing line 0, which stops
+    // runs all the same.
+    void lineZerosBreakpointShowsInTheMemoryView() {
+        Compile(LoopSource);
+        form->ShowMemory1->trigger();
+        form->SetListBox1ItemIndex(0);
+        PressKey(form.get(), Qt::Key_F9);
+        QVERIFY(Line(0).startsWith('>'));
+        QVERIFY(MemoryMark(0) & ui::kMarkBreakpoint);
+        // A line's breakpoint covers the addresses whose map entry is its line: the
+        // value bytes of an LDX too, which a run takes as line 0.
+        QVERIFY(MemoryMark(2) & ui::kMarkBreakpoint);
+        QVERIFY(!(MemoryMark(8) & ui::kMarkBreakpoint));
+        PressKey(form.get(), Qt::Key_F9);
+        QVERIFY(!(MemoryMark(0) & ui::kMarkBreakpoint));
+    }
+
+    // Before: the line map kept 16 bits of the line: with a 70,003-line listing the
+    // marker on line 70001 set no breakpoint and the arrow pointed at line 4465.
+    void listingsBeyond65535LinesKeepWholeLineNumbers() {
+        std::string source = "        ORG\r\n";
+        for (int i = 0; i < 70000; ++i) source += ";\r\n";
+        source += "        INX R2\r\n"; // line 70001, address 1
+        source += "        DB 0F0H\r\n"; // line 70002, address 2: a halt
+        const QString path = dir->filePath("long.s");
+        WriteBytes(path, QByteArray::fromStdString(source));
+        CompileFile(path);
+        QCOMPARE(form->ListBox1ItemIndex(), 70001);
+        QCOMPARE(NextLine(), 70001);
+        PressKey(form.get(), Qt::Key_F9);
+        QVERIFY(Line(70001).startsWith('>'));
+        Run();
+        QCOMPARE(form->statusBar()->currentMessage(),
+                 QString("Breakpoint reached after 1 instructions"));
+        QCOMPARE(NextLine(), 70002);
+        QCOMPARE(form->ListBox1ItemIndex(), 70002);
+        // Run to Cursor finds line 70002's address (the breakpoint taken away first).
+        form->Reset1->trigger();
+        form->SetListBox1ItemIndex(70001);
+        PressKey(form.get(), Qt::Key_F9);
+        QVERIFY(Line(70001).startsWith(' '));
+        form->SetListBox1ItemIndex(70002);
+        PressKey(form.get(), Qt::Key_F4);
+        WaitForEndRun();
+        QCOMPARE(form->statusBar()->currentMessage(),
+                 QString("Reached the selected line after 1 instructions"));
+        QCOMPARE(int(form->MachineState().Regs[2]), 2);
+    }
+
+    // Before: inside a DB row the line map has 0, so the arrow stood on line 0.
+    void theArrowStandsOnTheDbRowThatHoldsTheNextInstruction() {
+        Compile("        ORG\r\n"
+                "        LDX A,TAB\r\n"
+                "        STX P\r\n" // on to A + 1: the second byte of the DB row
+                "TAB:    DB 0F0H,81H,82H\r\n");
+        Step();
+        Step();
+        QCOMPARE(int(form->MachineState().Regs[0]), 5);
+        QCOMPARE(NextLine(), 3);
+        Step(); // INX A from inside the row
+        QCOMPARE(NextLine(), 3);
+        QCOMPARE(int(form->MachineState().Regs[1]), 6);
+    }
+
+    // Before: "FF" typed into a cell shown in hexadecimal read as 0, "1010" into a binary
+    // one as one thousand and ten.
+    void aCellReadsItsOwnFormat_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("value");
+        const int hex = int(ui::NumberFormat::Hex), bin = int(ui::NumberFormat::Binary);
+        QTest::newRow("hex digits") << hex << "FF" << 255;
+        QTest::newRow("hex lower case") << hex << "7fff" << 0x7FFF;
+        QTest::newRow("hex with $") << hex << "$10" << 16;
+        QTest::newRow("hex, signed decimal") << hex << "-1" << 65535;
+        QTest::newRow("hex, decimal with +") << hex << "+10" << 10;
+        QTest::newRow("hex, no number") << hex << "XY" << 0;
+        QTest::newRow("binary digits") << bin << "1010" << 10;
+        QTest::newRow("binary as shown") << bin << "0000 0000 1111 0000" << 0xF0;
+        QTest::newRow("binary, $") << bin << "$8001" << 0x8001;
+        QTest::newRow("binary, 2 is no digit") << bin << "102" << 102;
+        QTest::newRow("decimal stays decimal") << int(ui::NumberFormat::Decimal) << "1010" << 1010;
+    }
+    void aCellReadsItsOwnFormat() {
+        QFETCH(int, format);
+        QFETCH(QString, typed);
+        QFETCH(int, value);
+        Compile(CopySource);
+        form->findChild<ui::StateGrids*>()->SetFormat(0, ui::NumberFormat(format));
+        TypeCell(form->RegGrid1, 3, typed);
+        QCOMPARE(int(form->MachineState().Regs[3]), value);
+        Run();
+        QCOMPARE(int(form->MachineState().Ports[5]), value);
+    }
+
+    // Before: View > Devices at the default size crushed the listing to about 140 pixels.
+    void aDockLeavesTheListingReadable() {
+        form->resize(900, 600);
+        Compile(LoopSource);
+        form->ShowDevices1->trigger();
+        form->ShowMemory1->trigger();
+        QTRY_VERIFY(form->findChild<QDockWidget*>("DevicesDock")->isVisible());
+        QCoreApplication::processEvents();
+        const int column = QFontMetrics(form->ListBox1->font()).horizontalAdvance('0');
+        QVERIFY2(form->ListBox1->width() >= 44 * column,
+                 qPrintable(QString("listing %1 pixels").arg(form->ListBox1->width())));
+        for (QTableView* grid : {form->RegGrid1, form->PortGrid1})
+            QVERIFY(grid->visibleRegion().boundingRect().width() >= grid->width() - 1);
+    }
+
+    // Before: after a palette change the grids' label column stayed light.
+    void theGridsFollowAPaletteChange() {
+        const QPalette dark = DarkPalette();
+        form->setPalette(dark);
+        QCoreApplication::processEvents();
+        for (QTableView* grid : {form->RegGrid1, form->PortGrid1}) {
+            const QModelIndex label = grid->model()->index(4, 0);
+            QCOMPARE(label.data(Qt::BackgroundRole).value<QBrush>().color(),
+                     dark.color(QPalette::Button));
+            QCOMPARE(label.data(Qt::ForegroundRole).value<QBrush>().color(),
+                     dark.color(QPalette::ButtonText));
+        }
+    }
+
+    // Before: "Ln, Col" stayed in simulation mode, and "Running..." went for good once a
+    // menu had shown its items' texts in the status bar.
+    void theStatusBarFollowsTheMode() {
+        QLabel* caret = form->statusBar()->findChild<QLabel*>("CaretLabel");
+        QVERIFY(caret->isVisible());
+        Compile(EndlessSource);
+        QVERIFY(!caret->isVisible());
+        TypeCell(form->RegGrid1, 5, "1");
+        TypeCell(form->RegGrid1, 7, "-2");
+        Click(form->RunButton1);
+        QCOMPARE(form->statusBar()->currentMessage(), QString("Running..."));
+        QStatusTipEvent tip{QString()}; // what a menu item under the pointer sends
+        QCoreApplication::sendEvent(form.get(), &tip);
+        QVERIFY(form->statusBar()->currentMessage().isEmpty());
+        QTRY_COMPARE(form->statusBar()->currentMessage(), QString("Running..."));
+        Click(form->StopButton1);
+        WaitForEndRun();
+        Click(form->EditButton1);
+        QVERIFY(caret->isVisible());
+    }
+
+    // Before: a new speed during a paced run was marked in the menu but ignored.
+    void aNewSpeedTakesEffectDuringTheRun() {
+        Compile(EndlessSource);
+        TypeCell(form->RegGrid1, 5, "1");
+        TypeCell(form->RegGrid1, 7, "-2");
+        SpeedItem(1)->trigger();
+        Click(form->RunButton1);
+        QTRY_VERIFY(CounterValue() >= 1);
+        SpeedItem(0)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(CounterValue() > 100000, 5000);
+        Click(form->StopButton1);
+        WaitForEndRun();
+    }
+
+    // Run Back goes on off the window's thread: the window stays live, nothing else
+    // starts meanwhile, and its end shows as before.
+    void runBackLeavesTheWindowLive() {
+        Compile(EndlessSource);
+        TypeCell(form->RegGrid1, 5, "1");
+        TypeCell(form->RegGrid1, 7, "-2");
+        Click(form->RunButton1);
+        QTRY_VERIFY_WITH_TIMEOUT(CounterValue() > 1000000, 10000);
+        Click(form->StopButton1);
+        WaitForEndRun();
+        form->RunBack1->trigger();
+        QVERIFY(form->RunActive());
+        QVERIFY(form->StopButton1->isEnabled());
+        QVERIFY(!form->RunButton1->isEnabled() && !form->StepButton1->isEnabled());
+        QVERIFY(!form->StepBackButton1->isEnabled() && !form->CompileButton1->isEnabled());
+        WaitForEndRun();
+        QVERIFY(form->statusBar()->currentMessage().startsWith("Back at the start of the history"));
+        QCOMPARE(CounterValue(), 0u);
+        QCOMPARE(Cell(form->RegGrid1, 1), QString("0"));
+    }
+};
+
+QTEST_MAIN(ModelWindowTest)
+#include "ModelWindowTest.moc"
