@@ -304,11 +304,13 @@ class MainWindowTest : public QObject {
         OpenDemo();
         SetText("kept");
         form->Memo().SetModified(false);
-        DialogAnswers answers;
         QString folder;
-        // The dialog starts in the folder of the current file.
-        answers.Then(CancelNotingFolder(&folder));
-        PressKey(form.get(), Qt::Key_O, Qt::ControlModifier);
+        {
+            // The dialog starts in the folder of the current file.
+            DialogAnswers answers;
+            answers.Then(CancelNotingFolder(&folder));
+            PressKey(form.get(), Qt::Key_O, Qt::ControlModifier);
+        }
         QCOMPARE(QDir(folder).canonicalPath(), QDir(dir->path()).canonicalPath());
         DialogAnswers missing;
         missing.Then(TypeFileName(Path("fresh.s"))).Then(Click(QMessageBox::Ok));
@@ -765,10 +767,6 @@ class MainWindowTest : public QObject {
             SetText("        ORG\r\n        INX A\r\n");
             answers.Then(TypeFileName(folder + "/prog.s")).Then(Click(QMessageBox::Ok));
         } else {
-            if (!fromSimulation) {
-                answers.Then(TypeFileName(folder + "/prog.s"));
-                PressKey(form.get(), Qt::Key_O, Qt::ControlModifier);
-            }
             // The name stays where the source came from; only the folder changes.
             form->SetSourceFile((folder + "/prog.s").toStdString());
             SetText("        ORG\r\n        INX A\r\n");
