@@ -1,0 +1,85 @@
+// Run Back as the window meets it: a history of N instructions with a breakpoint that
+// was never reached, so the search goes through the whole history. The search goes on
+// a thread of its own; what the window's thread does meanwhile (starting it, taking
+// each progress report, going back at the end) is timed call by call, and the longest
+// of these is the figure that counts (goal: at most 50 ms at any history length).
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <vector>
+
+#include "sim/Session.h"
+
+namespace {
+
+// INX R2; BNX R7 back to it: endless, R0 = 0 as after a Compile; line 3 holds a halt
+// that no run reaches.
+void LoadEndlessLoop(sim::Session& s) {
+    machine::Machine& m = s.MutableState();
+    m.CodeMemory.fill(machine::kErased);
+    m.CodeMemory[1] = 0x82;
+    m.CodeMemory[2] = 0xC7;
+    m.Regs = {};
+    m.Regs[5] = 1;
+    m.Regs[7] = 0xFFFF;
+    s.Load({0, 1, 2, 3});
+}
+
+void BM_RunBackWindowThread(benchmark::State& state) {
+    const auto length = static_cast<uint64_t>(state.range(0));
+    sim::Session s;
+    LoadEndlessLoop(s);
+    s.Start(sim::Session::Kind::Run, {});
+    while (s.Latest().Executed < length)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    s.Stop();
+    while (s.Active())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::vector<bool> never(4, false);
+    never[3] = true;
+    s.SetBreakpoints(never);
+
+    double longestMs = 0, searchMs = 0;
+    for (auto _ : state) {
+        bool ended = false;
+        QObject::connect(&s, &sim::Session::RunBackEnded, &s, [&] { ended = true; });
+        QElapsedTimer whole;
+        whole.start();
+        QElapsedTimer call;
+        call.start();
+        s.StartRunBack();
+        longestMs = std::max(longestMs, call.nsecsElapsed() / 1e6);
+        while (!ended) {
+            call.restart();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            longestMs = std::max(longestMs, call.nsecsElapsed() / 1e6);
+        }
+        searchMs = whole.nsecsElapsed() / 1e6;
+        QObject::disconnect(&s, &sim::Session::RunBackEnded, &s, nullptr);
+    }
+    state.counters["history"] = static_cast<double>(length);
+    state.counters["longest_ui_call_ms"] = longestMs;
+    state.counters["search_ms"] = searchMs;
+}
+
+} // namespace
+
+// Each round goes back to the start of the history; the next round needs the history
+// again, so each length is measured once.
+BENCHMARK(BM_RunBackWindowThread)
+    ->Arg(100'000'000)
+    ->Arg(1'000'000'000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
