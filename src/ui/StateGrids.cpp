@@ -180,6 +180,8 @@ QVariant StateTable::data(const QModelIndex& index, int role) const {
 
 bool StateTable::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || index.column() != 1 || role != Qt::EditRole) return false;
+    // Nothing is taken while a Run Back searches the history.
+    if (model_.Session().RunBackActive()) return false;
     const QString text = value.toString();
     const CellReading reading = ReadCell(text, format_);
     const QString name = RowLabel(table_, index.row()).left(2);

@@ -220,7 +220,7 @@ void TForm1::ToggleComment1Click() {
 void TForm1::Compile1Click() {
     // Compile rebuilds the image, LineMap and R0, which an active run works on; it is
     // disabled for the length of a run, and this holds for any other caller.
-    if (runActive_) return;
+    if (RunActive()) return;
     grids_->CloseEditors();
     switch (compile_->Run()) {
     case CompileCommand::Result::Assembled: ShowSimulation(); break;

@@ -49,17 +49,18 @@ bool Model::Start(sim::Session::Kind kind, int stopBefore) {
     return session_.Start(kind, stopBefore);
 }
 
-void Model::SetValue(Table table, int index, uint16_t value) {
-    if (index < 0 || index > 15 || session_.RunBackActive()) return;
+bool Model::SetValue(Table table, int index, uint16_t value) {
+    if (index < 0 || index > 15 || session_.RunBackActive()) return false;
     const auto at = static_cast<size_t>(index);
     if (session_.Active()) {
         pending_[static_cast<size_t>(table)][at] = value;
-        return;
+        return true;
     }
     machine::Machine& m = session_.MutableState();
     (table == Table::Registers ? m.Regs : m.Ports)[at] = value;
     session_.BeginHistory();
     emit StateChanged();
+    return true;
 }
 
 std::optional<uint16_t> Model::Pending(Table table, int index) const {

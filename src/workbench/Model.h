@@ -64,8 +64,8 @@ class Model final : public QObject {
 
     // A value typed into a grid. Between runs it goes into the machine at once and
     // begins a new history, so Step Back goes back to it at most; during a run it waits
-    // and the run's end takes it over the same way. Nothing during a Run Back.
-    void SetValue(Table table, int index, uint16_t value);
+    // and the run's end takes it over the same way. Refused (false) during a Run Back.
+    bool SetValue(Table table, int index, uint16_t value);
     // The value typed during the active run for that cell, if any.
     std::optional<uint16_t> Pending(Table table, int index) const;
     // Sets every register and port (Reset All) or R0 (Reset) and begins a new history.
