@@ -135,6 +135,19 @@ void WarningChecks::Check(const PlacedStatement& s, std::span<const CheckedWord>
             "the start of the program");
 }
 
+void WarningChecks::CheckNameField(const PlacedStatement& s, std::string_view name, bool label,
+                                   std::string_view ignored) {
+    if (!label && StatementCodeOf(name) != stNone)
+        Add(s, {},
+            Message(scratch_, UpperCase(name),
+                    " is in column 1, where a name goes: the line places no byte (indent the "
+                    "statement)"));
+    else if (!ignored.empty())
+        Add(s, {},
+            Message(scratch_, "text ", UpperCase(ignored), " after the ",
+                    label ? "label " : "name ", UpperCase(name), " is ignored"));
+}
+
 std::vector<Warning> WarningChecks::Take() {
     size_t kept = 0;
     for (size_t i = 0; i < found_.size(); ++i) {
