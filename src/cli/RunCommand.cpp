@@ -13,6 +13,7 @@
 #include "cli/SourceLoad.h"
 #include "cli/StepBack.h"
 #include "cli/Trace.h"
+#include "machine/HexText.h"
 #include "sim/RunLoop.h"
 
 namespace cli {
@@ -31,7 +32,6 @@ const char* const RunUsage =
     "    ports it changed, as R1=$0005 P3=$00FF (R0 only where it jumped).\n";
 
 constexpr uint64_t kDefaultSteps = 100'000'000;
-const char kHexDigits[] = "0123456789ABCDEF";
 
 int RunCommand(const Args& args);
 const Registration reg({"run", RunCommand, RunUsage});
@@ -39,13 +39,6 @@ const Registration reg({"run", RunCommand, RunUsage});
 int Usage(const char* problem, const std::string& detail = {}) {
     std::fprintf(stderr, "brimsel-cli run: %s%s\n%s", problem, detail.c_str(), RunUsage);
     return 2;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
 }
 
 struct Setting {
@@ -58,7 +51,7 @@ struct Setting {
 // grid cell is: IntOrDefault with the default 0, low 16 bits.
 bool ParseSet(std::string_view text, Setting& s) {
     if (text.size() < 3 || text[2] != '=') return false;
-    const int digit = HexDigit(text[1]);
+    const int digit = machine::HexDigitValue(text[1]);
     if (digit < 0) return false;
     if (text[0] == 'P' || text[0] == 'p') {
         s.port = true;
@@ -78,7 +71,8 @@ bool ParseSteps(std::string_view text, uint64_t& steps) {
 
 void PrintValues(char prefix, const std::array<uint16_t, 16>& values) {
     for (size_t i = 0; i < values.size(); ++i)
-        std::printf("%s%c%c=%u", i ? " " : "", prefix, kHexDigits[i], unsigned{values[i]});
+        std::printf("%s%c%c=%u", i ? " " : "", prefix, machine::HexDigit(static_cast<uint32_t>(i)),
+                    unsigned{values[i]});
     std::printf("\n");
 }
 
@@ -142,10 +136,9 @@ int RunCommand(const Args& args) {
 
     sim::RunSetup setup;
     setup.limit = steps;
-    const sim::RunResult result =
-        trace  ? TraceRun(m, steps, stdout)
-        : back ? RunThenStepBack(m, setup, *back)
-               : sim::RunMachine(m, setup);
+    const sim::RunResult result = trace  ? TraceRun(m, steps, stdout)
+                                  : back ? RunThenStepBack(m, setup, *back)
+                                         : sim::RunMachine(m, setup);
 
     PrintValues('R', m.Regs);
     PrintValues('P', m.Ports);
