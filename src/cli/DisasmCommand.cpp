@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/Options.h"
 #include "machine/Disassembler.h"
 #include "machine/FileIo.h"
 #include "machine/FileNames.h"
@@ -93,22 +94,7 @@ std::string ImageSource(const uint8_t* image, int32_t size, const std::string& n
 
 int DisasmCommand(const Args& args) {
     std::string hexFile;
-    for (const std::string& arg : args) {
-        if (!arg.empty() && arg[0] == '-') {
-            std::fprintf(stderr, "brimsel-cli disasm: unknown option %s\n%s", arg.c_str(),
-                         DisasmUsage);
-            return 2;
-        }
-        if (!hexFile.empty()) {
-            std::fprintf(stderr, "brimsel-cli disasm: more than one HEXFILE\n%s", DisasmUsage);
-            return 2;
-        }
-        hexFile = arg;
-    }
-    if (hexFile.empty()) {
-        std::fprintf(stderr, "brimsel-cli disasm: no HEXFILE given\n%s", DisasmUsage);
-        return 2;
-    }
+    if (!Options("disasm", DisasmUsage).Positional("HEXFILE", hexFile).Read(args)) return 2;
 
     uint8_t image[machine::kMemorySize];
     machine::HexReadStatus status;

@@ -10,6 +10,7 @@
 #include "asm/Assembler.h"
 #include "asm/Operands.h"
 #include "cli/Commands.h"
+#include "cli/Options.h"
 #include "cli/SourceLoad.h"
 #include "cli/StepBack.h"
 #include "cli/Trace.h"
@@ -35,11 +36,6 @@ constexpr uint64_t kDefaultSteps = 100'000'000;
 
 int RunCommand(const Args& args);
 const Registration reg({"run", RunCommand, RunUsage});
-
-int Usage(const char* problem, const std::string& detail = {}) {
-    std::fprintf(stderr, "brimsel-cli run: %s%s\n%s", problem, detail.c_str(), RunUsage);
-    return 2;
-}
 
 struct Setting {
     bool port = false; // a port P0..PF, else a register R0..RF
@@ -82,38 +78,36 @@ int RunCommand(const Args& args) {
     std::vector<Setting> sets;
     std::optional<uint64_t> back;
     bool trace = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--steps" || arg == "--set" || arg == "--back") {
-            if (i + 1 >= args.size()) return Usage("missing value after ", arg);
-            if (arg == "--back") {
-                back = 0;
-                if (args[++i] != "0" && !ParseSteps(args[i], *back))
-                    return Usage("--back needs a whole number, not ", args[i]);
-            } else if (arg == "--set") {
-                Setting set;
-                if (!ParseSet(args[++i], set))
-                    return Usage("--set needs NAME=VALUE, NAME R0 to RF or P0 to PF, not ",
-                                 args[i]);
-                sets.push_back(set);
-            } else if (!ParseSteps(args[++i], steps)) {
-                return Usage("--steps needs a whole number of at least 1, not ", args[i]);
-            }
-        } else if (arg == "--trace") {
-            trace = true;
-        } else if (!arg.empty() && arg[0] == '-') {
-            return Usage("unknown option ", arg);
-        } else if (source.empty()) {
-            source = arg;
-        } else {
-            return Usage("more than one SOURCE");
-        }
-    }
-    if (source.empty()) return Usage("no SOURCE given");
-    if (back && trace) return Usage("--trace and --back cannot be used together");
+    Options options("run", RunUsage);
+    options
+        .Value("--steps",
+               [&steps](const std::string& value) {
+                   return ParseSteps(value, steps)
+                              ? std::string()
+                              : "--steps needs a whole number of at least 1, not " + value;
+               })
+        .Value("--back",
+               [&back](const std::string& value) {
+                   back = 0;
+                   return value == "0" || ParseSteps(value, *back)
+                              ? std::string()
+                              : "--back needs a whole number, not " + value;
+               })
+        .Value("--set",
+               [&sets](const std::string& value) {
+                   Setting set;
+                   if (!ParseSet(value, set))
+                       return "--set needs NAME=VALUE, NAME R0 to RF or P0 to PF, not " + value;
+                   sets.push_back(set);
+                   return std::string();
+               })
+        .Flag("--trace", trace)
+        .Positional("SOURCE", source);
+    if (!options.Read(args)) return 2;
+    if (back && trace) return options.Fail("--trace and --back cannot be used together");
     if (back && *back > steps)
-        return Usage("--back needs a number no greater than that of --steps, not ",
-                     std::to_string(*back));
+        return options.Fail("--back needs a number no greater than that of --steps, not " +
+                            std::to_string(*back));
 
     machine::Machine m;
     assembler::Assembler a;
