@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ProgramRun.h"
+#include "TempFolder.h"
 #include "machine/FileIo.h"
 
 namespace fs = std::filesystem;
@@ -20,16 +21,9 @@ CliRun Cli(const fs::path& dir, const std::string& args) {
 
 class CliAsm : public ::testing::Test {
   protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("brimsel_cli_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        fs::copy(FIXTURES_DIR, dir / "fx", fs::copy_options::recursive);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    testsupport::TempFolder folder;
+    const fs::path dir = folder.Path();
+    void SetUp() override { fs::copy(FIXTURES_DIR, dir / "fx", fs::copy_options::recursive); }
     std::string Read(const fs::path& p) { return machine::ReadWholeFile(p.string()); }
 };
 

@@ -153,7 +153,7 @@ TEST(Warnings, LinesThatPlaceNothing) {
 // The lines of included files are counted file by file: after a nested INCLUDE, an
 // empty file and one that is not there, each warning still names its own file and line.
 TEST(Warnings, LinesThatPlaceNothingInIncludedFiles) {
-    testsupport::TempFolder dir;
+    const testsupport::TempFolder dir;
     fs::create_directories(dir.Path() / "lib");
     dir.Write("outer.s", "INX R1\r\n INCLUDE lib/inner.s\r\n INCLUDE empty.s\r\nDEX R2\r\n");
     dir.Write("lib/inner.s", "\r\nSTART X\r\n");
@@ -177,34 +177,30 @@ TEST(Warnings, LinesThatPlaceNothingInIncludedFiles) {
 }
 
 TEST(Warnings, IncludedFileNamesItsLine) {
-    const fs::path dir = fs::temp_directory_path() / "brimsel_warnings_include";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    machine::WriteWholeFile((dir / "defs.s").string(), "; table\r\nLOOP: INX A\r\n BNX LOOP\r\n");
-    const std::string main = (dir / "main.s").string();
+    const testsupport::TempFolder dir;
+    dir.Write("defs.s", "; table\r\nLOOP: INX A\r\n BNX LOOP\r\n");
+    const std::string main = dir / "main.s";
     const std::string source = " ORG\n ADX 1\n INCLUDE defs.s\n DB 256";
     asmtest::Assembled x = asmtest::Assemble(source, main);
     const std::vector<assembler::Warning>& w = x.r.warnings;
     ASSERT_EQ(w.size(), 2u);
-    EXPECT_EQ(w[0].file, (dir / "defs.s").string());
+    EXPECT_EQ(w[0].file, dir / "defs.s");
     EXPECT_EQ(w[0].line, 2);
     EXPECT_EQ(w[0].topLine, 2);
     EXPECT_EQ(w[0].message, "register operand LOOP is a label (value 2)");
     EXPECT_EQ(w[1].file, main);
     EXPECT_EQ(w[1].line, 3);
     EXPECT_EQ(w[1].topLine, 3);
-    fs::remove_all(dir);
 }
 
 // An INCLUDE within an included file, one that names no file and a lower-case one: each
 // warning names its own file and line, and the main source's line that leads to it.
 TEST(Warnings, NestedAndMissingIncludes) {
-    const fs::path dir = fs::temp_directory_path() / "brimsel_warnings_nested";
-    fs::remove_all(dir);
-    fs::create_directories(dir / "lib");
-    machine::WriteWholeFile((dir / "outer.s").string(), " ADX 16\r\n INCLUDE lib/inner.s\r\n");
-    machine::WriteWholeFile((dir / "lib/inner.s").string(), "\r\n WRX 17\r\n");
-    const std::string main = (dir / "main.s").string();
+    const testsupport::TempFolder dir;
+    fs::create_directories(dir.Path() / "lib");
+    dir.Write("outer.s", " ADX 16\r\n INCLUDE lib/inner.s\r\n");
+    dir.Write("lib/inner.s", "\r\n WRX 17\r\n");
+    const std::string main = dir / "main.s";
     const std::string source = " ORG\n INCLUDE nothere.s\n include outer.s\n DB -200";
     asmtest::Assembled x = asmtest::Assemble(source, main);
     ASSERT_EQ(x.r.outcome, assembler::CompileResult::Outcome::Assembled) << x.r.message;
@@ -215,7 +211,6 @@ TEST(Warnings, NestedAndMissingIncludes) {
     EXPECT_EQ(out, "outer.s:1 (3): register operand 16 is outside 0-15 (value 16, taken as R0)\n"
                    "inner.s:2 (3): port operand 17 is outside 0-15 (value 17, taken as P1)\n"
                    "main.s:4 (4): DB value -200 is cut to 8 bits (stored as 56)\n");
-    fs::remove_all(dir);
 }
 
 // Looking for warnings leaves the image, the listing, the HEX text and the tables as a
