@@ -66,6 +66,9 @@ struct StatementHead {
     bool label = false;    // the name is followed by ":"
     std::string_view word; // the statement word as written; empty when the line has none
     size_t pos = 1;        // 1-based, just after the statement word
+    // Without a statement word: the lone word of one or two characters that ends the
+    // line unread, as written; empty when nothing but separators follows the name field.
+    std::string_view ignored;
 };
 StatementHead ReadStatementHead(std::string_view text);
 // The code of a statement word written in any case, or stNone.
@@ -169,6 +172,20 @@ class Assembler {
     int includeReads_ = 0;
     size_t includedLines_ = 0;
     size_t includedBytes_ = 0;
+
+    // Where the line being assembled lies, for the warnings about a line that places
+    // nothing (pass 2 hands over the place of a line with bytes itself): the files
+    // being assembled, outermost first, each with its 0-based line read last. It grows
+    // and shrinks with includeStack_, which holds one file more while the lines of the
+    // file that the last INCLUDE statement named are assembled.
+    struct LinePlace {
+        std::string file;
+        int32_t line = -1;
+    };
+    std::vector<LinePlace> places_;
+    size_t mainDepth_ = 0;    // includeStack_'s size at the main source's lines
+    std::string nextInclude_; // the file the last INCLUDE statement named
+    void FollowLine();
 };
 
 // Resolves an INCLUDE name against the folder of the main source file. "\" counts as

@@ -2,14 +2,18 @@
 
 #include <algorithm>
 
+#include "machine/HexText.h"
+
 namespace assembler {
 
+// clang-format off
 const char* const ErrorMessages[kErrorMessageCount] = {
-    "",          "Double Def",   "Unknown Symbol",   "Unknown Command",
-    "Phase Err", "Include Loop", "Include Too Deep", "?",
-    "Program Too Large", "Include Too Large", "?", "?",
-    "?",         "?",            "?",                "?",
+    "",                  "Double Def",        "Unknown Symbol",   "Unknown Command",
+    "Phase Err",         "Include Loop",      "Include Too Deep", "?",
+    "Program Too Large", "Include Too Large", "?",                "?",
+    "?",                 "?",                 "?",                "?",
 };
+// clang-format on
 
 namespace {
 inline unsigned char FoldCase(unsigned char c) {
@@ -115,15 +119,8 @@ int32_t HexDigitsOrDefault(std::string_view digits, int32_t dflt) {
     if (digits.empty()) return dflt;
     uint64_t value = 0;
     for (const char c : digits) {
-        int d;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else
-            return dflt;
+        const int d = machine::HexDigitValue(c);
+        if (d < 0) return dflt;
         value = value << 4 | static_cast<uint64_t>(d);
         if (value > 0xFFFFFFFFu) return dflt;
     }
@@ -169,11 +166,10 @@ int32_t ParseBinary(std::string_view text) {
 }
 
 void InitSymbols(Symbols& table) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     for (int d = 0; d < 16; ++d) {
-        const char name[2] = {'R', kDigits[d]};
+        const char name[2] = {'R', machine::HexDigit(static_cast<uint32_t>(d))};
         table.Add(std::string_view(name, 2), 0x10000 + d);
-        const char port[2] = {'P', kDigits[d]};
+        const char port[2] = {'P', machine::HexDigit(static_cast<uint32_t>(d))};
         table.Add(std::string_view(port, 2), 0x20000 + d);
     }
     table.Add("P", 0x10000);

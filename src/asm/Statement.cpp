@@ -109,10 +109,29 @@ StatementHead ReadStatementHead(std::string_view text) {
     while (p <= text.size() && !IsNameChar(text[p - 1]))
         ++p;
     // A lone word of one or two letters at the end of a line is ignored.
-    if (p + 2 > text.size()) return head;
+    if (p + 2 > text.size()) {
+        if (p <= text.size()) head.ignored = ScanSymbol(text, p);
+        return head;
+    }
     head.word = ScanSymbol(text, p);
     head.pos = p;
     return head;
+}
+
+void Assembler::FollowLine() {
+    if (statement_ == 0) {
+        places_.assign(1, LinePlace{SourceFileName, -1});
+        mainDepth_ = includeStack_.size();
+    }
+    // Lines are read one at a time and a file's first line comes right after the
+    // INCLUDE statement that names it, so the list grows by at most one file; it
+    // shrinks by as many as have ended since the last line.
+    const size_t files = includeStack_.size() + 1 - std::min(mainDepth_, includeStack_.size());
+    if (files > places_.size())
+        places_.push_back({nextInclude_, -1});
+    else
+        places_.resize(files);
+    ++places_.back().line;
 }
 
 bool Assembler::AssembleLine(machine::Machine& m, std::string_view text, int& code) {
@@ -123,6 +142,15 @@ bool Assembler::AssembleLine(machine::Machine& m, std::string_view text, int& co
     // Names are used as written: the name table folds the case itself.
     const StatementHead head = ReadStatementHead(text);
     const std::string_view name = head.name;
+    if (keep) {
+        FollowLine();
+        if (!name.empty() && head.word.empty()) {
+            const LinePlace& at = places_.back();
+            checks_.CheckNameField(
+                {&at.file, at.line, ErrorLine, statement_, stNone, m.CodeSize, m.CodeSize}, name,
+                head.label, head.ignored);
+        }
+    }
     if (head.label) {
         if (FinalPass) {
             SymbolTable.Add(name, m.CodeSize);
@@ -141,7 +169,14 @@ bool Assembler::AssembleLine(machine::Machine& m, std::string_view text, int& co
     size_t p = head.pos;
 
     switch (code) {
-    case stINCLUDE: IncludePos = p; return true;
+    case stINCLUDE:
+        IncludePos = p;
+        if (keep) {
+            // The file whose lines come next, should it be there.
+            size_t q = p;
+            nextInclude_ = ResolveIncludeName(ScanWord(text, q), SourceFileName);
+        }
+        return true;
     case stMLT: Place(m, 0xF3); return true;
     case stDB: {
         const std::string_view end = ReadDataList(text, p, [&](std::string_view word, int32_t v) {

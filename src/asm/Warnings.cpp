@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "asm/Assembler.h"
+#include "machine/HexText.h"
 #include "machine/Machine.h"
 
 namespace assembler {
@@ -11,8 +12,6 @@ namespace assembler {
 namespace {
 
 constexpr int32_t kKindBits = 2;
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 void Append(std::string& out, std::string_view text) {
     out += text;
@@ -83,14 +82,11 @@ void WarningChecks::CheckRegister(const PlacedStatement& s, const CheckedWord& w
     const bool named = (v >= 0x10000 && v <= 0x1000F) || (v >= 0x20000 && v <= 0x2000F);
     if ((v >= 0 && v <= 15) || named) return;
     const uint32_t low = static_cast<uint32_t>(v) & 0xFFu;
-    // A hex byte that begins with a letter gets a leading 0, as the source writes it.
-    const char hex[] = {'0', kHexDigits[low >> 4], kHexDigits[low & 15u], 'H'};
-    const std::string_view byte(low >= 0xA0u ? hex : hex + 1, low >= 0xA0u ? 4 : 3);
-    const char reg[] = {s.code >= 13 ? 'P' : 'R', kHexDigits[low & 15u]};
+    const char reg[] = {s.code >= 13 ? 'P' : 'R', machine::HexDigit(low)};
     Add(s, known,
         s.code == stLDX
             ? Message(scratch_, kind, " operand ", UpperCase(w.word), " is outside 0-15 (value ", v,
-                      ", its low 8 bits make the first byte ", byte, ")")
+                      ", its low 8 bits make the first byte ", machine::AsmHex(low, 2), ")")
             : Message(scratch_, kind, " operand ", UpperCase(w.word), " is outside 0-15 (value ", v,
                       ", taken as ", std::string_view(reg, 2), ")"));
 }
@@ -133,6 +129,19 @@ void WarningChecks::Check(const PlacedStatement& s, std::span<const CheckedWord>
         Add(s, {},
             "bytes from address 4096 on lie beyond the 4096-byte memory and overwrite "
             "the start of the program");
+}
+
+void WarningChecks::CheckNameField(const PlacedStatement& s, std::string_view name, bool label,
+                                   std::string_view ignored) {
+    if (!label && StatementCodeOf(name) != stNone)
+        Add(s, {},
+            Message(scratch_, UpperCase(name),
+                    " is in column 1, where a name goes: the line places no byte (indent the "
+                    "statement)"));
+    else if (!ignored.empty())
+        Add(s, {},
+            Message(scratch_, "text ", UpperCase(ignored), " after the ",
+                    label ? "label " : "name ", UpperCase(name), " is ignored"));
 }
 
 std::vector<Warning> WarningChecks::Take() {

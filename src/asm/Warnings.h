@@ -1,7 +1,8 @@
 #pragma once
 // Warnings for a program that assembles: the slips a beginner makes that the assembler
 // accepts without an error. Pass 2 hands each statement that placed bytes (and each DB
-// list) to WarningChecks with the operand values it read; the checks never change a
+// list) to WarningChecks with the operand values it read, and each line that holds
+// nothing but its name field with what it left unread; the checks never change a
 // byte, the listing, the image file or an error.
 
 #include <cstddef>
@@ -55,6 +56,11 @@ class WarningChecks {
     void Clear();
     // words: the register operand and the LDX terms, or the values of a DB list.
     void Check(const PlacedStatement& s, std::span<const CheckedWord> words);
+    // A line that ends after its name field: the name from column 1 (a label when ":"
+    // follows it) and the lone word left unread after it, if any. The line places
+    // nothing; a statement typed from column 1 reads this way.
+    void CheckNameField(const PlacedStatement& s, std::string_view name, bool label,
+                        std::string_view ignored);
     // The warnings in source order (an included file's lines after its INCLUDE line).
     std::vector<Warning> Take();
 

@@ -7,6 +7,7 @@
 
 #include "asm/Assembler.h"
 #include "cli/Commands.h"
+#include "cli/Options.h"
 #include "cli/SourceLoad.h"
 #include "machine/FileIo.h"
 #include "machine/FileNames.h"
@@ -28,24 +29,12 @@ const Registration reg({"asm", AsmCommand, AsmUsage});
 
 int AsmCommand(const Args& args) {
     std::string source, listing;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--listing" && i + 1 < args.size()) {
-            listing = args[++i];
-        } else if (!args[i].empty() && args[i][0] == '-') {
-            std::fprintf(stderr, "brimsel-cli asm: unknown option %s\n%s", args[i].c_str(),
-                         AsmUsage);
-            return 2;
-        } else if (source.empty()) {
-            source = args[i];
-        } else {
-            std::fprintf(stderr, "brimsel-cli asm: more than one SOURCE\n%s", AsmUsage);
-            return 2;
-        }
-    }
-    if (source.empty()) {
-        std::fprintf(stderr, "brimsel-cli asm: no SOURCE given\n%s", AsmUsage);
+    if (!Options("asm", AsmUsage)
+             .Value("--listing", listing)
+             .Positional("SOURCE", source)
+             .MissingValueIsUnknownOption()
+             .Read(args))
         return 2;
-    }
 
     machine::Machine m;
     assembler::Assembler a;

@@ -5,9 +5,11 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/Options.h"
 #include "machine/Disassembler.h"
 #include "machine/FileIo.h"
 #include "machine/FileNames.h"
+#include "machine/HexText.h"
 #include "machine/IntelHex.h"
 
 namespace cli {
@@ -28,7 +30,6 @@ const Registration reg({"disasm", DisasmCommand, DisasmUsage});
 constexpr size_t kIndent = 8;         // statements never start in column 1, where names go
 constexpr size_t kCommentColumn = 32; // where the address and bytes begin, 0-based
 constexpr int kBytesPerDb = 8;
-const char kHexDigits[] = "0123456789ABCDEF";
 
 // The bytes from address on, count of them, as the listing shows them: "01 00 11".
 std::string ByteList(const uint8_t* image, int32_t address, int32_t count) {
@@ -36,8 +37,7 @@ std::string ByteList(const uint8_t* image, int32_t address, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
         const uint8_t b = image[address + i];
         if (i) text += ' ';
-        text += kHexDigits[b >> 4];
-        text += kHexDigits[b & 0xF];
+        machine::AppendHex(text, b, 2);
     }
     return text;
 }
@@ -48,9 +48,9 @@ void AppendLine(std::string& out, const std::string& statement, const uint8_t* i
     std::string line(kIndent, ' ');
     line += statement;
     line.resize(std::max(line.size() + 1, kCommentColumn), ' ');
-    char where[8];
-    std::snprintf(where, sizeof where, "%03X", static_cast<unsigned>(address));
-    line.append("; ").append(where).append(" ").append(ByteList(image, address, count));
+    line += "; ";
+    machine::AppendHex(line, static_cast<uint32_t>(address), 3);
+    line.append(" ").append(ByteList(image, address, count));
     out.append(line).append("\r\n");
 }
 
@@ -94,22 +94,7 @@ std::string ImageSource(const uint8_t* image, int32_t size, const std::string& n
 
 int DisasmCommand(const Args& args) {
     std::string hexFile;
-    for (const std::string& arg : args) {
-        if (!arg.empty() && arg[0] == '-') {
-            std::fprintf(stderr, "brimsel-cli disasm: unknown option %s\n%s", arg.c_str(),
-                         DisasmUsage);
-            return 2;
-        }
-        if (!hexFile.empty()) {
-            std::fprintf(stderr, "brimsel-cli disasm: more than one HEXFILE\n%s", DisasmUsage);
-            return 2;
-        }
-        hexFile = arg;
-    }
-    if (hexFile.empty()) {
-        std::fprintf(stderr, "brimsel-cli disasm: no HEXFILE given\n%s", DisasmUsage);
-        return 2;
-    }
+    if (!Options("disasm", DisasmUsage).Positional("HEXFILE", hexFile).Read(args)) return 2;
 
     uint8_t image[machine::kMemorySize];
     machine::HexReadStatus status;
@@ -131,8 +116,8 @@ int DisasmCommand(const Args& args) {
         std::fprintf(stderr, "brimsel-cli disasm: %s holds no bytes\n", hexFile.c_str());
         return 1;
     }
-    const std::string text =
-        ImageSource(image, status.highestEnd, machine::PrintableName(machine::FileNamePart(hexFile)));
+    const std::string text = ImageSource(image, status.highestEnd,
+                                         machine::PrintableName(machine::FileNamePart(hexFile)));
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
 }

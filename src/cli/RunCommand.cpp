@@ -10,9 +10,11 @@
 #include "asm/Assembler.h"
 #include "asm/Operands.h"
 #include "cli/Commands.h"
+#include "cli/Options.h"
 #include "cli/SourceLoad.h"
 #include "cli/StepBack.h"
 #include "cli/Trace.h"
+#include "machine/HexText.h"
 #include "sim/RunLoop.h"
 
 namespace cli {
@@ -31,22 +33,9 @@ const char* const RunUsage =
     "    ports it changed, as R1=$0005 P3=$00FF (R0 only where it jumped).\n";
 
 constexpr uint64_t kDefaultSteps = 100'000'000;
-const char kHexDigits[] = "0123456789ABCDEF";
 
 int RunCommand(const Args& args);
 const Registration reg({"run", RunCommand, RunUsage});
-
-int Usage(const char* problem, const std::string& detail = {}) {
-    std::fprintf(stderr, "brimsel-cli run: %s%s\n%s", problem, detail.c_str(), RunUsage);
-    return 2;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
 
 struct Setting {
     bool port = false; // a port P0..PF, else a register R0..RF
@@ -58,7 +47,7 @@ struct Setting {
 // grid cell is: IntOrDefault with the default 0, low 16 bits.
 bool ParseSet(std::string_view text, Setting& s) {
     if (text.size() < 3 || text[2] != '=') return false;
-    const int digit = HexDigit(text[1]);
+    const int digit = machine::HexDigitValue(text[1]);
     if (digit < 0) return false;
     if (text[0] == 'P' || text[0] == 'p') {
         s.port = true;
@@ -78,7 +67,8 @@ bool ParseSteps(std::string_view text, uint64_t& steps) {
 
 void PrintValues(char prefix, const std::array<uint16_t, 16>& values) {
     for (size_t i = 0; i < values.size(); ++i)
-        std::printf("%s%c%c=%u", i ? " " : "", prefix, kHexDigits[i], unsigned{values[i]});
+        std::printf("%s%c%c=%u", i ? " " : "", prefix, machine::HexDigit(static_cast<uint32_t>(i)),
+                    unsigned{values[i]});
     std::printf("\n");
 }
 
@@ -88,38 +78,36 @@ int RunCommand(const Args& args) {
     std::vector<Setting> sets;
     std::optional<uint64_t> back;
     bool trace = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--steps" || arg == "--set" || arg == "--back") {
-            if (i + 1 >= args.size()) return Usage("missing value after ", arg);
-            if (arg == "--back") {
-                back = 0;
-                if (args[++i] != "0" && !ParseSteps(args[i], *back))
-                    return Usage("--back needs a whole number, not ", args[i]);
-            } else if (arg == "--set") {
-                Setting set;
-                if (!ParseSet(args[++i], set))
-                    return Usage("--set needs NAME=VALUE, NAME R0 to RF or P0 to PF, not ",
-                                 args[i]);
-                sets.push_back(set);
-            } else if (!ParseSteps(args[++i], steps)) {
-                return Usage("--steps needs a whole number of at least 1, not ", args[i]);
-            }
-        } else if (arg == "--trace") {
-            trace = true;
-        } else if (!arg.empty() && arg[0] == '-') {
-            return Usage("unknown option ", arg);
-        } else if (source.empty()) {
-            source = arg;
-        } else {
-            return Usage("more than one SOURCE");
-        }
-    }
-    if (source.empty()) return Usage("no SOURCE given");
-    if (back && trace) return Usage("--trace and --back cannot be used together");
+    Options options("run", RunUsage);
+    options
+        .Value("--steps",
+               [&steps](const std::string& value) {
+                   return ParseSteps(value, steps)
+                              ? std::string()
+                              : "--steps needs a whole number of at least 1, not " + value;
+               })
+        .Value("--back",
+               [&back](const std::string& value) {
+                   back = 0;
+                   return value == "0" || ParseSteps(value, *back)
+                              ? std::string()
+                              : "--back needs a whole number, not " + value;
+               })
+        .Value("--set",
+               [&sets](const std::string& value) {
+                   Setting set;
+                   if (!ParseSet(value, set))
+                       return "--set needs NAME=VALUE, NAME R0 to RF or P0 to PF, not " + value;
+                   sets.push_back(set);
+                   return std::string();
+               })
+        .Flag("--trace", trace)
+        .Positional("SOURCE", source);
+    if (!options.Read(args)) return 2;
+    if (back && trace) return options.Fail("--trace and --back cannot be used together");
     if (back && *back > steps)
-        return Usage("--back needs a number no greater than that of --steps, not ",
-                     std::to_string(*back));
+        return options.Fail("--back needs a number no greater than that of --steps, not " +
+                            std::to_string(*back));
 
     machine::Machine m;
     assembler::Assembler a;
@@ -142,10 +130,9 @@ int RunCommand(const Args& args) {
 
     sim::RunSetup setup;
     setup.limit = steps;
-    const sim::RunResult result =
-        trace  ? TraceRun(m, steps, stdout)
-        : back ? RunThenStepBack(m, setup, *back)
-               : sim::RunMachine(m, setup);
+    const sim::RunResult result = trace  ? TraceRun(m, steps, stdout)
+                                  : back ? RunThenStepBack(m, setup, *back)
+                                         : sim::RunMachine(m, setup);
 
     PrintValues('R', m.Regs);
     PrintValues('P', m.Ports);

@@ -1,24 +1,21 @@
 #include "cli/Trace.h"
 
 #include "machine/Disassembler.h"
+#include "machine/HexText.h"
 
 namespace cli {
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
+using machine::AppendHex;
+
 constexpr size_t kTextWidth = 15; // "LDX R1,0FFFFH" and two blanks
 constexpr size_t kFlushSize = 64 * 1024;
-
-void AppendHex(std::string& out, unsigned value, int digits) {
-    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
-        out += kHexDigits[(value >> shift) & 0xFu];
-}
 
 void AppendChange(std::string& out, char kind, size_t index, uint16_t value) {
     out += ' ';
     out += kind;
-    out += kHexDigits[index];
+    out += machine::HexDigit(static_cast<uint32_t>(index));
     out += "=$";
     AppendHex(out, value, 4);
 }
@@ -29,7 +26,8 @@ std::string TraceLine(const machine::Machine& m, uint16_t a, const machine::Regi
                       const machine::Registers& portsBefore, bool halt) {
     const machine::Instruction in = machine::Disassemble(m.CodeMemory, a);
     std::string line;
-    AppendHex(line, a, a >= 0x1000 ? 4 : 3);
+    // Three digits, four from 1000 on (as the listing writes addresses), one blank less.
+    AppendHex(line, a, 3);
     line += a >= 0x1000 ? " " : "  ";
     for (int i = 0; i < 3; ++i) {
         if (i < in.length) {

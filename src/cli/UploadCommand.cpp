@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "cli/Commands.h"
+#include "cli/Options.h"
 #include "cli/Terminal.h"
 #include "link/EmulatedBoard.h"
 #include "link/Link.h"
@@ -100,27 +101,14 @@ class Ticker {
 int UploadCommand(const Args& args) {
     std::string hexFile, port;
     bool verify = true;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--port" && i + 1 < args.size()) {
-            port = args[++i];
-        } else if (args[i] == "--verify" || args[i] == "--no-verify") {
-            verify = args[i] == "--verify";
-        } else if (!args[i].empty() && args[i][0] == '-') {
-            std::fprintf(stderr, "brimsel-cli upload: unknown option %s\n%s", args[i].c_str(),
-                         UploadUsage);
-            return 2;
-        } else if (hexFile.empty()) {
-            hexFile = args[i];
-        } else {
-            std::fprintf(stderr, "brimsel-cli upload: more than one HEXFILE\n%s", UploadUsage);
-            return 2;
-        }
-    }
-    if (hexFile.empty() || port.empty()) {
-        std::fprintf(stderr, "brimsel-cli upload: HEXFILE and --port PORT are needed\n%s",
-                     UploadUsage);
-        return 2;
-    }
+    Options options("upload", UploadUsage);
+    options.Value("--port", port)
+        .Flag("--verify", verify, true)
+        .Flag("--no-verify", verify, false)
+        .Positional("HEXFILE", hexFile, false)
+        .MissingValueIsUnknownOption();
+    if (!options.Read(args)) return 2;
+    if (hexFile.empty() || port.empty()) return options.Fail("HEXFILE and --port PORT are needed");
 
     hwlink::EmulatedBoard board;
     hwlink::Link link(hwlink::BoardOrSerialOpener(board));

@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 
+#include "machine/HexText.h"
+
 namespace devices {
 
 namespace {
@@ -36,11 +38,9 @@ std::optional<DeviceKind> KindNamed(std::string_view name) {
 // "P0" to "PF"; lower-case hexadecimal digits are taken as well.
 std::optional<int> PortNamed(std::string_view text) {
     if (text.size() != 2 || text[0] != 'P') return std::nullopt;
-    const char c = text[1];
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return std::nullopt;
+    const int digit = machine::HexDigitValue(text[1]);
+    if (digit < 0) return std::nullopt;
+    return digit;
 }
 
 std::optional<int> OptionNamed(DeviceKind kind, std::string_view text) {
@@ -194,13 +194,12 @@ std::vector<Display> DeviceBoard::Show(const PortArray& ports) const {
 }
 
 std::string DeviceBoard::WiringText() const {
-    static constexpr char kHexDigits[] = "0123456789ABCDEF";
     std::string text;
     for (const Device& d : devices_) {
         if (!text.empty()) text += ';';
         text += NameOf(d.kind);
         text += ":P";
-        text += kHexDigits[d.port & 15];
+        text += machine::HexDigit(static_cast<uint32_t>(d.port));
         if (d.kind == DeviceKind::NumberDisplay)
             text += d.option == kDecimal ? ":dec" : ":hex";
         else if (HasOption(d.kind))

@@ -1,6 +1,8 @@
 #include "devices/Devices.h"
 
-#include <cstdio>
+#include <string>
+
+#include "machine/HexText.h"
 
 namespace devices {
 
@@ -36,10 +38,8 @@ uint8_t DigitSegments(const Device& display, const PortArray& ports, int digit) 
 
 std::string NumberText(const Device& display, const PortArray& ports) {
     if (display.kind != DeviceKind::NumberDisplay) return {};
-    const unsigned value = ports[static_cast<size_t>(display.port & 15)];
-    char text[8];
-    std::snprintf(text, sizeof text, display.option == kDecimal ? "%u" : "%04X", value);
-    return text;
+    const uint16_t value = ports[static_cast<size_t>(display.port & 15)];
+    return display.option == kDecimal ? std::to_string(value) : machine::Hex(value, 4);
 }
 
 Display ShowOn(const Device& device, const PortArray& ports) {

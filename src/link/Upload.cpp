@@ -12,6 +12,7 @@
 
 #include "machine/FileIo.h"
 #include "machine/FileNames.h"
+#include "machine/HexText.h"
 #include "machine/IntelHex.h"
 
 namespace hwlink {
@@ -27,12 +28,6 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
         if (fold(a[i]) != fold(b[i])) return false;
     }
     return true;
-}
-
-std::string Hex(unsigned value, int digits) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*X", digits, value);
-    return text;
 }
 
 } // namespace
@@ -122,16 +117,17 @@ std::string DescribeUpload(const UploadReport& r) {
         return "Bad checksum in line " + std::to_string(r.badLine) + " of " + r.usedFile +
                "; nothing written";
     case Outcome::UnsupportedRecord:
-        return "Unsupported record type " + Hex(static_cast<unsigned>(r.badType), 2) + " in line " +
-               std::to_string(r.badLine) + " of " + r.usedFile + "; nothing written";
+        return "Unsupported record type " + machine::Hex(static_cast<unsigned>(r.badType), 2) +
+               " in line " + std::to_string(r.badLine) + " of " + r.usedFile + "; nothing written";
     case Outcome::NoData:
         return "No data in " + r.usedFile + (skipped.empty() ? "" : " (" + skipped + ")") +
                "; nothing written";
     case Outcome::Cancelled: return "Cancelled after " + n + " bytes";
     case Outcome::PortClosed: return "Cancelled: port closed after " + n + " bytes";
     case Outcome::VerifyFailed:
-        return "Verify failed at address " + Hex(static_cast<unsigned>(r.verifyAddress), 3) +
-               ": wrote " + Hex(r.expected, 2) + ", read " + Hex(r.found, 2);
+        return "Verify failed at address " +
+               machine::Hex(static_cast<unsigned>(r.verifyAddress), 3) + ": wrote " +
+               machine::Hex(r.expected, 2) + ", read " + machine::Hex(r.found, 2);
     }
     return {};
 }

@@ -12,18 +12,7 @@ constexpr const char* kMnemonics[16] = {
     "INX", "DEX", "NGX", "BPX", "BNX", "RDX", "WRX", "MLT",
 };
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
 } // namespace
-
-std::string AsmHex(unsigned value, int digits) {
-    std::string text;
-    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
-        text += kHexDigits[(value >> shift) & 0xFu];
-    // A hex number must begin with a digit, or the assembler takes it for a name.
-    if (text[0] > '9') text.insert(text.begin(), '0');
-    return text + 'H';
-}
 
 Instruction Disassemble(const std::array<uint8_t, kMemorySize>& memory, uint32_t address) {
     const uint8_t b = memory[address % kMemorySize];
@@ -41,7 +30,7 @@ Instruction Disassemble(const std::array<uint8_t, kMemorySize>& memory, uint32_t
     in.text = kMnemonics[op];
     in.text += ' ';
     in.text += op == opRDX || op == opWRX ? 'P' : 'R';
-    in.text += kHexDigits[n];
+    in.text += HexDigit(n);
     if (op == opLDX) {
         in.text += ',';
         in.text += AsmHex(ImmediateAt(memory.data(), address), 4);

@@ -6,13 +6,14 @@
 #include <cstdint>
 #include <string>
 
+#include "machine/HexText.h"
 #include "machine/Machine.h"
 
 namespace machine {
 
 struct Instruction {
     // "LDX R1,0011H", "ADX R5", "RDX P3", "MLT"; a halt byte, which no mnemonic names,
-    // is written as data: "DB 0F0H".
+    // is written as data: "DB 0F0H". Values are written as AsmHex writes them.
     std::string text;
     int length = 1;    // 3 for LDX, else 1
     bool halt = false; // 0xF0 to 0xFF except MLT (0xF3)
@@ -22,9 +23,5 @@ struct Instruction {
 // the machine takes it). An LDX at the end of the memory takes its value bytes from
 // its start.
 Instruction Disassemble(const std::array<uint8_t, kMemorySize>& memory, uint32_t address);
-
-// An 8-bit or 16-bit value as an assembler hex number: digits upper case, a leading
-// 0 where the first digit is a letter, then "H" ("0FFH", "0011H").
-std::string AsmHex(unsigned value, int digits);
 
 } // namespace machine

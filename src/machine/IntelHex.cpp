@@ -5,23 +5,10 @@
 
 #include "machine/FileIo.h"
 #include "machine/FileNames.h"
+#include "machine/HexText.h"
 
 namespace machine {
 namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-void AppendHex2(std::string& out, unsigned value) {
-    out += kHexDigits[(value >> 4) & 0xF];
-    out += kHexDigits[value & 0xF];
-}
-
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
 
 // The characters from 1-based position p on, at most k of them, as a hexadecimal
 // number; 0 when there is none or any of them is not a hex digit.
@@ -54,16 +41,15 @@ namespace {
 // Appends one data record line with its CR LF; count is 1..255.
 void AppendHexRecord(std::string& line, const uint8_t* data, uint16_t address, int32_t count) {
     line += ':';
-    AppendHex2(line, static_cast<unsigned>(count));
-    AppendHex2(line, address >> 8u);
-    AppendHex2(line, address & 0xFFu);
+    AppendHex(line, static_cast<uint32_t>(count), 2);
+    AppendHex(line, address, 4);
     line += "00";
     unsigned sum = static_cast<unsigned>(count) + (address >> 8u) + (address & 0xFFu);
     for (int32_t i = 0; i < count; ++i) {
-        AppendHex2(line, data[i]);
+        AppendHex(line, data[i], 2);
         sum += data[i];
     }
-    AppendHex2(line, (0u - sum) & 0xFFu);
+    AppendHex(line, (0u - sum) & 0xFFu, 2);
     line += "\r\n";
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ProgramRun.h"
+#include "TempFolder.h"
 #include "machine/FileIo.h"
 
 namespace fs = std::filesystem;
@@ -20,16 +21,9 @@ CliRun Cli(const fs::path& dir, const std::string& args) {
 
 class CliAsm : public ::testing::Test {
   protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("brimsel_cli_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        fs::copy(FIXTURES_DIR, dir / "fx", fs::copy_options::recursive);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    testsupport::TempFolder folder;
+    const fs::path dir = folder.Path();
+    void SetUp() override { fs::copy(FIXTURES_DIR, dir / "fx", fs::copy_options::recursive); }
     std::string Read(const fs::path& p) { return machine::ReadWholeFile(p.string()); }
 };
 
@@ -69,13 +63,26 @@ TEST_F(CliAsm, NoBytesWritesNothing) {
 TEST_F(CliAsm, WarningsGoToStandardErrorAndStillSucceed) {
     fs::create_directories(dir / "src");
     machine::WriteWholeFile((dir / "src/defs.s").string(), "LOOP: INX A\r\n");
-    machine::WriteWholeFile((dir / "src/w.s").string(), " ORG\r\n INCLUDE defs.s\r\n BNX LOOP\r\n DB 300\r\n");
+    machine::WriteWholeFile((dir / "src/w.s").string(),
+                            " ORG\r\n INCLUDE defs.s\r\n BNX LOOP\r\n DB 300\r\n");
     const CliRun r = Cli(dir, "asm src/w.s");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "4 bytes, 5 listing lines, w.HEX\n");
     EXPECT_EQ(r.err, "src/w.s:3: Warning: register operand LOOP is a label (value 1)\n"
                      "src/w.s:4: Warning: DB value 300 is cut to 8 bits (stored as 44)\n");
     EXPECT_EQ(Read(dir / "src/w.HEX"), ":040000001081C12C7E\r\n:00000001FF\r\n");
+}
+
+// A statement typed from column 1 places nothing: the assembly goes on as before and
+// says so.
+TEST_F(CliAsm, LineThatPlacesNothingIsAWarning) {
+    machine::WriteWholeFile((dir / "c.s").string(), " ORG\r\nINX R1\r\nGO: R2\r\n MLT\r\n");
+    const CliRun r = Cli(dir, "asm c.s");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "2 bytes, 4 listing lines, c.HEX\n");
+    EXPECT_EQ(r.err, "c.s:2: Warning: INX is in column 1, where a name goes: the line places no "
+                     "byte (indent the statement)\n"
+                     "c.s:3: Warning: text R2 after the label GO is ignored\n");
 }
 
 TEST_F(CliAsm, BadArgumentsAndMissingSource) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ProgramRun.h"
+#include "TempFolder.h"
 #include "machine/FileIo.h"
 #include "machine/IntelHex.h"
 
@@ -36,15 +37,8 @@ Image ReadImage(const std::string& text) {
 
 class CliDisasm : public ::testing::Test {
   protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("brimsel_disasm_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    testsupport::TempFolder folder;
+    const fs::path dir = folder.Path();
     std::string Read(const fs::path& p) { return machine::ReadWholeFile(p.string()); }
     void Write(const fs::path& p, const std::string& text) {
         machine::WriteWholeFile(p.string(), text);

@@ -9,22 +9,14 @@
 #include <thread>
 #include <unistd.h>
 
+#include "TempFolder.h"
 #include "machine/FileIo.h"
 
 namespace fs = std::filesystem;
 using machine::FileError;
+using testsupport::TempFolder;
 
 namespace {
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "fileio-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::string operator/(const char* name) const { return (path / name).string(); }
-};
 
 // Everything written into a FIFO until its writer closes it.
 std::string ReadFifo(const std::string& path) {
@@ -51,27 +43,27 @@ FileError::Reason WriteFailure(const std::string& path) {
 
 // Before: a read-only file was replaced by renaming a new file over it.
 TEST(WriteWholeFile, ReadOnlyFileIsLeftAlone) {
-    TempDir dir;
+    TempFolder dir;
     const std::string file = dir / "ro.s";
     machine::WriteWholeFile(file, "old");
     ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
     EXPECT_EQ(WriteFailure(file), FileError::Reason::ReadOnly);
     EXPECT_EQ(machine::ReadWholeFile(file), "old");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
 }
 
 // Before: the link was replaced by a plain file and its target kept the old text.
 TEST(WriteWholeFile, LinkIsFollowedAndKept) {
-    TempDir dir;
-    fs::create_directory(dir.path / "real");
+    TempFolder dir;
+    fs::create_directory(dir.Path() / "real");
     const std::string target = dir / "real/t.s";
     machine::WriteWholeFile(target, "old");
     ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
-    fs::create_symlink("real/t.s", dir.path / "a.s");
-    fs::create_symlink("a.s", dir.path / "b.s"); // a chain of two
+    fs::create_symlink("real/t.s", dir.Path() / "a.s");
+    fs::create_symlink("a.s", dir.Path() / "b.s"); // a chain of two
     machine::WriteWholeFile(dir / "b.s", "new");
-    EXPECT_TRUE(fs::is_symlink(dir.path / "a.s"));
-    EXPECT_TRUE(fs::is_symlink(dir.path / "b.s"));
+    EXPECT_TRUE(fs::is_symlink(dir.Path() / "a.s"));
+    EXPECT_TRUE(fs::is_symlink(dir.Path() / "b.s"));
     EXPECT_EQ(machine::ReadWholeFile(target), "new");
     struct stat st {};
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
@@ -79,17 +71,17 @@ TEST(WriteWholeFile, LinkIsFollowedAndKept) {
 }
 
 TEST(WriteWholeFile, DanglingLinkCreatesItsTarget) {
-    TempDir dir;
-    fs::create_symlink("made.s", dir.path / "l.s");
+    TempFolder dir;
+    fs::create_symlink("made.s", dir.Path() / "l.s");
     machine::WriteWholeFile(dir / "l.s", "x");
-    EXPECT_TRUE(fs::is_symlink(dir.path / "l.s"));
+    EXPECT_TRUE(fs::is_symlink(dir.Path() / "l.s"));
     EXPECT_EQ(machine::ReadWholeFile(dir / "made.s"), "x");
 }
 
 TEST(WriteWholeFile, UnwritableFolderIsNamed) {
     // Root may write into any folder of its own; the system's /sys refuses even root.
     std::string folder;
-    TempDir dir;
+    TempFolder dir;
     if (::geteuid() == 0) {
         folder = "/sys";
     } else {
@@ -141,17 +133,17 @@ mode_t TypeOf(const std::string& path) {
 // Before: /dev/zero was read until the memory ran out, /dev/urandom for ever, and a
 // FIFO without a writer held the open.
 TEST(ReadWholeFile, OnlyARegularFileIsRead) {
-    TempDir dir;
+    TempFolder dir;
     const std::string fifo = dir / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& path : {std::string("/dev/zero"), std::string("/dev/urandom"), fifo,
-                                     dir.path.string()})
+    for (const std::string& path :
+         {std::string("/dev/zero"), std::string("/dev/urandom"), fifo, dir.Path().string()})
         EXPECT_EQ(ReadFailure(path), FileError::Reason::NotAFile) << path;
     EXPECT_EQ(ReadFailure(dir / "missing"), FileError::Reason::Open);
 }
 
 TEST(ReadWholeFile, ALimitReadsOneByteMoreAtMost) {
-    TempDir dir;
+    TempFolder dir;
     const std::string file = dir / "ten";
     machine::WriteWholeFile(file, "0123456789");
     EXPECT_EQ(machine::ReadWholeFile(file, 4), "01234");
@@ -162,7 +154,7 @@ TEST(ReadWholeFile, ALimitReadsOneByteMoreAtMost) {
 // Before: a FIFO or a device in place of the file was replaced by a regular file (as
 // root even /dev/null), and /dev/null could not be written for want of a folder.
 TEST(WriteWholeFile, ADeviceOrAFifoIsWrittenInPlace) {
-    TempDir dir;
+    TempFolder dir;
     const std::string fifo = dir / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::string received;
@@ -174,9 +166,9 @@ TEST(WriteWholeFile, ADeviceOrAFifoIsWrittenInPlace) {
 
     machine::WriteWholeFile("/dev/null", "gone");
     EXPECT_EQ(TypeOf("/dev/null"), static_cast<mode_t>(S_IFCHR));
-    fs::create_symlink("/dev/null", dir.path / "discard");
+    fs::create_symlink("/dev/null", dir.Path() / "discard");
     machine::WriteWholeFile(dir / "discard", "gone");
-    EXPECT_TRUE(fs::is_symlink(dir.path / "discard"));
+    EXPECT_TRUE(fs::is_symlink(dir.Path() / "discard"));
 
     // A device that refuses the bytes is a failed write, not a success.
     try {

@@ -8,37 +8,29 @@
 #include <filesystem>
 #include <string>
 
+#include "TempFolder.h"
 #include "machine/FileIo.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using machine::FileError;
-
-struct TempDir {
-    fs::path path = fs::temp_directory_path() /
-                    ("brimsel-fileio-" + std::to_string(::GetCurrentProcessId()));
-    TempDir() { fs::create_directories(path); }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
+using testsupport::TempFolder;
 
 TEST(WindowsFileWriter, ReplacesAFileWholeAndLeavesNoTemporaryFile) {
-    TempDir dir;
+    TempFolder dir;
     const std::string file = dir / "demo.s";
     machine::WriteWholeFile(file, "old text\r\n");
     machine::WriteWholeFile(file, std::string("new\0text\r\n", 10));
     EXPECT_EQ(machine::ReadWholeFile(file), std::string("new\0text\r\n", 10));
     int entries = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path)) ++entries;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.Path()))
+        ++entries;
     EXPECT_EQ(entries, 1);
 }
 
 TEST(WindowsFileWriter, ALargeFileWrittenInPiecesArrivesWhole) {
-    TempDir dir;
+    TempFolder dir;
     const std::string file = dir / "demo.HEX";
     std::string expected;
     {
@@ -54,7 +46,7 @@ TEST(WindowsFileWriter, ALargeFileWrittenInPiecesArrivesWhole) {
 }
 
 TEST(WindowsFileWriter, AReadOnlyFileIsLeftAloneAndReported) {
-    TempDir dir;
+    TempFolder dir;
     const std::string file = dir / "locked.s";
     machine::WriteWholeFile(file, "kept");
     ASSERT_TRUE(::SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY));

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
 #include <string>
 
+#include "TempFolder.h"
 #include "machine/FileIo.h"
 #include "machine/IntelHex.h"
 
@@ -79,9 +79,8 @@ TEST(HexFileName, ReplacesOrAppendsTheExtension) {
 }
 
 TEST(ReadHexText, RoundTripThroughAFile) {
-    const auto dir = std::filesystem::temp_directory_path() / "brimsel_hex_roundtrip";
-    std::filesystem::create_directories(dir);
-    const std::string source = (dir / "prog.s").string();
+    const testsupport::TempFolder dir;
+    const std::string source = dir / "prog.s";
     Machine m;
     for (int i = 0; i < 300; ++i)
         m.CodeMemory[static_cast<size_t>(i)] = static_cast<uint8_t>(i * 7 + 3);
@@ -89,21 +88,18 @@ TEST(ReadHexText, RoundTripThroughAFile) {
     WriteHexFile(source, m);
     std::array<uint8_t, kMemorySize> buffer{};
     int32_t highest = -1;
-    EXPECT_TRUE(ReadHexFile((dir / "prog.HEX").string(), buffer.data(), kMemorySize, highest));
+    EXPECT_TRUE(ReadHexFile(dir / "prog.HEX", buffer.data(), kMemorySize, highest));
     EXPECT_EQ(highest, 300);
     for (size_t i = 0; i < kMemorySize; ++i)
         ASSERT_EQ(buffer[i], i < 300 ? m.CodeMemory[i] : 0xFF) << i;
-    std::filesystem::remove_all(dir);
 }
 
 TEST(WriteHexFile, EmptyImageLeavesAnExistingFileAlone) {
-    const auto dir = std::filesystem::temp_directory_path() / "brimsel_hex_empty";
-    std::filesystem::create_directories(dir);
-    WriteWholeFile((dir / "p.HEX").string(), "old");
+    const testsupport::TempFolder dir;
+    WriteWholeFile(dir / "p.HEX", "old");
     Machine m;
-    WriteHexFile((dir / "p.s").string(), m);
-    EXPECT_EQ(ReadWholeFile((dir / "p.HEX").string()), "old");
-    std::filesystem::remove_all(dir);
+    WriteHexFile(dir / "p.s", m);
+    EXPECT_EQ(ReadWholeFile(dir / "p.HEX"), "old");
 }
 
 TEST(WriteHexFile, UncreatableFileRaisesTheCreateMessage) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AsmHarness.h"
+#include "TempFolder.h"
 #include "machine/FileIo.h"
 #include "machine/IntelHex.h"
 
@@ -13,8 +14,8 @@ namespace fs = std::filesystem;
 namespace {
 
 struct WarningCase {
-    const char* source;   // lines separated by "\n"
-    const char* expected; // "LINE: MESSAGE" per warning (1-based), separated by "\n"
+    std::string source;   // lines separated by "\n"
+    std::string expected; // "LINE: MESSAGE" per warning (1-based), separated by "\n"
 };
 
 // Assembles the source and gives its warnings as "LINE: MESSAGE" lines.
@@ -122,35 +123,84 @@ TEST(Warnings, StartAndEndOfMemory) {
         "of the program");
 }
 
+// A statement typed from column 1 reads as a name and the rest of the line goes unread
+// without an error; so does a short word after a label.
+TEST(Warnings, LinesThatPlaceNothing) {
+    const std::string column1 =
+        " is in column 1, where a name goes: the line places no byte (indent the statement)";
+    RunTable({
+        {" ORG\nINX R1\n MLT", "2: INX" + column1},
+        {" ORG\ninx r1\n MLT", "2: INX" + column1},
+        {" ORG\nMLT\n INX A", "2: MLT" + column1},
+        {" ORG\nDB 5\n MLT", "2: DB" + column1},
+        {" ORG\nInclude x\n MLT", "2: INCLUDE" + column1},
+        // A statement word by its first two letters, as an indented one would read.
+        {" ORG\nIN R1\n MLT", "2: IN" + column1},
+        // ORG from column 1 leaves the first statement at address 0.
+        {"ORG\n INX A", "1: ORG" + column1 +
+                            "\n2: the first run starts at address 1 and never executes this "
+                            "statement at address 0; begin the program with ORG"},
+        {" ORG\nSTART: R1\n MLT", "2: text R1 after the label START is ignored"},
+        {" ORG\nstart x\n MLT", "2: text X after the name START is ignored"},
+        {" ORG\nLOOP: b;no blank before the comment\n MLT",
+         "2: text B after the label LOOP is ignored"},
+        {" ORG\nINX: 5\n MLT", "2: text 5 after the label INX is ignored"},
+        // A label alone, a name followed by a statement, and a lone word without a name.
+        {" ORG\nMLT:\nEND: ; the end\nX\nINX EQU 3\n ADX INX\n AB", ""},
+    });
+}
+
+// The lines of included files are counted file by file: after a nested INCLUDE, an
+// empty file and one that is not there, each warning still names its own file and line.
+TEST(Warnings, LinesThatPlaceNothingInIncludedFiles) {
+    const testsupport::TempFolder dir;
+    fs::create_directories(dir.Path() / "lib");
+    dir.Write("outer.s", "INX R1\r\n INCLUDE lib/inner.s\r\n INCLUDE empty.s\r\nDEX R2\r\n");
+    dir.Write("lib/inner.s", "\r\nSTART X\r\n");
+    dir.Write("empty.s", "");
+    const std::string source = " ORG\n INCLUDE nothere.s\nORG\n include outer.s\nNEXT: R3\n"
+                               " INCLUDE lib/inner.s\nMLT";
+    asmtest::Assembled x = asmtest::Assemble(source, dir / "main.s");
+    ASSERT_EQ(x.r.outcome, assembler::CompileResult::Outcome::Assembled) << x.r.message;
+    std::string out;
+    for (const assembler::Warning& w : x.r.warnings)
+        out += fs::path(w.file).filename().string() + ":" + std::to_string(w.line + 1) + " (" +
+               std::to_string(w.topLine + 1) + "): " + w.message.substr(0, 20) + "\n";
+    EXPECT_EQ(out, "main.s:3 (3): ORG is in column 1, \n"
+                   "outer.s:1 (4): INX is in column 1, \n"
+                   "inner.s:2 (4): text X after the nam\n"
+                   "outer.s:4 (4): DEX is in column 1, \n"
+                   "main.s:5 (5): text R3 after the la\n"
+                   "inner.s:2 (6): text X after the nam\n"
+                   "main.s:7 (7): MLT is in column 1, \n");
+    EXPECT_EQ(x.r.warnings[2].file, dir / "lib/inner.s");
+}
+
 TEST(Warnings, IncludedFileNamesItsLine) {
-    const fs::path dir = fs::temp_directory_path() / "brimsel_warnings_include";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    machine::WriteWholeFile((dir / "defs.s").string(), "; table\r\nLOOP: INX A\r\n BNX LOOP\r\n");
-    const std::string main = (dir / "main.s").string();
+    const testsupport::TempFolder dir;
+    dir.Write("defs.s", "; table\r\nLOOP: INX A\r\n BNX LOOP\r\n");
+    const std::string main = dir / "main.s";
     const std::string source = " ORG\n ADX 1\n INCLUDE defs.s\n DB 256";
     asmtest::Assembled x = asmtest::Assemble(source, main);
     const std::vector<assembler::Warning>& w = x.r.warnings;
     ASSERT_EQ(w.size(), 2u);
-    EXPECT_EQ(w[0].file, (dir / "defs.s").string());
+    EXPECT_EQ(w[0].file, dir / "defs.s");
     EXPECT_EQ(w[0].line, 2);
     EXPECT_EQ(w[0].topLine, 2);
     EXPECT_EQ(w[0].message, "register operand LOOP is a label (value 2)");
     EXPECT_EQ(w[1].file, main);
     EXPECT_EQ(w[1].line, 3);
     EXPECT_EQ(w[1].topLine, 3);
-    fs::remove_all(dir);
 }
 
 // An INCLUDE within an included file, one that names no file and a lower-case one: each
 // warning names its own file and line, and the main source's line that leads to it.
 TEST(Warnings, NestedAndMissingIncludes) {
-    const fs::path dir = fs::temp_directory_path() / "brimsel_warnings_nested";
-    fs::remove_all(dir);
-    fs::create_directories(dir / "lib");
-    machine::WriteWholeFile((dir / "outer.s").string(), " ADX 16\r\n INCLUDE lib/inner.s\r\n");
-    machine::WriteWholeFile((dir / "lib/inner.s").string(), "\r\n WRX 17\r\n");
-    const std::string main = (dir / "main.s").string();
+    const testsupport::TempFolder dir;
+    fs::create_directories(dir.Path() / "lib");
+    dir.Write("outer.s", " ADX 16\r\n INCLUDE lib/inner.s\r\n");
+    dir.Write("lib/inner.s", "\r\n WRX 17\r\n");
+    const std::string main = dir / "main.s";
     const std::string source = " ORG\n INCLUDE nothere.s\n include outer.s\n DB -200";
     asmtest::Assembled x = asmtest::Assemble(source, main);
     ASSERT_EQ(x.r.outcome, assembler::CompileResult::Outcome::Assembled) << x.r.message;
@@ -161,19 +211,18 @@ TEST(Warnings, NestedAndMissingIncludes) {
     EXPECT_EQ(out, "outer.s:1 (3): register operand 16 is outside 0-15 (value 16, taken as R0)\n"
                    "inner.s:2 (3): port operand 17 is outside 0-15 (value 17, taken as P1)\n"
                    "main.s:4 (4): DB value -200 is cut to 8 bits (stored as 56)\n");
-    fs::remove_all(dir);
 }
 
 // Looking for warnings leaves the image, the listing, the HEX text and the tables as a
 // Compile without them makes them.
 TEST(Warnings, ChangeNothing) {
-    const std::string source = "LOOP: LDX A,70000\n DB 300\n BNX LOOP\n ADX 99";
+    const std::string source = "LOOP: LDX A,70000\n DB 300\n BNX LOOP\n ADX 99\nINX R1\nEND: X";
     asmtest::Assembled x = asmtest::Assemble(source);
     asmtest::Assembled y;
     y.a.CollectWarnings = false;
     y.r = assembler::Compile(y.m, y.a, assembler::SplitSourceLines(source), "/nonexistent/t.s",
                              false);
-    EXPECT_EQ(x.r.warnings.size(), 5u);
+    EXPECT_EQ(x.r.warnings.size(), 7u);
     EXPECT_TRUE(y.r.warnings.empty());
     EXPECT_EQ(x.r.outcome, y.r.outcome);
     EXPECT_EQ(x.m.CodeMemory, y.m.CodeMemory);

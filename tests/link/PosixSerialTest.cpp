@@ -12,10 +12,9 @@
 #include <unistd.h>
 
 #include <deque>
-#include <filesystem>
-#include <fstream>
 
 #include "LineSequences.h"
+#include "TempFolder.h"
 #include "link/Link.h"
 #include "link/PosixSerial.h"
 
@@ -209,10 +208,8 @@ TEST_F(Pty, TheLinkCarriesOnWhenEveryLineCallFails) {
 
 TEST(PosixSerial, RefusesWhatIsNoTerminal) {
     EXPECT_EQ(PosixSerialLines::Open("/nonexistent/ttyX"), nullptr);
-    const auto file = std::filesystem::temp_directory_path() / "brimsel_not_a_tty";
-    std::ofstream(file) << "x";
-    EXPECT_EQ(PosixSerialLines::Open(file.string()), nullptr);
-    std::filesystem::remove(file);
+    const testsupport::TempFolder dir;
+    EXPECT_EQ(PosixSerialLines::Open(dir.Write("not_a_tty", "x")), nullptr);
     Link link;
     EXPECT_FALSE(link.OpenPort("/nonexistent/ttyX"));
 }

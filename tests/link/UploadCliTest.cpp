@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ProgramRun.h"
+#include "TempFolder.h"
 #include "machine/FileIo.h"
 #include "machine/IntelHex.h"
 
@@ -26,16 +27,9 @@ using CliRun = testsupport::ProgramRun;
 
 class CliUpload : public ::testing::Test {
   protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("brimsel_cli_upload_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        fs::copy_file(FIXTURES_DIR "/count.s", dir / "count.s");
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    testsupport::TempFolder folder;
+    const fs::path dir = folder.Path();
+    void SetUp() override { fs::copy_file(FIXTURES_DIR "/count.s", dir / "count.s"); }
 
     CliRun Cli(const std::string& args) {
         return testsupport::RunProgram(BRIMSEL_CLI, testsupport::SplitArgs(args), dir);

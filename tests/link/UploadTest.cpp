@@ -16,6 +16,7 @@
 #include <unistd.h>
 #endif
 
+#include "TempFolder.h"
 #include "TestLinks.h"
 #include "asm/Assembler.h"
 #include "asm/SourceText.h"
@@ -56,19 +57,10 @@ UploadReport Upload(Link& link, UploadFlags& flags, const std::string& file, boo
 
 class UploadFiles : public ::testing::Test {
   protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("brimsel_upload_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    testsupport::TempFolder folder;
+    const fs::path dir = folder.Path();
     std::string Write(const std::string& name, const std::string& text) {
-        const std::string path = (dir / name).string();
-        machine::WriteWholeFile(path, text);
-        return path;
+        return folder.Write(name, text);
     }
     // An image of n bytes with a pattern that tells addresses apart.
     std::string WriteImage(const std::string& name, int32_t n, machine::Machine& m) {

@@ -10,10 +10,10 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "LineSequences.h"
+#include "TempFolder.h"
 #include "link/Link.h"
 #include "link/WindowsSerial.h"
 
@@ -221,9 +221,9 @@ TEST(WindowsSerialPorts, ComNamesBecomeWin32DeviceNames) {
 TEST(WindowsSerialPorts, WhatIsNoSerialPortDoesNotOpen) {
     EXPECT_EQ(WindowsSerialLines::Open("\\\\.\\BRIMSEL_NO_SUCH_PORT"), nullptr);
     EXPECT_EQ(WindowsSerialLines::Open("C:\\nonexistent\\COMX"), nullptr);
-    const auto file = std::filesystem::temp_directory_path() / "brimsel_not_a_port";
-    std::ofstream(file) << "x";
-    EXPECT_EQ(WindowsSerialLines::Open(file.string()), nullptr);
+    const testsupport::TempFolder dir;
+    const std::string file = dir.Write("not_a_port", "x");
+    EXPECT_EQ(WindowsSerialLines::Open(file), nullptr);
     std::filesystem::remove(file); // fails if the failed open had left the file open
     EXPECT_FALSE(std::filesystem::exists(file));
     Link link;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ProgramRun.h"
+#include "TempFolder.h"
 #include "machine/FileIo.h"
 
 namespace {
@@ -124,9 +125,7 @@ TEST(RunCommand, BackGivesTheStateOfTheShorterRun) {
     // Random programs of every operation, halts rare, run N instructions and stepped
     // back K, against the run of N - K; also where a halt or the erased byte behind the
     // program ends the run before N.
-    const fs::path dir =
-        fs::temp_directory_path() / ("brimsel_back_" + std::to_string(testsupport::ProcessId()));
-    fs::create_directories(dir);
+    const testsupport::TempFolder dir;
     std::mt19937 rng(2024);
     for (int program = 0; program < 24; ++program) {
         std::string text = "        ORG\n        DB ";
@@ -137,17 +136,16 @@ TEST(RunCommand, BackGivesTheStateOfTheShorterRun) {
             text += (i ? ",$" : "$") + std::string{"0123456789ABCDEF"[byte >> 4]} +
                     "0123456789ABCDEF"[byte & 15];
         }
-        const fs::path source = dir / ("p" + std::to_string(program) + ".s");
-        machine::WriteWholeFile(source.string(), text + "\n");
+        const std::string source = dir.Write("p" + std::to_string(program) + ".s", text + "\n");
         const std::vector<std::string> sets = {"--set", "R5=" + std::to_string(rng() % 65536),
                                                "--set", "R9=" + std::to_string(rng() % 8)};
         for (int run = 0; run < 3; ++run) {
             const uint64_t n = 1 + rng() % (run == 2 ? 3'000'000 : 400);
             const uint64_t k = rng() % n;
             SCOPED_TRACE(text + "\nN " + std::to_string(n) + " K " + std::to_string(k));
-            std::vector<std::string> back = {source.string(), "--steps", std::to_string(n),
-                                             "--back", std::to_string(k)};
-            std::vector<std::string> straight = {source.string(), "--steps", std::to_string(n - k)};
+            std::vector<std::string> back = {source, "--steps", std::to_string(n), "--back",
+                                             std::to_string(k)};
+            std::vector<std::string> straight = {source, "--steps", std::to_string(n - k)};
             back.insert(back.end(), sets.begin(), sets.end());
             straight.insert(straight.end(), sets.begin(), sets.end());
             const Outcome b = RunCli(back);
@@ -156,23 +154,18 @@ TEST(RunCommand, BackGivesTheStateOfTheShorterRun) {
             EXPECT_EQ(b.out, s.out);
         }
     }
-    fs::remove_all(dir);
     // Back all the way: the state before the first instruction.
     EXPECT_EQ(RunCli({Fixture("sum.s"), "--steps", "20", "--back", "20"}).out, State({}, 0));
 }
 
 TEST(RunCommand, WritesNoFiles) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("brimsel_run_" + std::to_string(testsupport::ProcessId()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::copy_file(Fixture("sum.s"), dir / "sum.s", fs::copy_options::overwrite_existing);
-    const Outcome o = RunCli({(dir / "sum.s").string()});
+    const testsupport::TempFolder dir;
+    fs::copy_file(Fixture("sum.s"), dir / "sum.s");
+    const Outcome o = RunCli({dir / "sum.s"});
     EXPECT_EQ(o.code, 0) << o.err;
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
+    for (const auto& e : fs::directory_iterator(dir.Path()))
         names.push_back(e.path().filename().string());
-    fs::remove_all(dir);
     EXPECT_EQ(names, std::vector<std::string>{"sum.s"});
 }
 
