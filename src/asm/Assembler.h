@@ -173,19 +173,10 @@ class Assembler {
     size_t includedLines_ = 0;
     size_t includedBytes_ = 0;
 
-    // Where the line being assembled lies, for the warnings about a line that places
-    // nothing (pass 2 hands over the place of a line with bytes itself): the files
-    // being assembled, outermost first, each with its 0-based line read last. It grows
-    // and shrinks with includeStack_, which holds one file more while the lines of the
-    // file that the last INCLUDE statement named are assembled.
-    struct LinePlace {
-        std::string file;
-        int32_t line = -1;
-    };
-    std::vector<LinePlace> places_;
-    size_t mainDepth_ = 0;    // includeStack_'s size at the main source's lines
-    std::string nextInclude_; // the file the last INCLUDE statement named
-    void FollowLine();
+    // Where the line being assembled lies (its file and 0-based line), for the warnings
+    // about a line that places nothing; set by the pass before each line.
+    const std::string* lineFile_ = nullptr;
+    int32_t lineIndex_ = 0;
 };
 
 // Resolves an INCLUDE name against the folder of the main source file. "\" counts as

@@ -5,6 +5,7 @@
 #include "asm/SourceText.h"
 #include "machine/FileIo.h"
 #include "machine/FileNames.h"
+#include "machine/HexText.h"
 #include "machine/IntelHex.h"
 
 namespace assembler {
@@ -15,14 +16,7 @@ namespace {
 // the listing line at 1-based column. Every field lies within the 16-column prefix
 // (an address of eight digits ends in column 9), so nothing runs past the line.
 void PutHex(uint32_t value, int digits, char* line, int column) {
-    char* out = line + column - 1;
-    bool started = false;
-    for (int shift = 28; shift >= 0; shift -= 4) {
-        const unsigned d = (value >> shift) & 0xFu;
-        if (!started && d == 0 && shift >= 4 * digits) continue;
-        started = true;
-        *out++ = "0123456789ABCDEF"[d];
-    }
+    machine::PutHex(line + column - 1, value, digits);
 }
 
 // A name that identifies the file whatever path reached it, for cycle detection.
@@ -145,6 +139,8 @@ bool Assembler::AssembleLinesIn(machine::Machine& m, const SourceLines& lines, b
             semicolon == std::string_view::npos ? full : full.substr(0, semicolon + 1);
         const int32_t start = m.CodeSize;
         int code = stNone;
+        lineFile_ = &fileName;
+        lineIndex_ = static_cast<int32_t>(i);
         bool ok = AssembleLine(m, statement, code);
         // One line places at most as many bytes as it has characters, so the count
         // cannot run past its type before this test.

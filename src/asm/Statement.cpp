@@ -118,22 +118,6 @@ StatementHead ReadStatementHead(std::string_view text) {
     return head;
 }
 
-void Assembler::FollowLine() {
-    if (statement_ == 0) {
-        places_.assign(1, LinePlace{SourceFileName, -1});
-        mainDepth_ = includeStack_.size();
-    }
-    // Lines are read one at a time and a file's first line comes right after the
-    // INCLUDE statement that names it, so the list grows by at most one file; it
-    // shrinks by as many as have ended since the last line.
-    const size_t files = includeStack_.size() + 1 - std::min(mainDepth_, includeStack_.size());
-    if (files > places_.size())
-        places_.push_back({nextInclude_, -1});
-    else
-        places_.resize(files);
-    ++places_.back().line;
-}
-
 bool Assembler::AssembleLine(machine::Machine& m, std::string_view text, int& code) {
     code = stNone;
     // In pass 2 the operand words are kept with their values for the warnings.
@@ -142,15 +126,10 @@ bool Assembler::AssembleLine(machine::Machine& m, std::string_view text, int& co
     // Names are used as written: the name table folds the case itself.
     const StatementHead head = ReadStatementHead(text);
     const std::string_view name = head.name;
-    if (keep) {
-        FollowLine();
-        if (!name.empty() && head.word.empty()) {
-            const LinePlace& at = places_.back();
-            checks_.CheckNameField(
-                {&at.file, at.line, ErrorLine, statement_, stNone, m.CodeSize, m.CodeSize}, name,
-                head.label, head.ignored);
-        }
-    }
+    if (keep && lineFile_ != nullptr && !name.empty() && head.word.empty())
+        checks_.CheckNameField(
+            {lineFile_, lineIndex_, ErrorLine, statement_, stNone, m.CodeSize, m.CodeSize}, name,
+            head.label, head.ignored);
     if (head.label) {
         if (FinalPass) {
             SymbolTable.Add(name, m.CodeSize);
@@ -171,11 +150,6 @@ bool Assembler::AssembleLine(machine::Machine& m, std::string_view text, int& co
     switch (code) {
     case stINCLUDE:
         IncludePos = p;
-        if (keep) {
-            // The file whose lines come next, should it be there.
-            size_t q = p;
-            nextInclude_ = ResolveIncludeName(ScanWord(text, q), SourceFileName);
-        }
         return true;
     case stMLT: Place(m, 0xF3); return true;
     case stDB: {

@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "machine/Machine.h"
+#include "ui/HexString.h"
 #include "ui/Unit3.h"
 
 namespace {
@@ -164,7 +165,7 @@ void TForm3::BuildControls() {
     PortList1->setEditable(true);
     PortList1->setInsertPolicy(QComboBox::NoInsert);
     for (int p = 0; p < 16; ++p)
-        PortList1->addItem(QStringLiteral("P") + QString::number(p, 16).toUpper());
+        PortList1->addItem(RegisterName('P', p));
     PortList1->setMaxVisibleItems(16);
     WritePort1 = Button(g, "WritePort1", QStringLiteral("Write"));
     ReadPort1 = Button(g, "ReadPort1", QStringLiteral("Read"));

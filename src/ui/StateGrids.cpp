@@ -15,14 +15,13 @@
 #include <string_view>
 
 #include "asm/Operands.h"
+#include "ui/HexString.h"
 #include "ui/Palette.h"
 #include "ui/Settings.h"
 
 namespace ui {
 
 namespace {
-
-const char HexDigits[] = "0123456789ABCDEF";
 
 // Register aliases shown beside the register numbers.
 const struct {
@@ -31,8 +30,7 @@ const struct {
 } RegisterSuffixes[] = {{0, "  P"}, {1, "  A"}, {3, "  N"}, {4, "  M"}, {5, "   I"}};
 
 QString RowLabel(workbench::Table table, int row) {
-    QString label(QLatin1Char(table == workbench::Table::Registers ? 'R' : 'P'));
-    label += QLatin1Char(HexDigits[row]);
+    QString label = RegisterName(table == workbench::Table::Registers ? 'R' : 'P', row);
     if (table == workbench::Table::Registers)
         for (const auto& s : RegisterSuffixes)
             if (s.row == row) label += QLatin1String(s.suffix);
@@ -77,17 +75,11 @@ bool ReadDigits(std::string_view text, unsigned base, uint32_t& value) {
     bool any = false;
     for (const char c : text) {
         if (c == ' ') continue;
-        unsigned d = 0;
-        if (c >= '0' && c <= '9')
-            d = static_cast<unsigned>(c - '0');
-        else if (c >= 'A' && c <= 'F')
-            d = static_cast<unsigned>(c - 'A' + 10);
-        else if (c >= 'a' && c <= 'f')
-            d = static_cast<unsigned>(c - 'a' + 10);
-        else
+        const int d = machine::HexDigitValue(c);
+        if (d < 0 || static_cast<unsigned>(d) >= base ||
+            value > (0xFFFFFFFFu - static_cast<unsigned>(d)) / base)
             return false;
-        if (d >= base || value > (0xFFFFFFFFu - d) / base) return false;
-        value = value * base + d;
+        value = value * base + static_cast<unsigned>(d);
         any = true;
     }
     return any;
@@ -99,7 +91,7 @@ QString FormatValue(uint16_t value, NumberFormat format) {
     switch (format) {
     case NumberFormat::Decimal: break;
     case NumberFormat::Hex:
-        return QLatin1Char('$') + QString::number(value, 16).toUpper().rightJustified(4, '0');
+        return QLatin1Char('$') + HexString(value, 4);
     case NumberFormat::Signed: return QString::number(static_cast<int16_t>(value));
     case NumberFormat::Binary: {
         QString bits = QString::number(value, 2).rightJustified(16, '0');

@@ -2,6 +2,7 @@
 // driven by hand, and the upload with its progress. The controls are made in
 // ConnectionControls.cpp.
 
+#include "ui/HexString.h"
 #include "ui/Unit3.h"
 
 #include <QCheckBox>
@@ -33,7 +34,7 @@ namespace {
 constexpr int kBelowLastControl = 20;
 
 QString HexText(uint32_t value, int digits) {
-    return QString::number(value, 16).toUpper().rightJustified(digits, QLatin1Char('0'));
+    return ui::HexString(value, digits);
 }
 
 // The number a box holds, read the one way every number is read; 0 when it is none.
