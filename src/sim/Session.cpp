@@ -150,8 +150,11 @@ bool Session::StartRunBack() {
     if (search_.joinable()) search_.join();
     searching_ = true;
     cancelSearch_ = false;
+    searchTotal_ = history_.Count();
+    searchDone_ = 0;
     // The search reads the history and the map while nothing else may change them
-    // (Busy() holds off every other start and time travel); it posts what it finds.
+    // (Busy() holds off every other start and time travel). What it finds goes through
+    // atomics and the queued calls carry nothing the search thread built.
     search_ = std::thread([this, from = history_.Count()] {
         // Slices of some tens of milliseconds each, from the latest back: the first
         // slice with a stop holds the last one.
@@ -162,16 +165,25 @@ bool Session::StartRunBack() {
             const uint64_t above = before > kSlice ? before - kSlice : 0;
             stop = history_.PreviousBreakpointStop(before, lineMap_, above);
             before = above + 1;
-            QMetaObject::invokeMethod(
-                this, [this, done = from - before, from] { emit RunBackProgress(done, from); },
-                Qt::QueuedConnection);
+            searchDone_.store(from - before, std::memory_order_release);
+            QMetaObject::invokeMethod(this, "TakeRunBackProgress", Qt::QueuedConnection);
         }
-        const bool cancelled = cancelSearch_;
-        const uint64_t to = stop.value_or(0);
-        QMetaObject::invokeMethod(
-            this, [this, cancelled, to] { FinishRunBack(cancelled, to); }, Qt::QueuedConnection);
+        searchFound_.store(stop.value_or(0), std::memory_order_release);
+        searchEnded_.store(true, std::memory_order_release);
+        QMetaObject::invokeMethod(this, "TakeRunBackEnd", Qt::QueuedConnection);
     });
     return true;
+}
+
+void Session::TakeRunBackProgress() {
+    if (!searching_) return;
+    emit RunBackProgress(searchDone_.load(std::memory_order_acquire), searchTotal_);
+}
+
+void Session::TakeRunBackEnd() {
+    if (!searching_ || !searchEnded_.load(std::memory_order_acquire)) return;
+    searchEnded_ = false;
+    FinishRunBack(cancelSearch_.load(), searchFound_.load(std::memory_order_acquire));
 }
 
 void Session::CancelRunBack() {

@@ -141,10 +141,17 @@ class Session final : public QObject {
     bool restarted_ = false;
     RunFeed feed_{history_};
 
-    // Run Back's search: its thread, the flag that cancels it, and the count it found.
+    // Run Back's search: its thread, the flag that cancels it, how far it has come and
+    // the count it found; the queued calls by name carry nothing of the search thread.
+    Q_INVOKABLE void TakeRunBackProgress();
+    Q_INVOKABLE void TakeRunBackEnd();
     void FinishRunBack(bool cancelled, uint64_t to);
     bool searching_ = false;
+    uint64_t searchTotal_ = 0;
     std::atomic<bool> cancelSearch_{false};
+    std::atomic<uint64_t> searchDone_{0};
+    std::atomic<uint64_t> searchFound_{0};
+    std::atomic<bool> searchEnded_{false};
     std::thread search_;
     std::vector<std::pair<int, uint16_t>> heldInputs_; // inputs that came during the search
 
