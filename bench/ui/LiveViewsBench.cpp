@@ -57,6 +57,7 @@ struct LiveWindow {
             assembler::Compile(m, a, assembler::SplitSourceLines(kCounter), "counter.s", false)
                 .outcome == assembler::CompileResult::Outcome::Assembled;
         memory->SetMemory(&m.CodeMemory);
+        memory->SetProgramSize(m.CodeSize);
         // The main window's listing stands in the middle, the docks where it puts them.
         window.setCentralWidget(new QPlainTextEdit);
         for (const auto& [widget, title, area, which] :
