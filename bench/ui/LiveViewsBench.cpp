@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 
+#include "WindowBenchMain.h"
 #include "asm/Assembler.h"
 #include "asm/SourceText.h"
 #include "machine/Machine.h"
@@ -114,11 +115,5 @@ BENCHMARK(BM_LiveViewsUpdate)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setStyle("Fusion");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWindowBenchmarks(argc, argv);
 }

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <string>
 
+#include "WindowBenchMain.h"
 #include "machine/FileIo.h"
 #include "ui/DevicePanel.h"
 #include "ui/FindReplace.h"
@@ -139,11 +140,5 @@ BENCHMARK(BM_RunInTheWindow)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::k
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setStyle("Fusion");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWindowBenchmarks(argc, argv);
 }
