@@ -12,9 +12,12 @@
 #include <chrono>
 #include <string>
 
+#include "WindowBenchMain.h"
 #include "machine/FileIo.h"
+#include "ui/DevicePanel.h"
 #include "ui/FindReplace.h"
 #include "ui/MemoAdapter.h"
+#include "ui/MemoryView.h"
 #include "ui/SourceEditor.h"
 #include "ui/Unit1.h"
 
@@ -104,11 +107,18 @@ void BM_RunInTheWindow(benchmark::State& state) {
         state.SkipWithError("loop.s did not assemble");
         return;
     }
-    if (state.range(0) == 1) {
-        w.form.ShowMemory1->setChecked(true);
-        w.form.ShowDevices1->setChecked(true);
-    }
+    // As the View menu does it: a dock's action shows or hides it when triggered; only
+    // checking the action does neither. The last session may have left them shown.
+    const bool docks = state.range(0) == 1;
+    for (QAction* show : {w.form.ShowMemory1, w.form.ShowDevices1})
+        if (show->isChecked() != docks) show->trigger();
     QApplication::processEvents();
+    // Before: the docks were only checked in the menu and stayed hidden for argument 1.
+    if (w.form.findChild<ui::MemoryView*>()->isVisible() != docks ||
+        w.form.findChild<ui::DevicePanel*>()->isVisible() != docks) {
+        state.SkipWithError("the docks are not as asked");
+        return;
+    }
     uint64_t executed = 0;
     for (auto _ : state) {
         w.form.Reset1Click();
@@ -130,11 +140,5 @@ BENCHMARK(BM_RunInTheWindow)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::k
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setStyle("Fusion");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWindowBenchmarks(argc, argv);
 }

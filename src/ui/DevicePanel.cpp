@@ -1,7 +1,6 @@
 #include "ui/DevicePanel.h"
 
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -259,26 +258,16 @@ DevicePanel::Card DevicePanel::MakeCard(int index) {
         card.digits->setObjectName("Digits");
         layout->addWidget(card.digits);
         break;
-    case DeviceKind::NumberDisplay: {
-        card.number = new QLabel;
+    case DeviceKind::NumberDisplay:
+        card.number = new NumberDisplay;
         card.number->setObjectName("Number");
-        QFont big = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        big.setPointSizeF(big.pointSizeF() * 2);
-        big.setBold(true);
-        card.number->setFont(big);
-        card.number->setStyleSheet("QLabel { background: #1c1818; color: #ff3020; padding: 2px "
-                                   "8px; border-radius: 4px; }");
-        card.number->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        card.number->setMinimumWidth(card.number->fontMetrics().horizontalAdvance("65535") + 20);
-        card.number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         layout->addWidget(card.number);
         break;
-    }
     case DeviceKind::Switches: {
         auto* row = BitRow();
         card.switches.resize(16);
         for (int bit = 15; bit >= 0; --bit) {
-            auto* sw = new QToolButton;
+            auto* sw = new SwitchButton;
             sw->setObjectName("Switch" + QString::number(bit));
             sw->setText(QString::number(bit));
             sw->setCheckable(true);
@@ -294,13 +283,7 @@ DevicePanel::Card DevicePanel::MakeCard(int index) {
             if (bit % 4 == 0 && bit > 0) row->addSpacing(6);
         }
         row->addStretch(1);
-        auto* switches = new QWidget;
-        // A switch that is on stands out in light and dark themes alike.
-        switches->setStyleSheet("QToolButton:checked { background: #2f8f3f; color: white;"
-                                " border: 1px solid #1d5e28; border-radius: 3px; }");
-        switches->setLayout(row);
-        row->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(switches);
+        layout->addLayout(row);
         break;
     }
     case DeviceKind::Buttons: {
@@ -371,7 +354,7 @@ void DevicePanel::ShowOutput(int index) {
     Card& card = cards_[static_cast<size_t>(index)];
     if (card.leds != nullptr) card.leds->SetLit(shown.leds);
     if (card.digits != nullptr) card.digits->SetSegments(shown.digits);
-    if (card.number != nullptr) card.number->setText(QString::fromStdString(shown.text));
+    if (card.number != nullptr) card.number->SetText(shown.text);
 }
 
 } // namespace ui

@@ -22,6 +22,7 @@ class QVBoxLayout;
 namespace ui {
 
 class LedRow;
+class NumberDisplay;
 class SegmentDigits;
 
 class DevicePanel : public QWidget {
@@ -58,7 +59,7 @@ class DevicePanel : public QWidget {
         QWidget* frame = nullptr;
         LedRow* leds = nullptr;
         SegmentDigits* digits = nullptr;
-        QLabel* number = nullptr;
+        NumberDisplay* number = nullptr;
         QLabel* key = nullptr;
         std::vector<QToolButton*> switches; // index = bit
     };

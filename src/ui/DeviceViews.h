@@ -1,11 +1,15 @@
 #pragma once
-// The painted devices of the device panel: a row of sixteen LEDs and a row of
-// seven-segment digits. Each holds only what it paints and repaints when that changes.
+// The painted devices of the device panel: a row of sixteen LEDs, a row of
+// seven-segment digits, a number display and a toggle switch. Each holds only what it
+// paints and, when that changes, repaints only the part that changed. Their colours are
+// taken from the palette as they paint, so that they follow a change of theme.
 
+#include <QToolButton>
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace ui {
 
@@ -17,9 +21,11 @@ class LedRow : public QWidget {
     void SetLit(uint16_t bits);
     uint16_t Lit() const { return lit_; }
     QSize sizeHint() const override;
+    // Where the LED of bit is drawn.
+    static QRect LedRect(int bit);
 
   protected:
-    void paintEvent(QPaintEvent*) override;
+    void paintEvent(QPaintEvent* e) override;
 
   private:
     uint16_t lit_ = 0;
@@ -35,13 +41,54 @@ class SegmentDigits : public QWidget {
     const std::array<uint8_t, 4>& Segments() const { return segments_; }
     int Count() const { return count_; }
     QSize sizeHint() const override;
+    // Where digit (0 the rightmost) is drawn.
+    QRect DigitRect(int digit) const;
 
   protected:
-    void paintEvent(QPaintEvent*) override;
+    void paintEvent(QPaintEvent* e) override;
 
   private:
     int count_;
     std::array<uint8_t, 4> segments_{};
 };
+
+// A number of up to five characters, lit on a dark face. It is as wide as its widest
+// value, so a new value never moves anything else in the panel.
+class NumberDisplay : public QWidget {
+    Q_OBJECT
+  public:
+    explicit NumberDisplay(QWidget* parent = nullptr);
+    void SetText(std::string_view text);
+    const QString& Text() const { return text_; }
+
+  protected:
+    void changeEvent(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+  private:
+    void FitSize();
+
+    QString text_;
+};
+
+// A toggle switch: a tool button that, while on, is drawn in the colour of a switch
+// that is on, so that it stands out in any theme.
+class SwitchButton : public QToolButton {
+    Q_OBJECT
+  public:
+    using QToolButton::QToolButton;
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+};
+
+// The colours of the painted devices in a palette. A face is dark in a light theme and
+// a dark one alike, as the real parts are, with a little of the window's colour so
+// that it sits in either; the lit and unlit LEDs and the lit segments keep the colours
+// of the parts.
+struct DeviceColours {
+    QColor face, segmentOn, segmentOff, ledOn, ledOff, switchOn;
+};
+DeviceColours ColoursOf(const QPalette& p);
 
 } // namespace ui

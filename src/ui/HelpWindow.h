@@ -1,6 +1,7 @@
 #pragma once
 // The built-in help: HTML pages compiled into the program, shown in a window of
-// their own with back, forward and contents.
+// their own with back, forward and contents. Esc closes it. Its pictures are made at
+// the size of the windows they show and are shown no wider than the page.
 
 #include <QWidget>
 

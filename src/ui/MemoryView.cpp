@@ -28,6 +28,18 @@ QString Hex(unsigned value, int digits) {
     return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
 }
 
+// The two hex digits of a byte, made once: a cell drawn again during a run then costs
+// no new string.
+const QString& ByteText(uint8_t b) {
+    static const std::array<QString, 256> texts = [] {
+        std::array<QString, 256> made;
+        for (unsigned v = 0; v < made.size(); ++v)
+            made[v] = Hex(v, 2);
+        return made;
+    }();
+    return texts[b];
+}
+
 // The length of the instruction whose opcode is b: LDX carries two value bytes.
 int LengthOf(uint8_t b) {
     return (b >> 4) == machine::opLDX ? 3 : 1;
@@ -88,9 +100,9 @@ QVariant MemoryModel::data(const QModelIndex& index, int role) const {
     const uint8_t b = (*memory_)[static_cast<size_t>(address)];
     const int mark = (marks_.InNext(address) ? kMarkNext : 0) |
                      (marks_.Breakpoint(address) ? kMarkBreakpoint : 0) |
-                     (b == machine::kErased ? kMarkErased : 0);
+                     (marks_.Erased(address, b) ? kMarkErased : 0);
     switch (role) {
-    case Qt::DisplayRole: return Hex(b, 2);
+    case Qt::DisplayRole: return ByteText(b);
     case Qt::TextAlignmentRole: return int(Qt::AlignCenter);
     case MarkRole: return mark;
     case AddressRole: return address;
@@ -118,15 +130,25 @@ QModelIndex MemoryModel::IndexOf(int address) const {
 
 void MemoryModel::MarksChanged(int address, int count) {
     if (memory_ == nullptr || address < 0 || count <= 0) return;
+    count = std::min(count, machine::kMemorySize);
+    address %= machine::kMemorySize;
     // An instruction at the end of the memory goes on at its start: two ranges then.
     const int last = address + count - 1;
-    const int firstRow = address / kBytesPerRow;
-    const int lastRow = std::min(last, machine::kMemorySize - 1) / kBytesPerRow;
-    emit dataChanged(index(firstRow, 1), index(lastRow, kBytesPerRow));
-    if (last >= machine::kMemorySize) {
-        const int wrapRow = (last - machine::kMemorySize) / kBytesPerRow;
-        emit dataChanged(index(0, 1), index(wrapRow, kBytesPerRow));
+    CellsChanged(address, std::min(last, machine::kMemorySize - 1));
+    if (last >= machine::kMemorySize) CellsChanged(0, last - machine::kMemorySize);
+}
+
+void MemoryModel::CellsChanged(int first, int last) {
+    // The part of the first row, the whole rows between, the part of the last row.
+    const int firstRow = first / kBytesPerRow, lastRow = last / kBytesPerRow;
+    if (firstRow == lastRow) {
+        emit dataChanged(IndexOf(first), IndexOf(last));
+        return;
     }
+    emit dataChanged(IndexOf(first), index(firstRow, kBytesPerRow));
+    if (lastRow > firstRow + 1)
+        emit dataChanged(index(firstRow + 1, 1), index(lastRow - 1, kBytesPerRow));
+    emit dataChanged(index(lastRow, 1), IndexOf(last));
 }
 
 // ---- the disassembly
@@ -152,7 +174,7 @@ QVariant DisassemblyModel::data(const QModelIndex& index, int role) const {
     const uint8_t b = (*memory_)[static_cast<size_t>(address)];
     const int mark = (address == marks_.next ? kMarkNext : 0) |
                      (marks_.Breakpoint(address) ? kMarkBreakpoint : 0) |
-                     (b == machine::kErased ? kMarkErased : 0);
+                     (marks_.Erased(address, b) ? kMarkErased : 0);
     switch (role) {
     case Qt::DisplayRole: break;
     case MarkRole: return mark;
@@ -407,6 +429,17 @@ void MemoryView::Follow() {
     if (disassembly_->RowOf(marks_.next) < 0) SetStart(marks_.next);
     disassemblyView_->scrollTo(disassembly_->index(disassembly_->RowOf(marks_.next), 0));
     byteView_->scrollTo(bytes_->IndexOf(marks_.next));
+}
+
+void MemoryView::SetProgramSize(int size) {
+    size = std::clamp(size, 0, machine::kMemorySize);
+    if (size == marks_.programSize) return;
+    // The bytes between the old end and the new one change between program and erased.
+    const int first = std::min(size, marks_.programSize);
+    const int last = std::max(size, marks_.programSize) - 1;
+    marks_.programSize = size;
+    bytes_->MarksChanged(first, last - first + 1);
+    disassembly_->AddressesChanged(first, last);
 }
 
 void MemoryView::SetBreakpoints(std::vector<bool> byAddress) {

@@ -1,9 +1,9 @@
 #pragma once
 // The memory view: the 4096 bytes of program memory as rows of sixteen hex bytes with
 // their characters, beside the disassembly from any address. The next instruction and
-// the breakpoint addresses are tinted, erased bytes dimmed. Both are models over the
-// memory that the window owns; nothing is copied, so a change of the memory shows
-// after Refresh.
+// the breakpoint addresses are tinted, erased bytes beyond the program dimmed. Both are
+// models over the memory that the window owns; nothing is copied, so a change of the
+// memory shows after Refresh.
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -29,19 +29,26 @@ enum MemoryMark : int {
     kMarkNone = 0,
     kMarkNext = 1,       // a byte of the next instruction (its opcode in the disassembly)
     kMarkBreakpoint = 2, // an address with a breakpoint
-    kMarkErased = 4,     // the erased value 0xFF
+    kMarkErased = 4,     // the erased value 0xFF beyond the program
 };
 inline constexpr int MarkRole = Qt::UserRole + 1;
 // The address of a byte cell or a disassembly row, as an int.
 inline constexpr int AddressRole = Qt::UserRole + 2;
 
-// The marks both models share: the next instruction and the breakpoints, and the
-// colours they are shown in (from the view's palette).
+// The marks both models share: the next instruction, the breakpoints and the end of the
+// program, and the colours they are shown in (from the view's palette).
 struct MemoryMarks {
     QColor nextColour, breakpointColour, erasedColour;
     int next = -1;                 // address of the next opcode, or -1
     int nextLength = 0;            // its bytes: 3 for an LDX, else 1
     std::vector<bool> breakpoints; // by address; none beyond its size
+    // The bytes the last assembly placed run from 0 to programSize - 1; an 0xFF among
+    // them is a value of the program (a DB 0FFH, a halt), not erased memory.
+    int programSize = 0;
+
+    bool Erased(int address, uint8_t b) const {
+        return b == machine::kErased && address >= programSize;
+    }
 
     bool Breakpoint(int address) const {
         return address >= 0 && static_cast<size_t>(address) < breakpoints.size() &&
@@ -71,10 +78,14 @@ class MemoryModel : public QAbstractTableModel {
     void SetMemory(const Memory* memory);
     // The cell of the byte at address.
     QModelIndex IndexOf(int address) const;
-    // The rows from the one holding address on, for count bytes, have changed marks.
+    // The count bytes from address on (wrapping to 0) have changed marks; only their
+    // cells are drawn again.
     void MarksChanged(int address, int count);
 
   private:
+    // The bytes first to last, both in the memory and first <= last, have changed.
+    void CellsChanged(int first, int last);
+
     const Memory* memory_ = nullptr;
     const MemoryMarks& marks_;
 };
@@ -127,6 +138,11 @@ class MemoryView : public QWidget {
     void SetNextAddress(int address);
     // Breakpoint by address; addresses beyond the vector have none.
     void SetBreakpoints(std::vector<bool> byAddress);
+    // The length of the program the last assembly placed from address 0 (CodeSize):
+    // an 0xFF is dimmed as erased memory only from there on. Until it is told, the view
+    // dims every 0xFF.
+    void SetProgramSize(int size);
+    int ProgramSize() const { return marks_.programSize; }
 
     MemoryModel& Bytes() { return *bytes_; }
     DisassemblyModel& Disassembly() { return *disassembly_; }

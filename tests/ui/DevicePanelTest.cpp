@@ -7,13 +7,16 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QToolButton>
 
+#include "OnScreen.h"
 #include "UiTestSupport.h"
 #include "ui/DevicePanel.h"
 #include "ui/DeviceViews.h"
+#include "ui/Palette.h"
 #include "ui/Settings.h"
 
 using namespace uitest;
@@ -122,9 +125,9 @@ class DevicePanelTest : public QObject {
         ui::DevicePanel panel;
         auto* leds = Part<ui::LedRow>(panel, 2, "Leds");
         auto* digits = Part<ui::SegmentDigits>(panel, 1, "Digits");
-        auto* number = Part<QLabel>(panel, 5, "Number");
+        auto* number = Part<ui::NumberDisplay>(panel, 5, "Number");
         QVERIFY(leds && digits && number);
-        QCOMPARE(number->text(), "0000");
+        QCOMPARE(number->Text(), "0000");
 
         std::array<uint16_t, 16> ports{};
         ports[1] = 0x804F; // the digit 3; the high byte belongs to no digit
@@ -133,7 +136,7 @@ class DevicePanelTest : public QObject {
         panel.ShowPorts(ports);
         QCOMPARE(leds->Lit(), 0x8001);
         QCOMPARE(digits->Segments()[0], 0x4F);
-        QCOMPARE(number->text(), "BEEF");
+        QCOMPARE(number->Text(), "BEEF");
         QCOMPARE(panel.Shown()[2].leds, 0x8001);
 
         // Two digits: the high byte becomes the left digit.
@@ -148,7 +151,7 @@ class DevicePanelTest : public QObject {
 
         // Decimal.
         Choose(Part<QComboBox>(panel, 5, "Option"), 1);
-        QCOMPARE(Part<QLabel>(panel, 5, "Number")->text(), "48879");
+        QCOMPARE(Part<ui::NumberDisplay>(panel, 5, "Number")->Text(), "48879");
     }
 
     void wiringIsMadeWithTheControlsAndRemembered() {
@@ -191,6 +194,71 @@ class DevicePanelTest : public QObject {
 
         panel.findChild<QAction*>("DefaultWiring")->trigger();
         QCOMPARE(QString::fromStdString(panel.Board().WiringText()), kDefaultWiring);
+    }
+
+    // During a run only the LEDs and digits that changed are drawn again; after many
+    // such updates the screen shows what a fresh paint of the panel shows.
+    void updatesRedrawWhatChanged() {
+        ui::DevicePanel panel;
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        panel.SetDeviceOption(1, 2); // two digits: each byte of P1 drives one
+        panel.resize(480, panel.findChild<QScrollArea*>()->widget()->sizeHint().height() + 50);
+        QTest::qWait(20);
+        std::array<uint16_t, 16> ports{};
+        for (const uint16_t n : {0x0001, 0x0002, 0x8003, 0x00F0, 0x7F0F, 0x8000, 0xFFFF, 0x0000,
+                                 0x1234, 0x1235, 0x4336}) {
+            ports[1] = ports[2] = ports[5] = n;
+            panel.ShowPorts(ports);
+            QApplication::processEvents();
+        }
+        QCOMPARE(Part<ui::LedRow>(panel, 2, "Leds")->Lit(), 0x4336);
+        QCOMPARE(OnScreen(&panel), PaintedAfresh(&panel));
+    }
+
+    // A change of theme while the panel is shown: the switches, on and off, and the
+    // ground around the LEDs and the digits take the new palette's colours, and go back
+    // with it; the faces of the displays stay dark in both.
+    // Before: the switches, under a style sheet, kept the palette they were made with and
+    // stayed light in a dark theme.
+    void coloursFollowThePalette() {
+        ui::DevicePanel panel;
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        panel.resize(480, panel.findChild<QScrollArea*>()->widget()->sizeHint().height() + 50);
+        QTest::mouseClick(Part<QToolButton>(panel, 3, "Switch2"), Qt::LeftButton);
+        const QPalette light = QApplication::palette();
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(light); });
+        for (const QPalette& palette : {DarkPalette(), light}) {
+            QApplication::setPalette(palette);
+            QApplication::processEvents(); // it reaches the windows through the event loop
+            const bool dark = ui::IsDark(palette);
+            const QImage picture = panel.grab().toImage();
+            const auto pixel = [&](QWidget* w, QPoint at) {
+                return picture.pixelColor(w->mapTo(&panel, at));
+            };
+            // The group boxes shade the window's colour a little.
+            const auto nearWindow = [&](const QColor& c) {
+                const QColor w = palette.color(QPalette::Window);
+                return std::abs(c.red() - w.red()) < 16 && std::abs(c.green() - w.green()) < 16 &&
+                       std::abs(c.blue() - w.blue()) < 16;
+            };
+            for (const char* name : {"Switch2", "Switch3"}) { // on, off
+                auto* sw = Part<QToolButton>(panel, 3, name);
+                const QColor face = pixel(sw, {4, sw->height() / 2});
+                QVERIFY2((face.lightness() < 128) == dark,
+                         qPrintable(QString("%1 %2 in the %3 palette")
+                                        .arg(name, face.name(), dark ? "dark" : "light")));
+            }
+            auto* leds = Part<ui::LedRow>(panel, 2, "Leds");
+            const QRect led0 = ui::LedRow::LedRect(0);
+            QVERIFY(nearWindow(pixel(leds, {led0.left() - 3, led0.center().y()})));
+            auto* digits = Part<ui::SegmentDigits>(panel, 1, "Digits");
+            QVERIFY(nearWindow(pixel(digits, {0, 0})));
+            QVERIFY(pixel(digits, digits->DigitRect(0).topLeft()).lightness() < 64);
+            auto* number = Part<ui::NumberDisplay>(panel, 5, "Number");
+            QVERIFY(pixel(number, {number->width() / 2, 2}).lightness() < 64);
+        }
     }
 
     // The picture of the help page: the default wiring while the seven-segment table

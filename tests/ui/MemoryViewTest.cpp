@@ -6,6 +6,7 @@
 #include <QSpinBox>
 #include <QTableView>
 
+#include "OnScreen.h"
 #include "UiTestSupport.h"
 #include "ui/MemoryView.h"
 
@@ -141,6 +142,88 @@ class MemoryViewTest : public QObject {
         for (const QList<QVariant>& signal : changed)
             QVERIFY(signal.at(0).toModelIndex().row() == 0 ||
                     signal.at(0).toModelIndex().row() == 255);
+    }
+
+    // Only an 0xFF beyond the program is erased memory; one the program placed (here a
+    // DB 0FFH at 7) shows as any other byte. A view never told the program's size dims
+    // every 0xFF.
+    void erasedMemoryIsWhatLiesBeyondTheProgram() {
+        ui::Memory memory = SmallImage();
+        memory[7] = 0xFF;
+        MemoryView view;
+        view.FollowBox()->setChecked(false);
+        view.SetMemory(&memory);
+        const ui::MemoryModel& bytes = view.Bytes();
+        const ui::DisassemblyModel& d = view.Disassembly();
+        const auto erased = [&](int address) {
+            const QModelIndex cell = bytes.IndexOf(address);
+            const bool dimmed = cell.data(Qt::ForegroundRole).isValid();
+            const bool marked = (cell.data(ui::MarkRole).toInt() & ui::kMarkErased) != 0;
+            const int row = d.RowOf(address);
+            const bool listed = (d.index(row, 2).data(ui::MarkRole).toInt() & ui::kMarkErased) != 0;
+            return dimmed && marked && listed ? 1 : !dimmed && !marked && !listed ? 0 : -1;
+        };
+        QCOMPARE(erased(7), 1);
+
+        struct Case {
+            int size;
+            std::vector<std::pair<int, int>> expected; // address, 1 erased, 0 not
+        };
+        const Case cases[] = {
+            {8, {{7, 0}, {8, 1}, {0x21, 1}}},
+            {0x22, {{7, 0}, {8, 0}, {0x21, 0}, {0x22, 1}, {0xFFE, 1}}},
+            {5000, {{0x22, 0}, {0xFFE, 0}}}, // beyond the memory: none
+            {0, {{7, 1}, {8, 1}}},
+        };
+        QSignalSpy changed(&bytes, &QAbstractItemModel::dataChanged);
+        int before = view.ProgramSize();
+        for (const Case& c : cases) {
+            changed.clear();
+            view.SetProgramSize(c.size);
+            for (const auto& [address, expected] : c.expected)
+                QVERIFY2(erased(address) == expected,
+                         qPrintable(QString("size %1, address %2").arg(c.size).arg(address)));
+            // Only the bytes between the old end and the new one are drawn again.
+            const int size = std::clamp(c.size, 0, 4096);
+            QVERIFY(!changed.isEmpty());
+            for (const QList<QVariant>& signal : changed) {
+                const int first = signal.at(0).toModelIndex().data(ui::AddressRole).toInt();
+                const int last = signal.at(1).toModelIndex().data(ui::AddressRole).toInt();
+                QVERIFY(first >= std::min(before, size) && last < std::max(before, size));
+            }
+            before = size;
+        }
+    }
+
+    // While a program runs the view is handed a new next address many times a second;
+    // it redraws only the cells and rows whose marks changed, and after many such
+    // updates, and a new end of the program, the screen shows what a fresh paint shows.
+    void updatesRedrawWhatChanged() {
+        const ui::Memory memory = SmallImage();
+        MemoryView view;
+        view.resize(980, 360);
+        view.SetMemory(&memory);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QSignalSpy bytesChanged(&view.Bytes(), &QAbstractItemModel::dataChanged);
+        QSignalSpy resets(&view.Disassembly(), &QAbstractItemModel::modelReset);
+        for (const int next : {1, 4, 5, 6, 0xFFF, 0, 1, 4, 5, 1}) {
+            view.SetNextAddress(next);
+            QApplication::processEvents();
+        }
+        // The byte cells of the instruction that was next and the one that is: an LDX
+        // at the end of the memory has its value bytes at the start.
+        for (const QList<QVariant>& signal : bytesChanged) {
+            const QModelIndex first = signal.at(0).toModelIndex();
+            const QModelIndex last = signal.at(1).toModelIndex();
+            QVERIFY(first.row() == last.row() && last.column() - first.column() < 3);
+        }
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(uitest::OnScreen(&view), uitest::PaintedAfresh(&view));
+        view.SetProgramSize(0x21);
+        view.SetBreakpoints({false, true});
+        QApplication::processEvents();
+        QCOMPARE(uitest::OnScreen(&view), uitest::PaintedAfresh(&view));
     }
 
     void followStartsTheDisassemblyWhereAJumpLands() {
