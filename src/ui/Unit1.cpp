@@ -199,6 +199,7 @@ void TForm1::ShowSimulation() {
     grids_->Refresh();
     SetListBox1ItemIndex(-1);
     SetExecuted(0);
+    memoryView_->SetProgramSize(static_cast<int>(MachineState().CodeSize));
     memoryView_->Refresh();
     UpdateMemoryMarks();
     ShowCurrentLine();
