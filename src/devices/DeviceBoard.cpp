@@ -166,6 +166,21 @@ InputUpdate DeviceBoard::PressKey(int index, int key) {
     return Update({d.port});
 }
 
+void DeviceBoard::FollowPorts(const PortArray& ports) {
+    for (Device& d : devices_) {
+        if (!IsInput(d.kind)) continue;
+        const uint16_t value = ports[static_cast<size_t>(d.port)];
+        switch (d.kind) {
+        case DeviceKind::Switches: d.state = value; break;
+        case DeviceKind::Buttons:
+            d.state = static_cast<uint16_t>(value & ((1u << d.option) - 1u));
+            break;
+        case DeviceKind::Keypad: d.state = value <= 15 ? value : 0; break;
+        default: break;
+        }
+    }
+}
+
 bool DeviceBoard::HasInput(int port) const {
     return std::any_of(devices_.begin(), devices_.end(),
                        [port](const Device& d) { return d.port == port && IsInput(d.kind); });

@@ -60,6 +60,13 @@ class DeviceBoard {
     InputUpdate PressKey(int index, int key);
 
     // Whether the port has an input device, and the value its input devices give.
+    // The input devices take the state that gives the ports' values, as far as the
+    // devices can show it: the switches the bits that are set, the buttons held those of
+    // their bits that are set, a keypad the key of a value up to 15 (none, 0, above).
+    // For a machine gone back in time or restarted: the board shows what it reads.
+    // Nothing is handed to the machine, so no InputUpdate.
+    void FollowPorts(const PortArray& ports);
+
     bool HasInput(int port) const;
     uint16_t InputValue(int port) const;
     // The value of every port with an input device, in port order: what a run that

@@ -130,6 +130,19 @@ void DevicePanel::ShowPorts(const std::array<uint16_t, 16>& ports) {
     }
 }
 
+void DevicePanel::FollowPorts(const std::array<uint16_t, 16>& ports) {
+    const std::vector<devices::Device> before = board_.Devices();
+    board_.FollowPorts(ports);
+    for (size_t i = 0; i < before.size(); ++i)
+        if (before[i].state != board_.Devices()[i].state) ShowInputs(static_cast<int>(i));
+    ShowPorts(ports);
+}
+
+void DevicePanel::AnnounceInputs() {
+    for (const devices::PortValue& pv : board_.InputValues())
+        emit InputChanged(pv.port, pv.value);
+}
+
 void DevicePanel::AddDevice(DeviceKind kind) {
     Apply(board_.Add(kind, 0, devices::DefaultOption(kind)), true);
 }

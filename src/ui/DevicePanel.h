@@ -34,6 +34,12 @@ class DevicePanel : public QWidget {
 
     // The output devices show these port values; only what changed is repainted.
     void ShowPorts(const std::array<uint16_t, 16>& ports);
+    // The input devices too show what the ports hold (after the machine went back in
+    // time or was reset): see DeviceBoard::FollowPorts. Nothing is announced.
+    void FollowPorts(const std::array<uint16_t, 16>& ports);
+    // Announces every input port's value (InputChanged), for a machine that starts
+    // reading the panel (the emulated board's CPU once it runs).
+    void AnnounceInputs();
 
     const devices::DeviceBoard& Board() const { return board_; }
     // What each device shows now, one entry per device of Board().

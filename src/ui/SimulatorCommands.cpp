@@ -188,7 +188,16 @@ void TForm1::ShowLiveState() {
 }
 
 void TForm1::ShowBoardPorts() {
-    if (RunActive() || !devices_->isVisible() || !model_.BoardRunning()) return;
+    // The panel's inputs go to the emulated board while its CPU runs: a CPU that starts
+    // (after an upload, a reset, "Start") reads what the panel shows at once, and when
+    // it stops the panel shows the simulator's ports again.
+    const bool running = model_.BoardRunning();
+    if (running != boardRan_) {
+        boardRan_ = running;
+        if (running && !RunActive()) devices_->AnnounceInputs();
+        if (!running) devices_->FollowPorts(MachineState().Ports);
+    }
+    if (RunActive() || !running || !devices_->isVisible()) return;
     devices_->ShowPorts(model_.ShownPorts());
 }
 
@@ -270,7 +279,8 @@ void TForm1::EndRunBack(bool cancelled, uint64_t undone) {
 void TForm1::ShowAfterTimeTravel(const QString& message) {
     grids_->BeginRun();
     ShowMachineState();
-    devices_->ShowPorts(model_.ShownPorts());
+    // The panel shows what the machine holds now, its switches and keypad too.
+    if (!model_.BoardRunning()) devices_->FollowPorts(MachineState().Ports);
     SetExecuted(session_.Executed());
     ShowCurrentLine();
     EnableCommands();
@@ -339,12 +349,12 @@ void TForm1::CreateDocks() {
     ShowDevices1->setText(tr("Devices"));
     View1->addAction(ShowDevices1);
 
+    // The emulated board is looked at 25 times a second: whether its CPU runs (and
+    // takes the panel's inputs) and, while the panel is shown, its ports.
     boardTimer_ = new QTimer(this);
     boardTimer_->setInterval(40);
     connect(boardTimer_, &QTimer::timeout, this, &TForm1::ShowBoardPorts);
-    // The emulated board's ports are looked at only while the panel is shown.
-    connect(devicesDock, &QDockWidget::visibilityChanged, boardTimer_,
-            [this](bool visible) { visible ? boardTimer_->start() : boardTimer_->stop(); });
+    boardTimer_->start();
 }
 
 void TForm1::SetExecuted(uint64_t count) {
@@ -373,7 +383,7 @@ void TForm1::ResetAll1Click() {
     ReadMachineState();
     model_.ResetRegisters(true);
     SetExecuted(0);
-    devices_->ShowPorts(model_.ShownPorts());
+    if (!model_.BoardRunning()) devices_->FollowPorts(MachineState().Ports);
     ShowCurrentLine();
     statusBar()->showMessage(tr("Reset all: registers and ports are 0"));
 }

@@ -305,6 +305,7 @@ class TForm1 : public QMainWindow {
     QPointer<QWidget> connection_;
     bool runActive_ = false;
     bool runningBack_ = false;
+    bool boardRan_ = false; // the emulated board's CPU ran at the last look
     QString runMessage_; // the status bar's text while a run goes on
 };
 

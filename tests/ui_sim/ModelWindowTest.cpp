@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QGroupBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -20,11 +22,16 @@
 
 #include "SimWindowDriver.h"
 #include "UiTestSupport.h"
+#include "link/EmulatedBoard.h"
+#include "link/Link.h"
+#include "ui/DevicePanel.h"
 #include "ui/ListingModel.h"
 #include "ui/MemoAdapter.h"
 #include "ui/MemoryView.h"
+#include "ui/Settings.h"
 #include "ui/StateGrids.h"
 #include "ui/Unit1.h"
+#include "workbench/Model.h"
 
 using namespace uitest;
 using ui::TForm1;
@@ -52,7 +59,14 @@ class ModelWindowTest : public SimWindowDriver {
         return nullptr;
     }
 
+    ui::DevicePanel* Panel() const { return form->findChild<ui::DevicePanel*>(); }
+    template <class W> W* PanelPart(int device, const QString& name) const {
+        auto* card = Panel()->findChild<QGroupBox*>("Device" + QString::number(device));
+        return card ? card->findChild<W*>(name) : nullptr;
+    }
+
   private slots:
+    void initTestCase() { ui::AppSettings().remove("devices"); } // the default wiring
     void init() { OpenWindow(form, dir); }
     void cleanup() { CloseWindow(form, dir); }
 
@@ -254,6 +268,71 @@ class ModelWindowTest : public SimWindowDriver {
         QVERIFY(form->statusBar()->currentMessage().startsWith("Back at the start of the history"));
         QCOMPARE(CounterValue(), 0u);
         QCOMPARE(Cell(form->RegGrid1, 1), QString("0"));
+    }
+
+    // Before: after BACK a switch still showed on (and the keypad its key) while the
+    // port read 0, and the next run read 0 until a device was touched.
+    void afterBackThePanelShowsWhatTheMachineHolds() {
+        Compile(EndlessSource);
+        form->ShowDevices1->trigger();
+        Step();
+        QTest::mouseClick(PanelPart<QToolButton>(3, "Switch0"), Qt::LeftButton);
+        QTest::mouseClick(PanelPart<QPushButton>(0, "Key5"), Qt::LeftButton);
+        QCOMPARE(int(form->MachineState().Ports[3]), 1);
+        QCOMPARE(int(form->MachineState().Ports[0]), 5);
+        Step();
+        Click(form->StepBackButton1); // to the inputs, which came after the first step
+        QVERIFY(PanelPart<QToolButton>(3, "Switch0")->isChecked());
+        Click(form->StepBackButton1); // before them
+        QCOMPARE(int(form->MachineState().Ports[3]), 0);
+        QVERIFY(!PanelPart<QToolButton>(3, "Switch0")->isChecked());
+        QCOMPARE(PanelPart<QLabel>(0, "LastKey")->text(), QString("Last key: 0"));
+        QCOMPARE(int(Panel()->Board().InputValue(3)), 0);
+        // Reset All too.
+        QTest::mouseClick(PanelPart<QToolButton>(3, "Switch1"), Qt::LeftButton);
+        form->ResetAll1->trigger();
+        QVERIFY(!PanelPart<QToolButton>(3, "Switch1")->isChecked());
+    }
+
+    // Before: the emulated board read 0 from a port whose switch the panel showed on, until
+    // the switch was touched again (after an upload, for one).
+    void aBoardWhoseCpuStartsReadsThePanel() {
+        hwlink::EmulatedBoard board;
+        workbench::Model model;
+        model.SetEmulatedBoard(&board);
+        form = std::make_unique<TForm1>(nullptr, &model);
+        // The window goes before the model and the board, also when a check fails.
+        struct CloseFirst {
+            std::unique_ptr<TForm1>& window;
+            ~CloseFirst() {
+                if (!window) return;
+                window->Memo().SetModified(false);
+                window.reset();
+            }
+        } closeFirst{form};
+        form->show();
+        form->ShowDevices1->trigger();
+        QTest::mouseClick(PanelPart<QPushButton>(0, "Key5"), Qt::LeftButton);
+        QTest::mouseClick(PanelPart<QToolButton>(3, "Switch2"), Qt::LeftButton);
+        QCOMPARE(int(form->MachineState().Ports[0]), 5); // the simulator took them
+        // CLX A at 1, STX P at 2: endless from R0 = 0.
+        hwlink::Link link([&board](const std::string&) { return hwlink::OpenBoardPort(board); });
+        QVERIFY(link.OpenPort("board"));
+        link.WriteFlashByte(1, 0x11);
+        link.WriteFlashByte(2, 0x50);
+        link.SendByte(hwlink::cmdResetPC);
+        link.SendByte(hwlink::cmdStartCPU);
+        QVERIFY(board.CpuRunning());
+        QTRY_COMPARE(int(board.Snapshot().cpu.Ports[0]), 5);
+        QTRY_COMPARE(int(board.Snapshot().cpu.Ports[3]), 4);
+        // A key pressed now goes to the board, not the simulator.
+        QTest::mouseClick(PanelPart<QPushButton>(0, "Key9"), Qt::LeftButton);
+        QTRY_COMPARE(int(board.Snapshot().cpu.Ports[0]), 9);
+        QCOMPARE(int(form->MachineState().Ports[0]), 5);
+        // Stopped, the board leaves the panel to the simulator, which it shows again.
+        link.SendByte(hwlink::cmdStopCPU);
+        QTRY_COMPARE(PanelPart<QLabel>(0, "LastKey")->text(), QString("Last key: 5"));
+        link.ClosePort();
     }
 };
 
