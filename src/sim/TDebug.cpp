@@ -175,9 +175,4 @@ RunResult TDebug::Result() const {
     return result_;
 }
 
-bool TDebug::WaitsForEndRun() const {
-    std::lock_guard lock(mutex_);
-    return handingOver_;
-}
-
 } // namespace sim

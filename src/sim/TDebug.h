@@ -66,8 +66,6 @@ class TDebug final : public QThread {
     // The run's result, once its thread has ended (after StopAndWait).
     RunResult Result() const;
 
-    // True from the run's end until its EndRun has been served: the end is posted.
-    bool WaitsForEndRun() const;
 
   protected:
     void run() override { Execute(); }

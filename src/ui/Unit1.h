@@ -76,7 +76,8 @@ class TForm1 : public QMainWindow {
     void SetSourceFile(const std::string& path) { source_->SetFileName(path); }
     // The one search position of both dialogs and both views.
     int32_t SearchPosition() const;
-    // The run of the latest RUN or STEP; null until the first.
+    // The run of the latest RUN or STEP; null until the first. Its thread has ended
+    // (isFinished) once the run has posted its end.
     sim::TDebug* LatestRun() const { return session_.Worker(); }
     // The simulation session the grids, the listing and the views show.
     const sim::Session& Session() const { return session_; }

@@ -57,7 +57,7 @@ class Receiver : public QObject {
         ++endRuns;
         last = r;
         onUiThread = QThread::currentThread() == thread();
-        workerWaited = DebugThread->isRunning() && DebugThread->WaitsForEndRun();
+        workerWaited = DebugThread->isRunning();
         if (duringEndRun) duringEndRun();
     }
     int* endRunCalls_;
@@ -74,12 +74,12 @@ void LoadEndless(Receiver& r) {
     r.m.Regs[7] = 0xFFFF;
 }
 
-// Waits for the worker to reach its hand-over without serving events, as a UI thread
-// busy elsewhere would.
+// Waits for the worker to post its end and finish, without serving events, as a UI
+// thread busy elsewhere would.
 bool WaitForHandOver(sim::TDebug& t) {
     QElapsedTimer timer;
     timer.start();
-    while (!t.WaitsForEndRun()) {
+    while (!t.isFinished()) {
         if (timer.elapsed() > 10000) return false;
         QThread::msleep(1);
     }
@@ -182,7 +182,7 @@ TEST(TDebug, ClosingDuringAnEndlessRunStopsAndJoinsIt) {
     EXPECT_EQ(calls, 0);
 }
 
-TEST(TDebug, ClosingWhileTheRunWaitsForEndRunCancelsIt) {
+TEST(TDebug, ClosingWithTheEndPostedCancelsIt) {
     int calls = 0;
     auto r = std::make_unique<Receiver>(&calls);
     r->Load(kHalting);

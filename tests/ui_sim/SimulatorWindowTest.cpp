@@ -60,7 +60,7 @@ class SimulatorWindowTest : public SimWindowDriver {
     bool WaitForHandOver() {
         QElapsedTimer timer;
         timer.start();
-        while (!form->LatestRun()->WaitsForEndRun()) {
+        while (!form->LatestRun()->isFinished()) {
             if (timer.elapsed() > 10000) return false;
             QThread::msleep(1);
         }
