@@ -1,3 +1,4 @@
+#include "ui/HexString.h"
 #include "ui/DevicePanel.h"
 
 #include <QComboBox>
@@ -29,11 +30,11 @@ constexpr DeviceKind kKinds[] = {
 };
 
 QString PortName(int port) {
-    return "P" + QString::number(port, 16).toUpper();
+    return RegisterName('P', port);
 }
 
 QString HexDigit(int value) {
-    return QString::number(value, 16).toUpper();
+    return HexString(static_cast<uint32_t>(value), 1);
 }
 
 // The choices of a kind's option: the text shown and the option's value.
@@ -78,7 +79,9 @@ QString DeviceKindName(DeviceKind kind) {
     return {};
 }
 
-DevicePanel::DevicePanel(QWidget* parent) : QWidget(parent) {
+DevicePanel::DevicePanel(QWidget* parent, devices::DeviceBoard* board)
+    : QWidget(parent), ownBoard_(board ? nullptr : std::make_unique<devices::DeviceBoard>()),
+      board_(board ? *board : *ownBoard_) {
     setObjectName("DevicePanel");
     const QSettings settings = AppSettings();
     const auto stored = settings.contains(kWiringKey)

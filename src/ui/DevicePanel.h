@@ -1,7 +1,7 @@
 #pragma once
 // The device panel: the devices wired to the simulator's ports, drawn and worked by the
 // user, and the wiring itself (add or remove a device, choose its port and option).
-// The board (devices::DeviceBoard) is the panel's state; the widgets show it. The
+// The board (devices::DeviceBoard, the model's) is the panel's state; the widgets show it. The
 // panel never writes the machine's ports: output devices show the values handed to
 // ShowPorts, and a change of an input device is announced by InputChanged for whoever
 // owns the machine to hand into it. The wiring is remembered between sessions.
@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "devices/DeviceBoard.h"
@@ -28,9 +29,10 @@ class SegmentDigits;
 class DevicePanel : public QWidget {
     Q_OBJECT
   public:
-    // Reads the wiring from the settings; the default wiring when none is stored or
-    // the stored one cannot be read.
-    explicit DevicePanel(QWidget* parent = nullptr);
+    // Reads the wiring from the settings into board (one of its own when null, which
+    // must outlive the panel); the default wiring when none is stored or the stored
+    // one cannot be read.
+    explicit DevicePanel(QWidget* parent = nullptr, devices::DeviceBoard* board = nullptr);
 
     // The output devices show these port values; only what changed is repainted.
     void ShowPorts(const std::array<uint16_t, 16>& ports);
@@ -78,7 +80,8 @@ class DevicePanel : public QWidget {
     void Apply(const devices::InputUpdate& update, bool wiring);
     void SaveWiring() const;
 
-    devices::DeviceBoard board_;
+    std::unique_ptr<devices::DeviceBoard> ownBoard_;
+    devices::DeviceBoard& board_;
     std::array<uint16_t, 16> ports_{};
     std::vector<devices::Display> shown_;
     std::vector<Card> cards_;

@@ -1,3 +1,4 @@
+#include "ui/HexString.h"
 #include "ui/MemoryView.h"
 
 #include <QCheckBox>
@@ -25,7 +26,7 @@ namespace {
 constexpr int kRows = machine::kMemorySize / MemoryModel::kBytesPerRow;
 
 QString Hex(unsigned value, int digits) {
-    return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
+    return HexString(value, digits);
 }
 
 // The two hex digits of a byte, made once: a cell drawn again during a run then costs

@@ -330,7 +330,7 @@ void TForm1::CreateDocks() {
     memoryDock->setWidget(memoryView_);
     addDockWidget(Qt::BottomDockWidgetArea, memoryDock);
     memoryDock->hide();
-    devices_ = new DevicePanel(this);
+    devices_ = new DevicePanel(this, &model_.Devices());
     auto* devicesDock = new QDockWidget(tr("Devices"), this);
     devicesDock->setObjectName("DevicesDock");
     devicesDock->setWidget(devices_);

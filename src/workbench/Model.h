@@ -5,8 +5,8 @@
 // - the program of the last good Compile (listing, line map, breakpoints);
 // - the simulation session: the machine, the run, the history;
 // - the values typed into the grids during a run, which the run's end takes over;
-// - where the device panel's inputs go: the simulator, or the emulated board while its
-//   CPU runs.
+// - the devices on the ports, and where the device panel's inputs go: the simulator,
+//   or the emulated board while its CPU runs.
 // Qt Core only; the start-up makes one and hands it to both windows.
 
 #include <QObject>
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/DeviceBoard.h"
 #include "machine/Machine.h"
 #include "sim/Session.h"
 #include "workbench/Program.h"
@@ -72,6 +73,9 @@ class Model final : public QObject {
     void ResetRegisters(bool all);
 
     // --- Device inputs -----------------------------------------------------------------
+    // The devices on the ports, their wiring and the state of the input devices, which
+    // the device panel shows and works.
+    devices::DeviceBoard& Devices() { return devices_; }
     // The emulated board that takes the inputs while its CPU runs; none when null.
     void SetEmulatedBoard(hwlink::EmulatedBoard* board) { board_ = board; }
     hwlink::EmulatedBoard* EmulatedBoard() const { return board_; }
@@ -102,6 +106,7 @@ class Model final : public QObject {
     sim::Session session_;
     std::array<std::array<std::optional<uint16_t>, 16>, 2> pending_;
     hwlink::EmulatedBoard* board_ = nullptr;
+    devices::DeviceBoard devices_;
 };
 
 } // namespace workbench
