@@ -92,6 +92,15 @@ class Assembler {
     int32_t LastCodeLine = 0;
     int32_t ErrorLine = 0;      // top-level line being assembled
     std::string SourceFileName; // the main file; INCLUDE names are taken relative to its folder
+    // What INCLUDE may read, for a source nobody vouches for (a student's submission):
+    // with IncludeRoot set, a file that lies outside that folder once "..", "." and
+    // symbolic links are followed is refused (errIncludeOutside), whether it exists or
+    // not; with IncludeRefused every INCLUDE that names a file is refused
+    // (errIncludeRefused). The defaults let INCLUDE read any file.
+    std::string IncludeRoot;
+    bool IncludeRefused = false;
+    // The most bytes the INCLUDE files of one pass may hold together.
+    size_t IncludeByteLimit = kMaxIncludedBytes;
 
     // Where the first failure really is, and how many levels reported it.
     std::string FailFile;
