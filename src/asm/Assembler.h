@@ -184,6 +184,11 @@ class Assembler {
 // a separator as well as "/"; absolute names are used as written (machine/FileNames.h).
 std::string ResolveIncludeName(std::string_view name, std::string_view sourceFileName);
 
+// Whether path, with "." and ".." steps and every symbolic link followed, lies inside
+// folder (itself followed the same way): the test of IncludeRoot. A path the system
+// cannot resolve does not, nor does the folder itself.
+bool InsideFolder(const std::string& path, const std::string& folder);
+
 // What a Compile came to, for the window and the command-line tool to show.
 struct CompileResult {
     enum class Outcome { Assembled, NoCode, AsmError, FileError };

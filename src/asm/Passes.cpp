@@ -33,24 +33,6 @@ std::string FileIdentity(const std::string& path) {
     return ec ? path : canonical.string();
 }
 
-// Whether path, with "." and ".." steps and every symbolic link followed, lies inside
-// folder (itself followed the same way). A path the system cannot resolve does not.
-bool InsideFolder(const std::string& path, const std::string& folder) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path root = fs::canonical(folder, ec);
-    if (ec) return false;
-    const fs::path file = fs::weakly_canonical(path, ec);
-    if (ec) return false;
-    auto f = file.begin();
-    for (auto r = root.begin(); r != root.end(); ++r, ++f) {
-        // A root that ends in a separator has an empty last element.
-        if (r->empty() && std::next(r) == root.end()) break;
-        if (f == file.end() || *f != *r) return false;
-    }
-    return f != file.end();
-}
-
 } // namespace
 
 std::string_view ScanWord(std::string_view line, size_t& p) {
@@ -73,6 +55,22 @@ void OverlayText(std::string_view text, std::string& line, int column) {
 
 std::string ResolveIncludeName(std::string_view name, std::string_view sourceFileName) {
     return machine::ResolveIncludeName(name, sourceFileName);
+}
+
+bool InsideFolder(const std::string& path, const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path root = fs::canonical(folder, ec);
+    if (ec) return false;
+    const fs::path file = fs::weakly_canonical(path, ec);
+    if (ec) return false;
+    auto f = file.begin();
+    for (auto r = root.begin(); r != root.end(); ++r, ++f) {
+        // A root that ends in a separator has an empty last element.
+        if (r->empty() && std::next(r) == root.end()) break;
+        if (f == file.end() || *f != *r) return false;
+    }
+    return f != file.end();
 }
 
 void Assembler::ClearListing() {
