@@ -83,6 +83,12 @@ CaseRun RunParts(const machine::Machine& image, const TestCase& c, uint64_t limi
         run.ports = m.Ports;
         return run;
     };
+    // A replay to instruction 0 runs nothing, yet where the run would rewind at once the
+    // machine it shows is the rewound one, as at the end of that run.
+    if (limit == 0 && machine::MemoryAt(m, m.Regs[0] + 1u) == machine::kErased) {
+        m.Regs[0] = 0xFFFF;
+        return finish(sim::RunEnd::Rewound);
+    }
     for (;;) {
         while (nextInput < c.inputs.size() && c.inputs[nextInput].at == run.executed) {
             for (const CellValue& p : c.inputs[nextInput].ports)
