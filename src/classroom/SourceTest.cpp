@@ -40,6 +40,11 @@ int BinaryLine(std::string_view text, uint8_t& found) {
     return 0;
 }
 
+std::string ByteText(uint8_t b) {
+    const char digits[] = "0123456789ABCDEF";
+    return {'$', digits[b >> 4], digits[b & 0x0Fu]};
+}
+
 } // namespace
 
 Program AssembleSource(const std::string& source, const SourceLimits& limits) {
@@ -61,7 +66,7 @@ Program AssembleSource(const std::string& source, const SourceLimits& limits) {
         uint8_t b = 0;
         if (const int line = BinaryLine(text, b)) {
             p.error = source + ":" + std::to_string(line) + ": Error: " +
-                      (b == 0 ? std::string("a NUL byte") : "the control byte " + HexValue(b)) +
+                      (b == 0 ? std::string("a NUL byte") : "the control byte " + ByteText(b)) +
                       ", not a source text";
             return p;
         }
