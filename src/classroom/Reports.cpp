@@ -54,7 +54,8 @@ std::string MachineLines(const CaseRun& run) {
     std::string text;
     for (const bool ports : {false, true}) {
         for (uint8_t i = 0; i < 16; ++i) {
-            text += (i ? " " : "") + CellName({ports, i}) + "=";
+            if (i > 0) text += ' ';
+            text.append(CellName({ports, i})).append("=");
             text += HexValue((ports ? run.ports : run.regs)[i]);
         }
         text += '\n';
@@ -178,9 +179,9 @@ std::string GradeTable(const ClassReport& report) {
     }
     text += "+ pass, - fail, E error; the cases in order:";
     for (size_t i = 0; i < report.caseNames.size(); ++i)
-        text += (i ? ", " : " ") + report.caseNames[i];
-    text += "\n" + std::to_string(report.submissions.size()) + " submissions, " +
-            std::to_string(perfect) + " passed every case\n";
+        text.append(i ? ", " : " ").append(report.caseNames[i]);
+    text.append("\n").append(std::to_string(report.submissions.size())).append(" submissions, ");
+    text.append(std::to_string(perfect)).append(" passed every case\n");
     return text;
 }
 
@@ -197,7 +198,7 @@ std::string CsvField(std::string_view text) {
 std::string GradeCsv(const ClassReport& report) {
     std::string text = "submission,passed,total";
     for (const std::string& name : report.caseNames)
-        text += "," + CsvField(name);
+        text.append(",").append(CsvField(name));
     text += "\n";
     for (const SubmissionResult& s : report.submissions) {
         text += CsvField(s.name) + "," + std::to_string(s.passed) + "," +
