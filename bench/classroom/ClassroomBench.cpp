@@ -29,7 +29,8 @@ struct TheClass {
     classroom::TestFile tests;
 
     TheClass() {
-        folder = fs::temp_directory_path() / ("brimsel_bench_class_" + std::to_string(::getpid()));
+        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+        folder = fs::temp_directory_path() / ("brimsel_bench_class_" + std::to_string(now));
         bench::WriteClass(folder);
         tests = classroom::ReadTestFile((folder / "tests.toml").string());
     }

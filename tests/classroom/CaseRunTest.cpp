@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <random>
 #include <string>
 #include <thread>
@@ -194,12 +193,9 @@ TEST(CaseRun, AStopEndsTheCaseAndTheCasesAfterIt) {
         Case("steps = 1000000000\nhalt = true"),
         Case("steps = 1000000000\nwrites = { P1 = [1] }"),
     };
-    // From another thread, as the grading's watchdog raises it.
+    // From another thread, as the grading's watchdog raises it, before or during the run.
     std::atomic<bool> stop{false};
-    std::thread raiser([&stop] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        stop = true;
-    });
+    std::thread raiser([&stop] { stop = true; });
     CaseRun run = RunCase(echo, cases[0], &stop);
     raiser.join();
     EXPECT_EQ(run.end, RunEnd::Stopped);
