@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <span>
+#include <optional>
+#include <vector>
 
 namespace classroom {
 
@@ -59,10 +60,22 @@ struct WriteWatch {
 };
 
 // Runs c on image for at most limit instructions, recording the writes watch covers
-// (none without one).
+// (none without one) and, with a history, the run as the simulator records its runs.
+// m is the machine at the end.
 CaseRun RunParts(const machine::Machine& image, const TestCase& c, uint64_t limit,
-                 const WriteWatch* watch, const std::atomic<bool>* stop, machine::Machine& m) {
+                 const WriteWatch* watch, const std::atomic<bool>* stop, sim::History* history,
+                 machine::Machine& m) {
     m = StartOf(image, c);
+    if (history) history->Begin(m);
+    std::optional<sim::HistoryRecorder> recorder;
+    if (history) recorder.emplace(*history);
+    // One run of the run loop; every instruction of the case goes through here.
+    const auto runMachine = [&](sim::RunSetup& setup) {
+        if (history) setup.Observer = &*recorder;
+        const sim::RunResult r = sim::RunMachine(m, setup);
+        if (history) history->Ran(r, m);
+        return r;
+    };
     CaseRun run;
     // The writes each port still owes; a port leaves the watch once it has them all.
     std::array<size_t, 16> owed{};
@@ -87,12 +100,15 @@ CaseRun RunParts(const machine::Machine& image, const TestCase& c, uint64_t limi
     // machine it shows is the rewound one, as at the end of that run.
     if (limit == 0 && machine::MemoryAt(m, m.Regs[0] + 1u) == machine::kErased) {
         m.Regs[0] = 0xFFFF;
+        if (history) history->Ran({sim::RunEnd::Rewound, 0}, m);
         return finish(sim::RunEnd::Rewound);
     }
     for (;;) {
         while (nextInput < c.inputs.size() && c.inputs[nextInput].at == run.executed) {
-            for (const CellValue& p : c.inputs[nextInput].ports)
+            for (const CellValue& p : c.inputs[nextInput].ports) {
                 m.Ports[p.cell.index] = p.value;
+                if (history) history->RecordInput(p.cell.index, p.value);
+            }
             ++nextInput;
         }
         if (run.executed >= limit) return finish(sim::RunEnd::Limit);
@@ -104,7 +120,7 @@ CaseRun RunParts(const machine::Machine& image, const TestCase& c, uint64_t limi
         if (watched != 0 && (stepping > 0 || IsWatchedWrite(next, watched))) {
             if (stop && stop->load(std::memory_order_relaxed)) return finish(sim::RunEnd::Stopped);
             setup.StepMode = true;
-            const sim::RunResult r = sim::RunMachine(m, setup);
+            const sim::RunResult r = runMachine(setup);
             run.executed += r.executed;
             if (r.end == sim::RunEnd::Rewound) return finish(r.end);
             if (IsWatchedWrite(next, watched)) {
@@ -120,7 +136,7 @@ CaseRun RunParts(const machine::Machine& image, const TestCase& c, uint64_t limi
             nextInput < c.inputs.size() ? std::min(limit, c.inputs[nextInput].at) : limit;
         setup.limit = until - run.executed;
         if (watched != 0) setup.LineMap = watch->marks;
-        const sim::RunResult r = sim::RunMachine(m, setup);
+        const sim::RunResult r = runMachine(setup);
         run.executed += r.executed;
         switch (r.end) {
         case sim::RunEnd::Rewound:
@@ -137,7 +153,7 @@ CaseRun RunParts(const machine::Machine& image, const TestCase& c, uint64_t limi
 CaseRun RunWatched(const machine::Machine& image, const TestCase& c, const WriteWatch* watch,
                    const std::atomic<bool>* stop) {
     machine::Machine m;
-    return RunParts(image, c, c.steps, watch, stop, m);
+    return RunParts(image, c, c.steps, watch, stop, nullptr, m);
 }
 
 std::string Count(uint64_t n, const char* one, const char* many) {
@@ -165,7 +181,17 @@ CaseRun RunCase(const machine::Machine& image, const TestCase& c, const std::ato
 Replay ReplayCase(const machine::Machine& image, const TestCase& c, uint64_t upTo) {
     Replay replay;
     const CaseRun run =
-        RunParts(image, c, std::min(upTo, c.steps), nullptr, nullptr, replay.machine);
+        RunParts(image, c, std::min(upTo, c.steps), nullptr, nullptr, nullptr, replay.machine);
+    replay.end = run.end;
+    replay.executed = run.executed;
+    return replay;
+}
+
+Replay RecordCase(const machine::Machine& image, const TestCase& c, uint64_t upTo,
+                  sim::History& history) {
+    Replay replay;
+    const CaseRun run =
+        RunParts(image, c, std::min(upTo, c.steps), nullptr, nullptr, &history, replay.machine);
     replay.end = run.end;
     replay.executed = run.executed;
     return replay;

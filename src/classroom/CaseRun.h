@@ -16,6 +16,7 @@
 
 #include "classroom/TestFile.h"
 #include "machine/Machine.h"
+#include "sim/History.h"
 #include "sim/RunLoop.h"
 
 namespace classroom {
@@ -59,6 +60,12 @@ struct Replay {
     uint64_t executed = 0;
 };
 Replay ReplayCase(const machine::Machine& image, const TestCase& c, uint64_t upTo);
+// The same, and history rebuilt as the simulator would have recorded the case's run:
+// it begins at the case's start and holds the run's checkpoints, its rewind and each
+// input at its count, so that the simulator can step back through the case from there
+// (history.Count() is replay.executed).
+Replay RecordCase(const machine::Machine& image, const TestCase& c, uint64_t upTo,
+                  sim::History& history);
 
 enum class Verdict : uint8_t { Pass, Fail, Error };
 

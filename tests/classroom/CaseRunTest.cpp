@@ -187,6 +187,32 @@ TEST(CaseRun, ReplayGivesTheMachineWhereACaseIsOpened) {
     EXPECT_EQ(StartOf(echo, e).Ports[0], 0);
 }
 
+TEST(CaseRun, RecordCaseRebuildsTheHistory) {
+    const machine::Machine echo = Assembled(kEcho);
+    const TestCase e = Case("steps = 100\nhalt = false\ninputs = [ { at = 5, P0 = 3 }, "
+                            "{ at = 9, P0 = 4 } ]");
+    sim::History history;
+    const Replay recorded = RecordCase(echo, e, 50, history);
+    EXPECT_EQ(history.Count(), 50u);
+    // The state at each count is the replay's to that count, the inputs in their place.
+    for (const uint64_t count : {0u, 4u, 5u, 6u, 8u, 9u, 10u, 50u}) {
+        machine::Machine m = echo;
+        ASSERT_TRUE(history.StateAt(count, m));
+        const Replay replay = ReplayCase(echo, e, count);
+        EXPECT_EQ(m.Regs, replay.machine.Regs) << count;
+        EXPECT_EQ(m.Ports, replay.machine.Ports) << count;
+    }
+    EXPECT_EQ(recorded.machine.Ports[0], 4);
+
+    // A case that rewinds at once: the history holds the rewind at count 0.
+    const TestCase rewound = Case("set = { R0 = 100 }\nhalt = true");
+    const Replay r = RecordCase(echo, rewound, 0, history);
+    EXPECT_EQ(r.end, RunEnd::Rewound);
+    machine::Machine m = echo;
+    ASSERT_TRUE(history.StateAt(0, m));
+    EXPECT_EQ(m.Regs[0], 0xFFFF);
+}
+
 TEST(CaseRun, AStopEndsTheCaseAndTheCasesAfterIt) {
     const machine::Machine echo = Assembled(kEcho);
     const std::vector<TestCase> cases = {
@@ -361,6 +387,19 @@ TEST(CaseRun, AgreesWithStraightExecutionOnRandomPrograms) {
         ASSERT_EQ(replay.end, there.end) << what << " to " << upTo;
         ASSERT_EQ(replay.machine.Regs, there.m.Regs) << what << " to " << upTo;
         ASSERT_EQ(replay.machine.Ports, there.m.Ports) << what << " to " << upTo;
+
+        // The history the simulator would hold has the same state at any count.
+        if (program % 10 != 0) continue;
+        sim::History history;
+        const Replay recorded = RecordCase(image, c, upTo, history);
+        ASSERT_EQ(history.Count(), recorded.executed) << what;
+        ASSERT_EQ(recorded.machine.Regs, replay.machine.Regs) << what;
+        const uint64_t at = recorded.executed == 0 ? 0 : rng() % (recorded.executed + 1);
+        machine::Machine m = image;
+        ASSERT_TRUE(history.StateAt(at, m));
+        const Reference straight = RunStraight(image, c, at);
+        ASSERT_EQ(m.Regs, straight.m.Regs) << what << " at " << at;
+        ASSERT_EQ(m.Ports, straight.m.Ports) << what << " at " << at;
     }
     // The programs reach every way a write can come about, and every end.
     EXPECT_GT(writes, 2000);
