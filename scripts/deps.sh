@@ -3,7 +3,8 @@
 # given package names, those instead.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
-          libbenchmark-dev qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
+          libbenchmark-dev libtomlplusplus-dev nlohmann-json3-dev qt6-base-dev
+          qt6-base-dev-tools qt6-serialport-dev libgl-dev
           xvfb xauth fonts-dejavu-core)
 if (($#)); then packages=("$@"); fi
 missing=()

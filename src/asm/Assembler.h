@@ -95,6 +95,15 @@ class Assembler {
     int32_t LastCodeLine = 0;
     int32_t ErrorLine = 0;      // top-level line being assembled
     std::string SourceFileName; // the main file; INCLUDE names are taken relative to its folder
+    // What INCLUDE may read, for a source nobody vouches for (a student's submission):
+    // with IncludeRoot set, a file that lies outside that folder once "..", "." and
+    // symbolic links are followed is refused (errIncludeOutside), whether it exists or
+    // not; with IncludeRefused every INCLUDE that names a file is refused
+    // (errIncludeRefused). The defaults let INCLUDE read any file.
+    std::string IncludeRoot;
+    bool IncludeRefused = false;
+    // The most bytes the INCLUDE files of one pass may hold together.
+    size_t IncludeByteLimit = kMaxIncludedBytes;
 
     // Where the first failure really is, and how many levels reported it.
     std::string FailFile;
@@ -182,6 +191,11 @@ class Assembler {
 // Resolves an INCLUDE name against the folder of the main source file. "\" counts as
 // a separator as well as "/"; absolute names are used as written (machine/FileNames.h).
 std::string ResolveIncludeName(std::string_view name, std::string_view sourceFileName);
+
+// Whether path, with "." and ".." steps and every symbolic link followed, lies inside
+// folder (itself followed the same way): the test of IncludeRoot. A path the system
+// cannot resolve does not, nor does the folder itself.
+bool InsideFolder(const std::string& path, const std::string& folder);
 
 // What a Compile came to, for the window and the command-line tool to show.
 struct CompileResult {

@@ -8,10 +8,10 @@ namespace assembler {
 
 // clang-format off
 const char* const ErrorMessages[kErrorMessageCount] = {
-    "",                  "Double Def",        "Unknown Symbol",   "Unknown Command",
-    "Phase Err",         "Include Loop",      "Include Too Deep", "?",
-    "Program Too Large", "Include Too Large", "?",                "?",
-    "?",                 "?",                 "?",                "?",
+    "",                  "Double Def",        "Unknown Symbol",         "Unknown Command",
+    "Phase Err",         "Include Loop",      "Include Too Deep",       "?",
+    "Program Too Large", "Include Too Large", "Include Outside Folder", "Include Not Allowed",
+    "?",                 "?",                 "?",                      "?",
 };
 // clang-format on
 

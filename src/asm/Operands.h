@@ -25,6 +25,8 @@ enum ErrorCodes : int {
     errIncludeDepth = 6,
     errProgramTooLarge = 8, // more bytes placed than an assembly may place
     errIncludeTooLarge = 9, // more INCLUDE work in one pass than an assembly may do
+    errIncludeOutside = 10, // an INCLUDE file outside the folder it must stay in
+    errIncludeRefused = 11, // an INCLUDE where the source may include nothing
 };
 inline constexpr int kErrorMessageCount = 16;
 extern const char* const ErrorMessages[kErrorMessageCount];

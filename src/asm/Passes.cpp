@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 #include "asm/Assembler.h"
 #include "asm/SourceText.h"
@@ -48,6 +49,22 @@ void OverlayText(std::string_view text, std::string& line, int column) {
 
 std::string ResolveIncludeName(std::string_view name, std::string_view sourceFileName) {
     return machine::ResolveIncludeName(name, sourceFileName);
+}
+
+bool InsideFolder(const std::string& path, const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path root = fs::canonical(folder, ec);
+    if (ec) return false;
+    const fs::path file = fs::weakly_canonical(path, ec);
+    if (ec) return false;
+    auto f = file.begin();
+    for (auto r = root.begin(); r != root.end(); ++r, ++f) {
+        // A root that ends in a separator has an empty last element.
+        if (r->empty() && std::next(r) == root.end()) break;
+        if (f == file.end() || *f != *r) return false;
+    }
+    return f != file.end();
 }
 
 void Assembler::ClearListing() {
@@ -164,7 +181,17 @@ bool Assembler::AssembleLinesIn(machine::Machine& m, const SourceLines& lines, b
 }
 
 bool Assembler::IncludeFile(machine::Machine& m, std::string_view name, int depth) {
+    if (IncludeRefused) {
+        ErrorCode = errIncludeRefused;
+        return false;
+    }
     const std::string path = ResolveIncludeName(name, SourceFileName);
+    // Checked before the file is looked for, so that a refused name tells nothing about
+    // the files outside the folder.
+    if (!IncludeRoot.empty() && !InsideFolder(path, IncludeRoot)) {
+        ErrorCode = errIncludeOutside;
+        return false;
+    }
     if (!machine::FileExists(path)) return true; // a missing file is skipped silently
     const std::string identity = FileIdentity(path);
     if (std::find(includeStack_.begin(), includeStack_.end(), identity) != includeStack_.end()) {
@@ -180,9 +207,10 @@ bool Assembler::IncludeFile(machine::Machine& m, std::string_view name, int dept
         return false;
     }
     // At most one byte past what is left is read, enough to tell that it is too much.
-    const std::string text = machine::ReadWholeFile(path, kMaxIncludedBytes - includedBytes_);
+    const std::string text =
+        machine::ReadWholeFile(path, IncludeByteLimit - std::min(includedBytes_, IncludeByteLimit));
     includedBytes_ += text.size();
-    if (includedBytes_ > kMaxIncludedBytes) {
+    if (includedBytes_ > IncludeByteLimit) {
         ErrorCode = errIncludeTooLarge;
         return false;
     }
@@ -228,8 +256,7 @@ CompileResult Compile(machine::Machine& m, Assembler& a, const SourceLines& line
                 a.Listing.reserve(lines.LineCountHint());
             ok = a.AssembleLines(m, lines, true);
             if (ok && !a.FinalPass)
-                a.LineMap.assign(std::min(static_cast<size_t>(m.CodeSize) + 1, kMaxLineMapSize),
-                                 0);
+                a.LineMap.assign(std::min(static_cast<size_t>(m.CodeSize) + 1, kMaxLineMapSize), 0);
         } while (ok && !a.FinalPass);
     } catch (const machine::FileError& e) {
         result.outcome = CompileResult::Outcome::FileError;

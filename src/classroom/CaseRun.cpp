@@ -1,0 +1,330 @@
+#include "classroom/CaseRun.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace classroom {
+
+namespace {
+
+using machine::kMemorySize;
+
+// How writes are seen without giving up the run loop's speed. The run loop can end a
+// run at a breakpoint: after an instruction, when the LineMap entry it tests has bit
+// 31 set. That entry is the one at R0 after the instruction (the address just before
+// the next fetch), except after an LDX, where it is the LDX's own address. So a run
+// ends just before every WRX to a watched port when these entries are marked:
+// - x, where the byte at x + 1 is such a WRX (whatever instruction left R0 at x);
+// - x, where an LDX Rn at x is followed by such a WRX at x + 3;
+// - x, where an LDX P at x jumps (to its value v plus 1) onto such a WRX.
+// Memory repeats every 4096 addresses while R0 runs to 65535, and an entry is tested
+// only below the map's size, so the map has an entry for every value of R0. A mark
+// may end a run where no watched WRX follows (a jump that left R0 at x): the next
+// instruction is looked at before each one is executed, and only a watched WRX is
+// taken as a write.
+constexpr size_t kMapSize = 65536;
+
+// After a stop at a mark the next instructions are stepped one at a time: a watched
+// WRX is often soon followed by another, and each run of the loop first decodes the
+// whole memory, which costs about as much as stepping this many instructions.
+constexpr uint64_t kStepsAfterMark = 1024;
+
+bool IsWatchedWrite(uint8_t b, uint16_t watched) {
+    return (b >> 4) == machine::opWRX && (watched >> (b & 0x0Fu) & 1u) != 0;
+}
+
+std::vector<int32_t> WriteMarks(const machine::Machine& image, uint16_t watched) {
+    const auto byteAt = [&image](uint32_t a) { return machine::MemoryAt(image, a); };
+    std::vector<int32_t> map(kMapSize, 0);
+    for (uint32_t x = 0; x < kMemorySize; ++x) {
+        const uint8_t b = byteAt(x);
+        bool mark = IsWatchedWrite(byteAt(x + 1), watched);
+        if ((b >> 4) == machine::opLDX) {
+            const uint32_t next =
+                (b & 0x0Fu) == 0 ? machine::ImmediateAt(image.CodeMemory.data(), x) + 1u : x + 3;
+            mark = mark || IsWatchedWrite(byteAt(next), watched);
+        }
+        if (mark) map[x] = static_cast<int32_t>(sim::kBreakpointBit);
+    }
+    for (size_t copy = kMemorySize; copy < kMapSize; copy += kMemorySize)
+        std::copy_n(map.begin(), kMemorySize, map.begin() + static_cast<ptrdiff_t>(copy));
+    return map;
+}
+
+// The marks for the watched ports of one image, made once for all its cases.
+struct WriteWatch {
+    uint16_t watched = 0;
+    std::vector<int32_t> marks;
+};
+
+// Runs c on image for at most limit instructions, recording the writes watch covers
+// (none without one) and, with a history, the run as the simulator records its runs.
+// m is the machine at the end.
+CaseRun RunParts(const machine::Machine& image, const TestCase& c, uint64_t limit,
+                 const WriteWatch* watch, const std::atomic<bool>* stop, sim::History* history,
+                 machine::Machine& m) {
+    m = StartOf(image, c);
+    if (history) history->Begin(m);
+    std::optional<sim::HistoryRecorder> recorder;
+    if (history) recorder.emplace(*history);
+    // One run of the run loop; every instruction of the case goes through here.
+    const auto runMachine = [&](sim::RunSetup& setup) {
+        if (history) setup.Observer = &*recorder;
+        const sim::RunResult r = sim::RunMachine(m, setup);
+        if (history) history->Ran(r, m);
+        return r;
+    };
+    CaseRun run;
+    // The writes each port still owes; a port leaves the watch once it has them all.
+    std::array<size_t, 16> owed{};
+    uint16_t watched = 0;
+    if (watch) {
+        for (const ExpectedWrites& w : c.writes)
+            owed[w.port] = w.values.size();
+        for (uint8_t p = 0; p < 16; ++p)
+            if (owed[p] > 0 && (watch->watched >> p & 1u))
+                watched |= static_cast<uint16_t>(1u << p);
+    }
+    size_t nextInput = 0;
+    uint64_t stepping = 0;
+    bool first = true;
+    const auto finish = [&](sim::RunEnd end) {
+        run.end = end;
+        run.regs = m.Regs;
+        run.ports = m.Ports;
+        return run;
+    };
+    // A replay to instruction 0 runs nothing, yet where the run would rewind at once the
+    // machine it shows is the rewound one, as at the end of that run.
+    if (limit == 0 && machine::MemoryAt(m, m.Regs[0] + 1u) == machine::kErased) {
+        m.Regs[0] = 0xFFFF;
+        if (history) history->Ran({sim::RunEnd::Rewound, 0}, m);
+        return finish(sim::RunEnd::Rewound);
+    }
+    for (;;) {
+        while (nextInput < c.inputs.size() && c.inputs[nextInput].at == run.executed) {
+            for (const CellValue& p : c.inputs[nextInput].ports) {
+                m.Ports[p.cell.index] = p.value;
+                if (history) history->RecordInput(p.cell.index, p.value);
+            }
+            ++nextInput;
+        }
+        if (run.executed >= limit) return finish(sim::RunEnd::Limit);
+        sim::RunSetup setup;
+        setup.RewindAtErased = first; // the start rule holds for the start only
+        setup.Terminated = stop;
+        first = false;
+        const uint8_t next = machine::MemoryAt(m, m.Regs[0] + 1u);
+        if (watched != 0 && (stepping > 0 || IsWatchedWrite(next, watched))) {
+            if (stop && stop->load(std::memory_order_relaxed)) return finish(sim::RunEnd::Stopped);
+            setup.StepMode = true;
+            const sim::RunResult r = runMachine(setup);
+            run.executed += r.executed;
+            if (r.end == sim::RunEnd::Rewound) return finish(r.end);
+            if (IsWatchedWrite(next, watched)) {
+                const uint8_t port = next & 0x0Fu;
+                run.writes.push_back({port, m.Ports[port], run.executed});
+                if (--owed[port] == 0) watched = static_cast<uint16_t>(watched & ~(1u << port));
+            }
+            if (r.end == sim::RunEnd::Halt) return finish(r.end);
+            if (stepping > 0) --stepping;
+            continue;
+        }
+        const uint64_t until =
+            nextInput < c.inputs.size() ? std::min(limit, c.inputs[nextInput].at) : limit;
+        setup.limit = until - run.executed;
+        if (watched != 0) setup.LineMap = watch->marks;
+        const sim::RunResult r = runMachine(setup);
+        run.executed += r.executed;
+        switch (r.end) {
+        case sim::RunEnd::Rewound:
+        case sim::RunEnd::Halt:
+        case sim::RunEnd::Stopped: return finish(r.end);
+        case sim::RunEnd::Breakpoint: stepping = kStepsAfterMark; break;
+        case sim::RunEnd::Step:
+        case sim::RunEnd::Limit:
+        case sim::RunEnd::Target: break;
+        }
+    }
+}
+
+CaseRun RunWatched(const machine::Machine& image, const TestCase& c, const WriteWatch* watch,
+                   const std::atomic<bool>* stop) {
+    machine::Machine m;
+    return RunParts(image, c, c.steps, watch, stop, nullptr, m);
+}
+
+std::string Count(uint64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+} // namespace
+
+machine::Machine StartOf(const machine::Machine& image, const TestCase& c) {
+    machine::Machine m;
+    m.CodeMemory = image.CodeMemory;
+    m.CodeSize = image.CodeSize;
+    for (const CellValue& s : c.set)
+        (s.cell.port ? m.Ports : m.Regs)[s.cell.index] = s.value;
+    return m;
+}
+
+CaseRun RunCase(const machine::Machine& image, const TestCase& c, const std::atomic<bool>* stop) {
+    const uint16_t watched = c.WatchedPorts();
+    if (watched == 0) return RunWatched(image, c, nullptr, stop);
+    const WriteWatch watch{watched, WriteMarks(image, watched)};
+    return RunWatched(image, c, &watch, stop);
+}
+
+Replay ReplayCase(const machine::Machine& image, const TestCase& c, uint64_t upTo) {
+    Replay replay;
+    const CaseRun run =
+        RunParts(image, c, std::min(upTo, c.steps), nullptr, nullptr, nullptr, replay.machine);
+    replay.end = run.end;
+    replay.executed = run.executed;
+    return replay;
+}
+
+Replay RecordCase(const machine::Machine& image, const TestCase& c, uint64_t upTo,
+                  sim::History& history) {
+    Replay replay;
+    const CaseRun run =
+        RunParts(image, c, std::min(upTo, c.steps), nullptr, nullptr, &history, replay.machine);
+    replay.end = run.end;
+    replay.executed = run.executed;
+    return replay;
+}
+
+CaseResult JudgeCase(const TestCase& c, CaseRun run) {
+    CaseResult result;
+    result.name = c.name;
+    result.ran = true;
+    result.openAt = run.executed;
+    if (run.end == sim::RunEnd::Stopped) {
+        result.reason = EndText(run);
+        result.run = std::move(run);
+        return result;
+    }
+    std::vector<std::string> differences;
+    bool aboutTheEnd = false; // a difference that depends on where the run ended
+    for (const CellValue& e : c.expect) {
+        const uint16_t actual = (e.cell.port ? run.ports : run.regs)[e.cell.index];
+        if (actual != e.value) {
+            differences.push_back(CellName(e.cell) + " is " + HexValue(actual) + ", expected " +
+                                  HexValue(e.value));
+            aboutTheEnd = true;
+        }
+    }
+    for (const ExpectedWrites& w : c.writes) {
+        const std::string port = CellName({true, w.port});
+        size_t seen = 0;
+        for (const PortWrite& made : run.writes) {
+            if (made.port != w.port || seen >= w.values.size()) continue;
+            if (made.value != w.values[seen]) {
+                differences.push_back(Ordinal(seen + 1) + " write to " + port + " was " +
+                                      HexValue(made.value) + ", expected " +
+                                      HexValue(w.values[seen]) + " (at instruction " +
+                                      std::to_string(made.at) + ")");
+                result.openAt = std::min(result.openAt, made.at);
+                seen = SIZE_MAX;
+                break;
+            }
+            ++seen;
+        }
+        if (seen < w.values.size()) {
+            differences.push_back(
+                (seen == 0 ? "no write" : "only " + Count(seen, "write", "writes")) + " to " +
+                port + ", expected " + std::to_string(w.values.size()));
+            aboutTheEnd = true;
+        }
+    }
+    if (c.halt && *c.halt != (run.end == sim::RunEnd::Halt)) {
+        differences.push_back(*c.halt ? "expected a halt" : "expected no halt");
+        aboutTheEnd = true;
+    }
+    result.verdict = differences.empty() ? Verdict::Pass : Verdict::Fail;
+    for (const std::string& d : differences)
+        result.reason += (result.reason.empty() ? "" : "; ") + d;
+    if (aboutTheEnd) result.reason += " (" + EndText(run) + ")";
+    result.run = std::move(run);
+    return result;
+}
+
+std::vector<CaseResult> CheckCases(const machine::Machine& image,
+                                   const std::vector<TestCase>& cases,
+                                   const std::atomic<bool>* stop,
+                                   const std::function<void(const CaseResult&)>& done) {
+    std::vector<CaseResult> results;
+    results.reserve(cases.size());
+    std::vector<WriteWatch> watches; // one for each set of watched ports met
+    bool stopped = false;
+    for (const TestCase& c : cases) {
+        if (stopped) {
+            CaseResult r;
+            r.name = c.name;
+            r.reason = "not run: stopped before";
+            results.push_back(std::move(r));
+        } else {
+            const uint16_t watched = c.WatchedPorts();
+            const WriteWatch* watch = nullptr;
+            if (watched != 0) {
+                auto it =
+                    std::find_if(watches.begin(), watches.end(),
+                                 [watched](const WriteWatch& w) { return w.watched == watched; });
+                if (it == watches.end())
+                    it = watches.insert(watches.end(), {watched, WriteMarks(image, watched)});
+                watch = &*it;
+            }
+            results.push_back(JudgeCase(c, RunWatched(image, c, watch, stop)));
+            stopped = results.back().run.end == sim::RunEnd::Stopped;
+        }
+        if (done) done(results.back());
+    }
+    return results;
+}
+
+std::string EndText(const CaseRun& run) {
+    switch (run.end) {
+    case sim::RunEnd::Halt:
+        return "ended at a halt after " + Count(run.executed, "instruction", "instructions");
+    case sim::RunEnd::Rewound:
+        return "ended before its first instruction: the byte at R0 + 1 is erased";
+    case sim::RunEnd::Stopped:
+        return "stopped after " + Count(run.executed, "instruction", "instructions");
+    default: return "ended at the limit of " + Count(run.executed, "instruction", "instructions");
+    }
+}
+
+const char* EndName(sim::RunEnd end) {
+    switch (end) {
+    case sim::RunEnd::Halt: return "halt";
+    case sim::RunEnd::Rewound: return "rewound";
+    case sim::RunEnd::Stopped: return "stopped";
+    default: return "limit";
+    }
+}
+
+const char* VerdictName(Verdict v) {
+    switch (v) {
+    case Verdict::Pass: return "pass";
+    case Verdict::Fail: return "fail";
+    case Verdict::Error: break;
+    }
+    return "error";
+}
+
+std::string Ordinal(size_t n) {
+    static const char* const kWords[] = {"first", "second",  "third",  "fourth", "fifth",
+                                         "sixth", "seventh", "eighth", "ninth",  "tenth"};
+    if (n >= 1 && n <= 10) return kWords[n - 1];
+    const size_t tens = n % 100 / 10, ones = n % 10;
+    const char* suffix = tens == 1 || ones == 0 || ones > 3 ? "th"
+                         : ones == 1                        ? "st"
+                         : ones == 2                        ? "nd"
+                                                            : "rd";
+    return std::to_string(n) + suffix;
+}
+
+} // namespace classroom
