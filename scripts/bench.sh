@@ -5,7 +5,9 @@
 #     on an x86 source of the same shape (goal: at most half its time);
 #   - brimsel-cli run on a billion instructions, beside a plain switch interpreter of
 #     the same machine built here with cc -O2 (goal: at most half its time);
-#   - the workbench from launch to its first painted window (goal: under 0.3 s).
+#   - the workbench from launch to its first painted window (goal: under 0.3 s);
+#   - brimsel-cli grade on 500 generated submissions x 10 cases, beside 5,000 separate
+#     brimsel-cli run processes on the same cases (goal: at most a tenth of their time).
 # Times are whole processes, the best of several runs (BENCH_RUNS, default 10), the
 # two sides of a comparison taking turns so that both meet the same load.
 # Usage: scripts/bench.sh [--compare-only] [BENCHMARK-OPTIONS...]
@@ -104,3 +106,6 @@ done
 awk -v t="$best" -v p="${platform:-default}" 'BEGIN {
   printf "first paint after %.0f ms (platform %s; goal under 300 ms) %s\n", t, p, (t < 300) ? "met" : "NOT MET"
 }'
+
+# Grading a whole class beside one process per case.
+cli=$cli classbench=build-release/bench/classroom/bench_classroom bench/classroom/compare.sh

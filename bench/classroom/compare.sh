@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Grading a class in-process beside one `brimsel-cli run` process per case: the 500
+# brimsel-cli grade beside one `brimsel-cli run` process per case: the 500
 # submissions that bench_classroom generates, 10 cases each, so 5,000 processes of up
 # to 100,000 instructions (goal: the grading in at most a tenth of their time).
 # Written for scripts/bench.sh after its build (build-release); it runs alone as well,
@@ -26,10 +26,11 @@ class_processes() {
 }
 TIMEFORMAT=%3R
 processes=$({ time class_processes; } 2>&1)
-grading=$({ time "$classbench" --grade "$class_work/class" >"$class_work/graded.txt"; } 2>&1)
-cat "$class_work/graded.txt"
+grading=$({ time "$cli" grade "$class_work/class" "$class_work/class/tests.toml" \
+  --csv "$class_work/graded.csv" >/dev/null; } 2>&1)
+echo "$(($(wc -l < "$class_work/graded.csv") - 1)) submissions graded"
 echo "5,000 brimsel-cli run processes: ${processes} s"
-echo "bench_classroom --grade, the whole process: ${grading} s"
+echo "brimsel-cli grade, the whole process: ${grading} s"
 awk -v a="$grading" -v b="$processes" 'BEGIN {
   r = a / b
   printf "grading beside the processes: ratio %.3f (goal at most 0.10) %s\n", r, (r <= 0.10) ? "met" : "NOT MET"
