@@ -145,6 +145,16 @@ bool Session::RunBack(const std::vector<std::string>& listing) {
     return true;
 }
 
+bool Session::AdoptRun(History history, const machine::Machine& state, uint64_t executed) {
+    if (Busy()) return false;
+    history_ = std::move(history);
+    machine_.Regs = state.Regs;
+    machine_.Ports = state.Ports;
+    executed_ = executed;
+    NoteHistoryEnd();
+    return true;
+}
+
 bool Session::StartRunBack() {
     if (Busy() || history_.Count() == 0) return false;
     if (search_.joinable()) search_.join();

@@ -107,6 +107,12 @@ class Session final : public QObject {
     void CancelRunBack();
     bool RunBackActive() const { return searching_; }
 
+    // Takes over a run made elsewhere (a test case run on the program): its history,
+    // which must begin from this program's image, and the state it reached after
+    // executed instructions. Time travel then walks back through that run. False while
+    // something is under way.
+    bool AdoptRun(History history, const machine::Machine& state, uint64_t executed);
+
     // --- Inputs from devices ----------------------------------------------------------
     // A device writes value into a port: during a run the run takes it between two
     // instructions (within a few microseconds at full speed); between runs it is set

@@ -5,6 +5,8 @@
 
 #include <QActionGroup>
 #include <QDockWidget>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListView>
 #include <QLocale>
@@ -19,9 +21,11 @@
 
 #include "ui/DevicePanel.h"
 #include "ui/ListingModel.h"
+#include "ui/MemoAdapter.h"
 #include "ui/MemoryView.h"
 #include "ui/Settings.h"
 #include "ui/StateGrids.h"
+#include "ui/TestsDock.h"
 #include "ui/Unit1.h"
 #include "ui/Unit3.h"
 #include "ui/WaitCursor.h"
@@ -92,6 +96,10 @@ void TForm1::StartRun(bool step, int stopBefore) {
 }
 
 void TForm1::StopButton1Click() {
+    if (tests_->Running()) {
+        tests_->Stop();
+        return;
+    }
     if (runningBack_) {
         session_.CancelRunBack();
         return;
@@ -214,7 +222,7 @@ void TForm1::UpdateBackButtons() {
 void TForm1::EnableCommands() {
     const bool simulating = model_.CurrentMode() == workbench::Mode::Simulation;
     const bool editing = !simulating;
-    const bool busy = RunActive();
+    const bool busy = RunActive() || tests_->Running();
     const bool canRun = simulating && !busy;
     RunButton1->setEnabled(canRun);
     StepButton1->setEnabled(canRun);
@@ -244,6 +252,77 @@ void TForm1::EnableCommands() {
     StepBack1->setEnabled(StepBackButton1->isEnabled());
     RunBack1->setEnabled(StepBackButton1->isEnabled());
     RunToCursor1->setEnabled(canRun);
+    RunTests1->setEnabled(!busy);
+    OpenTests1->setEnabled(!busy);
+}
+
+void TForm1::ShowTestsDock() {
+    auto* dock = findChild<QDockWidget*>("TestsDock");
+    dock->show();
+    dock->raise();
+}
+
+void TForm1::LoadTestsBesideSource() {
+    if (testsChosen_ || tests_->Running()) return;
+    const QString source = SourceFileNameText();
+    const QString beside = source.isEmpty() ? QString() : TestsFileFor(source);
+    if (beside != tests_->Path()) tests_->Load(beside);
+}
+
+void TForm1::OpenTests1Click() {
+    if (tests_->Running()) return;
+    const QString chosen = QFileDialog::getOpenFileName(
+        this, tr("Open Tests"), QFileInfo(SourceFileNameText()).absolutePath(),
+        tr("Test Files (*.toml);;All Files (*)"), nullptr, QFileDialog::DontUseNativeDialog);
+    if (chosen.isEmpty()) return;
+    testsChosen_ = true;
+    tests_->Load(chosen);
+    ShowTestsDock();
+}
+
+void TForm1::RunTests1Click() {
+    if (RunActive() || tests_->Running()) return;
+    LoadTestsBesideSource();
+    ShowTestsDock();
+    if (!tests_->Faults().isEmpty()) {
+        statusBar()->showMessage(tests_->Faults().section('\n', 0, 0));
+        return;
+    }
+    if (tests_->Cases().rowCount() == 0) {
+        statusBar()->showMessage(tr("No test cases to run"));
+        return;
+    }
+    // The cases run on the program of the text as it stands: compiled first where the
+    // text may have changed since.
+    if (model_.CurrentMode() != workbench::Mode::Simulation || Memo().Modified()) {
+        Compile1Click();
+        if (model_.CurrentMode() != workbench::Mode::Simulation) return;
+    }
+    if (tests_->Run(MachineState())) EnableCommands();
+}
+
+void TForm1::OpenTestCase(int index) {
+    if (RunActive() || tests_->Running()) return;
+    const classroom::CaseResult* r = tests_->Cases().Result(static_cast<size_t>(index));
+    if (r == nullptr || !r->ran) return;
+    // The run belongs to the program it ran on.
+    if (tests_->RunImage().CodeMemory != MachineState().CodeMemory ||
+        tests_->RunImage().CodeSize != MachineState().CodeSize ||
+        model_.CurrentMode() != workbench::Mode::Simulation) {
+        statusBar()->showMessage(tr("The program has changed since the tests ran: run them again"));
+        return;
+    }
+    const classroom::TestCase& c = tests_->Cases().Cases()[static_cast<size_t>(index)];
+    sim::History history;
+    const classroom::Replay replay =
+        classroom::RecordCase(tests_->RunImage(), c, r->openAt, history);
+    if (!session_.AdoptRun(std::move(history), replay.machine, replay.executed)) return;
+    ShowAfterTimeTravel(tr("Case \"%1\" opened after instruction %2%3")
+                            .arg(QString::fromStdString(c.name))
+                            .arg(replay.executed)
+                            .arg(r->verdict == classroom::Verdict::Fail
+                                     ? QStringLiteral(": ") + QString::fromStdString(r->reason)
+                                     : QString()));
 }
 
 void TForm1::StepBack1Click() {
@@ -339,6 +418,23 @@ void TForm1::CreateDocks() {
     connect(devices_, &DevicePanel::InputChanged, this, &TForm1::DeviceInput);
     KeepPanesReadable();
 
+    tests_ = new TestsDock(this);
+    auto* testsDock = new QDockWidget(tr("Tests"), this);
+    testsDock->setObjectName("TestsDock");
+    testsDock->setWidget(tests_);
+    addDockWidget(Qt::BottomDockWidgetArea, testsDock);
+    testsDock->hide();
+    connect(tests_, &TestsDock::Progress, this, [this](int done, int total) {
+        runMessage_ = tr("Testing... %1 of %2").arg(done).arg(total);
+        statusBar()->showMessage(runMessage_);
+    });
+    connect(tests_, &TestsDock::Finished, this, [this](int passed, int total) {
+        runMessage_.clear();
+        statusBar()->showMessage(tr("Tests: %1 of %2 passed").arg(passed).arg(total));
+        EnableCommands();
+    });
+    connect(tests_, &TestsDock::OpenCase, this, &TForm1::OpenTestCase);
+
     View1->addSeparator();
     ShowMemory1 = memoryDock->toggleViewAction();
     ShowMemory1->setObjectName("ShowMemory1");
@@ -348,6 +444,19 @@ void TForm1::CreateDocks() {
     ShowDevices1->setObjectName("ShowDevices1");
     ShowDevices1->setText(tr("Devices"));
     View1->addAction(ShowDevices1);
+    ShowTests1 = testsDock->toggleViewAction();
+    ShowTests1->setObjectName("ShowTests1");
+    ShowTests1->setText(tr("Tests"));
+    View1->addAction(ShowTests1);
+
+    Project1->addSeparator();
+    OpenTests1 = Project1->addAction(tr("Open Tests..."));
+    OpenTests1->setObjectName("OpenTests1");
+    connect(OpenTests1, &QAction::triggered, this, &TForm1::OpenTests1Click);
+    RunTests1 = Project1->addAction(tr("Run Tests"));
+    RunTests1->setObjectName("RunTests1");
+    RunTests1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    connect(RunTests1, &QAction::triggered, this, &TForm1::RunTests1Click);
 
     // The emulated board is looked at 25 times a second: whether its CPU runs (and
     // takes the panel's inputs) and, while the panel is shown, its ports.

@@ -24,6 +24,7 @@
 #include "ui/Settings.h"
 #include "ui/SourceEditor.h"
 #include "ui/StateGrids.h"
+#include "ui/TestsDock.h"
 
 namespace ui {
 
@@ -101,14 +102,18 @@ bool TForm1::QuerySaveChanges() {
 
 void TForm1::New1Click() {
     source_->New();
+    SourceChanged();
 }
 
 void TForm1::Open1Click() {
     source_->Open();
+    SourceChanged();
 }
 
 bool TForm1::OpenSource(const QString& path) {
-    return source_->OpenSource(path);
+    const bool opened = source_->OpenSource(path);
+    SourceChanged();
+    return opened;
 }
 
 void TForm1::Save1Click() {
@@ -120,16 +125,28 @@ void TForm1::SaveAs1Click() {
         source_->SaveListingAs();
     else
         source_->SaveAs();
+    SourceChanged();
 }
 
 bool TForm1::SaveSourceAs() {
-    return source_->SaveAs();
+    const bool saved = source_->SaveAs();
+    SourceChanged();
+    return saved;
+}
+
+void TForm1::SourceChanged() {
+    // Another source brings the test file beside it, unless one was chosen for it.
+    if (source_->FileName() == testsSource_) return;
+    testsSource_ = source_->FileName();
+    testsChosen_ = false;
+    LoadTestsBesideSource();
 }
 
 void TForm1::OpenDropped(const QStringList& paths) {
     source_->OpenDropped(paths, [this] {
         if (model_.CurrentMode() != workbench::Mode::Edit) EditMode1Click();
     });
+    SourceChanged();
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* e) {
@@ -221,7 +238,7 @@ void TForm1::ToggleComment1Click() {
 void TForm1::Compile1Click() {
     // Compile rebuilds the image, LineMap and R0, which an active run works on; it is
     // disabled for the length of a run, and this holds for any other caller.
-    if (RunActive()) return;
+    if (RunActive() || tests_->Running()) return;
     grids_->CloseEditors();
     switch (compile_->Run()) {
     case CompileCommand::Result::Assembled: ShowSimulation(); break;
@@ -229,6 +246,8 @@ void TForm1::Compile1Click() {
     case CompileCommand::Result::Failed: ShowMode(); break;
     case CompileCommand::Result::WriteFailed: EndCompileWithWriteFailure(); break;
     }
+    // An untitled text has been named by now.
+    SourceChanged();
 }
 
 void TForm1::EndCompileWithWriteFailure() {

@@ -55,6 +55,7 @@ class Search;
 class SourceEdit;
 class StateGrids;
 class SyntaxHighlighter;
+class TestsDock;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -165,6 +166,9 @@ class TForm1 : public QMainWindow {
     QMenu* Speed1;              // full speed or 1 to 1000 instructions per second
     QAction* ShowMemory1;       // the memory view's dock
     QAction* ShowDevices1;      // the device panel's dock
+    QAction* ShowTests1;        // the Tests dock
+    QAction* OpenTests1;        // Project > Open Tests...: a test file of the user's choice
+    QAction* RunTests1;         // Ctrl+T: compiles if needed and runs the test cases
     QAction* Connect1;
     QMenu* Help1;
     QAction* AssemblerHelpF11;
@@ -214,6 +218,10 @@ class TForm1 : public QMainWindow {
     void FindNext1Click();
     void FindPrevious1Click();
     void ToggleComment1Click();
+    void OpenTests1Click();
+    void RunTests1Click();
+    // Loads the run of the test case at index (of the Tests dock) into the simulator.
+    void OpenTestCase(int index);
     void ZoomIn1Click();
     void ZoomOut1Click();
     void ZoomReset1Click();
@@ -280,6 +288,11 @@ class TForm1 : public QMainWindow {
     void CreateDocks();
     // The editor's and the listing's least width, for the font they show.
     void KeepPanesReadable();
+    // The Tests dock takes the test file beside the source, unless one was chosen.
+    void LoadTestsBesideSource();
+    // After a command that may have named another source file.
+    void SourceChanged();
+    void ShowTestsDock();
     void ShowCounter(uint64_t count);
     // Why the run ended, in the status bar.
     void ShowRunEnd(const sim::RunResult& r);
@@ -301,6 +314,9 @@ class TForm1 : public QMainWindow {
     QTimer* boardTimer_;
     MemoryView* memoryView_;
     DevicePanel* devices_;
+    TestsDock* tests_;
+    bool testsChosen_ = false; // the test file was chosen, not the one beside the source
+    std::string testsSource_;  // the source the Tests dock's file belongs to
     int zoom_ = 0;
     HelpWindow* help_ = nullptr;
     QPointer<QWidget> connection_;

@@ -1,0 +1,224 @@
+#include "ui/TestsDock.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "machine/FileIo.h"
+#include "ui/FileCommands.h"
+#include "ui/Palette.h"
+
+namespace ui {
+
+QString TestsFileFor(const QString& source) {
+    const QFileInfo info(source);
+    return info.dir().filePath(info.completeBaseName() + ".tests.toml");
+}
+
+// ---------------------------------------------------------------------------------------
+// TestCasesModel
+
+int TestCasesModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(cases_.size());
+}
+
+int TestCasesModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 2;
+}
+
+QVariant TestCasesModel::headerData(int section, Qt::Orientation o, int role) const {
+    if (o != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    return section == 0 ? tr("Case") : tr("Result");
+}
+
+QVariant TestCasesModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    const auto row = static_cast<size_t>(index.row());
+    const classroom::CaseResult* r = Result(row);
+    if (index.column() == 0) {
+        if (role == Qt::DisplayRole) return QString::fromStdString(cases_[row].name);
+        return {};
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+        if (r == nullptr) return QString();
+        if (r->verdict == classroom::Verdict::Pass) return tr("pass");
+        return (r->verdict == classroom::Verdict::Fail ? tr("fail: ") : tr("error: ")) +
+               QString::fromStdString(r->reason);
+    case Qt::ToolTipRole:
+        if (r != nullptr && r->verdict == classroom::Verdict::Fail)
+            return tr("Double-click to open this run in the simulator");
+        return {};
+    case Qt::ForegroundRole:
+        if (r == nullptr) return {};
+        return r->verdict == classroom::Verdict::Pass ? QColor(20, 130, 40) : QColor(200, 30, 30);
+    default: return {};
+    }
+}
+
+void TestCasesModel::SetCases(std::vector<classroom::TestCase> cases) {
+    beginResetModel();
+    cases_ = std::move(cases);
+    results_.assign(cases_.size(), std::nullopt);
+    endResetModel();
+}
+
+void TestCasesModel::ClearResults() {
+    results_.assign(cases_.size(), std::nullopt);
+    if (!cases_.empty()) emit dataChanged(index(0, 1), index(rowCount() - 1, 1));
+}
+
+void TestCasesModel::SetResult(size_t at, classroom::CaseResult result) {
+    if (at >= results_.size()) return;
+    results_[at] = std::move(result);
+    emit dataChanged(index(static_cast<int>(at), 1), index(static_cast<int>(at), 1));
+}
+
+const classroom::CaseResult* TestCasesModel::Result(size_t at) const {
+    return at < results_.size() && results_[at] ? &*results_[at] : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// TestsDock
+
+TestsDock::TestsDock(QWidget* parent) : QWidget(parent) {
+    setObjectName("TestsDock1");
+    status_ = new QLabel(this);
+    status_->setObjectName("TestsStatus");
+    status_->setWordWrap(true);
+    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    view_ = new QTableView(this);
+    view_->setObjectName("TestsView");
+    view_->setModel(&model_);
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->verticalHeader()->hide();
+    view_->horizontalHeader()->setStretchLastSection(true);
+    view_->setWordWrap(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(status_);
+    layout->addWidget(view_, 1);
+    connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex& at) {
+        if (at.isValid() && model_.Result(static_cast<size_t>(at.row())) != nullptr)
+            emit OpenCase(at.row());
+    });
+    // An editor that saves by writing a new file and renaming it drops the watch, which
+    // is taken up again.
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] {
+        if (!running_) Load(path_);
+    });
+    Load({});
+}
+
+TestsDock::~TestsDock() {
+    stop_ = true;
+    Join();
+}
+
+void TestsDock::Join() {
+    if (worker_.joinable()) worker_.join();
+}
+
+void TestsDock::Load(const QString& path) {
+    if (running_) return;
+    if (!watcher_.files().isEmpty()) watcher_.removePaths(watcher_.files());
+    path_ = path;
+    faults_.clear();
+    std::vector<classroom::TestCase> cases;
+    if (path.isEmpty()) {
+        status_->setText(tr("No test file: Project > Open Tests... or a file beside the source "
+                            "named like it with .tests.toml"));
+    } else if (!QFileInfo::exists(path)) {
+        status_->setText(tr("No test file %1").arg(QDir::toNativeSeparators(path)));
+    } else {
+        watcher_.addPath(path);
+        // The messages name the file as the dock shows it, without its folder.
+        classroom::TestFile file;
+        try {
+            file = classroom::ParseTestFile(machine::ReadWholeFile(FileSystemName(path)),
+                                            FileSystemName(QFileInfo(path).fileName()));
+        } catch (const machine::FileError& e) {
+            file.errors.push_back(e.what());
+        }
+        if (!file.ok()) {
+            faults_ = QString::fromStdString(file.ErrorText()).trimmed();
+            status_->setText(faults_);
+        } else {
+            cases = file.cases;
+            status_->setText(tr("%1: %n case(s)", nullptr, static_cast<int>(cases.size()))
+                                 .arg(QFileInfo(path).fileName()));
+        }
+    }
+    model_.SetCases(std::move(cases));
+    view_->resizeColumnToContents(0);
+}
+
+bool TestsDock::Run(const machine::Machine& image) {
+    if (running_ || model_.Cases().empty()) return false;
+    Join();
+    image_ = image;
+    model_.ClearResults();
+    stop_ = false;
+    running_ = true;
+    taken_ = 0;
+    {
+        std::lock_guard lock(mutex_);
+        arrived_.clear();
+        ended_ = false;
+    }
+    status_->setText(tr("Running %n case(s)...", nullptr, model_.rowCount()));
+    // The worker runs on copies and hands each result over through mutex_; the queued
+    // call by name carries nothing it built.
+    worker_ = std::thread([this, image, cases = model_.Cases()] {
+        classroom::CheckCases(image, cases, &stop_, [this](const classroom::CaseResult& r) {
+            {
+                std::lock_guard lock(mutex_);
+                arrived_.push_back(r);
+            }
+            QMetaObject::invokeMethod(this, "TakeResults", Qt::QueuedConnection);
+        });
+        {
+            std::lock_guard lock(mutex_);
+            ended_ = true;
+        }
+        QMetaObject::invokeMethod(this, "TakeResults", Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void TestsDock::Stop() {
+    stop_ = true;
+}
+
+void TestsDock::TakeResults() {
+    // A call queued after the one that saw the end finds nothing more to do.
+    if (!running_) return;
+    std::vector<classroom::CaseResult> results;
+    bool ended = false;
+    {
+        std::lock_guard lock(mutex_);
+        results.swap(arrived_);
+        ended = ended_;
+    }
+    for (classroom::CaseResult& r : results)
+        model_.SetResult(taken_++, std::move(r));
+    const int total = model_.rowCount();
+    emit Progress(static_cast<int>(taken_), total);
+    if (!ended) return;
+    Join();
+    running_ = false;
+    int passed = 0;
+    for (int i = 0; i < total; ++i)
+        if (const auto* r = model_.Result(static_cast<size_t>(i));
+            r && r->verdict == classroom::Verdict::Pass)
+            ++passed;
+    status_->setText(tr("%1 of %2 passed").arg(passed).arg(total));
+    emit Finished(passed, total);
+}
+
+} // namespace ui

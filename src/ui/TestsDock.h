@@ -1,0 +1,105 @@
+#pragma once
+// The Tests dock: the cases of the test file beside the source (its name with
+// ".tests.toml", or one chosen with Project > Open Tests...), each marked pass or fail
+// with its reason once Run Tests has run it. The cases run on a thread of their own,
+// so the window stays live; each result comes back as it is ready, and STOP ends the
+// rest. The file is read again when it changes on disk; a fault in it is shown with its
+// line instead of the cases.
+
+#include <QAbstractTableModel>
+#include <QFileSystemWatcher>
+#include <QWidget>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "classroom/CaseRun.h"
+#include "classroom/TestFile.h"
+#include "machine/Machine.h"
+
+class QLabel;
+class QTableView;
+
+namespace ui {
+
+// The cases of a test file and what their last run gave.
+class TestCasesModel final : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    using QAbstractTableModel::QAbstractTableModel;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+
+    void SetCases(std::vector<classroom::TestCase> cases);
+    const std::vector<classroom::TestCase>& Cases() const { return cases_; }
+    // The results of the last run, one per case as far as it has come.
+    void ClearResults();
+    void SetResult(size_t index, classroom::CaseResult result);
+    const classroom::CaseResult* Result(size_t index) const;
+
+  private:
+    std::vector<classroom::TestCase> cases_;
+    std::vector<std::optional<classroom::CaseResult>> results_;
+};
+
+class TestsDock : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TestsDock(QWidget* parent = nullptr);
+    ~TestsDock() override;
+
+    // Reads the test file at path (watching it from now on); an empty path shows none.
+    void Load(const QString& path);
+    const QString& Path() const { return path_; }
+    // The file's faults, "FILE:LINE: Error: MESSAGE", one a line; empty when it reads.
+    QString Faults() const { return faults_; }
+    TestCasesModel& Cases() { return model_; }
+    QTableView* View() const { return view_; }
+
+    // Runs every case on the image (its registers play no part); false while a run is
+    // under way or there are no cases.
+    bool Run(const machine::Machine& image);
+    // Ends the run: the cases not run yet are errors.
+    void Stop();
+    bool Running() const { return running_; }
+    // The image of the last run, for opening its cases.
+    const machine::Machine& RunImage() const { return image_; }
+
+  signals:
+    // A case's result has come in (done of total); the run has ended.
+    void Progress(int done, int total);
+    void Finished(int passed, int total);
+    // The user double-clicked the case at index, which has a result.
+    void OpenCase(int index);
+
+  private:
+    Q_INVOKABLE void TakeResults();
+    void Join();
+
+    QString path_;
+    QString faults_;
+    QFileSystemWatcher watcher_;
+    TestCasesModel model_;
+    QLabel* status_;
+    QTableView* view_;
+
+    machine::Machine image_;
+    bool running_ = false;
+    std::atomic<bool> stop_{false};
+    std::thread worker_;
+    // What the worker hands over, guarded by mutex_.
+    std::mutex mutex_;
+    std::vector<classroom::CaseResult> arrived_;
+    bool ended_ = false;
+    size_t taken_ = 0;
+};
+
+// The test file beside a source: its name with ".tests.toml" for its extension.
+QString TestsFileFor(const QString& source);
+
+} // namespace ui

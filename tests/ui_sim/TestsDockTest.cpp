@@ -1,0 +1,133 @@
+// The Tests dock as a student uses it: the cases of the file beside the source, Run
+// Tests with Ctrl+T, a failed case opened in the simulator and stepped back from, a
+// faulty file shown with its line, STOP during a long case.
+
+#include <QtTest>
+
+#include <QAction>
+#include <QDockWidget>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolButton>
+
+#include "SimWindowDriver.h"
+#include "UiTestSupport.h"
+#include "ui/MemoAdapter.h"
+#include "ui/TestsDock.h"
+#include "ui/Unit1.h"
+
+using namespace uitest;
+
+namespace {
+
+// Endless: P1 := P0 + 1 every five instructions (RDX, INX, WRX at 3, CLX, STX P).
+const char* const kEcho = "        ORG\r\n"
+                          "        RDX P0\r\n"
+                          "        INX A\r\n"
+                          "        WRX P1\r\n"
+                          "        CLX A\r\n"
+                          "        STX P\r\n";
+const char* const kTests = "[[test]]\n"
+                           "name = \"one\"\n"
+                           "set = { P0 = 1 }\n"
+                           "steps = 100\n"
+                           "expect = { P1 = 2 }\n"
+                           "\n"
+                           "[[test]]\n"
+                           "name = \"counts up\"\n"
+                           "set = { P0 = 5 }\n"
+                           "steps = 100\n"
+                           "writes = { P1 = [6, 7] }\n";
+
+} // namespace
+
+class TestsDockTest : public SimWindowDriver {
+    Q_OBJECT
+
+  private:
+    ui::TestsDock* Dock() const { return form->findChild<ui::TestsDock*>(); }
+    QString Result(int row) const {
+        return Dock()->Cases().index(row, 1).data().toString();
+    }
+    uint64_t CounterValue() const {
+        QString digits = form->statusBar()->findChild<QLabel*>("CounterLabel")->text();
+        digits = digits.section(' ', 0, 0).remove(QRegularExpression("[^0-9]"));
+        return digits.toULongLong();
+    }
+
+  private slots:
+    void init() { OpenWindow(form, dir); }
+    void cleanup() { CloseWindow(form, dir); }
+
+    void runsTheCasesBesideTheSourceAndOpensAFailedOne() {
+        WriteBytes(dir->filePath("echo.tests.toml"), kTests);
+        WriteBytes(dir->filePath("echo.s"), kEcho);
+        OpenThroughMenu(form.get(), dir->filePath("echo.s"));
+        PressKey(form.get(), Qt::Key_T, Qt::ControlModifier); // compiles first
+        QVERIFY(form->findChild<QDockWidget*>("TestsDock")->isVisible());
+        QTRY_COMPARE(form->statusBar()->currentMessage(), QString("Tests: 1 of 2 passed"));
+        QCOMPARE(Dock()->Cases().rowCount(), 2);
+        QCOMPARE(Result(0), QString("pass"));
+        QCOMPARE(Result(1), QString("fail: second write to P1 was $0006, expected $0007 "
+                                    "(at instruction 8)"));
+        QVERIFY(form->RunButton1->isEnabled());
+
+        // Double-clicking the failed case: the simulator stands right after the wrong write.
+        const QModelIndex failed = Dock()->Cases().index(1, 0);
+        // A double-click as the mouse makes it: a click, then the second press.
+        const QPoint at = Dock()->View()->visualRect(failed).center();
+        QTest::mouseClick(Dock()->View()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(Dock()->View()->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY2(CounterValue() == 8u, qPrintable(form->statusBar()->currentMessage()));
+        QCOMPARE(Cell(form->PortGrid1, 1), QString("6"));
+        QCOMPARE(Cell(form->PortGrid1, 0), QString("5"));
+        QCOMPARE(int(form->MachineState().Regs[0]), 3); // on the WRX
+        QVERIFY(form->StepBackButton1->isEnabled());
+        Click(form->StepBackButton1);
+        QCOMPARE(CounterValue(), 7u);
+        QCOMPARE(int(form->MachineState().Regs[1]), 6); // A before the write
+        // On from there as the case ran.
+        Step();
+        QCOMPARE(Cell(form->PortGrid1, 1), QString("6"));
+    }
+
+    void aFaultyFileShowsItsLineAndRunsNothing() {
+        WriteBytes(dir->filePath("echo.s"), kEcho);
+        WriteBytes(dir->filePath("echo.tests.toml"), kTests);
+        OpenThroughMenu(form.get(), dir->filePath("echo.s"));
+        form->ShowTests1->trigger();
+        QCOMPARE(Dock()->Cases().rowCount(), 2);
+        // Changed on disk, the file is read again.
+        WriteBytes(dir->filePath("echo.tests.toml"),
+                   "[[test]]\nname = \"x\"\nexpect = { P1 = 1 }\nsteps = -1\n");
+        QTRY_VERIFY(!Dock()->Faults().isEmpty());
+        QVERIFY2(Dock()->Faults().startsWith("echo.tests.toml:4: Error: "),
+                 qPrintable(Dock()->Faults()));
+        QCOMPARE(Dock()->Cases().rowCount(), 0);
+        PressKey(form.get(), Qt::Key_T, Qt::ControlModifier);
+        QVERIFY(form->statusBar()->currentMessage().startsWith("echo.tests.toml:4: Error: "));
+        QVERIFY(form->EditButton1->isChecked()); // nothing compiled, nothing run
+    }
+
+    void stopEndsALongRunOfTheCases() {
+        WriteBytes(dir->filePath("echo.s"), kEcho);
+        WriteBytes(dir->filePath("echo.tests.toml"),
+                   "[[test]]\nname = \"long\"\nsteps = 1000000000\nexpect = { P1 = 1 }\n"
+                   "[[test]]\nname = \"after\"\nexpect = { P1 = 1 }\n");
+        OpenThroughMenu(form.get(), dir->filePath("echo.s"));
+        PressKey(form.get(), Qt::Key_T, Qt::ControlModifier);
+        QVERIFY(form->StopButton1->isEnabled());
+        QVERIFY(!form->RunButton1->isEnabled() && !form->CompileButton1->isEnabled());
+        QTest::qWait(50); // the window stays live meanwhile
+        Click(form->StopButton1);
+        QTRY_VERIFY(form->statusBar()->currentMessage().startsWith("Tests: 0 of 2 passed"));
+        QVERIFY(Result(0).startsWith("error"));
+        QVERIFY(Result(1).startsWith("error"));
+        QVERIFY(form->RunButton1->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestsDockTest)
+#include "TestsDockTest.moc"
