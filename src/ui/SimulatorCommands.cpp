@@ -6,6 +6,8 @@
 #include <QActionGroup>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QTextBrowser>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListView>
@@ -26,6 +28,9 @@
 #include "ui/Settings.h"
 #include "ui/StateGrids.h"
 #include "ui/TestsDock.h"
+#include "classroom/Exercise.h"
+#include "machine/FileIo.h"
+#include "ui/FileCommands.h"
 #include "ui/Unit1.h"
 #include "ui/Unit3.h"
 #include "ui/WaitCursor.h"
@@ -280,6 +285,50 @@ void TForm1::OpenTests1Click() {
     ShowTestsDock();
 }
 
+void TForm1::OpenExercise1Click() {
+    if (RunActive() || tests_->Running()) return;
+    const QString chosen = QFileDialog::getOpenFileName(
+        this, tr("Open Exercise"), QFileInfo(SourceFileNameText()).absolutePath(),
+        tr("Exercises (exercise.toml);;All Files (*)"), nullptr,
+        QFileDialog::DontUseNativeDialog);
+    if (!chosen.isEmpty()) OpenExercise(chosen);
+}
+
+bool TForm1::OpenExercise(const QString& path) {
+    const classroom::Exercise e = classroom::ReadExercise(FileSystemName(path));
+    if (!e.ok()) {
+        QMessageBox box(QMessageBox::Critical, AppTitle, QString::fromStdString(e.errors.front()),
+                        QMessageBox::Ok, this);
+        box.exec();
+        return false;
+    }
+    std::string starter, task;
+    try {
+        starter = machine::ReadWholeFile(e.starter);
+        task = machine::ReadWholeFile(e.task, 1u << 20);
+    } catch (const machine::FileError& error) {
+        QMessageBox box(QMessageBox::Critical, AppTitle, QString::fromLocal8Bit(error.what()),
+                        QMessageBox::Ok, this);
+        box.exec();
+        return false;
+    }
+    if (!QuerySaveChanges()) return false;
+    // The starter becomes the student's own untitled text: the first Save asks where,
+    // so the exercise's files stay as they came.
+    if (model_.CurrentMode() != workbench::Mode::Edit) EditButton1Click();
+    source_->OpenCopy(QString::fromStdString(e.title), starter);
+    task_->setMarkdown(QString::fromUtf8(task));
+    findChild<QDockWidget*>("TaskDock")->show();
+    testsChosen_ = true;
+    tests_->Load(FromFileSystem(e.tests));
+    testsSource_ = source_->FileName();
+    ShowTestsDock();
+    statusBar()->showMessage(tr("Exercise \"%1\": save your program where you like, then press "
+                                "Ctrl+T to run its tests")
+                                 .arg(QString::fromStdString(e.title)));
+    return true;
+}
+
 void TForm1::RunTests1Click() {
     if (RunActive() || tests_->Running()) return;
     LoadTestsBesideSource();
@@ -434,6 +483,14 @@ void TForm1::CreateDocks() {
         EnableCommands();
     });
     connect(tests_, &TestsDock::OpenCase, this, &TForm1::OpenTestCase);
+    task_ = new QTextBrowser(this);
+    task_->setObjectName("TaskView1");
+    task_->setOpenExternalLinks(true);
+    auto* taskDock = new QDockWidget(tr("Task"), this);
+    taskDock->setObjectName("TaskDock");
+    taskDock->setWidget(task_);
+    addDockWidget(Qt::RightDockWidgetArea, taskDock);
+    taskDock->hide();
 
     View1->addSeparator();
     ShowMemory1 = memoryDock->toggleViewAction();
@@ -448,6 +505,14 @@ void TForm1::CreateDocks() {
     ShowTests1->setObjectName("ShowTests1");
     ShowTests1->setText(tr("Tests"));
     View1->addAction(ShowTests1);
+    ShowTask1 = taskDock->toggleViewAction();
+    ShowTask1->setObjectName("ShowTask1");
+    ShowTask1->setText(tr("Task"));
+    View1->addAction(ShowTask1);
+    OpenExercise1 = new QAction(tr("Open Exercise..."), this);
+    OpenExercise1->setObjectName("OpenExercise1");
+    File1->insertAction(Save1, OpenExercise1);
+    connect(OpenExercise1, &QAction::triggered, this, &TForm1::OpenExercise1Click);
 
     Project1->addSeparator();
     OpenTests1 = Project1->addAction(tr("Open Tests..."));

@@ -63,6 +63,18 @@ void SourceFiles::New() {
     SetCaption(QObject::tr("New"));
 }
 
+void SourceFiles::OpenCopy(const QString& caption, const std::string& bytes) {
+    {
+        WaitCursor wait;
+        memo_.SetText(bytes);
+        editor_.SetUnicode(memo_.Utf8());
+    }
+    SourceFileName.clear();
+    cutShort_ = {};
+    memo_.SetModified(true);
+    SetCaption(caption);
+}
+
 void SourceFiles::Open() {
     if (!QuerySaveChanges()) return;
     if (const auto chosen = files_.AskOpenName(SourceFileName)) OpenSource(*chosen);

@@ -50,6 +50,9 @@ class SourceFiles {
     // Files dropped on the window: the first replaces the text as Open does; showEditor
     // runs once the file has been read, before its text is shown.
     void OpenDropped(const QStringList& paths, const std::function<void()>& showEditor);
+    // A copy of bytes as a new, untitled text (an exercise's starter): modified, so that
+    // it is not lost, and saved only where the user chooses. caption names it.
+    void OpenCopy(const QString& caption, const std::string& bytes);
     // Save and the source's Save As: true when the text was written.
     bool Save();
     bool SaveAs();

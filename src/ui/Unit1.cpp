@@ -102,17 +102,17 @@ bool TForm1::QuerySaveChanges() {
 
 void TForm1::New1Click() {
     source_->New();
-    SourceChanged();
+    OtherText();
 }
 
 void TForm1::Open1Click() {
     source_->Open();
-    SourceChanged();
+    OtherText();
 }
 
 bool TForm1::OpenSource(const QString& path) {
     const bool opened = source_->OpenSource(path);
-    SourceChanged();
+    if (opened) OtherText();
     return opened;
 }
 
@@ -135,18 +135,23 @@ bool TForm1::SaveSourceAs() {
 }
 
 void TForm1::SourceChanged() {
-    // Another source brings the test file beside it, unless one was chosen for it.
+    // Another source brings the test file beside it, unless one was chosen for the
+    // text: a text saved under a new name keeps the tests chosen for it (an exercise's).
     if (source_->FileName() == testsSource_) return;
     testsSource_ = source_->FileName();
-    testsChosen_ = false;
     LoadTestsBesideSource();
+}
+
+void TForm1::OtherText() {
+    testsChosen_ = false;
+    SourceChanged();
 }
 
 void TForm1::OpenDropped(const QStringList& paths) {
     source_->OpenDropped(paths, [this] {
         if (model_.CurrentMode() != workbench::Mode::Edit) EditMode1Click();
     });
-    SourceChanged();
+    OtherText();
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* e) {

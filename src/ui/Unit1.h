@@ -33,6 +33,7 @@ class QLabel;
 class QListView;
 class QMenu;
 class QTableView;
+class QTextBrowser;
 class QTimer;
 class QToolButton;
 
@@ -169,6 +170,8 @@ class TForm1 : public QMainWindow {
     QAction* ShowTests1;        // the Tests dock
     QAction* OpenTests1;        // Project > Open Tests...: a test file of the user's choice
     QAction* RunTests1;         // Ctrl+T: compiles if needed and runs the test cases
+    QAction* OpenExercise1;     // File > Open Exercise...: task, starter copy and tests
+    QAction* ShowTask1;         // the exercise's task
     QAction* Connect1;
     QMenu* Help1;
     QAction* AssemblerHelpF11;
@@ -219,6 +222,10 @@ class TForm1 : public QMainWindow {
     void FindPrevious1Click();
     void ToggleComment1Click();
     void OpenTests1Click();
+    void OpenExercise1Click();
+    // Opens the exercise at path (its folder or its exercise.toml); false when it has
+    // faults, which are shown, or the text was not let go.
+    bool OpenExercise(const QString& path);
     void RunTests1Click();
     // Loads the run of the test case at index (of the Tests dock) into the simulator.
     void OpenTestCase(int index);
@@ -292,6 +299,8 @@ class TForm1 : public QMainWindow {
     void LoadTestsBesideSource();
     // After a command that may have named another source file.
     void SourceChanged();
+    // After a command that may have put another text in the editor (New, Open, a drop).
+    void OtherText();
     void ShowTestsDock();
     void ShowCounter(uint64_t count);
     // Why the run ended, in the status bar.
@@ -315,6 +324,7 @@ class TForm1 : public QMainWindow {
     MemoryView* memoryView_;
     DevicePanel* devices_;
     TestsDock* tests_;
+    QTextBrowser* task_; // the exercise's task, in the Task dock
     bool testsChosen_ = false; // the test file was chosen, not the one beside the source
     std::string testsSource_;  // the source the Tests dock's file belongs to
     int zoom_ = 0;

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTextBrowser>
 #include <QToolButton>
 
 #include "SimWindowDriver.h"
@@ -126,6 +127,30 @@ class TestsDockTest : public SimWindowDriver {
         QVERIFY(Result(0).startsWith("error"));
         QVERIFY(Result(1).startsWith("error"));
         QVERIFY(form->RunButton1->isEnabled());
+    }
+
+    // An exercise: its task shown, its starter as the student's own untitled copy, its
+    // tests loaded and kept when the copy is saved under a name of the student's.
+    void anExerciseOpensItsTaskStarterAndTests() {
+        const QString folder = QString(EXAMPLES_DIR) + "/exercises/keypad-digit";
+        const QByteArray starter = ReadBytes(folder + "/starter.s");
+        QVERIFY(form->OpenExercise(folder));
+        auto* task = form->findChild<QTextBrowser*>("TaskView1");
+        QVERIFY(task->isVisible());
+        QVERIFY(task->toPlainText().contains("A digit from the keypad"));
+        QCOMPARE(form->SourceFileNameText(), QString());
+        QCOMPARE(form->Caption(), QString("A digit from the keypad"));
+        QVERIFY(form->Memo().Modified());
+        QCOMPARE(QByteArray::fromStdString(form->Memo().Text()), QByteArray(starter).replace("\n", "\r\n"));
+        QCOMPARE(Dock()->Cases().rowCount(), 5);
+        // Run Tests compiles, which saves the untitled text where the student says.
+        DialogAnswers answers;
+        answers.Then(TypeFileName(dir->filePath("mine.s")));
+        PressKey(form.get(), Qt::Key_T, Qt::ControlModifier);
+        QTRY_COMPARE(form->statusBar()->currentMessage(), QString("Tests: 0 of 5 passed"));
+        QCOMPARE(form->SourceFileNameText(), dir->filePath("mine.s"));
+        QCOMPARE(Dock()->Cases().rowCount(), 5); // the exercise's tests, kept
+        QCOMPARE(ReadBytes(folder + "/starter.s"), starter);
     }
 };
 
