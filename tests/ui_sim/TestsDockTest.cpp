@@ -86,6 +86,11 @@ class TestsDockTest : public SimWindowDriver {
         QCOMPARE(Cell(form->PortGrid1, 0), QString("5"));
         QCOMPARE(int(form->MachineState().Regs[0]), 3); // on the WRX
         QVERIFY(form->StepBackButton1->isEnabled());
+        // The help's picture of a failed case opened.
+        QDir().mkpath(SCREENSHOT_DIR);
+        form->resize(1000, 640);
+        QCoreApplication::processEvents();
+        QVERIFY(form->grab().save(QString(SCREENSHOT_DIR) + "/tests-dock.png"));
         Click(form->StepBackButton1);
         QCOMPARE(CounterValue(), 7u);
         QCOMPARE(int(form->MachineState().Regs[1]), 6); // A before the write
