@@ -16,8 +16,8 @@ namespace classroom {
 
 struct Exercise {
     std::string title;
-    std::string folder;  // the folder of exercise.toml
-    std::string task;    // the paths, each inside folder
+    std::string folder; // the folder of exercise.toml
+    std::string task;   // the paths, each inside folder
     std::string starter;
     std::string tests;
     // "FILE:LINE: Error: MESSAGE" for each fault; an exercise with any is not opened.

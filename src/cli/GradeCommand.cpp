@@ -8,6 +8,7 @@
 #include "classroom/TestFile.h"
 #include "cli/Commands.h"
 #include "cli/Options.h"
+#include "cli/SourceLoad.h"
 #include "machine/FileIo.h"
 
 namespace cli {
@@ -28,17 +29,6 @@ const char* const GradeUsage =
 
 int GradeCommand(const Args& args);
 const Registration reg({"grade", GradeCommand, GradeUsage});
-
-bool WriteReport(const std::string& path, const std::string& text) {
-    if (path.empty()) return true;
-    try {
-        machine::WriteWholeFile(path, text, false);
-        return true;
-    } catch (const machine::FileError& e) {
-        std::fprintf(stderr, "brimsel-cli: %s\n", e.what());
-        return false;
-    }
-}
 
 int GradeCommand(const Args& args) {
     std::string folder, testFile, csv, json;
@@ -73,8 +63,8 @@ int GradeCommand(const Args& args) {
     }
     const std::string table = classroom::GradeTable(report);
     std::fwrite(table.data(), 1, table.size(), stdout);
-    if (!WriteReport(csv, classroom::GradeCsv(report)) ||
-        !WriteReport(json, classroom::GradeJson(report)))
+    if (!WriteReportFile(csv, classroom::GradeCsv(report)) ||
+        !WriteReportFile(json, classroom::GradeJson(report)))
         return 2;
     return 0;
 }

@@ -46,4 +46,15 @@ bool ReportCompileFailure(const std::string& givenSource, const std::string& abs
     return false;
 }
 
+bool WriteReportFile(const std::string& path, const std::string& text) {
+    if (path.empty()) return true;
+    try {
+        machine::WriteWholeFile(path, text, false);
+        return true;
+    } catch (const machine::FileError& e) {
+        std::fprintf(stderr, "brimsel-cli: %s\n", e.what());
+        return false;
+    }
+}
+
 } // namespace cli

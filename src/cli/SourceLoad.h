@@ -28,4 +28,8 @@ std::string DisplayName(const std::string& file, const std::string& givenSource,
 bool ReportCompileFailure(const std::string& givenSource, const std::string& absoluteSource,
                           const assembler::CompileResult& r);
 
+// Writes a report into path (nothing for an empty path); prints why and returns false
+// when it cannot be written.
+bool WriteReportFile(const std::string& path, const std::string& text);
+
 } // namespace cli

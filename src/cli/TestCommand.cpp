@@ -25,18 +25,6 @@ const char* const TestUsage =
 int TestCommand(const Args& args);
 const Registration reg({"test", TestCommand, TestUsage});
 
-// Writes a report file; prints why and returns false when it cannot be written.
-bool WriteReport(const std::string& path, const std::string& text) {
-    if (path.empty()) return true;
-    try {
-        machine::WriteWholeFile(path, text, false);
-        return true;
-    } catch (const machine::FileError& e) {
-        std::fprintf(stderr, "brimsel-cli: %s\n", e.what());
-        return false;
-    }
-}
-
 int TestCommand(const Args& args) {
     std::string source, testFile, json, junit;
     if (!Options("test", TestUsage)
@@ -58,8 +46,8 @@ int TestCommand(const Args& args) {
     if (!report.error.empty()) std::fprintf(stderr, "%s\n", report.error.c_str());
     const std::string text = classroom::TestText(report);
     std::fwrite(text.data(), 1, text.size(), stdout);
-    if (!WriteReport(json, classroom::TestJson(report)) ||
-        !WriteReport(junit, classroom::TestJUnit(report)))
+    if (!WriteReportFile(json, classroom::TestJson(report)) ||
+        !WriteReportFile(junit, classroom::TestJUnit(report)))
         return 2;
     return report.AllPassed() ? 0 : 1;
 }

@@ -52,10 +52,10 @@ CompileCommand::Result CompileCommand::Run() {
 
     switch (result.outcome) {
     case Outcome::Assembled: {
-        QString summary = QObject::tr("%1 bytes, %2 listing lines, %3 written")
-                              .arg(QString::number(model_.State().CodeSize),
-                                   QString::number(listing_.rowCount()),
-                                   FileNamePart(FromFileSystem(result.hexFile)));
+        QString summary =
+            QObject::tr("%1 bytes, %2 listing lines, %3 written")
+                .arg(QString::number(model_.State().CodeSize), QString::number(listing_.rowCount()),
+                     FileNamePart(FromFileSystem(result.hexFile)));
         // Warnings never stop a Compile: they mark their lines in the editor's gutter
         // (the INCLUDE line for one in an included file) and are counted here.
         if (!result.warnings.empty()) {

@@ -6,31 +6,31 @@
 #include <QActionGroup>
 #include <QDockWidget>
 #include <QFileDialog>
-#include <QMessageBox>
-#include <QTextBrowser>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListView>
 #include <QLocale>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
 
+#include "classroom/Exercise.h"
+#include "machine/FileIo.h"
 #include "ui/DevicePanel.h"
+#include "ui/FileCommands.h"
 #include "ui/ListingModel.h"
 #include "ui/MemoAdapter.h"
 #include "ui/MemoryView.h"
 #include "ui/Settings.h"
 #include "ui/StateGrids.h"
 #include "ui/TestsDock.h"
-#include "classroom/Exercise.h"
-#include "machine/FileIo.h"
-#include "ui/FileCommands.h"
 #include "ui/Unit1.h"
 #include "ui/Unit3.h"
 #include "ui/WaitCursor.h"
@@ -289,8 +289,7 @@ void TForm1::OpenExercise1Click() {
     if (RunActive() || tests_->Running()) return;
     const QString chosen = QFileDialog::getOpenFileName(
         this, tr("Open Exercise"), QFileInfo(SourceFileNameText()).absolutePath(),
-        tr("Exercises (exercise.toml);;All Files (*)"), nullptr,
-        QFileDialog::DontUseNativeDialog);
+        tr("Exercises (exercise.toml);;All Files (*)"), nullptr, QFileDialog::DontUseNativeDialog);
     if (!chosen.isEmpty()) OpenExercise(chosen);
 }
 

@@ -90,8 +90,7 @@ bool ReadDigits(std::string_view text, unsigned base, uint32_t& value) {
 QString FormatValue(uint16_t value, NumberFormat format) {
     switch (format) {
     case NumberFormat::Decimal: break;
-    case NumberFormat::Hex:
-        return QLatin1Char('$') + HexString(value, 4);
+    case NumberFormat::Hex: return QLatin1Char('$') + HexString(value, 4);
     case NumberFormat::Signed: return QString::number(static_cast<int16_t>(value));
     case NumberFormat::Binary: {
         QString bits = QString::number(value, 2).rightJustified(16, '0');

@@ -6,8 +6,8 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QListView>
-#include <QScrollBar>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
 #include <QUrl>
@@ -49,8 +49,8 @@ TForm1::~TForm1() {
 void TForm1::CreateParts() {
     // The commands' parts, over the controls they work on.
     source_ = std::make_unique<SourceFiles>(*this, *Memo1, *memo_, *CompileButton1, *listing_);
-    compile_ = std::make_unique<CompileCommand>(*this, *Memo1, *memo_, *source_, *listing_, model_,
-                                                Asm);
+    compile_ =
+        std::make_unique<CompileCommand>(*this, *Memo1, *memo_, *source_, *listing_, model_, Asm);
     search_ = std::make_unique<Search>(*this, *Memo1, *memo_, *listingPane_);
     FindDialog1 = search_->FindDialog();
     ReplaceDialog1 = search_->ReplaceDialog();

@@ -324,7 +324,7 @@ class TForm1 : public QMainWindow {
     MemoryView* memoryView_;
     DevicePanel* devices_;
     TestsDock* tests_;
-    QTextBrowser* task_; // the exercise's task, in the Task dock
+    QTextBrowser* task_;       // the exercise's task, in the Task dock
     bool testsChosen_ = false; // the test file was chosen, not the one beside the source
     std::string testsSource_;  // the source the Tests dock's file belongs to
     int zoom_ = 0;
@@ -333,7 +333,7 @@ class TForm1 : public QMainWindow {
     bool runActive_ = false;
     bool runningBack_ = false;
     bool boardRan_ = false; // the emulated board's CPU ran at the last look
-    QString runMessage_; // the status bar's text while a run goes on
+    QString runMessage_;    // the status bar's text while a run goes on
 };
 
 } // namespace ui

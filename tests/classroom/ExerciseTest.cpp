@@ -25,8 +25,11 @@ TEST(Exercise, TheShippedExercisesTeachWhatTheirTestsCheck) {
         const SourceReport starter = TestSource(e.starter, tests);
         EXPECT_TRUE(starter.error.empty()) << starter.error; // it assembles...
         EXPECT_EQ(starter.Passed(), 0u);                     // ...and fails every case
-        const SourceReport solved =
-            TestSource(std::string(FIXTURES_DIR) + "/" + name + "-solution.s", tests);
+        // The example table.s solves the keypad exercise.
+        const std::string solution = name == "keypad-digit"
+                                         ? std::string(EXAMPLES_DIR) + "/table.s"
+                                         : std::string(FIXTURES_DIR) + "/" + name + "-solution.s";
+        const SourceReport solved = TestSource(solution, tests);
         EXPECT_TRUE(solved.AllPassed()) << solved.error;
     }
 }
@@ -41,12 +44,14 @@ TEST(Exercise, FaultsOfTheFile) {
         const char* error; // the first, after the file's name
     };
     const Case cases[] = {
-        {"title = \"T\"\ntask = \"task.md\"\nstarter = \"starter.s\"\n", ":1: Error: tests needs a file name"},
+        {"title = \"T\"\ntask = \"task.md\"\nstarter = \"starter.s\"\n",
+         ":1: Error: tests needs a file name"},
         {"title = \"T\"\ntask = \"task.md\"\nstarter = \"../x.s\"\ntests = \"tests.toml\"\n",
          ":3: Error: ../x.s lies outside the exercise's folder"},
         {"title = \"T\"\ntask = \"nothere.md\"\nstarter = \"starter.s\"\ntests = \"tests.toml\"\n",
          ":2: Error: no file nothere.md"},
-        {"title = \"T\"\ntask = \"task.md\"\nstarter = \"starter.s\"\ntests = \"tests.toml\"\nhints = 1\n",
+        {"title = \"T\"\ntask = \"task.md\"\nstarter = \"starter.s\"\ntests = "
+         "\"tests.toml\"\nhints = 1\n",
          ":5: Error: unknown key hints"},
         {"title = \n", ":1: Error: "},
     };
@@ -58,8 +63,9 @@ TEST(Exercise, FaultsOfTheFile) {
         const std::string expected = dir / "exercise.toml" + c.error;
         EXPECT_EQ(e.errors.front().substr(0, expected.size()), expected);
     }
-    dir.Write("exercise.toml",
-              "title = \"T\"\ntask = \"task.md\"\nstarter = \"starter.s\"\ntests = \"tests.toml\"\n");
+    dir.Write(
+        "exercise.toml",
+        "title = \"T\"\ntask = \"task.md\"\nstarter = \"starter.s\"\ntests = \"tests.toml\"\n");
     const Exercise good = ReadExercise(dir / "exercise.toml");
     EXPECT_TRUE(good.ok());
     EXPECT_EQ(good.title, "T");

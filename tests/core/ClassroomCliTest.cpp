@@ -29,18 +29,21 @@ TEST(CliTestCommand, PassAndFailLinesReportsAndExitCodes) {
     TempFolder dir;
     dir.Write("inc.s", kIncrement);
     dir.Write("t.toml", kTests);
-    const ProgramRun pass = Cli(dir, {"test", "inc.s", "t.toml", "--json", "r.json", "--junit", "r.xml"});
+    const ProgramRun pass =
+        Cli(dir, {"test", "inc.s", "t.toml", "--json", "r.json", "--junit", "r.xml"});
     EXPECT_EQ(pass.exitCode, 0) << pass.err;
     EXPECT_EQ(pass.out, "PASS one\nPASS big\n2 of 2 passed\n");
     EXPECT_NE(machine::ReadWholeFile(dir / "r.json").find("\"passed\""), std::string::npos);
-    EXPECT_NE(machine::ReadWholeFile(dir / "r.xml").find("<testcase name=\"big\""), std::string::npos);
+    EXPECT_NE(machine::ReadWholeFile(dir / "r.xml").find("<testcase name=\"big\""),
+              std::string::npos);
 
     dir.Write("dec.s", " ORG\n RDX P0\n DEX A\n WRX P1\n");
     const ProgramRun fail = Cli(dir, {"test", "dec.s", "t.toml"});
     EXPECT_EQ(fail.exitCode, 1);
-    EXPECT_EQ(fail.out, "FAIL one: P1 is $0000, expected $0002 (ended at a halt after 4 instructions)\n"
-                        "FAIL big: P1 is $FFFE, expected $0000 (ended at a halt after 4 instructions)\n"
-                        "0 of 2 passed\n");
+    EXPECT_EQ(fail.out,
+              "FAIL one: P1 is $0000, expected $0002 (ended at a halt after 4 instructions)\n"
+              "FAIL big: P1 is $FFFE, expected $0000 (ended at a halt after 4 instructions)\n"
+              "0 of 2 passed\n");
 }
 
 TEST(CliTestCommand, WhatEndsWithoutRunning) {
@@ -81,13 +84,12 @@ TEST(CliGradeCommand, TableCsvAndHostileSubmissions) {
     dir.Write("class/eve.s", std::string(" ORG\n\0 INX A\n", 14));
     const ProgramRun r = Cli(dir, {"grade", "class", "t.toml", "--jobs", "2", "--csv", "c.csv"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(machine::ReadWholeFile(dir / "c.csv"),
-              "submission,passed,total,one,big\n"
-              "alice.s,2,2,pass,pass\n"
-              "bob,2,2,pass,pass\n"
-              "carol.s,1,2,fail,pass\n"
-              "dave.s,0,2,error,error\n"
-              "eve.s,0,2,error,error\n");
+    EXPECT_EQ(machine::ReadWholeFile(dir / "c.csv"), "submission,passed,total,one,big\n"
+                                                     "alice.s,2,2,pass,pass\n"
+                                                     "bob,2,2,pass,pass\n"
+                                                     "carol.s,1,2,fail,pass\n"
+                                                     "dave.s,0,2,error,error\n"
+                                                     "eve.s,0,2,error,error\n");
     EXPECT_NE(r.out.find("alice.s"), std::string::npos);
 
     EXPECT_EQ(Cli(dir, {"grade", "nowhere", "t.toml"}).exitCode, 2);

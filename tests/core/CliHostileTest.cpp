@@ -41,8 +41,8 @@ TEST(CliHostile, OnlyRegularFilesAreRead) {
     TempFolder dir;
     ASSERT_EQ(::mkfifo((dir / "fifo.s").c_str(), 0600), 0);
     const std::vector<std::vector<std::string>> cases = {
-        {"asm", "/dev/zero"},     {"disasm", "/dev/zero"}, {"run", "/dev/urandom"},
-        {"asm", "fifo.s"},        {"run", "fifo.s"},       {"disasm", "fifo.s"},
+        {"asm", "/dev/zero"}, {"disasm", "/dev/zero"}, {"run", "/dev/urandom"},
+        {"asm", "fifo.s"},    {"run", "fifo.s"},       {"disasm", "fifo.s"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args[0] + " " + args[1]);
@@ -134,7 +134,8 @@ TEST(CliHostile, AsmWithoutAListingHoldsNoListing) {
     std::string text;
     const std::string line = "; a comment line\n";
     text.reserve(32u << 20);
-    while (text.size() < (32u << 20)) text += line;
+    while (text.size() < (32u << 20))
+        text += line;
     text += " INX A\n";
     dir.Write("comments.s", text);
     const ProgramRun r = Cli(dir, {"asm", "comments.s"});

@@ -7,10 +7,10 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QGroupBox>
-#include <QPushButton>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -111,8 +111,9 @@ class ModelWindowTest : public SimWindowDriver {
     // marker on line 70001 set no breakpoint and the arrow pointed at line 4465.
     void listingsBeyond65535LinesKeepWholeLineNumbers() {
         std::string source = "        ORG\r\n";
-        for (int i = 0; i < 70000; ++i) source += ";\r\n";
-        source += "        INX R2\r\n"; // line 70001, address 1
+        for (int i = 0; i < 70000; ++i)
+            source += ";\r\n";
+        source += "        INX R2\r\n";  // line 70001, address 1
         source += "        DB 0F0H\r\n"; // line 70002, address 2: a halt
         const QString path = dir->filePath("long.s");
         WriteBytes(path, QByteArray::fromStdString(source));

@@ -49,9 +49,7 @@ class TestsDockTest : public SimWindowDriver {
 
   private:
     ui::TestsDock* Dock() const { return form->findChild<ui::TestsDock*>(); }
-    QString Result(int row) const {
-        return Dock()->Cases().index(row, 1).data().toString();
-    }
+    QString Result(int row) const { return Dock()->Cases().index(row, 1).data().toString(); }
     uint64_t CounterValue() const {
         QString digits = form->statusBar()->findChild<QLabel*>("CounterLabel")->text();
         digits = digits.section(' ', 0, 0).remove(QRegularExpression("[^0-9]"));
@@ -146,7 +144,8 @@ class TestsDockTest : public SimWindowDriver {
         QCOMPARE(form->SourceFileNameText(), QString());
         QCOMPARE(form->Caption(), QString("A digit from the keypad"));
         QVERIFY(form->Memo().Modified());
-        QCOMPARE(QByteArray::fromStdString(form->Memo().Text()), QByteArray(starter).replace("\n", "\r\n"));
+        QCOMPARE(QByteArray::fromStdString(form->Memo().Text()),
+                 QByteArray(starter).replace("\n", "\r\n"));
         QCOMPARE(Dock()->Cases().rowCount(), 5);
         // Run Tests compiles, which saves the untitled text where the student says.
         DialogAnswers answers;
