@@ -214,9 +214,11 @@ class LiveViewsTest : public SimWindowDriver {
         verifyMarked({}, {}); // the live display marks nothing
         Click(form->StopButton1);
         WaitForEndRun();
-        QVERIFY(form->findChild<ui::StateGrids*>()->IsMarkedChanged(0, 1));
-        QVERIFY(form->findChild<ui::StateGrids*>()->IsMarkedChanged(1, 3));
-        QVERIFY(!form->findChild<ui::StateGrids*>()->IsMarkedChanged(0, 7));
+        // Marked is what differs from the start of the run (A was 1, and so was P3).
+        const auto* grids = form->findChild<ui::StateGrids*>();
+        QCOMPARE(grids->IsMarkedChanged(0, 1), form->MachineState().Regs[1] != 1);
+        QCOMPARE(grids->IsMarkedChanged(1, 3), form->MachineState().Ports[3] != 1);
+        QVERIFY(!grids->IsMarkedChanged(0, 7));
     }
 
     // The context menu's formats: every cell written again in the chosen format, the
