@@ -12,18 +12,6 @@ namespace {
 
 using Outcome = assembler::CompileResult::Outcome;
 
-// A file is named as the user would name it: an included file under the source's
-// folder relative to the folder the source was given in, as the command-line tool
-// names it in its messages.
-std::string ShownName(const std::string& file, const std::string& givenSource,
-                      const std::string& absoluteSource) {
-    if (file == absoluteSource) return givenSource;
-    const std::string_view folder = machine::FolderOf(absoluteSource);
-    if (!folder.empty() && file.compare(0, folder.size(), folder) == 0)
-        return std::string(machine::FolderOf(givenSource)) + file.substr(folder.size());
-    return file;
-}
-
 // Where a text holds a byte no source text holds (a NUL, a control character other
 // than the line ends, tabs, form feeds and the old end-of-file mark 0x1A): its
 // 1-based line, or 0 where there is none.
@@ -85,8 +73,8 @@ Program AssembleSource(const std::string& source, const SourceLimits& limits) {
     switch (r.outcome) {
     case Outcome::Assembled: break;
     case Outcome::AsmError:
-        p.error = ShownName(r.failFile, source, path) + ":" + std::to_string(r.failLine + 1) +
-                  ": Error: " + r.message;
+        p.error = machine::ShownFileName(r.failFile, source, path) + ":" +
+                  std::to_string(r.failLine + 1) + ": Error: " + r.message;
         break;
     case Outcome::FileError:
         p.error = source + ":" + std::to_string(r.errorLine + 1) + ": " + r.message;

@@ -72,7 +72,7 @@ int AsmCommand(const Args& args) {
     std::string shown;
     for (const assembler::Warning& w : r.warnings) {
         if (!shownFor || w.file != *shownFor) {
-            shown = DisplayName(w.file, source, loaded.path);
+            shown = machine::ShownFileName(w.file, source, loaded.path);
             shownFor = &w.file;
         }
         char line[16] = {':'};

@@ -20,22 +20,13 @@ bool LoadSource(const std::string& source, LoadedSource& loaded) {
     return true;
 }
 
-std::string DisplayName(const std::string& file, const std::string& givenSource,
-                        const std::string& absoluteSource) {
-    if (file == absoluteSource) return givenSource;
-    const std::string_view absFolder = machine::FolderOf(absoluteSource);
-    if (!absFolder.empty() && file.compare(0, absFolder.size(), absFolder) == 0)
-        return std::string(machine::FolderOf(givenSource)) + file.substr(absFolder.size());
-    return file;
-}
-
 bool ReportCompileFailure(const std::string& givenSource, const std::string& absoluteSource,
                           const assembler::CompileResult& r) {
     using Outcome = assembler::CompileResult::Outcome;
     if (r.outcome == Outcome::AsmError) {
         std::fprintf(stderr, "%s:%d: Error: %s\n",
-                     DisplayName(r.failFile, givenSource, absoluteSource).c_str(), r.failLine + 1,
-                     r.message.c_str());
+                     machine::ShownFileName(r.failFile, givenSource, absoluteSource).c_str(),
+                     r.failLine + 1, r.message.c_str());
         return true;
     }
     if (r.outcome == Outcome::FileError) {

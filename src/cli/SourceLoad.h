@@ -18,11 +18,6 @@ struct LoadedSource {
 // Reads source; prints a message and returns false when it cannot be read.
 bool LoadSource(const std::string& source, LoadedSource& loaded);
 
-// Names a file as the user would: an included file under the source's folder is
-// written relative to the folder the source was given in.
-std::string DisplayName(const std::string& file, const std::string& givenSource,
-                        const std::string& absoluteSource);
-
 // Prints "FILE:LINE: Error: MESSAGE" (or the file error) for a failed Compile and
 // returns true; returns false when the Compile did not fail.
 bool ReportCompileFailure(const std::string& givenSource, const std::string& absoluteSource,

@@ -10,6 +10,15 @@
 
 namespace machine {
 
+std::string ShownFileName(const std::string& file, const std::string& givenSource,
+                          const std::string& absoluteSource) {
+    if (file == absoluteSource) return givenSource;
+    const std::string_view folder = FolderOf(absoluteSource);
+    if (!folder.empty() && file.compare(0, folder.size(), folder) == 0)
+        return std::string(FolderOf(givenSource)) + file.substr(folder.size());
+    return file;
+}
+
 std::string PrintableName(std::string_view name) {
     std::string shown(name);
     for (char& c : shown)

@@ -27,6 +27,12 @@ inline constexpr PathStyle kNativePathStyle = PathStyle::Posix;
 
 bool IsPathSeparator(char c, PathStyle style = kNativePathStyle);
 
+// A file as the user would name it: the source itself by the name it was given, a file
+// under the source's folder relative to the folder the source was given in, any other
+// by its absolute path.
+std::string ShownFileName(const std::string& file, const std::string& givenSource,
+                          const std::string& absoluteSource);
+
 // A file name as generated text may quote it: every control character (codes below 32,
 // and 127), which could end a line or a comment there, becomes "?".
 std::string PrintableName(std::string_view name);

@@ -448,30 +448,34 @@ void TForm1::UpdateMemoryMarks() {
 }
 
 void TForm1::CreateDocks() {
-    // The memory view and the device panel: docks that can be shown and hidden from the
-    // View menu, where the last session left them.
+    // The memory view, the device panel, the tests and the task: docks that can be shown
+    // and hidden from the View menu, where the last session left them.
+    View1->addSeparator();
+    const auto addDock = [this](QWidget* widget, const QString& title, const char* dockName,
+                                const char* itemName, Qt::DockWidgetArea area) {
+        auto* dock = new QDockWidget(title, this);
+        dock->setObjectName(dockName);
+        dock->setWidget(widget);
+        addDockWidget(area, dock);
+        dock->hide();
+        QAction* item = dock->toggleViewAction();
+        item->setObjectName(itemName);
+        item->setText(title);
+        View1->addAction(item);
+        return item;
+    };
     memoryView_ = new MemoryView(this);
     memoryView_->SetMemory(&MachineState().CodeMemory);
-    auto* memoryDock = new QDockWidget(tr("Memory"), this);
-    memoryDock->setObjectName("MemoryDock");
-    memoryDock->setWidget(memoryView_);
-    addDockWidget(Qt::BottomDockWidgetArea, memoryDock);
-    memoryDock->hide();
+    ShowMemory1 =
+        addDock(memoryView_, tr("Memory"), "MemoryDock", "ShowMemory1", Qt::BottomDockWidgetArea);
     devices_ = new DevicePanel(this, &model_.Devices());
-    auto* devicesDock = new QDockWidget(tr("Devices"), this);
-    devicesDock->setObjectName("DevicesDock");
-    devicesDock->setWidget(devices_);
-    addDockWidget(Qt::RightDockWidgetArea, devicesDock);
-    devicesDock->hide();
+    ShowDevices1 =
+        addDock(devices_, tr("Devices"), "DevicesDock", "ShowDevices1", Qt::RightDockWidgetArea);
     connect(devices_, &DevicePanel::InputChanged, this, &TForm1::DeviceInput);
     KeepPanesReadable();
 
     tests_ = new TestsDock(this);
-    auto* testsDock = new QDockWidget(tr("Tests"), this);
-    testsDock->setObjectName("TestsDock");
-    testsDock->setWidget(tests_);
-    addDockWidget(Qt::BottomDockWidgetArea, testsDock);
-    testsDock->hide();
+    ShowTests1 = addDock(tests_, tr("Tests"), "TestsDock", "ShowTests1", Qt::BottomDockWidgetArea);
     connect(tests_, &TestsDock::Progress, this, [this](int done, int total) {
         runMessage_ = tr("Testing... %1 of %2").arg(done).arg(total);
         statusBar()->showMessage(runMessage_);
@@ -485,29 +489,7 @@ void TForm1::CreateDocks() {
     task_ = new QTextBrowser(this);
     task_->setObjectName("TaskView1");
     task_->setOpenExternalLinks(true);
-    auto* taskDock = new QDockWidget(tr("Task"), this);
-    taskDock->setObjectName("TaskDock");
-    taskDock->setWidget(task_);
-    addDockWidget(Qt::RightDockWidgetArea, taskDock);
-    taskDock->hide();
-
-    View1->addSeparator();
-    ShowMemory1 = memoryDock->toggleViewAction();
-    ShowMemory1->setObjectName("ShowMemory1");
-    ShowMemory1->setText(tr("Memory"));
-    View1->addAction(ShowMemory1);
-    ShowDevices1 = devicesDock->toggleViewAction();
-    ShowDevices1->setObjectName("ShowDevices1");
-    ShowDevices1->setText(tr("Devices"));
-    View1->addAction(ShowDevices1);
-    ShowTests1 = testsDock->toggleViewAction();
-    ShowTests1->setObjectName("ShowTests1");
-    ShowTests1->setText(tr("Tests"));
-    View1->addAction(ShowTests1);
-    ShowTask1 = taskDock->toggleViewAction();
-    ShowTask1->setObjectName("ShowTask1");
-    ShowTask1->setText(tr("Task"));
-    View1->addAction(ShowTask1);
+    ShowTask1 = addDock(task_, tr("Task"), "TaskDock", "ShowTask1", Qt::RightDockWidgetArea);
     OpenExercise1 = new QAction(tr("Open Exercise..."), this);
     OpenExercise1->setObjectName("OpenExercise1");
     File1->insertAction(Save1, OpenExercise1);
