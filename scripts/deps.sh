@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev libtomlplusplus-dev nlohmann-json3-dev qt6-base-dev
           qt6-base-dev-tools qt6-serialport-dev libgl-dev
+          qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
           xvfb xauth fonts-dejavu-core)
 if (($#)); then packages=("$@"); fi
 missing=()

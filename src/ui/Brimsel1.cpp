@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <QIcon>
 
+#include "ui/Language.h"
 #include "ui/Workbench.h"
 
 int main(int argc, char* argv[]) {
@@ -23,6 +24,8 @@ int main(int argc, char* argv[]) {
     parser.addPositionalArgument("FILE", "An assembly source file to open.", "[FILE]");
     parser.process(app);
 
+    // The windows are made in the language chosen, or the system's.
+    ui::InstallTranslators(app, ui::ChosenLanguage());
     ui::Workbench workbench;
     workbench.Start(parser.positionalArguments());
     return app.exec();

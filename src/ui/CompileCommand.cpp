@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "asm/Assembler.h"
+#include "ui/CoreTexts.h"
 #include "ui/ListingModel.h"
 #include "ui/MemoAdapter.h"
 #include "ui/SourceEditor.h"
@@ -65,7 +66,7 @@ CompileCommand::Result CompileCommand::Run() {
                     {w.topLine, SourceEdit::MarkKind::Warning,
                      QObject::tr("%1 line %2: Warning: %3")
                          .arg(FileNamePart(FromFileSystem(w.file)), QString::number(w.line + 1),
-                              QString::fromLatin1(w.message.c_str()))});
+                              CoreText(QString::fromLatin1(w.message.c_str())))});
             editor_.SetMarks(marks);
             summary += marks.size() == 1
                            ? QObject::tr("; 1 warning: %1").arg(marks.front().text)
@@ -82,7 +83,7 @@ CompileCommand::Result CompileCommand::Run() {
         const QString where = FileNamePart(FromFileSystem(result.failFile));
         const QString located = QObject::tr("%1 line %2: %3")
                                     .arg(where, QString::number(result.failLine + 1),
-                                         QString::fromLatin1(result.message.c_str()));
+                                         CoreText(QString::fromLatin1(result.message.c_str())));
         editor_.SetMarks({{result.errorLine, SourceEdit::MarkKind::Error, located}});
         status->showMessage(located);
         // The line is selected from its statement on: typing a correction over the
@@ -101,9 +102,10 @@ CompileCommand::Result CompileCommand::Run() {
         // One report for each level the failure returns through: twice for an error in
         // a file included from the editor's text.
         for (int i = 0; i < std::max(result.reportCount, 1); ++i) {
-            QMessageBox box(QMessageBox::Critical, AppTitle,
-                            QObject::tr("Error: %1").arg(result.message.c_str()), QMessageBox::Ok,
-                            &window_);
+            QMessageBox box(
+                QMessageBox::Critical, AppTitle,
+                QObject::tr("Error: %1").arg(CoreText(QString::fromUtf8(result.message.c_str()))),
+                QMessageBox::Ok, &window_);
             box.exec();
         }
         break;

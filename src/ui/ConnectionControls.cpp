@@ -115,22 +115,22 @@ void TUpDown::Step(int delta) {
 void TForm3::BuildControls() {
     ComList1 = new QComboBox(this);
     ComList1->setObjectName(QStringLiteral("ComList1"));
-    Button1 = Button(this, "Button1", QStringLiteral("Open"));
-    Button2 = Button(this, "Button2", QStringLiteral("Close"));
+    Button1 = Button(this, "Button1", tr("Open"));
+    Button2 = Button(this, "Button2", tr("Close"));
 
-    GroupBox2 = new QGroupBox(QStringLiteral("Upload Program"), this);
+    GroupBox2 = new QGroupBox(tr("Upload Program"), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     ProgName1 = new TNoSelectEdit(QStringLiteral("hexname"), GroupBox2);
     ProgName1->setObjectName(QStringLiteral("ProgName1"));
     OpenButton1 = new QToolButton(GroupBox2);
     OpenButton1->setObjectName(QStringLiteral("OpenButton1"));
     OpenButton1->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    OpenButton1->setToolTip(QStringLiteral("Choose the HEX file"));
-    StartButton1 = Button(GroupBox2, "StartButton1", QStringLiteral("Start"));
-    CancelButton1 = Button(GroupBox2, "CancelButton1", QStringLiteral("Cancel"));
-    Verify1 = new QCheckBox(QStringLiteral("Verify"), GroupBox2);
+    OpenButton1->setToolTip(tr("Choose the HEX file"));
+    StartButton1 = Button(GroupBox2, "StartButton1", tr("Start"));
+    CancelButton1 = Button(GroupBox2, "CancelButton1", tr("Cancel"));
+    Verify1 = new QCheckBox(tr("Verify"), GroupBox2);
     Verify1->setObjectName(QStringLiteral("Verify1"));
-    Verify1->setToolTip(QStringLiteral("Read every written byte back and compare"));
+    Verify1->setToolTip(tr("Read every written byte back and compare"));
     // On unless the user turns it off: without it an upload into a port with no board
     // behind it would end as if it had worked.
     Verify1->setChecked(true);
@@ -155,9 +155,9 @@ void TForm3::BuildControls() {
         column->addWidget(UploadStatus1);
     }
 
-    ActionsButton1 = Button(this, "ActionsButton1", QStringLiteral("Actions"));
+    ActionsButton1 = Button(this, "ActionsButton1", tr("Actions"));
 
-    GroupBox1 = new QGroupBox(QStringLiteral("Actions"), this);
+    GroupBox1 = new QGroupBox(tr("Actions"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     QWidget* g = GroupBox1;
     PortList1 = new QComboBox(g);
@@ -167,44 +167,44 @@ void TForm3::BuildControls() {
     for (int p = 0; p < 16; ++p)
         PortList1->addItem(RegisterName('P', p));
     PortList1->setMaxVisibleItems(16);
-    WritePort1 = Button(g, "WritePort1", QStringLiteral("Write"));
-    ReadPort1 = Button(g, "ReadPort1", QStringLiteral("Read"));
+    WritePort1 = Button(g, "WritePort1", tr("Write"));
+    ReadPort1 = Button(g, "ReadPort1", tr("Read"));
     PortEdit1 = Edit(g, "PortEdit1", QStringLiteral("0"), 6, 7);
-    SignP1 = new QCheckBox(QStringLiteral("Signed"), g);
+    SignP1 = new QCheckBox(tr("Signed"), g);
     SignP1->setObjectName(QStringLiteral("SignP1"));
     Label1 = Label(g, "Label1", QStringLiteral("A"));
-    ReadA1 = Button(g, "ReadA1", QStringLiteral("Read"));
+    ReadA1 = Button(g, "ReadA1", tr("Read"));
     AccuEdit1 = Edit(g, "AccuEdit1", QStringLiteral("0"), 0, 7);
     AccuEdit1->setReadOnly(true);
     Label2 = Label(g, "Label2", QStringLiteral("PC"));
-    ReadPC1 = Button(g, "ReadPC1", QStringLiteral("Read"));
+    ReadPC1 = Button(g, "ReadPC1", tr("Read"));
     PcEdit1 = Edit(g, "PcEdit1", QStringLiteral("0"), 0, 7);
     PcEdit1->setReadOnly(true);
-    Label5 = Label(g, "Label5", QStringLiteral("(hex)"));
-    ResetPC1 = Button(g, "ResetPC1", QStringLiteral("Reset PC"));
-    StopCPU1 = Button(g, "StopCPU1", QStringLiteral("Stop CPU"));
-    StartCPU1 = Button(g, "StartCPU1", QStringLiteral("Start CPU"));
-    StepCPU1 = Button(g, "StepCPU1", QStringLiteral("Step CPU"));
-    ResetAll1 = Button(g, "ResetAll1", QStringLiteral("Reset modules, RD, RE, RF"));
-    Label3 = Label(g, "Label3", QStringLiteral("Flash Addr (hex)"));
+    Label5 = Label(g, "Label5", tr("(hex)"));
+    ResetPC1 = Button(g, "ResetPC1", tr("Reset PC"));
+    StopCPU1 = Button(g, "StopCPU1", tr("Stop CPU"));
+    StartCPU1 = Button(g, "StartCPU1", tr("Start CPU"));
+    StepCPU1 = Button(g, "StepCPU1", tr("Step CPU"));
+    ResetAll1 = Button(g, "ResetAll1", tr("Reset modules, RD, RE, RF"));
+    Label3 = Label(g, "Label3", tr("Flash Addr (hex)"));
     FlashAdrEdit1 = Edit(g, "FlashAdrEdit1", QStringLiteral("0"), 3, 4);
     UpDown1 = new TUpDown(g);
     UpDown1->setObjectName(QStringLiteral("UpDown1"));
     UpDown1->SetRange(0, machine::kMemorySize - 1);
     UpDown1->SetPosition(0);
     UpDown1->setFixedHeight(FlashAdrEdit1->sizeHint().height());
-    Label4 = Label(g, "Label4", QStringLiteral("Flash Data (hex)"));
+    Label4 = Label(g, "Label4", tr("Flash Data (hex)"));
     FlashDataEdit1 = Edit(g, "FlashDataEdit1", QString(), 2, 3);
-    WriteFlash1 = Button(g, "WriteFlash1", QStringLiteral("Write"));
-    WriteFlash2 = Button(g, "WriteFlash2", QStringLiteral("WrNext"));
-    ReadFlash1 = Button(g, "ReadFlash1", QStringLiteral("Read"));
-    ReadFlash2 = Button(g, "ReadFlash2", QStringLiteral("RdNext"));
+    WriteFlash1 = Button(g, "WriteFlash1", tr("Write"));
+    WriteFlash2 = Button(g, "WriteFlash2", tr("WrNext"));
+    ReadFlash1 = Button(g, "ReadFlash1", tr("Read"));
+    ReadFlash2 = Button(g, "ReadFlash2", tr("RdNext"));
     WriteFlash1->setProperty("Tag", 0);
     WriteFlash2->setProperty("Tag", 1);
     ReadFlash1->setProperty("Tag", 0);
     ReadFlash2->setProperty("Tag", 1);
-    Button3 = Button(g, "Button3", QStringLiteral("Enable Write"));
-    EraseFlash1 = Button(g, "EraseFlash1", QStringLiteral("Erase Flash"));
+    Button3 = Button(g, "Button3", tr("Enable Write"));
+    EraseFlash1 = Button(g, "EraseFlash1", tr("Erase Flash"));
     {
         auto* column = new QVBoxLayout(GroupBox1);
         QHBoxLayout* port = Row(column);
@@ -257,14 +257,14 @@ void TForm3::BuildControls() {
         enable->addStretch(1);
     }
 
-    OpenDialog1 = new QFileDialog(this, QStringLiteral("Open"));
+    OpenDialog1 = new QFileDialog(this, tr("Open"));
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setFileMode(QFileDialog::AnyFile);
     OpenDialog1->setDefaultSuffix(QStringLiteral("hex"));
     // The dialog's name filters ignore case, so the compile step's ".HEX" files show too.
-    OpenDialog1->setNameFilter(QStringLiteral("Hex Files (*.hex)"));
+    OpenDialog1->setNameFilter(tr("Hex Files (*.hex)"));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -43,14 +43,17 @@ std::vector<std::pair<QString, int>> OptionChoices(DeviceKind kind) {
     switch (kind) {
     case DeviceKind::Buttons:
         for (int n = 1; n <= 16; ++n)
-            choices.emplace_back(QString::number(n) + (n == 1 ? " button" : " buttons"), n);
+            choices.emplace_back(
+                n == 1 ? DevicePanel::tr("1 button") : DevicePanel::tr("%1 buttons").arg(n), n);
         break;
     case DeviceKind::SevenSegment:
         for (int n = 1; n <= 4; ++n)
-            choices.emplace_back(QString::number(n) + (n == 1 ? " digit" : " digits"), n);
+            choices.emplace_back(
+                n == 1 ? DevicePanel::tr("1 digit") : DevicePanel::tr("%1 digits").arg(n), n);
         break;
     case DeviceKind::NumberDisplay:
-        choices = {{"hexadecimal", devices::kHex}, {"decimal", devices::kDecimal}};
+        choices = {{DevicePanel::tr("hexadecimal"), devices::kHex},
+                   {DevicePanel::tr("decimal"), devices::kDecimal}};
         break;
     default: break;
     }
@@ -67,16 +70,22 @@ QHBoxLayout* BitRow() {
 
 } // namespace
 
-QString DeviceKindName(DeviceKind kind) {
+// The kind's name in English, which also names its item in the Add device menu.
+const char* DeviceKindSource(DeviceKind kind) {
     switch (kind) {
-    case DeviceKind::Leds: return "LEDs";
-    case DeviceKind::Switches: return "Switches";
-    case DeviceKind::Buttons: return "Push buttons";
-    case DeviceKind::SevenSegment: return "Seven-segment display";
-    case DeviceKind::NumberDisplay: return "Number display";
-    case DeviceKind::Keypad: return "Keypad";
+    case DeviceKind::Leds: return QT_TRANSLATE_NOOP("ui::DevicePanel", "LEDs");
+    case DeviceKind::Switches: return QT_TRANSLATE_NOOP("ui::DevicePanel", "Switches");
+    case DeviceKind::Buttons: return QT_TRANSLATE_NOOP("ui::DevicePanel", "Push buttons");
+    case DeviceKind::SevenSegment:
+        return QT_TRANSLATE_NOOP("ui::DevicePanel", "Seven-segment display");
+    case DeviceKind::NumberDisplay: return QT_TRANSLATE_NOOP("ui::DevicePanel", "Number display");
+    case DeviceKind::Keypad: return QT_TRANSLATE_NOOP("ui::DevicePanel", "Keypad");
     }
-    return {};
+    return "";
+}
+
+QString DeviceKindName(DeviceKind kind) {
+    return DevicePanel::tr(DeviceKindSource(kind));
 }
 
 DevicePanel::DevicePanel(QWidget* parent, devices::DeviceBoard* board)
@@ -92,16 +101,16 @@ DevicePanel::DevicePanel(QWidget* parent, devices::DeviceBoard* board)
 
     auto* add = new QToolButton(this);
     add->setObjectName("AddDevice");
-    add->setText("Add device");
+    add->setText(tr("Add device"));
     add->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(add);
     for (DeviceKind kind : kKinds) {
         QAction* action = menu->addAction(DeviceKindName(kind));
-        action->setObjectName("Add" + DeviceKindName(kind).remove(' ').remove('-'));
+        action->setObjectName("Add" + QString(DeviceKindSource(kind)).remove(' ').remove('-'));
         connect(action, &QAction::triggered, this, [this, kind] { AddDevice(kind); });
     }
     menu->addSeparator();
-    QAction* defaults = menu->addAction("Default wiring");
+    QAction* defaults = menu->addAction(tr("Default wiring"));
     defaults->setObjectName("DefaultWiring");
     connect(defaults, &QAction::triggered, this, &DevicePanel::RestoreDefaultWiring);
     add->setMenu(menu);
@@ -203,7 +212,7 @@ void DevicePanel::Rebuild() {
         ShowOutput(i);
     }
     if (cards_.empty()) {
-        auto* none = new QLabel("No devices are wired. Add one with \"Add device\".");
+        auto* none = new QLabel(tr("No devices are wired. Add one with \"Add device\"."));
         none->setWordWrap(true);
         column->addWidget(none);
     }
@@ -219,7 +228,7 @@ QWidget* DevicePanel::MakeHeader(int index) {
 
     auto* port = new QComboBox;
     port->setObjectName("Port");
-    port->setToolTip("The port the device is wired to");
+    port->setToolTip(tr("The port the device is wired to"));
     for (int p = 0; p < 16; ++p)
         port->addItem(PortName(p), p);
     port->setCurrentIndex(d.port);
@@ -241,13 +250,13 @@ QWidget* DevicePanel::MakeHeader(int index) {
         row->addWidget(option);
     }
     if (d.kind == DeviceKind::SevenSegment && d.option > 2)
-        row->addWidget(new QLabel("and " + PortName(d.port + 1)));
+        row->addWidget(new QLabel(tr("and %1").arg(PortName(d.port + 1))));
     row->addStretch(1);
 
     auto* remove = new QToolButton;
     remove->setObjectName("Remove");
-    remove->setText("Remove");
-    remove->setToolTip("Take the device off the board");
+    remove->setText(tr("Remove"));
+    remove->setToolTip(tr("Take the device off the board"));
     connect(remove, &QToolButton::clicked, this, [this, index] { RemoveDevice(index); });
     row->addWidget(remove);
     return header;
@@ -288,8 +297,7 @@ DevicePanel::Card DevicePanel::MakeCard(int index) {
             sw->setText(QString::number(bit));
             sw->setCheckable(true);
             sw->setFixedWidth(24);
-            sw->setToolTip("Switch " + QString::number(bit) + ": sets bit " + QString::number(bit) +
-                           " while on");
+            sw->setToolTip(tr("Switch %1: sets bit %1 while on").arg(bit));
             connect(sw, &QToolButton::clicked, this, [this, index, bit](bool on) {
                 Apply(board_.SetSwitch(index, bit, on), false);
                 ShowInputs(index);
@@ -308,7 +316,7 @@ DevicePanel::Card DevicePanel::MakeCard(int index) {
             auto* button = new QPushButton(QString::number(bit));
             button->setObjectName("Button" + QString::number(bit));
             button->setFixedWidth(32);
-            button->setToolTip("Sets bit " + QString::number(bit) + " while held down");
+            button->setToolTip(tr("Sets bit %1 while held down").arg(bit));
             connect(button, &QPushButton::pressed, this,
                     [this, index, bit] { Apply(board_.SetButton(index, bit, true), false); });
             connect(button, &QPushButton::released, this,
@@ -362,7 +370,7 @@ void DevicePanel::ShowInputs(int index) {
     Card& card = cards_[static_cast<size_t>(index)];
     for (size_t bit = 0; bit < card.switches.size(); ++bit)
         card.switches[bit]->setChecked((d.state >> bit) & 1u);
-    if (card.key != nullptr) card.key->setText("Last key: " + HexDigit(d.state));
+    if (card.key != nullptr) card.key->setText(tr("Last key: %1").arg(HexDigit(d.state)));
 }
 
 void DevicePanel::ShowOutput(int index) {

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "ui/CoreTexts.h"
 #include "ui/Settings.h"
 
 namespace ui {
@@ -15,10 +16,20 @@ const char* const AppTitle = "Brimsel";
 
 namespace {
 
-const QStringList SourceFilter = {"Source Files [*.s] (*.s)", "Text Files [*.txt] (*.txt)",
-                                  "All Files (*)"};
-const QStringList ListingFilter = {"List Files [*.l] (*.l)", "Text Files [*.txt] (*.txt)",
-                                   "All Files (*)"};
+// The dialogs' filters, translated when a dialog opens.
+const char* const SourceFilter[] = {QT_TRANSLATE_NOOP("QObject", "Source Files [*.s] (*.s)"),
+                                    QT_TRANSLATE_NOOP("QObject", "Text Files [*.txt] (*.txt)"),
+                                    QT_TRANSLATE_NOOP("QObject", "All Files (*)")};
+const char* const ListingFilter[] = {QT_TRANSLATE_NOOP("QObject", "List Files [*.l] (*.l)"),
+                                     QT_TRANSLATE_NOOP("QObject", "Text Files [*.txt] (*.txt)"),
+                                     QT_TRANSLATE_NOOP("QObject", "All Files (*)")};
+
+QStringList Filters(const char* const (&sources)[3]) {
+    QStringList filters;
+    for (const char* source : sources)
+        filters << QObject::tr(source);
+    return filters;
+}
 
 } // namespace
 
@@ -40,7 +51,7 @@ std::optional<QString> FileCommands::AskOpenName(const std::string& current) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile); // a missing name gets its own message
-    dialog.setNameFilters(SourceFilter);
+    dialog.setNameFilters(Filters(SourceFilter));
     // Open starts in the folder of the current file (another file is wanted there), or
     // in the folder used last.
     if (const QFileInfo file(FromFileSystem(current)); !current.empty() && file.absoluteDir().exists())
@@ -88,12 +99,12 @@ std::optional<QString> FileCommands::AskSaveName(const char* name, const QString
 }
 
 std::optional<QString> FileCommands::AskSourceSaveName(const std::string& current) {
-    return AskSaveName("SaveDialog1", QObject::tr("Save As"), "s", SourceFilter,
+    return AskSaveName("SaveDialog1", QObject::tr("Save As"), "s", Filters(SourceFilter),
                        FromFileSystem(current));
 }
 
 std::optional<QString> FileCommands::AskListingSaveName(const std::string& proposed) {
-    return AskSaveName("SaveDialog2", QObject::tr("Save Listing As"), "l", ListingFilter,
+    return AskSaveName("SaveDialog2", QObject::tr("Save Listing As"), "l", Filters(ListingFilter),
                        FromFileSystem(proposed));
 }
 
@@ -141,7 +152,7 @@ QString FileCommands::FileErrorText(const machine::FileError& e) const {
         return QObject::tr("The folder %1 cannot be written, so %2 was not saved; use Save As "
                            "to keep the program in a folder of your own.")
             .arg(FromFileSystem(machine::ContainingFolder(e.path)), FileNamePart(file));
-    default: return QString::fromLocal8Bit(e.what());
+    default: return CoreText(e.what());
     }
 }
 

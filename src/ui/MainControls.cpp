@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QTextDocument>
@@ -17,8 +18,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 #include "ui/DevicePanel.h"
 #include "ui/EditorCommands.h"
+#include "ui/FileCommands.h"
+#include "ui/Language.h"
 #include "ui/ListingModel.h"
 #include "ui/ListingPane.h"
 #include "ui/ListingView.h"
@@ -271,7 +276,30 @@ void TForm1::CreateMenus() {
     AssemblerHelpF11 = item(Help1, tr("Help"), "AssemblerHelpF11", QKeySequence(Qt::Key_F1),
                             &TForm1::AssemblerHelpF11Click);
     About1 = item(Help1, tr("About"), "About1", {}, &TForm1::About1Click);
-
+    // The language of the windows, named in its own language; it applies from the next
+    // start, when every window is made in it.
+    Help1->addSeparator();
+    QMenu* language = Help1->addMenu(tr("Language"));
+    language->setObjectName("Language1");
+    auto* languages = new QActionGroup(this);
+    for (const auto& [code, name, objectName] :
+         {std::tuple{kEnglish, QStringLiteral("English"), "LanguageEnglish1"},
+          std::tuple{kGerman, QStringLiteral("Deutsch"), "LanguageGerman1"}}) {
+        QAction* a = language->addAction(name);
+        a->setObjectName(objectName);
+        a->setCheckable(true);
+        a->setChecked(code == ChosenLanguage());
+        languages->addAction(a);
+        connect(a, &QAction::triggered, this, [this, code = code] {
+            if (code == ChosenLanguage()) return;
+            SetChosenLanguage(code);
+            QMessageBox box(QMessageBox::Information, AppTitle,
+                            tr("The language changes when Brimsel is started again."),
+                            QMessageBox::Ok, this);
+            box.setObjectName("LanguageChangedBox");
+            box.exec();
+        });
+    }
 
     QList<QKeySequence> keys;
     for (QAction* a :

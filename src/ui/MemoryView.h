@@ -25,7 +25,7 @@ namespace ui {
 using Memory = std::array<uint8_t, machine::kMemorySize>;
 
 // What a cell stands for, as bits of the value of MarkRole.
-enum MemoryMark : int {
+enum MemoryMark {
     kMarkNone = 0,
     kMarkNext = 1,       // a byte of the next instruction (its opcode in the disassembly)
     kMarkBreakpoint = 2, // an address with a breakpoint

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "machine/FileIo.h"
+#include "ui/CoreTexts.h"
 #include "ui/FileCommands.h"
 #include "ui/Palette.h"
 
@@ -47,7 +48,7 @@ QVariant TestCasesModel::data(const QModelIndex& index, int role) const {
         if (r == nullptr) return QString();
         if (r->verdict == classroom::Verdict::Pass) return tr("pass");
         return (r->verdict == classroom::Verdict::Fail ? tr("fail: ") : tr("error: ")) +
-               QString::fromStdString(r->reason);
+               CoreText(QString::fromStdString(r->reason));
     case Qt::ToolTipRole:
         if (r != nullptr && r->verdict == classroom::Verdict::Fail)
             return tr("Double-click to open this run in the simulator");

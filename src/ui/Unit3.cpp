@@ -2,8 +2,9 @@
 // driven by hand, and the upload with its progress. The controls are made in
 // ConnectionControls.cpp.
 
-#include "ui/HexString.h"
 #include "ui/Unit3.h"
+#include "ui/CoreTexts.h"
+#include "ui/HexString.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -55,7 +56,7 @@ TForm3::TForm3(std::function<QString()> sourceFileName, QWidget* parent)
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       sourceFileName_(std::move(sourceFileName)), link_(hwlink::BoardOrSerialOpener(board_)) {
     setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(QStringLiteral("Connection"));
+    setWindowTitle(tr("Connection"));
     setAttribute(Qt::WA_QuitOnClose, false);
     BuildControls();
     PlaceControls();
@@ -159,13 +160,13 @@ void TForm3::Button1Click() {
     if (link_.PortHandleValid()) return;
     const QString name = ComList1->currentText();
     if (!link_.OpenPort(name.toLocal8Bit().toStdString())) {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"),
-                        name + QStringLiteral("-portti ei toimi"), QMessageBox::Ok, this);
+        QMessageBox box(QMessageBox::Critical, tr("Error"), tr("%1-portti ei toimi").arg(name),
+                        QMessageBox::Ok, this);
         box.setObjectName(QStringLiteral("OpenFailedBox"));
         box.exec();
         return;
     }
-    ActionsButton1->setText(QStringLiteral("Actions"));
+    ActionsButton1->setText(tr("Actions"));
     ActionsButton1->show();
     GroupBox2->setEnabled(true);
 }
@@ -185,11 +186,11 @@ void TForm3::PortList1Change(int index) {
 void TForm3::ActionsButton1Click() {
     if (GroupBox1->isVisible()) {
         GroupBox1->hide();
-        ActionsButton1->setText(QStringLiteral("Actions"));
+        ActionsButton1->setText(tr("Actions"));
         FitFormHeight(ActionsButton1);
     } else {
         GroupBox1->show();
-        ActionsButton1->setText(QStringLiteral("Hide"));
+        ActionsButton1->setText(tr("Hide"));
         FitFormHeight(GroupBox1);
     }
 }
@@ -281,7 +282,7 @@ void TForm3::OpenButton1Click() {
 
 void TForm3::Timer1Timer() {
     if (!link_.PortHandleValid()) {
-        Button1->setText(Timer1Tag == 0 ? QStringLiteral("Port") : QStringLiteral("Open"));
+        Button1->setText(Timer1Tag == 0 ? tr("Port") : tr("Open"));
         Timer1Tag ^= 1;
     }
     if (const std::optional<int32_t> shown = hwlink::UploadTimerTick(flags_))
@@ -293,7 +294,7 @@ void TForm3::ProgressTimer1Timer() {
     ProgressBar1->setValue(flags_.UploadProgress);
     const std::string text = meter_.Text(flags_, hwlink::UploadMeter::Clock::now());
     // The text holds none of the bar's placeholders (%m, %v, %p), so it shows as it is.
-    if (!text.empty()) ProgressBar1->setFormat(QString::fromStdString(text));
+    if (!text.empty()) ProgressBar1->setFormat(CoreText(QString::fromStdString(text)));
 }
 
 void TForm3::StartButton1Click() {
@@ -311,7 +312,7 @@ void TForm3::StartButton1Click() {
         [this](const hwlink::UploadReport& report) { UploadCompleted(report); });
     uploadRunning_ = true;
     meter_ = hwlink::UploadMeter();
-    UploadStatus1->setText(QStringLiteral("Uploading ") + QFile::decodeName(file.c_str()));
+    UploadStatus1->setText(tr("Uploading %1").arg(QFile::decodeName(file.c_str())));
     UploadStatus1->setToolTip(UploadStatus1->text());
     ProgressTimer1->start();
     UpLoad1->start();
@@ -327,7 +328,7 @@ void TForm3::UploadCompleted(const hwlink::UploadReport& report) {
     uploadRunning_ = false;
     ProgressTimer1->stop();
     ProgressBar1->resetFormat();
-    UploadStatus1->setText(QFile::decodeName(hwlink::DescribeUpload(report).c_str()));
+    UploadStatus1->setText(CoreText(QFile::decodeName(hwlink::DescribeUpload(report).c_str())));
     UploadStatus1->setToolTip(UploadStatus1->text());
 }
 

@@ -1,0 +1,1426 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de" sourcelanguage="en">
+<context>
+    <name>QObject</name>
+    <message>
+        <location filename="../CompileCommand.cpp" line="+42"/>
+        <source>Assembling...</source>
+        <translation>Assembliere...</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>%1 bytes, %2 listing lines, %3 written</source>
+        <translation>%1 Bytes, %2 Listingzeilen, %3 geschrieben</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>%1 line %2: Warning: %3</source>
+        <translation>%1 Zeile %2: Warnung: %3</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>; 1 warning: %1</source>
+        <translation>; 1 Warnung: %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>; %1 warnings, first: %2</source>
+        <translation>; %1 Warnungen, erste: %2</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>The text places no bytes; no HEX file was written.</source>
+        <translation>Der Text legt keine Bytes ab; es wurde keine HEX-Datei geschrieben.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 line %2: %3</source>
+        <translation>%1 Zeile %2: %3</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>Error: %1</source>
+        <translation>Fehler: %1</translation>
+    </message>
+    <message>
+        <location filename="../EditorCommands.cpp" line="+25"/>
+        <source>A NUL character cannot be stored in a source file: the text after it would not be read back. The text was not inserted.</source>
+        <translation>Ein NUL-Zeichen kann nicht in einer Quelldatei gespeichert werden: Der Text danach würde nicht wieder eingelesen. Der Text wurde nicht eingefügt.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>&quot;%1&quot; cannot be stored in a source file, which holds single-byte (Latin-1) characters only. The text was not inserted.</source>
+        <translation>„%1“ kann nicht in einer Quelldatei gespeichert werden, die nur Ein-Byte-Zeichen (Latin-1) enthält. Der Text wurde nicht eingefügt.</translation>
+    </message>
+    <message>
+        <location filename="../FileCommands.cpp" line="+20"/>
+        <source>Source Files [*.s] (*.s)</source>
+        <translation>Quelldateien [*.s] (*.s)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+3"/>
+        <source>Text Files [*.txt] (*.txt)</source>
+        <translation>Textdateien [*.txt] (*.txt)</translation>
+    </message>
+    <message>
+        <location line="-2"/>
+        <location line="+3"/>
+        <source>All Files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <location line="-2"/>
+        <source>List Files [*.l] (*.l)</source>
+        <translation>Listingdateien [*.l] (*.l)</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <location line="+53"/>
+        <source>Save As</source>
+        <translation>Speichern unter</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Save Listing As</source>
+        <translation>Listing speichern unter</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 existiert bereits.
+Möchten Sie die Datei ersetzen?</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Cannot open file %1: there is no such file</source>
+        <translation>Datei %1 kann nicht geöffnet werden: Es gibt keine solche Datei</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>%1 is read-only; use Save As</source>
+        <translation>%1 ist schreibgeschützt; verwenden Sie „Speichern unter“</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The folder %1 cannot be written, so %2 was not saved; use Save As to keep the program in a folder of your own.</source>
+        <translation>In den Ordner %1 kann nicht geschrieben werden, daher wurde %2 nicht gespeichert; verwenden Sie „Speichern unter“, um das Programm in einem eigenen Ordner abzulegen.</translation>
+    </message>
+    <message>
+        <location filename="../FindReplace.cpp" line="+242"/>
+        <source>&quot;%1&quot; not found</source>
+        <translation>„%1“ nicht gefunden</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+32"/>
+        <source>%n occurrence(s) replaced</source>
+        <translation>
+            <numerusform>%n Vorkommen ersetzt</numerusform>
+            <numerusform>%n Vorkommen ersetzt</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+38"/>
+        <source>&quot;%1&quot;: search went on from the end of the text</source>
+        <translation>„%1“: Suche am Ende des Textes fortgesetzt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&quot;%1&quot;: search went on from the start of the text</source>
+        <translation>„%1“: Suche am Anfang des Textes fortgesetzt</translation>
+    </message>
+    <message>
+        <location filename="../ListingPane.cpp" line="+28"/>
+        <source>Toggle Brekpoint</source>
+        <translation>Haltepunkt umschalten</translation>
+    </message>
+    <message>
+        <location filename="../SourceFiles.cpp" line="+42"/>
+        <source>Save Changes?</source>
+        <translation>Änderungen speichern?</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>New</source>
+        <translation>Neu</translation>
+    </message>
+    <message>
+        <location line="+61"/>
+        <source>%1 holds a NUL byte: text after byte %2 was not loaded.</source>
+        <translation>%1 enthält ein NUL-Byte: Der Text nach Byte %2 wurde nicht geladen.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>The text holds characters that a source file cannot store; %1 was not written.</source>
+        <translation>Der Text enthält Zeichen, die eine Quelldatei nicht speichern kann; %1 wurde nicht geschrieben.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>%1 was loaded only up to byte %2 of its %3 bytes. Saving replaces the whole file with the text shown, and the bytes after that are lost. Save anyway?</source>
+        <translation>%1 wurde nur bis Byte %2 von %3 Bytes geladen. Speichern ersetzt die ganze Datei durch den angezeigten Text, und die Bytes danach gehen verloren. Trotzdem speichern?</translation>
+    </message>
+    <message>
+        <location line="+72"/>
+        <source>(none)</source>
+        <translation>(keine)</translation>
+    </message>
+    <message>
+        <location filename="../StateGrids.cpp" line="+166"/>
+        <source>typed during the run: taken over when it ends</source>
+        <translation>während des Laufs eingegeben: wird am Ende übernommen</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>%1: &quot;%2&quot; is no number and reads as 0</source>
+        <translation>%1: „%2“ ist keine Zahl und wird als 0 gelesen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1: %2 is cut to 16 bits and reads as %3</source>
+        <translation>%1: %2 wird auf 16 Bit gekürzt und als %3 gelesen</translation>
+    </message>
+</context>
+<context>
+    <name>ui::CoreTexts</name>
+    <message>
+        <location filename="../CoreTexts.cpp" line="+19"/>
+        <source>Double Def</source>
+        <translation>Doppelte Definition</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Unknown Symbol</source>
+        <translation>Unbekanntes Symbol</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Unknown Command</source>
+        <translation>Unbekannter Befehl</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Phase Err</source>
+        <translation>Phasenfehler</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Include Loop</source>
+        <translation>INCLUDE-Schleife</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Include Too Deep</source>
+        <translation>INCLUDE zu tief verschachtelt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Program Too Large</source>
+        <translation>Programm zu groß</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Include Too Large</source>
+        <translation>INCLUDE-Datei zu groß</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Include Outside Folder</source>
+        <translation>INCLUDE außerhalb des Ordners</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Include Not Allowed</source>
+        <translation>INCLUDE nicht erlaubt</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the first run starts at address 1 and never executes this statement at address 0; begin the program with ORG</source>
+        <translation>der erste Lauf beginnt an Adresse 1 und führt diese Anweisung an Adresse 0 nie aus; beginnen Sie das Programm mit ORG</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>bytes from address 4096 on lie beyond the 4096-byte memory and overwrite the start of the program</source>
+        <translation>Bytes ab Adresse 4096 liegen jenseits des 4096-Byte-Speichers und überschreiben den Anfang des Programms</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>register</source>
+        <translation>Register</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>expected a halt</source>
+        <translation>Halt erwartet</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>expected no halt</source>
+        <translation>kein Halt erwartet</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>not run: stopped before</source>
+        <translation>nicht ausgeführt: vorher angehalten</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>ended before its first instruction: the byte at R0 + 1 is erased</source>
+        <translation>vor dem ersten Befehl beendet: das Byte bei R0 + 1 ist gelöscht</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>%1 operand %2 is a label (value %3)</source>
+        <translation>%1-Operand %2 ist eine Marke (Wert %3)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 operand %2 is outside 0-15 (value %3, its low 8 bits make the first byte %4)</source>
+        <translation>%1-Operand %2 liegt außerhalb von 0-15 (Wert %3, seine unteren 8 Bit ergeben das erste Byte %4)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 operand %2 is outside 0-15 (value %3, taken as %4)</source>
+        <translation>%1-Operand %2 liegt außerhalb von 0-15 (Wert %3, genommen als %4)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>LDX value %1 is cut to 16 bits (stored as %2)</source>
+        <translation>LDX-Wert %1 wird auf 16 Bit gekürzt (gespeichert als %2)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>DB value %1 is cut to 8 bits (stored as %2)</source>
+        <translation>DB-Wert %1 wird auf 8 Bit gekürzt (gespeichert als %2)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 is in column 1, where a name goes: the line places no byte (indent the statement)</source>
+        <translation>%1 steht in Spalte 1, wo ein Name hingehört: Die Zeile legt kein Byte ab (rücken Sie die Anweisung ein)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>text %1 after the label %2 is ignored</source>
+        <translation>Text %1 nach der Marke %2 wird ignoriert</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>text %1 after the name %2 is ignored</source>
+        <translation>Text %1 nach dem Namen %2 wird ignoriert</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Cannot open file %1: it is not a file</source>
+        <translation>Datei %1 kann nicht geöffnet werden: Sie ist keine Datei</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot create file %1: the folder %2 cannot be written</source>
+        <translation>Datei %1 kann nicht angelegt werden: In den Ordner %2 kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Cannot open file %1</source>
+        <translation>Datei %1 kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Cannot create file %1</source>
+        <translation>Datei %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Cannot read file %1</source>
+        <translation>Datei %1 kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 is read-only</source>
+        <translation>%1 ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 is %2, expected %3</source>
+        <translation>%1 ist %2, erwartet %3</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 write to %2 was %3, expected %4 (at instruction %5)</source>
+        <translation>%1. Schreibzugriff auf %2 war %3, erwartet %4 (bei Befehl %5)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>no write to %1, expected %2</source>
+        <translation>kein Schreibzugriff auf %1, erwartet %2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>only 1 write to %1, expected %2</source>
+        <translation>nur 1 Schreibzugriff auf %1, erwartet %2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>only %1 writes to %2, expected %3</source>
+        <translation>nur %1 Schreibzugriffe auf %2, erwartet %3</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>ended at a halt after 1 instruction</source>
+        <translation>an einem Halt beendet nach 1 Befehl</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>ended at a halt after %1 instructions</source>
+        <translation>an einem Halt beendet nach %1 Befehlen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>stopped after 1 instruction</source>
+        <translation>angehalten nach 1 Befehl</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>stopped after %1 instructions</source>
+        <translation>angehalten nach %1 Befehlen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>ended at the limit of 1 instruction</source>
+        <translation>an der Grenze von 1 Befehl beendet</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>ended at the limit of %1 instructions</source>
+        <translation>an der Grenze von %1 Befehlen beendet</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 of %2 bytes written, %3 %, %4 left</source>
+        <translation>%1 von %2 Bytes geschrieben, %3 %, noch %4</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 of %2 bytes written, %3 %</source>
+        <translation>%1 von %2 Bytes geschrieben, %3 %</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 bytes written, verified</source>
+        <translation>%1 Bytes geschrieben, geprüft</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 bytes written</source>
+        <translation>%1 Bytes geschrieben</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>1 record beyond the 4096-byte flash skipped</source>
+        <translation>1 Datensatz jenseits des 4096-Byte-Flashs übersprungen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 records beyond the 4096-byte flash skipped</source>
+        <translation>%1 Datensätze jenseits des 4096-Byte-Flashs übersprungen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>No such file: %1; nothing written</source>
+        <translation>Keine solche Datei: %1; nichts geschrieben</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Bad checksum in line %1 of %2; nothing written</source>
+        <translation>Falsche Prüfsumme in Zeile %1 von %2; nichts geschrieben</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Unsupported record type %1 in line %2 of %3; nothing written</source>
+        <translation>Nicht unterstützter Datensatztyp %1 in Zeile %2 von %3; nichts geschrieben</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>No data in %1; nothing written</source>
+        <translation>Keine Daten in %1; nichts geschrieben</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1; nothing written</source>
+        <translation>%1; nichts geschrieben</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cancelled after %1 bytes</source>
+        <translation>Abgebrochen nach %1 Bytes</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cancelled: port closed after %1 bytes</source>
+        <translation>Abgebrochen: Port nach %1 Bytes geschlossen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Verify failed at address %1: wrote %2, read %3</source>
+        <translation>Prüfung an Adresse %1 fehlgeschlagen: %2 geschrieben, %3 gelesen</translation>
+    </message>
+</context>
+<context>
+    <name>ui::DevicePanel</name>
+    <message>
+        <location filename="../DevicePanel.cpp" line="+47"/>
+        <source>1 button</source>
+        <translation>1 Taster</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>%1 buttons</source>
+        <translation>%1 Taster</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>1 digit</source>
+        <translation>1 Ziffer</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>%1 digits</source>
+        <translation>%1 Ziffern</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>hexadecimal</source>
+        <translation>hexadezimal</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>decimal</source>
+        <translation>dezimal</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>LEDs</source>
+        <translation>LEDs</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Switches</source>
+        <translation>Schalter</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Push buttons</source>
+        <translation>Taster</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Seven-segment display</source>
+        <translation>Siebensegmentanzeige</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Number display</source>
+        <translation>Zahlenanzeige</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Keypad</source>
+        <translation>Tastenfeld</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Add device</source>
+        <translation>Gerät hinzufügen</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Default wiring</source>
+        <translation>Standardverdrahtung</translation>
+    </message>
+    <message>
+        <location line="+102"/>
+        <source>No devices are wired. Add one with &quot;Add device&quot;.</source>
+        <translation>Es sind keine Geräte angeschlossen. Fügen Sie eines mit „Gerät hinzufügen“ hinzu.</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>The port the device is wired to</source>
+        <translation>Der Port, an den das Gerät angeschlossen ist</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>and %1</source>
+        <translation>und %1</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Take the device off the board</source>
+        <translation>Das Gerät von der Platine nehmen</translation>
+    </message>
+    <message>
+        <location line="+41"/>
+        <source>Switch %1: sets bit %1 while on</source>
+        <translation>Schalter %1: setzt Bit %1, solange er an ist</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Sets bit %1 while held down</source>
+        <translation>Setzt Bit %1, solange er gedrückt ist</translation>
+    </message>
+    <message>
+        <location line="+54"/>
+        <source>Last key: %1</source>
+        <translation>Letzte Taste: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ui::DisassemblyModel</name>
+    <message>
+        <location filename="../MemoryView.cpp" line="+204"/>
+        <source>Addr</source>
+        <translation>Adr.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Bytes</source>
+        <translation>Bytes</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Instruction</source>
+        <translation>Befehl</translation>
+    </message>
+</context>
+<context>
+    <name>ui::FindReplaceDialog</name>
+    <message>
+        <location filename="../FindReplace.cpp" line="-222"/>
+        <source>Replace</source>
+        <translation>Ersetzen</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Find</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Fi&amp;nd what:</source>
+        <translation>Su&amp;chen nach:</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Re&amp;place with:</source>
+        <translation>Erset&amp;zen durch:</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>&amp;Find Next</source>
+        <translation>&amp;Weitersuchen</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>&amp;Replace</source>
+        <translation>&amp;Ersetzen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Replace &amp;All</source>
+        <translation>&amp;Alle ersetzen</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>ui::HelpWindow</name>
+    <message>
+        <location filename="../HelpWindow.cpp" line="+121"/>
+        <location line="+24"/>
+        <source>Brimsel Help</source>
+        <translation>Brimsel-Hilfe</translation>
+    </message>
+    <message>
+        <location line="-12"/>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Forward</source>
+        <translation>Vor</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Contents</source>
+        <translation>Inhalt</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Brimsel Help: %1</source>
+        <translation>Brimsel-Hilfe: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ui::MemoryModel</name>
+    <message>
+        <location filename="../MemoryView.cpp" line="-90"/>
+        <source>Addr</source>
+        <translation>Adr.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>ASCII</source>
+        <translation>ASCII</translation>
+    </message>
+</context>
+<context>
+    <name>ui::MemoryView</name>
+    <message>
+        <location line="+181"/>
+        <source>Disassemble from this address (hex)</source>
+        <translation>Ab dieser Adresse disassemblieren (hex)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Follow</source>
+        <translation>Folgen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Keep the next instruction in sight</source>
+        <translation>Den nächsten Befehl im Blick behalten</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>From</source>
+        <translation>Ab</translation>
+    </message>
+</context>
+<context>
+    <name>ui::SimulatorControls</name>
+    <message>
+        <location filename="../SimulatorControls.cpp" line="+25"/>
+        <source>Compile + Simulation</source>
+        <translation>Kompilieren + Simulation</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Compile</source>
+        <translation>Kompilieren</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Edit mode</source>
+        <translation>Bearbeitungsmodus</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>RUN</source>
+        <translation>START</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>STEP</source>
+        <translation>SCHRITT</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>STOP</source>
+        <translation>STOPP</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>BACK</source>
+        <translation>ZURÜCK</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Step back: undo the last instruction (Shift+F8)</source>
+        <translation>Schritt zurück: den letzten Befehl rückgängig machen (Umschalt+F8)</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Simulation</source>
+        <translation>Simulation</translation>
+    </message>
+</context>
+<context>
+    <name>ui::StateGrids</name>
+    <message>
+        <location filename="../StateGrids.cpp" line="+57"/>
+        <source>Registers</source>
+        <translation>Register</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Ports</source>
+        <translation>Ports</translation>
+    </message>
+    <message>
+        <location line="+100"/>
+        <source>&amp;Decimal</source>
+        <translation>&amp;Dezimal</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>&amp;Hexadecimal ($)</source>
+        <translation>&amp;Hexadezimal ($)</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>&amp;Signed decimal</source>
+        <translation>Dezimal mit &amp;Vorzeichen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Binary</source>
+        <translation>&amp;Binär</translation>
+    </message>
+</context>
+<context>
+    <name>ui::TForm1</name>
+    <message>
+        <location filename="../MainControls.cpp" line="+78"/>
+        <source>Running back... %1 %</source>
+        <translation>Zurücklaufen... %1 %</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>Ln %1, Col %2</source>
+        <translation>Z %1, Sp %2</translation>
+    </message>
+    <message>
+        <location line="+85"/>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location filename="../Unit1.cpp" line="+67"/>
+        <source>New</source>
+        <translation>Neu</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Open Recent</source>
+        <translation>Zuletzt geöffnet</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Save As</source>
+        <translation>Speichern unter</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Edit Mode</source>
+        <translation>Bearbeitungsmodus</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Find</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Replace</source>
+        <translation>Ersetzen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Delete Line</source>
+        <translation>Zeile löschen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Find Next</source>
+        <translation>Weitersuchen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Find Previous</source>
+        <translation>Rückwärts suchen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Comment Lines</source>
+        <translation>Zeilen auskommentieren</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Zoom In</source>
+        <translation>Vergrößern</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Zoom Out</source>
+        <translation>Verkleinern</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Normal Size</source>
+        <translation>Normale Größe</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>&amp;Project</source>
+        <translation>&amp;Projekt</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location filename="../Unit1.cpp" line="+142"/>
+        <source>Compile</source>
+        <translation>Kompilieren</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Run</source>
+        <translation>Ausführen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Step</source>
+        <translation>Einzelschritt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Stop</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Toggle Breakpoint</source>
+        <translation>Haltepunkt umschalten</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Reset All</source>
+        <translation>Alles zurücksetzen</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Step Back</source>
+        <translation>Schritt zurück</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Run Back</source>
+        <translation>Zurücklaufen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Run to Cursor</source>
+        <translation>Bis zum Cursor ausführen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Speed</source>
+        <translation>Geschwindigkeit</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Full Speed</source>
+        <translation>Volle Geschwindigkeit</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>1 instruction per second</source>
+        <translation>1 Befehl pro Sekunde</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 instructions per second</source>
+        <translation>%1 Befehle pro Sekunde</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>&amp;Connect</source>
+        <translation>&amp;Verbinden</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>About</source>
+        <translation>Über Brimsel</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>The language changes when Brimsel is started again.</source>
+        <translation>Die Sprache wechselt beim nächsten Start von Brimsel.</translation>
+    </message>
+    <message>
+        <location filename="../SimulatorCommands.cpp" line="+94"/>
+        <source>Running...</source>
+        <translation>Läuft...</translation>
+    </message>
+    <message>
+        <location line="+40"/>
+        <source>Erased byte ahead: R0 set to 65535, the next run starts at address 0</source>
+        <translation>Gelöschtes Byte voraus: R0 auf 65535 gesetzt, der nächste Lauf beginnt an Adresse 0</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Halted</source>
+        <translation>Angehalten (Halt)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Halted after %1 instructions</source>
+        <translation>Halt nach %1 Befehlen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>One instruction executed</source>
+        <translation>Ein Befehl ausgeführt</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Breakpoint reached after %1 instructions</source>
+        <translation>Haltepunkt erreicht nach %1 Befehlen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Reached the selected line after %1 instructions</source>
+        <translation>Ausgewählte Zeile erreicht nach %1 Befehlen</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Stopped after %1 instructions</source>
+        <translation>Angehalten nach %1 Befehlen</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source> (the grids had been changed: Step Back goes back to that change at most)</source>
+        <translation> (die Tabellen wurden geändert: Schritt zurück geht höchstens bis zu dieser Änderung zurück)</translation>
+    </message>
+    <message>
+        <location line="+125"/>
+        <source>Open Tests</source>
+        <translation>Tests öffnen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Test Files (*.toml);;All Files (*)</source>
+        <translation>Testdateien (*.toml);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Open Exercise</source>
+        <translation>Übung öffnen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Exercises (exercise.toml);;All Files (*)</source>
+        <translation>Übungen (exercise.toml);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>Exercise &quot;%1&quot;: save your program where you like, then press Ctrl+T to run its tests</source>
+        <translation>Übung „%1“: Speichern Sie Ihr Programm, wo Sie möchten, und drücken Sie dann Strg+T, um die Tests auszuführen</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>No test cases to run</source>
+        <translation>Keine Testfälle auszuführen</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>The program has changed since the tests ran: run them again</source>
+        <translation>Das Programm hat sich seit dem Testlauf geändert: Führen Sie die Tests erneut aus</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Case &quot;%1&quot; opened after instruction %2%3</source>
+        <translation>Fall „%1“ nach Befehl %2 geöffnet%3</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>One instruction undone</source>
+        <translation>Ein Befehl rückgängig gemacht</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Running back...</source>
+        <translation>Zurücklaufen...</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Run Back stopped; nothing undone</source>
+        <translation>Zurücklaufen angehalten; nichts rückgängig gemacht</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Back at the start of the history (%1 instructions undone)</source>
+        <translation>Zurück am Anfang des Verlaufs (%1 Befehle rückgängig gemacht)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Back at the previous breakpoint stop (%1 instructions undone)</source>
+        <translation>Zurück am vorigen Haltepunkt-Stopp (%1 Befehle rückgängig gemacht)</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>The selected line holds no instruction</source>
+        <translation>Die ausgewählte Zeile enthält keinen Befehl</translation>
+    </message>
+    <message>
+        <location line="+46"/>
+        <source>Memory</source>
+        <translation>Speicher</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Devices</source>
+        <translation>Geräte</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Tests</source>
+        <translation>Tests</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Testing... %1 of %2</source>
+        <translation>Teste... %1 von %2</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Tests: %1 of %2 passed</source>
+        <translation>Tests: %1 von %2 bestanden</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Task</source>
+        <translation>Aufgabe</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Open Exercise...</source>
+        <translation>Übung öffnen...</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Open Tests...</source>
+        <translation>Tests öffnen...</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Run Tests</source>
+        <translation>Tests ausführen</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>%1 executed</source>
+        <translation>%1 ausgeführt</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Reset: the next run starts at address 1</source>
+        <translation>Zurückgesetzt: Der nächste Lauf beginnt an Adresse 1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Reset all: registers and ports are 0</source>
+        <translation>Alles zurückgesetzt: Register und Ports sind 0</translation>
+    </message>
+    <message>
+        <location filename="../Unit1.cpp" line="+0"/>
+        <source>Simulation</source>
+        <translation>Simulation</translation>
+    </message>
+</context>
+<context>
+    <name>ui::TForm3</name>
+    <message>
+        <location filename="../ConnectionControls.cpp" line="+118"/>
+        <location line="+142"/>
+        <location filename="../Unit3.cpp" line="+285"/>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <location line="-141"/>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Upload Program</source>
+        <translation>Programm hochladen</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Choose the HEX file</source>
+        <translation>HEX-Datei auswählen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Start</source>
+        <translation>Starten</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Verify</source>
+        <translation>Prüfen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Read every written byte back and compare</source>
+        <translation>Jedes geschriebene Byte zurücklesen und vergleichen</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <location line="+2"/>
+        <location filename="../Unit3.cpp" line="-116"/>
+        <location line="+20"/>
+        <source>Actions</source>
+        <translation>Aktionen</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <location line="+28"/>
+        <source>Write</source>
+        <translation>Schreiben</translation>
+    </message>
+    <message>
+        <location line="-27"/>
+        <location line="+5"/>
+        <location line="+4"/>
+        <location line="+20"/>
+        <source>Read</source>
+        <translation>Lesen</translation>
+    </message>
+    <message>
+        <location line="-27"/>
+        <source>Signed</source>
+        <translation>Mit Vorzeichen</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>(hex)</source>
+        <translation>(hex)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Reset PC</source>
+        <translation>PC zurücksetzen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Stop CPU</source>
+        <translation>CPU anhalten</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Start CPU</source>
+        <translation>CPU starten</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Step CPU</source>
+        <translation>CPU-Einzelschritt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Reset modules, RD, RE, RF</source>
+        <translation>Module, RD, RE, RF zurücksetzen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Flash Addr (hex)</source>
+        <translation>Flash-Adr. (hex)</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Flash Data (hex)</source>
+        <translation>Flash-Daten (hex)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>WrNext</source>
+        <translation>SchrNächst</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>RdNext</source>
+        <translation>LesNächst</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Enable Write</source>
+        <translation>Schreiben freigeben</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Erase Flash</source>
+        <translation>Flash löschen</translation>
+    </message>
+    <message>
+        <location line="+60"/>
+        <source>Hex Files (*.hex)</source>
+        <translation>HEX-Dateien (*.hex)</translation>
+    </message>
+    <message>
+        <location filename="../Unit3.cpp" line="-130"/>
+        <source>Connection</source>
+        <translation>Verbindung</translation>
+    </message>
+    <message>
+        <location line="+104"/>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>%1-portti ei toimi</source>
+        <translation>Port %1 funktioniert nicht</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>Hide</source>
+        <translation>Ausblenden</translation>
+    </message>
+    <message>
+        <location line="+92"/>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>Uploading %1</source>
+        <translation>Lade %1 hoch</translation>
+    </message>
+</context>
+<context>
+    <name>ui::TestCasesModel</name>
+    <message>
+        <location filename="../TestsDock.cpp" line="+35"/>
+        <source>Case</source>
+        <translation>Fall</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Result</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>pass</source>
+        <translation>bestanden</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>fail: </source>
+        <translation>nicht bestanden: </translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>error: </source>
+        <translation>Fehler: </translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Double-click to open this run in the simulator</source>
+        <translation>Doppelklick öffnet diesen Lauf im Simulator</translation>
+    </message>
+</context>
+<context>
+    <name>ui::TestsDock</name>
+    <message>
+        <location line="+81"/>
+        <source>No test file: Project &gt; Open Tests... or a file beside the source named like it with .tests.toml</source>
+        <translation>Keine Testdatei: Projekt &gt; Tests öffnen... oder eine Datei neben der Quelle mit deren Namen und .tests.toml</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>No test file %1</source>
+        <translation>Keine Testdatei %1</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+16"/>
+        <source>%1: %n case(s)</source>
+        <translation>
+            <numerusform>%1: %n Fall</numerusform>
+            <numerusform>%1: %n Fälle</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+21"/>
+        <source>Running %n case(s)...</source>
+        <translation>
+            <numerusform>Führe %n Fall aus...</numerusform>
+            <numerusform>Führe %n Fälle aus...</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+46"/>
+        <source>%1 of %2 passed</source>
+        <translation>%1 von %2 bestanden</translation>
+    </message>
+</context>
+</TS>
