@@ -79,10 +79,12 @@ void TForm3::RefreshPortList() {
     const QString chosen = ComList1->currentText();
     QStringList entries = {QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"),
                            QStringLiteral("COM4")};
-    entries << hwlink::AvailableSerialDevices() << QLatin1String(hwlink::kBoardSimulatorName);
+    entries << hwlink::AvailableSerialDevices();
     const QSignalBlocker quiet(ComList1);
     ComList1->clear();
     ComList1->addItems(entries);
+    // The emulated board shows in the window's language; the link knows it by its name.
+    ComList1->addItem(tr("Board simulator"), QLatin1String(hwlink::kBoardSimulatorName));
     const int index = ComList1->findText(chosen);
     ComList1->setCurrentIndex(index >= 0 ? index : 0);
     LastComIndex = ComList1->currentIndex();
@@ -159,7 +161,9 @@ void TForm3::ClosePortAndCollapse() {
 void TForm3::Button1Click() {
     if (link_.PortHandleValid()) return;
     const QString name = ComList1->currentText();
-    if (!link_.OpenPort(name.toLocal8Bit().toStdString())) {
+    const QVariant linked = ComList1->currentData();
+    if (!link_.OpenPort(
+            (linked.isValid() ? linked.toString() : name).toLocal8Bit().toStdString())) {
         QMessageBox box(QMessageBox::Critical, tr("Error"), tr("%1-portti ei toimi").arg(name),
                         QMessageBox::Ok, this);
         box.setObjectName(QStringLiteral("OpenFailedBox"));

@@ -415,6 +415,16 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
         <location line="+2"/>
+        <source>%1 bytes written (%2), verified</source>
+        <translation>%1 Bytes geschrieben (%2), geprüft</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 bytes written (%2)</source>
+        <translation>%1 Bytes geschrieben (%2)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>%1 bytes written, verified</source>
         <translation>%1 Bytes geschrieben, geprüft</translation>
     </message>
@@ -450,6 +460,11 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
         <location line="+3"/>
+        <source>No data in %1 (%2); nothing written</source>
+        <translation>Keine Daten in %1 (%2); nichts geschrieben</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>No data in %1; nothing written</source>
         <translation>Keine Daten in %1; nichts geschrieben</translation>
     </message>
@@ -1194,7 +1209,7 @@ Möchten Sie die Datei ersetzen?</translation>
     <message>
         <location filename="../ConnectionControls.cpp" line="+118"/>
         <location line="+142"/>
-        <location filename="../Unit3.cpp" line="+285"/>
+        <location filename="../Unit3.cpp" line="+289"/>
         <source>Open</source>
         <translation>Öffnen</translation>
     </message>
@@ -1326,12 +1341,17 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>HEX-Dateien (*.hex)</translation>
     </message>
     <message>
-        <location filename="../Unit3.cpp" line="-130"/>
+        <location filename="../Unit3.cpp" line="-134"/>
         <source>Connection</source>
         <translation>Verbindung</translation>
     </message>
     <message>
-        <location line="+104"/>
+        <location line="+28"/>
+        <source>Board simulator</source>
+        <translation>Platinensimulator</translation>
+    </message>
+    <message>
+        <location line="+80"/>
         <source>Error</source>
         <translation>Fehler</translation>
     </message>

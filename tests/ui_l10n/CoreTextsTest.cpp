@@ -1,0 +1,221 @@
+// The core's messages as the window shows them: in German from the core's own English
+// (made here by the core itself where a message has values in it), unchanged without
+// a translation; and the language a locale's environment selects.
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QTranslator>
+
+#include <string>
+#include <vector>
+
+#include "asm/Assembler.h"
+#include "link/Upload.h"
+#include "machine/FileIo.h"
+#include "ui/CoreTexts.h"
+#include "ui/Language.h"
+
+namespace {
+
+// The warnings of a program with one slip of each kind the assembler warns of.
+std::vector<std::string> WarningMessages() {
+    machine::Machine m;
+    assembler::Assembler a;
+    const std::vector<std::string> lines = {
+        "        LDX R1,70000", // at address 0 without ORG; cut to 16 bits
+        "LOOP:   DB 300",       // cut to 8 bits
+        "        LDX LOOP,1",   // a label as the register
+        "        LDX 17,1",     // outside 0-15
+        "        INX 20",       // outside 0-15, taken as R4
+        "INX A",                // a statement where a name goes
+    };
+    const assembler::CompileResult r = assembler::Compile(m, a, lines, "slips.s", false);
+    std::vector<std::string> messages;
+    for (const assembler::Warning& w : r.warnings)
+        messages.push_back(w.message);
+    return messages;
+}
+
+std::string UploadText(hwlink::UploadReport::Outcome outcome, int32_t written, int32_t skipped,
+                       bool verified) {
+    hwlink::UploadReport r;
+    r.outcome = outcome;
+    r.fileName = r.usedFile = "prog.hex";
+    r.written = written;
+    r.skipped = skipped;
+    r.verified = verified;
+    r.badLine = 3;
+    return hwlink::DescribeUpload(r);
+}
+
+std::string FileErrorText(const std::string& path) {
+    try {
+        machine::ReadWholeFile(path);
+    } catch (const machine::FileError& e) {
+        return e.what();
+    }
+    return {};
+}
+
+} // namespace
+
+class CoreTextsTest : public QObject {
+    Q_OBJECT
+
+    QTranslator german_;
+
+    // English core messages and their German, the composed ones included.
+    void Table() {
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("german");
+        const auto row = [](const char* name, const std::string& english, const char* german) {
+            QTest::newRow(name) << QString::fromStdString(english) << QString::fromUtf8(german);
+        };
+        row("error", assembler::ErrorMessage(3), "Unbekannter Befehl");
+        row("error include", assembler::ErrorMessage(10), "INCLUDE außerhalb des Ordners");
+        const std::vector<std::string> w = WarningMessages();
+        QCOMPARE(w.size(), size_t{7});
+        // Each warning as the core made it.
+        row("warning ldx cut", w[0],
+            "LDX-Wert 70000 wird auf 16 Bit gekürzt (gespeichert als 4464)");
+        row("warning no org", w[1],
+            "der erste Lauf beginnt an Adresse 1 und führt diese Anweisung an Adresse 0 nie aus; "
+            "beginnen Sie das Programm mit ORG");
+        row("warning db cut", w[2], "DB-Wert 300 wird auf 8 Bit gekürzt (gespeichert als 44)");
+        row("warning label", w[3], "Register-Operand LOOP ist eine Marke (Wert 3)");
+        row("warning outside", w[4],
+            "Register-Operand 17 liegt außerhalb von 0-15 (Wert 17, seine unteren 8 Bit ergeben "
+            "das erste Byte 11H)");
+        row("warning taken as", w[5],
+            "Register-Operand 20 liegt außerhalb von 0-15 (Wert 20, genommen als R4)");
+        row("warning column 1", w[6],
+            "INX steht in Spalte 1, wo ein Name hingehört: Die Zeile legt kein Byte ab (rücken "
+            "Sie die Anweisung ein)");
+        row("file error", FileErrorText("/nonexistent/x.s"),
+            "Datei /nonexistent/x.s kann nicht geöffnet werden");
+        // The verdicts: differences joined by "; ", how the run ended in parentheses.
+        row("verdict",
+            "R1 is $0005, expected $0006; expected a halt (stopped after 100 "
+            "instructions)",
+            "R1 ist $0005, erwartet $0006; Halt erwartet (angehalten nach 100 Befehlen)");
+        row("verdict ordinal", "12th write to P1 was $0006, expected $0007 (at instruction 8)",
+            "12. Schreibzugriff auf P1 war $0006, erwartet $0007 (bei Befehl 8)");
+        row("verdict few writes", "only 1 write to P2, expected 3",
+            "nur 1 Schreibzugriff auf P2, erwartet 3");
+        row("verdict halt", "ended at a halt after 1 instruction",
+            "an einem Halt beendet nach 1 Befehl");
+        using Outcome = hwlink::UploadReport::Outcome;
+        row("upload written", UploadText(Outcome::Written, 12, 2, true),
+            "12 Bytes geschrieben (2 Datensätze jenseits des 4096-Byte-Flashs übersprungen), "
+            "geprüft");
+        row("upload checksum", UploadText(Outcome::BadChecksum, 0, 0, false),
+            "Falsche Prüfsumme in Zeile 3 von prog.hex; nichts geschrieben");
+        row("upload no file", UploadText(Outcome::NoFile, 0, 0, false),
+            "Keine solche Datei: prog.hex; nichts geschrieben");
+        row("unknown stays", "a message no table knows", "a message no table knows");
+    }
+
+  private slots:
+    void initTestCase() { QVERIFY(german_.load(":/translations/brimsel_de.qm")); }
+
+    void germanFromTheCoresEnglish_data() { Table(); }
+    void germanFromTheCoresEnglish() {
+        QFETCH(QString, english);
+        QFETCH(QString, german);
+        QCoreApplication::installTranslator(&german_);
+        const QString shown = ui::CoreText(english);
+        QCoreApplication::removeTranslator(&german_);
+        QCOMPARE(shown, german);
+    }
+
+    // Without the translation every message stands as the core wrote it, byte for byte.
+    void englishUnchanged_data() { Table(); }
+    void englishUnchanged() {
+        QFETCH(QString, english);
+        QCOMPARE(ui::CoreText(english), english);
+    }
+
+    void languageOfTheEnvironment_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("lcAll");
+        QTest::addColumn<QString>("lcMessages");
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("nothing set") << ""
+                                     << ""
+                                     << ""
+                                     << ""
+                                     << "en";
+        QTest::newRow("German LANG") << ""
+                                     << ""
+                                     << ""
+                                     << "de_DE.UTF-8"
+                                     << "de";
+        QTest::newRow("Austrian LANG") << ""
+                                       << ""
+                                       << ""
+                                       << "de_AT.UTF-8"
+                                       << "de";
+        QTest::newRow("French LANG") << ""
+                                     << ""
+                                     << ""
+                                     << "fr_FR.UTF-8"
+                                     << "en";
+        QTest::newRow("C locale") << ""
+                                  << ""
+                                  << ""
+                                  << "C.UTF-8"
+                                  << "en";
+        QTest::newRow("LC_ALL over LANG") << ""
+                                          << "en_GB.UTF-8"
+                                          << ""
+                                          << "de_DE.UTF-8"
+                                          << "en";
+        QTest::newRow("LC_MESSAGES over LANG") << ""
+                                               << ""
+                                               << "de_CH.UTF-8"
+                                               << "en_US"
+                                               << "de";
+        QTest::newRow("LANGUAGE first") << "de"
+                                        << "en_US.UTF-8"
+                                        << ""
+                                        << ""
+                                        << "de";
+        QTest::newRow("LANGUAGE English") << "en_GB:de"
+                                          << ""
+                                          << ""
+                                          << "de_DE.UTF-8"
+                                          << "en";
+        QTest::newRow("LANGUAGE unspoken first") << "fr:de"
+                                                 << ""
+                                                 << ""
+                                                 << ""
+                                                 << "de";
+        QTest::newRow("LANGUAGE none spoken") << "fr:it"
+                                              << ""
+                                              << ""
+                                              << "de_DE"
+                                              << "de";
+        QTest::newRow("not German") << ""
+                                    << ""
+                                    << ""
+                                    << "dev_XX"
+                                    << "en";
+        QTest::newRow("modifier") << ""
+                                  << ""
+                                  << ""
+                                  << "de_DE@euro"
+                                  << "de";
+    }
+    void languageOfTheEnvironment() {
+        QFETCH(QString, language);
+        QFETCH(QString, lcAll);
+        QFETCH(QString, lcMessages);
+        QFETCH(QString, lang);
+        QFETCH(QString, expected);
+        QCOMPARE(ui::LanguageOfEnvironment(language, lcAll, lcMessages, lang), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(CoreTextsTest)
+#include "CoreTextsTest.moc"
