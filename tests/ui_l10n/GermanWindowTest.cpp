@@ -229,6 +229,10 @@ class GermanWindowTest : public QObject {
             w.form1.findChild<QAction*>(item)->trigger();
         QCoreApplication::processEvents();
         CheckWidget("main window", &w.form1);
+        QDir().mkpath(SCREENSHOT_DIR);
+        w.form1.resize(1100, 700);
+        QCoreApplication::processEvents();
+        SaveScreenshot(&w.form1, QDir(SCREENSHOT_DIR), "german-main.png");
         Check("status bar", w.form1.statusBar()->currentMessage());
         // Back in edit mode, the mode button's other caption.
         QTest::mouseClick(w.form1.EditButton1, Qt::LeftButton);
@@ -334,6 +338,7 @@ class GermanWindowTest : public QObject {
         CheckWidget("Connection window", &w.form3);
         QTest::mouseClick(actions, Qt::LeftButton);
         CheckWidget("Connection window with actions", &w.form3);
+        SaveScreenshot(&w.form3, QDir(SCREENSHOT_DIR), "german-connection.png");
         {
             DialogAnswers answers;
             answers.Then(CheckThen("Connection open dialog", Cancel()));
