@@ -1036,12 +1036,12 @@ Möchten Sie die Datei ersetzen?</translation>
     <message>
         <location line="+3"/>
         <source>Halted</source>
-        <translation>Angehalten (Halt)</translation>
+        <translation>Halt erreicht</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Halted after %1 instructions</source>
-        <translation>Halt nach %1 Befehlen</translation>
+        <translation>Halt erreicht nach %1 Befehlen</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -1318,12 +1318,12 @@ Möchten Sie die Datei ersetzen?</translation>
     <message>
         <location line="+3"/>
         <source>WrNext</source>
-        <translation>SchrNächst</translation>
+        <translation>Nächste schr.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>RdNext</source>
-        <translation>LesNächst</translation>
+        <translation>Nächste les.</translation>
     </message>
     <message>
         <location line="+5"/>
