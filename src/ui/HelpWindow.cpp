@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
@@ -47,6 +48,20 @@ class HelpBrowser : public QTextBrowser {
     void resizeEvent(QResizeEvent* e) override {
         QTextBrowser::resizeEvent(e);
         FitPictures();
+    }
+    // A page or picture that the help in the window's language lacks is the English
+    // one: the pictures are shared, and a page not yet translated shows in English.
+    QVariant loadResource(int type, const QUrl& name) override {
+        QVariant found = QTextBrowser::loadResource(type, name);
+        if (!found.isNull()) return found;
+        static const QRegularExpression language(QStringLiteral("^/help/[a-z]{2}/"));
+        QUrl english = source().resolved(name);
+        QString path = english.path();
+        if (path.contains(language)) {
+            english.setPath(path.replace(language, QStringLiteral("/help/")));
+            found = QTextBrowser::loadResource(type, english);
+        }
+        return found;
     }
 
   private:
@@ -157,7 +172,8 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 void HelpWindow::ShowPage(const QString& page) {
-    browser_->setSource(QUrl("qrc:/help/" + page));
+    browser_->setSource(
+        QUrl(tr("qrc:/help/", "the folder of the help pages in the window's language") + page));
     show();
     raise();
     activateWindow();

@@ -24,6 +24,7 @@
 
 #include "TranslationJudge.h"
 #include "UiTestSupport.h"
+#include "ui/HelpWindow.h"
 #include "ui/Language.h"
 #include "ui/ListingView.h"
 #include "ui/MemoAdapter.h"
@@ -202,6 +203,33 @@ class GermanWindowTest : public QObject {
                      qPrintable(e.source + " / " + e.translation));
     }
 
+    // Each German help page stands for an English one and leads where it does: every
+    // link names a page there in German or in English, every anchor one of the page.
+    void germanHelpPagesLeadWhereTheEnglishDo() {
+        const QStringList pages = QDir(":/help/de").entryList({"*.html"});
+        QVERIFY(pages.contains("index.html") && pages.contains("language.html"));
+        static const QRegularExpression link("href=\"([a-z_]+\\.html)?(#[a-z_-]+)?\"");
+        for (const QString& page : pages) {
+            QVERIFY2(QFile::exists(":/help/" + page), qPrintable(page));
+            const QString html = QString::fromUtf8(ReadBytes(":/help/de/" + page));
+            QVERIFY2(html.contains("<title>"), qPrintable(page));
+            for (auto m = link.globalMatch(html); m.hasNext();) {
+                const auto found = m.next();
+                const QString target = found.captured(1).isEmpty() ? page : found.captured(1);
+                QVERIFY2(QFile::exists(":/help/" + target), qPrintable(page + " -> " + target));
+                if (!found.captured(2).isEmpty()) {
+                    const QString anchor = found.captured(2).mid(1);
+                    const QString there = QFile::exists(":/help/de/" + target)
+                                              ? ":/help/de/" + target
+                                              : ":/help/" + target;
+                    QVERIFY2(ReadBytes(there).contains("name=\"" + anchor.toUtf8() + "\"") ||
+                                 ReadBytes(there).contains("id=\"" + anchor.toUtf8() + "\""),
+                             qPrintable(page + " -> " + target + "#" + anchor));
+                }
+            }
+        }
+    }
+
     void menusDocksAndPopupsAreGerman() {
         QTemporaryDir dir;
         WriteBytes(dir.filePath("echo.s"), kEcho);
@@ -324,6 +352,18 @@ class GermanWindowTest : public QObject {
             if (top->inherits("ui::HelpWindow") && top->isVisible()) help = top;
         QVERIFY(help != nullptr);
         CheckWidget("help window", help);
+        // The German page, and a page not translated in English, with its pictures.
+        QTextBrowser* browser = qobject_cast<ui::HelpWindow*>(help)->Browser();
+        QCOMPARE(browser->source(), QUrl("qrc:/help/de/about.html"));
+        QCOMPARE(help->windowTitle(), QString("Brimsel-Hilfe: Über Brimsel"));
+        // As a link on the page leads there.
+        browser->setSource(browser->source().resolved(QUrl("views.html")));
+        QVERIFY(browser->toPlainText().contains("Live views"));
+        QVERIFY(
+            !QImage::fromData(
+                 browser->loadResource(QTextDocument::ImageResource, QUrl("live-views-light.png"))
+                     .toByteArray())
+                 .isNull());
         help->close();
 
         // The Connection window with its Actions shown, and its own open dialog.

@@ -666,7 +666,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::HelpWindow</name>
     <message>
-        <location filename="../HelpWindow.cpp" line="+121"/>
+        <location filename="../HelpWindow.cpp" line="+136"/>
         <location line="+24"/>
         <source>Brimsel Help</source>
         <translation>Brimsel-Hilfe</translation>
@@ -690,6 +690,12 @@ Möchten Sie die Datei ersetzen?</translation>
         <location line="+10"/>
         <source>Brimsel Help: %1</source>
         <translation>Brimsel-Hilfe: %1</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>qrc:/help/</source>
+        <comment>the folder of the help pages in the window&apos;s language</comment>
+        <translation>qrc:/help/de/</translation>
     </message>
 </context>
 <context>
@@ -1036,12 +1042,12 @@ Möchten Sie die Datei ersetzen?</translation>
     <message>
         <location line="+3"/>
         <source>Halted</source>
-        <translation>Halt erreicht</translation>
+        <translation>Angehalten (Halt)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Halted after %1 instructions</source>
-        <translation>Halt erreicht nach %1 Befehlen</translation>
+        <translation>Halt nach %1 Befehlen</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -1318,12 +1324,12 @@ Möchten Sie die Datei ersetzen?</translation>
     <message>
         <location line="+3"/>
         <source>WrNext</source>
-        <translation>Nächste schr.</translation>
+        <translation>SchrNächst</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>RdNext</source>
-        <translation>Nächste les.</translation>
+        <translation>LesNächst</translation>
     </message>
     <message>
         <location line="+5"/>
