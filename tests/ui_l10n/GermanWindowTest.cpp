@@ -352,13 +352,13 @@ class GermanWindowTest : public QObject {
             if (top->inherits("ui::HelpWindow") && top->isVisible()) help = top;
         QVERIFY(help != nullptr);
         CheckWidget("help window", help);
-        // The German page, and a page not translated in English, with its pictures.
+        // The German pages, with the pictures they share with the English ones.
         QTextBrowser* browser = qobject_cast<ui::HelpWindow*>(help)->Browser();
         QCOMPARE(browser->source(), QUrl("qrc:/help/de/about.html"));
         QCOMPARE(help->windowTitle(), QString("Brimsel-Hilfe: Über Brimsel"));
         // As a link on the page leads there.
         browser->setSource(browser->source().resolved(QUrl("views.html")));
-        QVERIFY(browser->toPlainText().contains("Live views"));
+        QVERIFY(browser->toPlainText().contains("Live-Ansichten"));
         QVERIFY(
             !QImage::fromData(
                  browser->loadResource(QTextDocument::ImageResource, QUrl("live-views-light.png"))
