@@ -359,6 +359,8 @@ class GermanWindowTest : public QObject {
         // As a link on the page leads there.
         browser->setSource(browser->source().resolved(QUrl("views.html")));
         QVERIFY(browser->toPlainText().contains("Live-Ansichten"));
+        QDir().mkpath(SCREENSHOT_DIR);
+        SaveScreenshot(help, QDir(SCREENSHOT_DIR), "german-help.png");
         QVERIFY(
             !QImage::fromData(
                  browser->loadResource(QTextDocument::ImageResource, QUrl("live-views-light.png"))
