@@ -3,7 +3,6 @@
 
 #include <QCheckBox>
 #include <QEvent>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,6 +17,7 @@
 
 #include "machine/Disassembler.h"
 #include "ui/Palette.h"
+#include "ui/TextSize.h"
 
 namespace ui {
 
@@ -271,7 +271,7 @@ MemoryView::MemoryView(QWidget* parent) : QWidget(parent) {
     bytes_ = new MemoryModel(marks_, this);
     disassembly_ = new DisassemblyModel(marks_, this);
 
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont fixed = Monospace();
     const auto makeView = [this, &fixed](QAbstractItemModel* model, const char* name) {
         auto* view = new QTableView(this);
         view->setObjectName(name);
@@ -340,9 +340,9 @@ void MemoryView::changeEvent(QEvent* e) {
     if (e != nullptr && e->type() != QEvent::PaletteChange && e->type() != QEvent::FontChange)
         return;
     const QPalette& p = palette();
-    marks_.nextColour = Tint(p, QColor(40, 170, 60), 40);
-    marks_.breakpointColour = Tint(p, QColor(230, 40, 40));
-    marks_.erasedColour = Mix(p.color(QPalette::Text), p.color(QPalette::Base), 60);
+    marks_.nextColour = Colour(p, Role::NextLine);
+    marks_.breakpointColour = Colour(p, Role::BreakpointLine);
+    marks_.erasedColour = Colour(p, Role::Erased);
     SizeColumns();
     for (QAbstractItemModel* model :
          {static_cast<QAbstractItemModel*>(bytes_), static_cast<QAbstractItemModel*>(disassembly_)})

@@ -1,0 +1,187 @@
+// View > Text Size: one size for every pane, dock and dialog, a point at a time from
+// the menu or its keys; remembered; and at the largest and the smallest size no text
+// is cut off in simulation mode with every dock shown.
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTextBrowser>
+
+#include <functional>
+
+#include "SimWindowDriver.h"
+#include "ui/MemoAdapter.h"
+#include "ui/SourceEditor.h"
+#include "ui/DeviceViews.h"
+#include "ui/HelpWindow.h"
+#include "ui/TextSize.h"
+
+using namespace uitest;
+
+namespace {
+
+template <class W>
+W* Find(QObject* in, const char* name = nullptr) {
+    W* w = name ? in->findChild<W*>(name) : in->findChild<W*>();
+    if (w == nullptr) qWarning("missing: %s", name ? name : W::staticMetaObject.className());
+    return w;
+}
+
+} // namespace
+
+class TextSizeTest : public SimWindowDriver {
+    Q_OBJECT
+
+    void Reopen() {
+        form->Memo().SetModified(false);
+        QVERIFY(form->close());
+        form = std::make_unique<ui::TForm1>();
+        form->RestoreSettings();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    // Simulation mode with the Memory, Devices and Tests docks shown.
+    void ShowEverything() {
+        Compile(LoopSource);
+        for (QAction* a : {form->ShowMemory1, form->ShowDevices1, form->ShowTests1})
+            if (!a->isChecked()) a->trigger();
+        QCoreApplication::processEvents();
+    }
+
+  private slots:
+    void init() { OpenWindow(form, dir); }
+    void cleanup() {
+        form->SetZoom(0);
+        CloseWindow(form, dir);
+    }
+
+    void textSizeItemsTakeTheZoomItemsPlaceAndKeys() {
+        QCOMPARE(form->TextSize1->menuAction()->text(), QString("Text Size"));
+        QVERIFY(form->View1->actions().contains(form->TextSize1->menuAction()));
+        const struct {
+            QAction* item;
+            const char* caption;
+            QList<QKeySequence> keys;
+        } items[] = {
+            {form->ZoomIn1, "Larger", {QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")}},
+            {form->ZoomOut1, "Smaller", {QKeySequence("Ctrl+-")}},
+            {form->ZoomReset1, "Normal", {QKeySequence("Ctrl+0")}},
+        };
+        for (const auto& i : items) {
+            QCOMPARE(i.item->text(), QString(i.caption));
+            QCOMPARE(i.item->shortcuts(), i.keys);
+            QVERIFY(form->TextSize1->actions().contains(i.item));
+            QVERIFY(!form->View1->actions().contains(i.item));
+        }
+    }
+
+    // Before, the editor and the listing grew alone: the grids, the memory view, the
+    // devices, the docks, the status bar, the help and the dialogs kept their size.
+    void everyPaneFollowsTheTextSize() {
+        ShowEverything();
+        form->AssemblerHelpF11->trigger();
+        form->Find1->trigger();
+        auto* help = Find<ui::HelpWindow>(form.get());
+        auto* find = Find<QDialog>(form.get());
+        QVERIFY(help && find);
+        auto* bytes = Find<QTableView>(form.get(), "MemoryBytes");
+        auto* tests = Find<QTableView>(form.get(), "TestsView");
+        auto* leds = Find<ui::LedRow>(form.get());
+        auto* digits = Find<ui::SegmentDigits>(form.get());
+        auto* number = Find<ui::NumberDisplay>(form.get());
+        auto* key = Find<QPushButton>(form.get(), "Key5");
+        auto* button = Find<QPushButton>(form.get(), "Button0");
+        auto* toggle = Find<QAbstractButton>(form.get(), "Switch15");
+        auto* caret = Find<QLabel>(form->statusBar(), "CaretLabel");
+        QVERIFY(bytes && tests && leds && digits && number && key && button && toggle && caret);
+        const std::pair<const char*, std::function<int()>> probes[] = {
+            {"editor", [&] { return QFontMetrics(form->Memo1->font()).height(); }},
+            {"listing", [&] { return form->ListBox1->sizeHintForRow(0); }},
+            {"register grid", [&] { return form->RegGrid1->height(); }},
+            {"port grid", [&] { return form->PortGrid1->width(); }},
+            {"memory bytes", [&] { return bytes->columnWidth(1); }},
+            {"memory rows", [&] { return bytes->verticalHeader()->defaultSectionSize(); }},
+            {"tests dock", [&] { return tests->fontMetrics().height(); }},
+            {"LEDs", [&] { return leds->sizeHint().width(); }},
+            {"digits", [&] { return digits->sizeHint().height(); }},
+            {"number display", [&] { return number->width(); }},
+            {"keypad key", [&] { return key->sizeHint().width(); }},
+            {"push button", [&] { return button->sizeHint().width(); }},
+            {"switch", [&] { return toggle->sizeHint().width(); }},
+            {"status bar", [&] { return caret->fontMetrics().height(); }},
+            {"help", [&] { return help->Browser()->fontMetrics().height(); }},
+            {"dialog", [&] { return find->fontMetrics().height(); }},
+        };
+        std::vector<int> normal;
+        for (const auto& [name, size] : probes)
+            normal.push_back(size());
+        for (int i = 0; i < 4; ++i)
+            form->ZoomIn1->trigger();
+        QCOMPARE(form->Zoom(), 4);
+        for (size_t i = 0; i < std::size(probes); ++i)
+            QVERIFY2(probes[i].second() > normal[i], probes[i].first);
+        PressKey(form.get(), Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(form->Zoom(), 0);
+        for (size_t i = 0; i < std::size(probes); ++i)
+            QVERIFY2(probes[i].second() == normal[i], probes[i].first);
+        // A dialog opened later takes the size of the moment, without code of its own.
+        form->ZoomIn1->trigger();
+        QDialog later(form.get());
+        QCOMPARE(later.font().pointSizeF(), ui::NormalFont().pointSizeF() + 1);
+    }
+
+    void textSizeIsRememberedAndKeptInItsRange() {
+        const qreal normal = ui::NormalFont().pointSizeF();
+        form->ZoomIn1->trigger();
+        form->ZoomIn1->trigger();
+        Reopen();
+        QCOMPARE(form->Zoom(), 2);
+        QCOMPARE(QApplication::font().pointSizeF(), normal + 2);
+        for (int i = 0; i < 40; ++i)
+            form->ZoomIn1->trigger();
+        QCOMPARE(form->Zoom(), 24);
+        for (int i = 0; i < 60; ++i)
+            form->ZoomOut1->trigger();
+        // Down to a size still readable; one Larger is then a point larger at once.
+        QCOMPARE(QApplication::font().pointSizeF(), qMin(6.0, normal));
+        form->ZoomIn1->trigger();
+        QCOMPARE(QApplication::font().pointSizeF(), qMin(6.0, normal) + 1);
+    }
+
+    // Keys, switches and labels once had sizes in pixels that cut their text off at a
+    // larger size; the grids' rows and values must fit as well.
+    void noTextIsCutOffAtTheLargestOrSmallestSize() {
+        ShowEverything();
+        form->SetZoom(-100);
+        for (const int steps : {24, ui::ClampTextSteps(-100)}) {
+            form->SetZoom(steps);
+            QCoreApplication::processEvents();
+            for (QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
+                const QString text = QString(b->text()).remove('&');
+                if (!b->isVisible() || text.isEmpty()) continue;
+                const QFontMetrics fm = b->fontMetrics();
+                QVERIFY2(fm.horizontalAdvance(text) <= b->width() && fm.height() <= b->height(),
+                         qPrintable(b->objectName() + " " + text));
+            }
+            for (QLabel* l : form->findChildren<QLabel*>()) {
+                if (!l->isVisible() || l->text().isEmpty() || l->wordWrap()) continue;
+                QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->width(),
+                         qPrintable(l->objectName() + " " + l->text()));
+            }
+            for (QTableView* grid : {form->RegGrid1, form->PortGrid1}) {
+                const QFontMetrics fm = grid->fontMetrics();
+                QVERIFY(16 * grid->rowHeight(0) <= grid->viewport()->height());
+                QVERIFY(fm.height() < grid->rowHeight(0));
+                for (int row = 0; row < 16; ++row)
+                    QVERIFY(fm.horizontalAdvance(Cell(grid, row)) < grid->columnWidth(1));
+            }
+        }
+    }
+};
+
+BRIMSEL_UI_TEST_MAIN(TextSizeTest)
+#include "TextSizeTest.moc"
