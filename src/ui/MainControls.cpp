@@ -5,7 +5,6 @@
 // the items' enabled states in step with the mode and the run.
 
 #include <QAction>
-#include <QApplication>
 #include <QActionGroup>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,8 +35,8 @@ namespace ui {
 namespace {
 
 // The editor's selection and the listing's current line stay as visible while the
-// focus is elsewhere (in a dialog, on a button) as when the view has it, in the
-// application's palette of the moment (high contrast turned on or off).
+// focus is elsewhere (in a dialog, on a button) as when the view has it, in whatever
+// palette the view has now (high contrast turned on or off).
 class HighlightWithoutFocus : public QObject {
   public:
     explicit HighlightWithoutFocus(QWidget* w) : QObject(w) {
@@ -46,19 +45,19 @@ class HighlightWithoutFocus : public QObject {
     }
 
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::ApplicationPaletteChange) Apply(static_cast<QWidget*>(watched));
+        if (e->type() == QEvent::PaletteChange) Apply(static_cast<QWidget*>(watched));
         return false;
     }
 
   private:
     static void Apply(QWidget* w) {
         QPalette p = w->palette();
-        const QPalette app = QApplication::palette(w);
+        bool same = true;
         for (const auto role : {QPalette::Highlight, QPalette::HighlightedText}) {
-            p.setBrush(QPalette::Active, role, app.brush(QPalette::Active, role));
-            p.setBrush(QPalette::Inactive, role, app.brush(QPalette::Active, role));
+            same = same && p.brush(QPalette::Inactive, role) == p.brush(QPalette::Active, role);
+            p.setBrush(QPalette::Inactive, role, p.brush(QPalette::Active, role));
         }
-        w->setPalette(p);
+        if (!same) w->setPalette(p);
     }
 };
 

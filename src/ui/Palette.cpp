@@ -17,7 +17,7 @@ struct Contrasting {
 
 const Contrasting HighContrastColours[] = {
     {Role::Gutter, QColor(255, 255, 255), QColor(0, 0, 0)},
-    {Role::CaretLine, QColor(228, 228, 244), QColor(0, 30, 34)},
+    {Role::CaretLine, QColor(240, 240, 252), QColor(0, 30, 34)},
     {Role::BreakpointLine, QColor(255, 200, 200), QColor(110, 0, 0)},
     {Role::NextLine, QColor(190, 240, 190), QColor(0, 80, 0)},
     {Role::Changed, QColor(255, 222, 130), QColor(90, 70, 0)},
@@ -28,7 +28,7 @@ const Contrasting HighContrastColours[] = {
     {Role::Register, QColor(0, 80, 80), QColor(0, 230, 230)},
     {Role::Number, QColor(128, 48, 0), QColor(255, 170, 90)},
     {Role::String, QColor(0, 90, 0), QColor(120, 255, 120)},
-    {Role::Comment, QColor(80, 80, 80), QColor(176, 176, 176)},
+    {Role::Comment, QColor(70, 70, 70), QColor(176, 176, 176)},
     {Role::Pass, QColor(0, 96, 0), QColor(120, 255, 120)},
     {Role::Fail, QColor(160, 0, 0), QColor(255, 120, 120)},
     {Role::SwitchOnText, QColor(255, 255, 255), QColor(0, 0, 0)},

@@ -86,7 +86,8 @@ class ContrastTest : public SimWindowDriver {
         const int g = marked.height();
         QCOMPARE(pixel(QPoint(g / 2, marked.center().y())).rgb(),
                  Colour(p, Role::BreakpointMark).rgb());
-        QCOMPARE(pixel(QPoint(marked.right() - 2, marked.center().y())).rgb(),
+        // Just past the gutter, before the text begins.
+        QCOMPARE(pixel(QPoint(g + 1, marked.top() + 1)).rgb(),
                  Colour(p, Role::BreakpointLine).rgb());
         Expect("breakpoint dot", Colour(p, Role::BreakpointMark), base);
         Expect("breakpoint tint", text, Colour(p, Role::BreakpointLine));
@@ -95,11 +96,15 @@ class ContrastTest : public SimWindowDriver {
         QCOMPARE(pixel(QPoint(g / 2, arrow.center().y())).rgb(), Colour(p, Role::NextArrow).rgb());
         Expect("next-line arrow", Colour(p, Role::NextArrow), base);
 
-        // The grids: the changed values (R2 after the step) and the label column.
+        // The grids: the values the step changed and the label column.
         const QAbstractItemModel* regs = form->RegGrid1->model();
-        const QColor changed = ColourOf(regs->index(2, 1).data(Qt::BackgroundRole));
-        QVERIFY(changed.isValid());
-        Expect("changed value", text, changed);
+        int changed = 0;
+        for (int row = 0; row < 16; ++row)
+            if (const QVariant bg = regs->index(row, 1).data(Qt::BackgroundRole); bg.isValid()) {
+                ++changed;
+                Expect("changed value", text, ColourOf(bg));
+            }
+        QVERIFY(changed > 0);
         Expect("grid label", ColourOf(regs->index(0, 0).data(Qt::ForegroundRole)),
                ColourOf(regs->index(0, 0).data(Qt::BackgroundRole)));
 
