@@ -358,8 +358,11 @@ void MemoryView::SizeColumns() {
     for (QTableView* view : {byteView_, disassemblyView_})
         view->verticalHeader()->setDefaultSectionSize(rowHeight);
     byteView_->setColumnWidth(0, digit * 5);
+    // Never narrower than the header allows, which it would widen them to at its next
+    // layout anyway.
+    const int byteWidth = std::max(digit * 3, byteView_->horizontalHeader()->minimumSectionSize());
     for (int c = 1; c <= MemoryModel::kBytesPerRow; ++c)
-        byteView_->setColumnWidth(c, digit * 3);
+        byteView_->setColumnWidth(c, byteWidth);
     byteView_->setColumnWidth(MemoryModel::kAsciiColumn, digit * (MemoryModel::kBytesPerRow + 2));
     disassemblyView_->setColumnWidth(DisassemblyModel::kAddressColumn, digit * 5);
     disassemblyView_->setColumnWidth(DisassemblyModel::kBytesColumn, digit * 10);

@@ -294,7 +294,7 @@ void StateGrids::FitSize(int grid) {
     const int rowHeight = fm.height() + 6;
     g->verticalHeader()->setMinimumSectionSize(rowHeight);
     g->verticalHeader()->setDefaultSectionSize(rowHeight);
-    g->setColumnWidth(0, fm.horizontalAdvance("R5   I") + 12);
+    g->setColumnWidth(0, fm.horizontalAdvance("R5   M") + 12);
     g->setFixedHeight(16 * rowHeight + 2 * g->frameWidth());
     FitWidth(grid);
 }

@@ -15,7 +15,7 @@ namespace ui {
 namespace {
 
 constexpr double kSmallestPoints = 6;
-constexpr int kMostSteps = 24;
+constexpr int kMostSteps = 12;
 
 double NormalPoints() {
     const QFont normal = NormalFont();

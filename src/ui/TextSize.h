@@ -14,7 +14,7 @@ namespace ui {
 // The desktop's own font: the text size with no step taken.
 QFont NormalFont();
 
-// The steps the text size may take, from a smallest readable size up to two dozen
+// The steps the text size may take, from a smallest readable size up to a dozen
 // points larger than normal.
 int ClampTextSteps(int steps);
 

@@ -1,7 +1,8 @@
 // Pictures of the main window in simulation mode with every dock shown, for a person to
 // look at: at the normal, the largest and the smallest text size, and in high contrast
 // on white and on black. Run at several QT_SCALE_FACTOR values, each writes
-// display-<factor>-<look>.png under the build folder (screenshots/).
+// display-<factor>-<look>.png under the build folder (screenshots/); at 1.0 also the
+// help's picture of high contrast, display-contrast.png.
 
 #include <QDir>
 
@@ -33,7 +34,7 @@ class DisplayScreenshots : public SimWindowDriver {
             bool high;
             bool dark;
         } looks[] = {
-            {"normal", 0, false, false},         {"largest", 24, false, false},
+            {"normal", 0, false, false},         {"largest", 12, false, false},
             {"smallest", -100, false, false},    {"larger-contrast-white", 6, true, false},
             {"larger-contrast-black", 6, true, true},
         };
@@ -45,8 +46,16 @@ class DisplayScreenshots : public SimWindowDriver {
             const QImage picture = form->grab().toImage();
             QVERIFY(picture.save(out.filePath(QString("display-%1-%2.png").arg(factor, l.look))));
         }
+        // The help's picture: high contrast on black at the normal size.
+        if (factor == "1.0") {
+            form->SetZoom(0);
+            form->resize(1160, 680);
+            QTest::qWait(50);
+            QVERIFY(form->grab().toImage().save(out.filePath("display-contrast.png"), "PNG", 0));
+        }
         form->SetHighContrast(false);
         form->SetZoom(0);
+        QApplication::setPalette(QPalette());
         CloseWindow(form, dir);
     }
 };

@@ -103,7 +103,7 @@ class TextSizeTest : public SimWindowDriver {
             {"listing", [&] { return form->ListBox1->sizeHintForRow(0); }},
             {"register grid", [&] { return form->RegGrid1->height(); }},
             {"port grid", [&] { return form->PortGrid1->width(); }},
-            {"memory bytes", [&] { return bytes->columnWidth(1); }},
+            {"memory bytes", [&] { return bytes->columnWidth(bytes->model()->columnCount() - 1); }},
             {"memory rows", [&] { return bytes->verticalHeader()->defaultSectionSize(); }},
             {"tests dock", [&] { return tests->fontMetrics().height(); }},
             {"LEDs", [&] { return leds->sizeHint().width(); }},
@@ -127,7 +127,8 @@ class TextSizeTest : public SimWindowDriver {
         PressKey(form.get(), Qt::Key_0, Qt::ControlModifier);
         QCOMPARE(form->Zoom(), 0);
         for (size_t i = 0; i < std::size(probes); ++i)
-            QVERIFY2(probes[i].second() == normal[i], probes[i].first);
+            QVERIFY2(probes[i].second() == normal[i],
+                     qPrintable(QString("%1: %2, was %3").arg(probes[i].first).arg(probes[i].second()).arg(normal[i])));
         // A dialog opened later takes the size of the moment, without code of its own.
         form->ZoomIn1->trigger();
         QDialog later(form.get());
@@ -143,7 +144,7 @@ class TextSizeTest : public SimWindowDriver {
         QCOMPARE(QApplication::font().pointSizeF(), normal + 2);
         for (int i = 0; i < 40; ++i)
             form->ZoomIn1->trigger();
-        QCOMPARE(form->Zoom(), 24);
+        QCOMPARE(form->Zoom(), 12);
         for (int i = 0; i < 60; ++i)
             form->ZoomOut1->trigger();
         // Down to a size still readable; one Larger is then a point larger at once.
@@ -157,7 +158,7 @@ class TextSizeTest : public SimWindowDriver {
     void noTextIsCutOffAtTheLargestOrSmallestSize() {
         ShowEverything();
         form->SetZoom(-100);
-        for (const int steps : {24, ui::ClampTextSteps(-100)}) {
+        for (const int steps : {12, ui::ClampTextSteps(-100)}) {
             form->SetZoom(steps);
             QCoreApplication::processEvents();
             for (QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
