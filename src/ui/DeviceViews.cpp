@@ -84,7 +84,7 @@ LedRow::LedRow(QWidget* parent) : QWidget(parent) {
 
 QRect LedRow::LedRect(int bit, qreal scale) {
     // With a pixel around it for the outline's antialiasing.
-    return QRect(LedX(bit, scale) + 2, 2, Px(kLed, scale) + 3, Px(kLed, scale) + 3);
+    return QRect(LedX(bit, scale) + 2, 2, Px(kLed, scale) + 2, Px(kLed, scale) + 2);
 }
 
 void LedRow::SetLit(uint16_t bits) {
@@ -112,7 +112,7 @@ QFont LedRow::LabelFont() const {
 QSize LedRow::sizeHint() const {
     const qreal scale = TextScale(this);
     return {LedX(0, scale) + Px(kLedStep, scale) + 4,
-            Px(kLed, scale) + QFontMetrics(LabelFont()).height() + 8};
+            Px(kLed, scale) + fontMetrics().height() + 8};
 }
 
 void LedRow::paintEvent(QPaintEvent* e) {
@@ -148,8 +148,9 @@ void LedRow::paintEvent(QPaintEvent* e) {
     p.setFont(LabelFont());
     p.setPen(palette().color(QPalette::WindowText));
     for (int bit = 0; bit < 16; ++bit)
-        p.drawText(QRectF(LedX(bit, scale), labelTop, Px(kLedStep, scale), p.fontMetrics().height()),
-                   Qt::AlignHCenter | Qt::AlignTop, QString::number(bit));
+        p.drawText(
+            QRectF(LedX(bit, scale), labelTop, Px(kLedStep, scale), p.fontMetrics().height()),
+            Qt::AlignHCenter | Qt::AlignTop, QString::number(bit));
 }
 
 // ---- seven-segment digits

@@ -1,5 +1,5 @@
-#include "ui/HexString.h"
 #include "ui/MemoryView.h"
+#include "ui/HexString.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -358,9 +359,11 @@ void MemoryView::SizeColumns() {
     for (QTableView* view : {byteView_, disassemblyView_})
         view->verticalHeader()->setDefaultSectionSize(rowHeight);
     byteView_->setColumnWidth(0, digit * 5);
-    // Never narrower than the header allows, which it would widen them to at its next
-    // layout anyway.
-    const int byteWidth = std::max(digit * 3, byteView_->horizontalHeader()->minimumSectionSize());
+    // Two digits inside the cell's margins, and a digit's room between two bytes, so that
+    // no byte is cut short at a small text size.
+    const int margin =
+        byteView_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, byteView_) + 1;
+    const int byteWidth = fm.horizontalAdvance(QStringLiteral("FF")) + 2 * margin + digit;
     for (int c = 1; c <= MemoryModel::kBytesPerRow; ++c)
         byteView_->setColumnWidth(c, byteWidth);
     byteView_->setColumnWidth(MemoryModel::kAsciiColumn, digit * (MemoryModel::kBytesPerRow + 2));

@@ -58,22 +58,25 @@ enum class Role {
     NextLine,       // the bytes of the next instruction (memory view)
     Changed,        // a grid value changed by the last run or step
     // Texts
-    LineNumber,    // the editor's line numbers, but the caret's
-    Erased,        // an erased byte in the memory view
-    Mnemonic,      // highlighted source text
-    Directive,     //
-    Register,      //
-    Number,        //
-    String,        //
-    Comment,       //
-    Pass,          // a test case's verdict in the Tests dock
-    Fail,          //
-    SwitchOnText,  // the caption of a switch that is on
+    LineNumber, // the editor's line numbers, but the caret's
+    Erased,     // an erased byte in the memory view
+    // The highlighted words of a source line.
+    Mnemonic,
+    Directive,
+    Register,
+    Number,
+    String,
+    Comment,
+    // A test case's verdict in the Tests dock.
+    Pass,
+    Fail,
+    SwitchOnText, // the caption of a switch that is on
     // Marks
     BreakpointMark, // the listing's breakpoint dot
     NextArrow,      // the listing's next-instruction arrow
-    CompileError,   // the editor gutter's marks of the last Compile
-    CompileWarning, //
+    // The editor gutter's marks of the last Compile.
+    CompileError,
+    CompileWarning,
     // Devices: LEDs sit on the window, segments and numbers on the face.
     DeviceFace,
     SegmentOn,

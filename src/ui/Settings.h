@@ -1,7 +1,7 @@
 #pragma once
 // What the workbench remembers between sessions (window geometry, text size, high
-// contrast, recent files and folders), kept with QSettings under the program's own name. With nothing stored
-// the window starts as it always has.
+// contrast, recent files and folders), kept with QSettings under the program's own name. With
+// nothing stored the window starts as it always has.
 
 #include <QSettings>
 #include <QString>

@@ -2,8 +2,8 @@
 // driven by hand, and the upload with its progress. The controls are made in
 // ConnectionControls.cpp.
 
-#include "ui/HexString.h"
 #include "ui/Unit3.h"
+#include "ui/HexString.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -141,6 +141,13 @@ void TForm3::FormClose() {
 
 void TForm3::Button2Click() {
     close();
+}
+
+void TForm3::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::FontChange) return;
+    PlaceControls();
+    FitFormHeight(GroupBox1->isVisible() ? static_cast<QWidget*>(GroupBox1) : ActionsButton1);
 }
 
 void TForm3::FitFormHeight(QWidget* control) {

@@ -97,6 +97,8 @@ class TForm3 : public QWidget {
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A new text size places the controls anew, for their new sizes.
+    void changeEvent(QEvent* event) override;
 
   private:
     void FormCreate();

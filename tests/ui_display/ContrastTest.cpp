@@ -9,10 +9,10 @@
 #include <map>
 
 #include "SimWindowDriver.h"
-#include "ui/MemoAdapter.h"
 #include "ui/DevicePanel.h"
 #include "ui/DeviceViews.h"
 #include "ui/ListingModel.h"
+#include "ui/MemoAdapter.h"
 #include "ui/Palette.h"
 #include "ui/SourceEditor.h"
 #include "ui/SyntaxHighlighter.h"

@@ -34,8 +34,10 @@ class DisplayScreenshots : public SimWindowDriver {
             bool high;
             bool dark;
         } looks[] = {
-            {"normal", 0, false, false},         {"largest", 12, false, false},
-            {"smallest", -100, false, false},    {"larger-contrast-white", 6, true, false},
+            {"normal", 0, false, false},
+            {"largest", 12, false, false},
+            {"smallest", -100, false, false},
+            {"larger-contrast-white", 6, true, false},
             {"larger-contrast-black", 6, true, true},
         };
         for (const auto& l : looks) {

@@ -8,23 +8,24 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTextBrowser>
 
 #include <functional>
 
 #include "SimWindowDriver.h"
-#include "ui/MemoAdapter.h"
-#include "ui/SourceEditor.h"
 #include "ui/DeviceViews.h"
 #include "ui/HelpWindow.h"
+#include "ui/MemoAdapter.h"
+#include "ui/SourceEditor.h"
 #include "ui/TextSize.h"
+#include "ui/Unit3.h"
 
 using namespace uitest;
 
 namespace {
 
-template <class W>
-W* Find(QObject* in, const char* name = nullptr) {
+template <class W> W* Find(QObject* in, const char* name = nullptr) {
     W* w = name ? in->findChild<W*>(name) : in->findChild<W*>();
     if (w == nullptr) qWarning("missing: %s", name ? name : W::staticMetaObject.className());
     return w;
@@ -103,7 +104,7 @@ class TextSizeTest : public SimWindowDriver {
             {"listing", [&] { return form->ListBox1->sizeHintForRow(0); }},
             {"register grid", [&] { return form->RegGrid1->height(); }},
             {"port grid", [&] { return form->PortGrid1->width(); }},
-            {"memory bytes", [&] { return bytes->columnWidth(bytes->model()->columnCount() - 1); }},
+            {"memory bytes", [&] { return bytes->columnWidth(1); }},
             {"memory rows", [&] { return bytes->verticalHeader()->defaultSectionSize(); }},
             {"tests dock", [&] { return tests->fontMetrics().height(); }},
             {"LEDs", [&] { return leds->sizeHint().width(); }},
@@ -127,8 +128,10 @@ class TextSizeTest : public SimWindowDriver {
         PressKey(form.get(), Qt::Key_0, Qt::ControlModifier);
         QCOMPARE(form->Zoom(), 0);
         for (size_t i = 0; i < std::size(probes); ++i)
-            QVERIFY2(probes[i].second() == normal[i],
-                     qPrintable(QString("%1: %2, was %3").arg(probes[i].first).arg(probes[i].second()).arg(normal[i])));
+            QVERIFY2(probes[i].second() == normal[i], qPrintable(QString("%1: %2, was %3")
+                                                                     .arg(probes[i].first)
+                                                                     .arg(probes[i].second())
+                                                                     .arg(normal[i])));
         // A dialog opened later takes the size of the moment, without code of its own.
         form->ZoomIn1->trigger();
         QDialog later(form.get());
@@ -154,32 +157,55 @@ class TextSizeTest : public SimWindowDriver {
     }
 
     // Keys, switches and labels once had sizes in pixels that cut their text off at a
-    // larger size; the grids' rows and values must fit as well.
+    // larger size; memory bytes were cut to an ellipsis at a smaller one.
     void noTextIsCutOffAtTheLargestOrSmallestSize() {
         ShowEverything();
-        form->SetZoom(-100);
+        ui::TForm3 connection([] { return QString(); });
+        connection.ShowConnection();
+        connection.ActionsButton1Click(); // the Actions group shown as well
         for (const int steps : {12, ui::ClampTextSteps(-100)}) {
             form->SetZoom(steps);
             QCoreApplication::processEvents();
-            for (QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
-                const QString text = QString(b->text()).remove('&');
-                if (!b->isVisible() || text.isEmpty()) continue;
-                const QFontMetrics fm = b->fontMetrics();
-                QVERIFY2(fm.horizontalAdvance(text) <= b->width() && fm.height() <= b->height(),
-                         qPrintable(b->objectName() + " " + text));
-            }
-            for (QLabel* l : form->findChildren<QLabel*>()) {
-                if (!l->isVisible() || l->text().isEmpty() || l->wordWrap()) continue;
-                QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->width(),
-                         qPrintable(l->objectName() + " " + l->text()));
-            }
-            for (QTableView* grid : {form->RegGrid1, form->PortGrid1}) {
-                const QFontMetrics fm = grid->fontMetrics();
+            for (QWidget* window :
+                 {static_cast<QWidget*>(form.get()), static_cast<QWidget*>(&connection)})
+                CheckNothingCutOff(window);
+            for (QTableView* grid : {form->RegGrid1, form->PortGrid1})
                 QVERIFY(16 * grid->rowHeight(0) <= grid->viewport()->height());
-                QVERIFY(fm.height() < grid->rowHeight(0));
-                for (int row = 0; row < 16; ++row)
-                    QVERIFY(fm.horizontalAdvance(Cell(grid, row)) < grid->columnWidth(1));
-            }
+        }
+    }
+
+  private:
+    // Every shown button and label has room for its text; every cell of a table (the
+    // grids, the memory view, the Tests dock) holds its text inside the cell's margins.
+    static void CheckNothingCutOff(QWidget* window) {
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+            const QString text = QString(b->text()).remove('&');
+            if (!b->isVisible() || text.isEmpty()) continue;
+            const QFontMetrics fm = b->fontMetrics();
+            QVERIFY2(fm.horizontalAdvance(text) <= b->width() && fm.height() <= b->height(),
+                     qPrintable(b->objectName() + " " + text));
+        }
+        for (QLabel* l : window->findChildren<QLabel*>()) {
+            if (!l->isVisible() || l->text().isEmpty() || l->wordWrap()) continue;
+            QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->width() &&
+                         l->fontMetrics().height() <= l->height(),
+                     qPrintable(l->objectName() + " " + l->text()));
+        }
+        for (QTableView* table : window->findChildren<QTableView*>()) {
+            if (!table->isVisible()) continue;
+            const int margin = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+            for (int row = 0; row < std::min(16, table->model()->rowCount()); ++row)
+                for (int column = 0; column < table->model()->columnCount(); ++column) {
+                    const QModelIndex at = table->model()->index(row, column);
+                    QFont font = table->font();
+                    if (const QVariant f = at.data(Qt::FontRole); f.isValid())
+                        font = f.value<QFont>().resolve(font);
+                    const QFontMetrics fm(font);
+                    const QString text = at.data().toString();
+                    QVERIFY2(fm.horizontalAdvance(text) + margin <= table->columnWidth(column),
+                             qPrintable(table->objectName() + " " + text));
+                    QVERIFY(fm.height() <= table->rowHeight(row));
+                }
         }
     }
 };
