@@ -111,8 +111,7 @@ QFont LedRow::LabelFont() const {
 
 QSize LedRow::sizeHint() const {
     const qreal scale = TextScale(this);
-    return {LedX(0, scale) + Px(kLedStep, scale) + 4,
-            Px(kLed, scale) + fontMetrics().height() + 8};
+    return {LedX(0, scale) + Px(kLedStep, scale) + 4, Px(kLed, scale) + fontMetrics().height() + 8};
 }
 
 void LedRow::paintEvent(QPaintEvent* e) {

@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -146,6 +147,10 @@ void TForm3::Button2Click() {
 void TForm3::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::FontChange) return;
+    FitEditWidths();
+    // The rows within the groups keep the sizes they measured until told.
+    for (QLayout* l : findChildren<QLayout*>())
+        l->invalidate();
     PlaceControls();
     FitFormHeight(GroupBox1->isVisible() ? static_cast<QWidget*>(GroupBox1) : ActionsButton1);
 }

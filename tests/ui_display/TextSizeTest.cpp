@@ -6,9 +6,11 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextBrowser>
 
 #include <functional>
@@ -184,6 +186,17 @@ class TextSizeTest : public SimWindowDriver {
             const QFontMetrics fm = b->fontMetrics();
             QVERIFY2(fm.horizontalAdvance(text) <= b->width() && fm.height() <= b->height(),
                      qPrintable(b->objectName() + " " + text));
+        }
+        for (QLineEdit* e : window->findChildren<QLineEdit*>()) {
+            if (!e->isVisible() || e->text().isEmpty()) continue;
+            QStyleOptionFrame frame;
+            frame.initFrom(e);
+            frame.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, e);
+            // The contents less the edit's own margin of two pixels at either side.
+            const int room =
+                e->style()->subElementRect(QStyle::SE_LineEditContents, &frame, e).width() - 4;
+            QVERIFY2(e->fontMetrics().horizontalAdvance(e->text()) <= room,
+                     qPrintable(e->objectName() + " " + e->text()));
         }
         for (QLabel* l : window->findChildren<QLabel*>()) {
             if (!l->isVisible() || l->text().isEmpty() || l->wordWrap()) continue;
