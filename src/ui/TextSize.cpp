@@ -1,6 +1,7 @@
 #include "ui/TextSize.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -16,6 +17,20 @@ namespace {
 
 constexpr double kSmallestPoints = 6;
 constexpr int kMostSteps = 12;
+
+// A dock paints and measures its title in the font it was made with, unless its own
+// font differs from its class's; a style strategy of its own (which leaves the look of
+// the letters as it is) makes it take its own font, which follows the text size.
+void LetDockTitlesFollow() {
+    for (QWidget* w : QApplication::allWidgets()) {
+        auto* dock = qobject_cast<QDockWidget*>(w);
+        if (dock == nullptr || (dock->font().resolveMask() & QFont::StyleStrategyResolved))
+            continue;
+        QFont own;
+        own.setStyleStrategy(QFont::PreferAntialias);
+        dock->setFont(own);
+    }
+}
 
 double NormalPoints() {
     const QFont normal = NormalFont();
@@ -37,7 +52,10 @@ int ClampTextSteps(int steps) {
 void ApplyTextSize(int steps) {
     QFont font = NormalFont();
     font.setPointSizeF(NormalPoints() + ClampTextSteps(steps));
+    LetDockTitlesFollow();
     QApplication::setFont(font);
+    // Docks made from now on take their title's font from here.
+    QApplication::setFont(font, "QDockWidgetTitle");
     // The widgets take the new font now, not at the next turn of the event loop, so
     // that what is measured next measures the new size.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationFontChange);

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QDockWidget>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -109,6 +110,9 @@ class TextSizeTest : public SimWindowDriver {
             {"memory bytes", [&] { return bytes->columnWidth(1); }},
             {"memory rows", [&] { return bytes->verticalHeader()->defaultSectionSize(); }},
             {"tests dock", [&] { return tests->fontMetrics().height(); }},
+            // Docks once kept the title's letters as they were made, in a taller bar.
+            {"dock title",
+             [&] { return TitleTextHeight(Find<QDockWidget>(form.get(), "MemoryDock")); }},
             {"LEDs", [&] { return leds->sizeHint().width(); }},
             {"digits", [&] { return digits->sizeHint().height(); }},
             {"number display", [&] { return number->width(); }},
@@ -125,10 +129,12 @@ class TextSizeTest : public SimWindowDriver {
         for (int i = 0; i < 4; ++i)
             form->ZoomIn1->trigger();
         QCOMPARE(form->Zoom(), 4);
+        QCoreApplication::processEvents(); // the layouts, as the event loop does them
         for (size_t i = 0; i < std::size(probes); ++i)
             QVERIFY2(probes[i].second() > normal[i], probes[i].first);
-        PressKey(form.get(), Qt::Key_0, Qt::ControlModifier);
+        form->ZoomReset1->trigger(); // the Find dialog has the keys now
         QCOMPARE(form->Zoom(), 0);
+        QCoreApplication::processEvents();
         for (size_t i = 0; i < std::size(probes); ++i)
             QVERIFY2(probes[i].second() == normal[i], qPrintable(QString("%1: %2, was %3")
                                                                      .arg(probes[i].first)
@@ -177,6 +183,21 @@ class TextSizeTest : public SimWindowDriver {
     }
 
   private:
+    // How many rows of the dock's title bar, left of its buttons, hold dark pixels: the
+    // height of the title's letters as painted.
+    static int TitleTextHeight(QDockWidget* dock) {
+        const QImage bar =
+            dock->grab(QRect(0, 0, dock->width() / 2, dock->widget()->y())).toImage();
+        int rows = 0;
+        for (int y = 0; y < bar.height(); ++y)
+            for (int x = 0; x < bar.width(); ++x)
+                if (bar.pixelColor(x, y).lightness() < 100) {
+                    ++rows;
+                    break;
+                }
+        return rows;
+    }
+
     // Every shown button and label has room for its text; every cell of a table (the
     // grids, the memory view, the Tests dock) holds its text inside the cell's margins.
     static void CheckNothingCutOff(QWidget* window) {
