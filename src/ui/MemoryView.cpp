@@ -359,11 +359,15 @@ void MemoryView::SizeColumns() {
     for (QTableView* view : {byteView_, disassemblyView_})
         view->verticalHeader()->setDefaultSectionSize(rowHeight);
     byteView_->setColumnWidth(0, digit * 5);
-    // Two digits inside the cell's margins, and a digit's room between two bytes, so that
-    // no byte is cut short at a small text size.
+    // As wide as a header section may be at the least in the window's font (the widest
+    // letter and the header's margins), and never too narrow for two digits within the
+    // cell's margins.
+    const int headerLeast = QFontMetrics(font()).maxWidth() +
+                            2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
     const int margin =
         byteView_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, byteView_) + 1;
-    const int byteWidth = fm.horizontalAdvance(QStringLiteral("FF")) + 2 * margin + digit;
+    const int byteWidth =
+        std::max(headerLeast, fm.horizontalAdvance(QStringLiteral("FF")) + 2 * margin);
     for (int c = 1; c <= MemoryModel::kBytesPerRow; ++c)
         byteView_->setColumnWidth(c, byteWidth);
     byteView_->setColumnWidth(MemoryModel::kAsciiColumn, digit * (MemoryModel::kBytesPerRow + 2));

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -294,7 +295,15 @@ void StateGrids::FitSize(int grid) {
     const int rowHeight = fm.height() + 6;
     g->verticalHeader()->setMinimumSectionSize(rowHeight);
     g->verticalHeader()->setDefaultSectionSize(rowHeight);
-    g->setColumnWidth(0, fm.horizontalAdvance("R5   M") + 12);
+    // Room for "R5   I" as at the normal size, and never less than the widest label
+    // within the cell's margins, which a larger size can need.
+    const int margins = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+    int labelWidth = fm.horizontalAdvance("R5   I") + 12;
+    for (int row = 0; row < 16; ++row)
+        labelWidth =
+            std::max(labelWidth,
+                     fm.horizontalAdvance(g->model()->index(row, 0).data().toString()) + margins);
+    g->setColumnWidth(0, labelWidth);
     g->setFixedHeight(16 * rowHeight + 2 * g->frameWidth());
     FitWidth(grid);
 }
