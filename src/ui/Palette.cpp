@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace ui {
 
@@ -44,6 +45,9 @@ const Contrasting HighContrastColours[] = {
     {Role::LedOff, QColor(0, 0, 0), QColor(255, 255, 255)},
     {Role::SwitchOn, QColor(0, 96, 0), QColor(120, 255, 120)},
 };
+
+static_assert(std::size(HighContrastColours) == static_cast<size_t>(Role::Count),
+              "every role has its high-contrast colours");
 
 double Linear(int channel) {
     const double c = channel / 255.0;
@@ -135,6 +139,7 @@ QColor Colour(const QPalette& p, Role role) {
     case Role::LedOn: return QColor(235, 40, 30);
     case Role::LedOff: return QColor(90, 30, 28);
     case Role::SwitchOn: return Tint(p, QColor(47, 143, 63), 70);
+    case Role::Count: break;
     }
     return text;
 }

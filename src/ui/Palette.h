@@ -84,6 +84,9 @@ enum class Role {
     LedOn,
     LedOff,
     SwitchOn, // the face of a switch that is on
+    // Not a colour: how many there are. A role added above needs its high-contrast
+    // colours in Palette.cpp, or the build stops there.
+    Count,
 };
 
 QColor Colour(const QPalette& p, Role role);
