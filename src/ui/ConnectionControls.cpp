@@ -57,11 +57,21 @@ QLabel* Label(QWidget* parent, const char* name, const QString& caption) {
     return l;
 }
 
+// How many digits an edit box of the Connection window is wide, kept with the box so
+// that a new text size can make it as wide again.
+constexpr char kCharsProperty[] = "brimselChars";
+
+void FitEditWidth(QLineEdit* e) {
+    const int chars = e->property(kCharsProperty).toInt();
+    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars + 14);
+}
+
 QLineEdit* Edit(QWidget* parent, const char* name, const QString& text, int maxLength, int chars) {
     auto* e = new QLineEdit(text, parent);
     e->setObjectName(QLatin1String(name));
     if (maxLength > 0) e->setMaxLength(maxLength);
-    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars + 14);
+    e->setProperty(kCharsProperty, chars);
+    FitEditWidth(e);
     return e;
 }
 
@@ -302,6 +312,11 @@ void TForm3::BuildControls() {
     connect(CancelButton1, &QPushButton::clicked, this, &TForm3::CancelButton1Click);
     connect(Timer1, &QTimer::timeout, this, &TForm3::Timer1Timer);
     connect(ProgressTimer1, &QTimer::timeout, this, &TForm3::ProgressTimer1Timer);
+}
+
+void TForm3::FitEditWidths() {
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        if (e->property(kCharsProperty).isValid()) FitEditWidth(e);
 }
 
 // Fixed places, top to bottom: the port row, the upload group, the Actions button at

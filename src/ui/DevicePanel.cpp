@@ -1,5 +1,5 @@
-#include "ui/HexString.h"
 #include "ui/DevicePanel.h"
+#include "ui/HexString.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -293,10 +293,10 @@ DevicePanel::Card DevicePanel::MakeCard(int index) {
         card.switches.resize(16);
         for (int bit = 15; bit >= 0; --bit) {
             auto* sw = new SwitchButton;
+            sw->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
             sw->setObjectName("Switch" + QString::number(bit));
             sw->setText(QString::number(bit));
             sw->setCheckable(true);
-            sw->setFixedWidth(24);
             sw->setToolTip(tr("Switch %1: sets bit %1 while on").arg(bit));
             connect(sw, &QToolButton::clicked, this, [this, index, bit](bool on) {
                 Apply(board_.SetSwitch(index, bit, on), false);
@@ -313,9 +313,8 @@ DevicePanel::Card DevicePanel::MakeCard(int index) {
     case DeviceKind::Buttons: {
         auto* row = BitRow();
         for (int bit = d.option - 1; bit >= 0; --bit) {
-            auto* button = new QPushButton(QString::number(bit));
+            auto* button = new SizedButton(QString::number(bit), {32, 0});
             button->setObjectName("Button" + QString::number(bit));
-            button->setFixedWidth(32);
             button->setToolTip(tr("Sets bit %1 while held down").arg(bit));
             connect(button, &QPushButton::pressed, this,
                     [this, index, bit] { Apply(board_.SetButton(index, bit, true), false); });
@@ -338,9 +337,8 @@ DevicePanel::Card DevicePanel::MakeCard(int index) {
         grid->setContentsMargins(0, 0, 0, 0);
         grid->setSpacing(3);
         for (int key = 0; key < 16; ++key) {
-            auto* button = new QPushButton(HexDigit(key));
+            auto* button = new SizedButton(HexDigit(key), {36, 30});
             button->setObjectName("Key" + HexDigit(key));
-            button->setFixedSize(36, 30);
             connect(button, &QPushButton::pressed, this, [this, index, key] {
                 Apply(board_.PressKey(index, key), false);
                 ShowInputs(index);

@@ -1,33 +1,40 @@
 #include "ui/DeviceViews.h"
 
 #include <QEvent>
-#include <QFontDatabase>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPolygonF>
 #include <QStyleOptionFocusRect>
 
 #include <algorithm>
+#include <cmath>
 
 #include "devices/Devices.h"
 #include "ui/Palette.h"
+#include "ui/TextSize.h"
 
 namespace ui {
 
 namespace {
 
-constexpr int kLed = 14;     // LED diameter
-constexpr int kLedStep = 20; // from one LED to the next
-constexpr int kGroupGap = 8; // between groups of four
-constexpr int kDigitW = 38;  // one digit's cell
-constexpr int kDigitH = 64;
-constexpr int kDigitGap = 8;
-constexpr int kNumberPadX = 8, kNumberPadY = 2; // around a number display's text
-constexpr int kNumberLength = 5;                // "65535"
+// The sizes at the normal text size; each view multiplies them by how much larger its
+// font is (TextScale), so the devices grow with the text.
+constexpr qreal kLed = 14;     // LED diameter
+constexpr qreal kLedStep = 20; // from one LED to the next
+constexpr qreal kGroupGap = 8; // between groups of four
+constexpr qreal kDigitW = 38;  // one digit's cell
+constexpr qreal kDigitH = 64;
+constexpr qreal kDigitGap = 8;
+constexpr qreal kNumberPadX = 8, kNumberPadY = 2; // around a number display's text
+constexpr int kNumberLength = 5;                  // "65535"
 
-int LedX(int bit) {
+int Px(qreal size, qreal scale) {
+    return static_cast<int>(std::lround(size * scale));
+}
+
+int LedX(int bit, qreal scale) {
     const int place = 15 - bit; // bit 15 leftmost
-    return 4 + place * kLedStep + (place / 4) * kGroupGap;
+    return Px(4 + place * kLedStep + (place / 4) * kGroupGap, scale);
 }
 
 // A segment bar between two corners of a digit, pointed at both ends, t thick, with a
@@ -56,12 +63,16 @@ QPolygonF Bar(QPointF from, QPointF to, qreal t) {
 
 DeviceColours ColoursOf(const QPalette& p) {
     DeviceColours c;
-    c.face = Mix(QColor(20, 14, 14), p.color(QPalette::Window), 10);
-    c.segmentOn = QColor(255, 48, 32);
-    c.segmentOff = Mix(c.face, c.segmentOn, 14);
-    c.ledOn = QColor(235, 40, 30);
-    c.ledOff = QColor(90, 30, 28);
-    c.switchOn = Tint(p, QColor(47, 143, 63), 70);
+    c.face = Colour(p, Role::DeviceFace);
+    c.segmentOn = Colour(p, Role::SegmentOn);
+    c.segmentOff = Colour(p, Role::SegmentOff);
+    c.ledOn = Colour(p, Role::LedOn);
+    c.ledOff = Colour(p, Role::LedOff);
+    c.switchOn = Colour(p, Role::SwitchOn);
+    c.switchOnText = Colour(p, Role::SwitchOnText);
+    // In high contrast what is off is drawn as an outline and what is on filled, so
+    // that on and off differ in shape as well as in colour.
+    c.outlineOff = IsHighContrast(p);
     return c;
 }
 
@@ -71,9 +82,9 @@ LedRow::LedRow(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-QRect LedRow::LedRect(int bit) {
+QRect LedRow::LedRect(int bit, qreal scale) {
     // With a pixel around it for the outline's antialiasing.
-    return QRect(LedX(bit) + 2, 2, kLed + 2, kLed + 2);
+    return QRect(LedX(bit, scale) + 2, 2, Px(kLed, scale) + 2, Px(kLed, scale) + 2);
 }
 
 void LedRow::SetLit(uint16_t bits) {
@@ -88,40 +99,57 @@ void LedRow::SetLit(uint16_t bits) {
     int low = 0;
     while (((changed >> low) & 1u) == 0)
         ++low;
-    update(LedRect(high).united(LedRect(low)));
+    const qreal scale = TextScale(this);
+    update(LedRect(high, scale).united(LedRect(low, scale)));
+}
+
+QFont LedRow::LabelFont() const {
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    return small;
 }
 
 QSize LedRow::sizeHint() const {
-    return {LedX(0) + kLedStep + 4, kLed + fontMetrics().height() + 8};
+    const qreal scale = TextScale(this);
+    return {LedX(0, scale) + Px(kLedStep, scale) + 4, Px(kLed, scale) + fontMetrics().height() + 8};
 }
 
 void LedRow::paintEvent(QPaintEvent* e) {
     const DeviceColours colours = ColoursOf(palette());
+    const qreal scale = TextScale(this);
+    const qreal diameter = Px(kLed, scale);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     for (int bit = 0; bit < 16; ++bit) {
-        if (!e->rect().intersects(LedRect(bit))) continue;
+        if (!e->rect().intersects(LedRect(bit, scale))) continue;
         const bool on = (lit_ >> bit) & 1u;
-        const QRectF led(LedX(bit) + 3, 3, kLed, kLed);
+        const QRectF led(LedX(bit, scale) + 3, 3, diameter, diameter);
+        if (colours.outlineOff) {
+            p.setPen(QPen(on ? palette().color(QPalette::WindowText) : colours.ledOff,
+                          std::max<qreal>(1, 1.5 * scale)));
+            p.setBrush(on ? QBrush(colours.ledOn) : QBrush(Qt::NoBrush));
+            p.drawEllipse(led.adjusted(0.5, 0.5, -0.5, -0.5));
+            continue;
+        }
         p.setPen(QPen(on ? colours.ledOn.darker(130) : colours.ledOff.darker(140), 1));
         p.setBrush(on ? colours.ledOn : colours.ledOff);
         p.drawEllipse(led);
         if (on) { // the glint of a lit LED
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(255, 200, 180, 170));
-            p.drawEllipse(QRectF(led.x() + 3, led.y() + 3, 4, 4));
+            p.drawEllipse(QRectF(led.x() + 3 * scale, led.y() + 3 * scale, 4 * scale, 4 * scale));
         }
     }
     // The bit numbers under the LEDs, unless only LEDs are drawn again.
-    const QRect labels(0, kLed + 5, width(), height() - kLed - 5);
+    const int labelTop = Px(kLed, scale) + 5;
+    const QRect labels(0, labelTop, width(), height() - labelTop);
     if (!e->rect().intersects(labels)) return;
-    QFont small = font();
-    small.setPointSizeF(small.pointSizeF() * 0.8);
-    p.setFont(small);
+    p.setFont(LabelFont());
     p.setPen(palette().color(QPalette::WindowText));
     for (int bit = 0; bit < 16; ++bit)
-        p.drawText(QRectF(LedX(bit), kLed + 5, kLedStep, p.fontMetrics().height()),
-                   Qt::AlignHCenter | Qt::AlignTop, QString::number(bit));
+        p.drawText(
+            QRectF(LedX(bit, scale), labelTop, Px(kLedStep, scale), p.fontMetrics().height()),
+            Qt::AlignHCenter | Qt::AlignTop, QString::number(bit));
 }
 
 // ---- seven-segment digits
@@ -132,8 +160,10 @@ SegmentDigits::SegmentDigits(int count, QWidget* parent)
 }
 
 QRect SegmentDigits::DigitRect(int digit) const {
+    const qreal scale = TextScale(this);
     const int place = count_ - 1 - digit; // digit 0 is the rightmost
-    return QRect(kDigitGap + place * (kDigitW + kDigitGap), kDigitGap, kDigitW, kDigitH);
+    return QRect(Px(kDigitGap + place * (kDigitW + kDigitGap), scale), Px(kDigitGap, scale),
+                 Px(kDigitW, scale), Px(kDigitH, scale));
 }
 
 void SegmentDigits::SetSegments(const std::array<uint8_t, 4>& segments) {
@@ -147,7 +177,9 @@ void SegmentDigits::SetSegments(const std::array<uint8_t, 4>& segments) {
 }
 
 QSize SegmentDigits::sizeHint() const {
-    return {count_ * (kDigitW + kDigitGap) + kDigitGap, kDigitH + 2 * kDigitGap};
+    const qreal scale = TextScale(this);
+    return {Px(count_ * (kDigitW + kDigitGap) + kDigitGap, scale),
+            Px(kDigitH + 2 * kDigitGap, scale)};
 }
 
 void SegmentDigits::paintEvent(QPaintEvent* e) {
@@ -157,14 +189,22 @@ void SegmentDigits::paintEvent(QPaintEvent* e) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(colours.face);
-    p.drawRoundedRect(rect(), 6, 6);
-    const qreal t = 7; // bar thickness
-    const qreal w = kDigitW - 14, h = kDigitH - 12;
+    const qreal scale = TextScale(this);
+    p.drawRoundedRect(rect(), 6 * scale, 6 * scale);
+    const qreal t = 7 * scale; // bar thickness
+    const qreal w = (kDigitW - 14) * scale, h = (kDigitH - 12) * scale;
+    // Unlit segments as outlines when colours.outlineOff.
+    const QPen outline(colours.segmentOff, std::max<qreal>(1, scale));
+    const auto paintSegment = [&](bool on) {
+        p.setPen(on || !colours.outlineOff ? QPen(Qt::NoPen) : outline);
+        p.setBrush(on ? QBrush(colours.segmentOn)
+                      : (colours.outlineOff ? QBrush(Qt::NoBrush) : QBrush(colours.segmentOff)));
+    };
     for (int digit = 0; digit < count_; ++digit) {
         const QRect cell = DigitRect(digit);
         if (!e->rect().intersects(cell)) continue;
         const uint8_t lit = segments_[static_cast<size_t>(digit)];
-        const qreal x = cell.x() + 4, y = cell.y() + 6;
+        const qreal x = cell.x() + 4 * scale, y = cell.y() + 6 * scale;
         const QPointF tl(x, y), tr(x + w, y), ml(x, y + h / 2), mr(x + w, y + h / 2), bl(x, y + h),
             br(x + w, y + h);
         const std::pair<uint8_t, QPolygonF> bars[] = {
@@ -173,23 +213,28 @@ void SegmentDigits::paintEvent(QPaintEvent* e) {
             {SegG, Bar(ml, mr, t)},
         };
         for (const auto& [segment, bar] : bars) {
-            p.setBrush((lit & segment) != 0 ? colours.segmentOn : colours.segmentOff);
+            paintSegment((lit & segment) != 0);
             p.drawPolygon(bar);
         }
-        p.setBrush((lit & SegPoint) != 0 ? colours.segmentOn : colours.segmentOff);
-        p.drawEllipse(QPointF(x + w + 7, y + h + 1), 3, 3);
+        paintSegment((lit & SegPoint) != 0);
+        p.drawEllipse(QPointF(x + w + 7 * scale, y + h + scale), 3 * scale, 3 * scale);
     }
 }
 
 // ---- number display
 
 NumberDisplay::NumberDisplay(QWidget* parent) : QWidget(parent) {
-    QFont big = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    big.setPointSizeF(big.pointSizeF() * 2);
-    big.setBold(true);
-    setFont(big);
+    setFont(Monospace());
     text_.reserve(kNumberLength);
     FitSize();
+}
+
+QFont NumberDisplay::DigitFont() const {
+    // Twice the text size, bold, so that it reads as a display.
+    QFont big = font();
+    big.setPointSizeF(big.pointSizeF() * 2);
+    big.setBold(true);
+    return big;
 }
 
 void NumberDisplay::SetText(std::string_view text) {
@@ -206,10 +251,13 @@ void NumberDisplay::SetText(std::string_view text) {
 
 void NumberDisplay::FitSize() {
     // As wide as five of the widest hex digit.
+    const QFontMetrics fm(DigitFont());
+    const qreal scale = TextScale(this);
     int digit = 0;
     for (const char c : std::string_view("0123456789ABCDEF"))
-        digit = std::max(digit, fontMetrics().horizontalAdvance(QLatin1Char(c)));
-    setFixedSize(kNumberLength * digit + 2 * kNumberPadX, fontMetrics().height() + 2 * kNumberPadY);
+        digit = std::max(digit, fm.horizontalAdvance(QLatin1Char(c)));
+    setFixedSize(kNumberLength * digit + 2 * Px(kNumberPadX, scale),
+                 fm.height() + 2 * Px(kNumberPadY, scale));
 }
 
 void NumberDisplay::changeEvent(QEvent* e) {
@@ -223,13 +271,39 @@ void NumberDisplay::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(colours.face);
-    p.drawRoundedRect(rect(), 4, 4);
+    const qreal scale = TextScale(this);
+    p.drawRoundedRect(rect(), 4 * scale, 4 * scale);
     p.setPen(colours.segmentOn);
-    p.drawText(rect().adjusted(kNumberPadX, kNumberPadY, -kNumberPadX, -kNumberPadY),
-               Qt::AlignRight | Qt::AlignVCenter, text_);
+    p.setFont(DigitFont());
+    const int padX = Px(kNumberPadX, scale), padY = Px(kNumberPadY, scale);
+    p.drawText(rect().adjusted(padX, padY, -padX, -padY), Qt::AlignRight | Qt::AlignVCenter, text_);
 }
 
 // ---- switch
+
+QSize SwitchButton::sizeHint() const {
+    return {Scaled(this, {24, 0}).width(), QToolButton::sizeHint().height()};
+}
+
+QSize SwitchButton::minimumSizeHint() const {
+    return sizeHint();
+}
+
+// ---- keys of a fixed size
+
+SizedButton::SizedButton(const QString& text, QSize normal, QWidget* parent)
+    : QPushButton(text, parent), normal_(normal) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize SizedButton::sizeHint() const {
+    const QSize size = Scaled(this, normal_);
+    return {size.width(), normal_.height() > 0 ? size.height() : QPushButton::sizeHint().height()};
+}
+
+QSize SizedButton::minimumSizeHint() const {
+    return sizeHint();
+}
 
 void SwitchButton::paintEvent(QPaintEvent* e) {
     if (!isChecked()) {
@@ -242,7 +316,7 @@ void SwitchButton::paintEvent(QPaintEvent* e) {
     p.setPen(colours.switchOn.darker(150));
     p.setBrush(colours.switchOn);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-    p.setPen(palette().color(QPalette::ButtonText));
+    p.setPen(colours.switchOnText);
     p.drawText(rect(), Qt::AlignCenter, text());
     if (hasFocus()) {
         QStyleOptionFocusRect focus;

@@ -4,6 +4,7 @@
 // paints and, when that changes, repaints only the part that changed. Their colours are
 // taken from the palette as they paint, so that they follow a change of theme.
 
+#include <QPushButton>
 #include <QToolButton>
 #include <QWidget>
 
@@ -21,13 +22,15 @@ class LedRow : public QWidget {
     void SetLit(uint16_t bits);
     uint16_t Lit() const { return lit_; }
     QSize sizeHint() const override;
-    // Where the LED of bit is drawn.
-    static QRect LedRect(int bit);
+    // Where the LED of bit is drawn, at scale times the normal text size.
+    static QRect LedRect(int bit, qreal scale = 1);
 
   protected:
     void paintEvent(QPaintEvent* e) override;
 
   private:
+    QFont LabelFont() const;
+
     uint16_t lit_ = 0;
 };
 
@@ -66,6 +69,7 @@ class NumberDisplay : public QWidget {
     void paintEvent(QPaintEvent* e) override;
 
   private:
+    QFont DigitFont() const;
     void FitSize();
 
     QString text_;
@@ -77,9 +81,25 @@ class SwitchButton : public QToolButton {
     Q_OBJECT
   public:
     using QToolButton::QToolButton;
+    // As wide as a two-digit caption at any text size.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
   protected:
     void paintEvent(QPaintEvent* e) override;
+};
+
+// A push button of one size (the keys of a keypad, the push buttons of a row), given for
+// the normal text size and grown with the font; a height of 0 takes the style's own.
+class SizedButton : public QPushButton {
+    Q_OBJECT
+  public:
+    SizedButton(const QString& text, QSize normal, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+  private:
+    QSize normal_;
 };
 
 // The colours of the painted devices in a palette. A face is dark in a light theme and
@@ -87,7 +107,8 @@ class SwitchButton : public QToolButton {
 // that it sits in either; the lit and unlit LEDs and the lit segments keep the colours
 // of the parts.
 struct DeviceColours {
-    QColor face, segmentOn, segmentOff, ledOn, ledOff, switchOn;
+    QColor face, segmentOn, segmentOff, ledOn, ledOff, switchOn, switchOnText;
+    bool outlineOff = false;
 };
 DeviceColours ColoursOf(const QPalette& p);
 

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "ui/TextSize.h"
+
 namespace ui {
 
 namespace {
@@ -168,7 +170,8 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(browser_);
-    resize(640, 560);
+    // As many lines on the first page at any text size.
+    resize(Scaled(this, {640, 560}));
 }
 
 void HelpWindow::ShowPage(const QString& page) {

@@ -1,10 +1,10 @@
 #include "ui/ListingPane.h"
 
-#include <QFontDatabase>
 #include <QMenu>
 
 #include "ui/ListingModel.h"
 #include "ui/ListingView.h"
+#include "ui/TextSize.h"
 
 namespace ui {
 
@@ -14,10 +14,10 @@ ListingPane::ListingPane(QWidget* window, QWidget* parent)
     view_->setObjectName("ListBox1");
     view_->setModel(model_);
     view_->setUniformItemSizes(true);
-    view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    view_->setFont(Monospace());
     view_->setTextElideMode(Qt::ElideNone);
-    model_->SetCharMetrics(view_->fontMetrics().horizontalAdvance(QLatin1Char('0')),
-                           view_->fontMetrics().lineSpacing() + 2);
+    FitFont();
+    view_->FontChanged = [this] { FitFont(); };
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -56,9 +56,8 @@ void ListingPane::MouseDown(Qt::MouseButton button, int x, int y) {
     popup_->popup(view_->viewport()->mapToGlobal(QPoint(x, y)));
 }
 
-void ListingPane::SetFont(const QFont& font) {
-    view_->setFont(font);
-    const QFontMetrics fm(font);
+void ListingPane::FitFont() {
+    const QFontMetrics fm = view_->fontMetrics();
     model_->SetCharMetrics(fm.horizontalAdvance(QLatin1Char('0')), fm.lineSpacing() + 2);
     // The view lays its rows out anew; its reset would also drop the selected line.
     const int selected = SelectedLine();

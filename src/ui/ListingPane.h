@@ -10,7 +10,6 @@
 #include <vector>
 
 class QAction;
-class QFont;
 class QMenu;
 class QWidget;
 
@@ -40,8 +39,9 @@ class ListingPane {
     // A right-button press at x, y selects the line under the pointer and opens the
     // popup there; other buttons do nothing here.
     void MouseDown(Qt::MouseButton button, int x, int y);
-    // The font of a zoom: the lines keep their selected line in view.
-    void SetFont(const QFont& font);
+    // Lays the lines out for the view's font (a new text size): the selected line
+    // stays selected and in view.
+    void FitFont();
 
   private:
     ListingModel* model_;

@@ -31,6 +31,11 @@ void ListingView::contextMenuEvent(QContextMenuEvent* e) {
     e->accept(); // the popup has opened on the press already
 }
 
+void ListingView::changeEvent(QEvent* e) {
+    QListView::changeEvent(e);
+    if (e->type() == QEvent::FontChange && FontChanged) FontChanged();
+}
+
 void ListingView::wheelEvent(QWheelEvent* e) {
     if ((e->modifiers() & Qt::ControlModifier) && Zoom) {
         if (const int steps = e->angleDelta().y() / 120; steps != 0) Zoom(steps);
@@ -44,7 +49,7 @@ void ListingDelegate::initStyleOption(QStyleOptionViewItem* option,
                                       const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
     if (!option->text.startsWith(QLatin1Char('>'))) return;
-    option->backgroundBrush = Tint(option->palette, QColor(230, 40, 40));
+    option->backgroundBrush = Colour(option->palette, Role::BreakpointLine);
 }
 
 } // namespace ui
@@ -66,7 +71,7 @@ void ListingDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
     if (marked) {
-        painter->setBrush(Signal(option.palette, QColor(210, 40, 40)));
+        painter->setBrush(Colour(option.palette, Role::BreakpointMark));
         const qreal r = gutter * 0.3;
         painter->drawEllipse(QRectF(box).center(), r, r);
     }
@@ -85,7 +90,7 @@ void ListingDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         arrow.lineTo(a.left(), a.bottom() - a.height() * 0.25);
         arrow.closeSubpath();
         painter->setPen(QPen(option.palette.color(QPalette::Base), 1));
-        painter->setBrush(Signal(option.palette, QColor(20, 160, 60)));
+        painter->setBrush(Colour(option.palette, Role::NextArrow));
         painter->drawPath(arrow);
     }
     painter->restore();

@@ -19,8 +19,11 @@ class ListingView : public QListView {
     std::function<void()> DblClick;
     // Ctrl+wheel: the steps of a zoom.
     std::function<void(int)> Zoom;
+    // The view's font has changed (a new text size).
+    std::function<void()> FontChanged;
 
   protected:
+    void changeEvent(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;

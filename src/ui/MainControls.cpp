@@ -40,12 +40,34 @@ namespace ui {
 namespace {
 
 // The editor's selection and the listing's current line stay as visible while the
-// focus is elsewhere (in a dialog, on a button) as when the view has it.
+// focus is elsewhere (in a dialog, on a button) as when the view has it, in whatever
+// palette the view has now (high contrast turned on or off).
+class HighlightWithoutFocus : public QObject {
+  public:
+    explicit HighlightWithoutFocus(QWidget* w) : QObject(w) {
+        Apply(w);
+        w->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::PaletteChange) Apply(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+  private:
+    static void Apply(QWidget* w) {
+        QPalette p = w->palette();
+        bool same = true;
+        for (const auto role : {QPalette::Highlight, QPalette::HighlightedText}) {
+            same = same && p.brush(QPalette::Inactive, role) == p.brush(QPalette::Active, role);
+            p.setBrush(QPalette::Inactive, role, p.brush(QPalette::Active, role));
+        }
+        if (!same) w->setPalette(p);
+    }
+};
+
 void KeepHighlightWithoutFocus(QWidget* w) {
-    QPalette p = w->palette();
-    for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
-        p.setBrush(QPalette::Inactive, role, p.brush(QPalette::Active, role));
-    w->setPalette(p);
+    new HighlightWithoutFocus(w);
 }
 
 } // namespace
@@ -217,14 +239,20 @@ void TForm1::CreateMenus() {
 
     View1 = bar->addMenu(tr("&View"));
     View1->setObjectName("View1");
-    ZoomIn1 = item(View1, tr("Zoom In"), "ZoomIn1", QKeySequence(Qt::CTRL | Qt::Key_Plus),
+    // One text size for every pane, dock and dialog, and the high-contrast palette.
+    TextSize1 = View1->addMenu(tr("Text Size"));
+    TextSize1->setObjectName("TextSize1");
+    ZoomIn1 = item(TextSize1, tr("Larger"), "ZoomIn1", QKeySequence(Qt::CTRL | Qt::Key_Plus),
                    &TForm1::ZoomIn1Click);
     ZoomIn1->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    ZoomOut1 = item(View1, tr("Zoom Out"), "ZoomOut1", QKeySequence(Qt::CTRL | Qt::Key_Minus),
+    ZoomOut1 = item(TextSize1, tr("Smaller"), "ZoomOut1", QKeySequence(Qt::CTRL | Qt::Key_Minus),
                     &TForm1::ZoomOut1Click);
-    ZoomReset1 = item(View1, tr("Normal Size"), "ZoomReset1", QKeySequence(Qt::CTRL | Qt::Key_0),
+    ZoomReset1 = item(TextSize1, tr("Normal"), "ZoomReset1", QKeySequence(Qt::CTRL | Qt::Key_0),
                       &TForm1::ZoomReset1Click);
+    HighContrast1 =
+        item(View1, tr("High Contrast"), "HighContrast1", {}, &TForm1::HighContrast1Click);
+    HighContrast1->setCheckable(true);
     connect(Edit1, &QMenu::aboutToShow, this, &TForm1::Edit1Click);
 
     Project1 = bar->addMenu(tr("&Project"));

@@ -1,9 +1,8 @@
-#include "ui/HexString.h"
 #include "ui/MemoryView.h"
+#include "ui/HexString.h"
 
 #include <QCheckBox>
 #include <QEvent>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -11,6 +10,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -18,6 +18,7 @@
 
 #include "machine/Disassembler.h"
 #include "ui/Palette.h"
+#include "ui/TextSize.h"
 
 namespace ui {
 
@@ -271,7 +272,7 @@ MemoryView::MemoryView(QWidget* parent) : QWidget(parent) {
     bytes_ = new MemoryModel(marks_, this);
     disassembly_ = new DisassemblyModel(marks_, this);
 
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont fixed = Monospace();
     const auto makeView = [this, &fixed](QAbstractItemModel* model, const char* name) {
         auto* view = new QTableView(this);
         view->setObjectName(name);
@@ -340,9 +341,9 @@ void MemoryView::changeEvent(QEvent* e) {
     if (e != nullptr && e->type() != QEvent::PaletteChange && e->type() != QEvent::FontChange)
         return;
     const QPalette& p = palette();
-    marks_.nextColour = Tint(p, QColor(40, 170, 60), 40);
-    marks_.breakpointColour = Tint(p, QColor(230, 40, 40));
-    marks_.erasedColour = Mix(p.color(QPalette::Text), p.color(QPalette::Base), 60);
+    marks_.nextColour = Colour(p, Role::NextLine);
+    marks_.breakpointColour = Colour(p, Role::BreakpointLine);
+    marks_.erasedColour = Colour(p, Role::Erased);
     SizeColumns();
     for (QAbstractItemModel* model :
          {static_cast<QAbstractItemModel*>(bytes_), static_cast<QAbstractItemModel*>(disassembly_)})
@@ -358,8 +359,17 @@ void MemoryView::SizeColumns() {
     for (QTableView* view : {byteView_, disassemblyView_})
         view->verticalHeader()->setDefaultSectionSize(rowHeight);
     byteView_->setColumnWidth(0, digit * 5);
+    // As wide as a header section may be at the least in the window's font (the widest
+    // letter and the header's margins), and never too narrow for two digits within the
+    // cell's margins.
+    const int headerLeast = QFontMetrics(font()).maxWidth() +
+                            2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    const int margin =
+        byteView_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, byteView_) + 1;
+    const int byteWidth =
+        std::max(headerLeast, fm.horizontalAdvance(QStringLiteral("FF")) + 2 * margin);
     for (int c = 1; c <= MemoryModel::kBytesPerRow; ++c)
-        byteView_->setColumnWidth(c, digit * 3);
+        byteView_->setColumnWidth(c, byteWidth);
     byteView_->setColumnWidth(MemoryModel::kAsciiColumn, digit * (MemoryModel::kBytesPerRow + 2));
     disassemblyView_->setColumnWidth(DisassemblyModel::kAddressColumn, digit * 5);
     disassemblyView_->setColumnWidth(DisassemblyModel::kBytesColumn, digit * 10);

@@ -1,6 +1,7 @@
 #pragma once
 // Colours that the windows derive from the palette, so that a dark desktop theme
-// stays as readable as a light one.
+// stays as readable as a light one, and the high-contrast palettes with the colours
+// of every mark the views paint on them.
 
 #include <QColor>
 #include <QPalette>
@@ -29,5 +30,65 @@ inline QColor Tint(const QPalette& p, const QColor& signal, int percent = 25) {
 inline QColor Signal(const QPalette& p, const QColor& signal, int percent = 35) {
     return IsDark(p) ? Mix(signal, QColor(255, 255, 255), percent) : signal;
 }
+
+// The relative luminance of a colour (0 for black, 1 for white), as the contrast of
+// text on a screen is measured.
+double RelativeLuminance(const QColor& c);
+
+// How far apart two colours are to the eye: from 1 (the same) to 21 (black on white).
+double ContrastRatio(const QColor& a, const QColor& b);
+
+// A high-contrast palette: black text on white, or white on black when dark, with
+// the window and the text background the same colour.
+QPalette HighContrastPalette(bool dark);
+
+// True for a high-contrast palette: the window and the text background one pure black
+// or pure white, the text on both at least 7:1. Ours is one; a desktop's own
+// high-contrast theme that Qt hands over as the platform's palette is one too.
+bool IsHighContrast(const QPalette& p);
+
+// Every colour the views paint besides the palette's own roles. In a high-contrast
+// palette each text and mark stands at least 7:1 from what it is painted on; in any
+// other palette the colours are mixed from the palette as they always were.
+enum class Role {
+    // Backgrounds
+    Gutter,         // the editor's line-number gutter
+    CaretLine,      // the editor's line with the caret
+    BreakpointLine, // a line or byte with a breakpoint (listing, memory view)
+    NextLine,       // the bytes of the next instruction (memory view)
+    Changed,        // a grid value changed by the last run or step
+    // Texts
+    LineNumber, // the editor's line numbers, but the caret's
+    Erased,     // an erased byte in the memory view
+    // The highlighted words of a source line.
+    Mnemonic,
+    Directive,
+    Register,
+    Number,
+    String,
+    Comment,
+    // A test case's verdict in the Tests dock.
+    Pass,
+    Fail,
+    SwitchOnText, // the caption of a switch that is on
+    // Marks
+    BreakpointMark, // the listing's breakpoint dot
+    NextArrow,      // the listing's next-instruction arrow
+    // The editor gutter's marks of the last Compile.
+    CompileError,
+    CompileWarning,
+    // Devices: LEDs sit on the window, segments and numbers on the face.
+    DeviceFace,
+    SegmentOn,
+    SegmentOff,
+    LedOn,
+    LedOff,
+    SwitchOn, // the face of a switch that is on
+    // Not a colour: how many there are. A role added above needs its high-contrast
+    // colours in Palette.cpp, or the build stops there.
+    Count,
+};
+
+QColor Colour(const QPalette& p, Role role);
 
 } // namespace ui

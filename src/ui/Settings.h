@@ -1,7 +1,7 @@
 #pragma once
-// What the workbench remembers between sessions (window geometry, zoom, recent files
-// and folders), kept with QSettings under the program's own name. With nothing stored
-// the window starts as it always has.
+// What the workbench remembers between sessions (window geometry, text size, high
+// contrast, recent files and folders), kept with QSettings under the program's own name. With
+// nothing stored the window starts as it always has.
 
 #include <QSettings>
 #include <QString>
@@ -13,6 +13,10 @@ namespace ui {
 inline QSettings AppSettings() {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Brimsel", "brimsel");
 }
+
+// The text size in points from the normal size, and whether high contrast is on.
+inline constexpr char kTextSizeKey[] = "view/zoom";
+inline constexpr char kHighContrastKey[] = "view/highContrast";
 
 inline constexpr int kRecentFiles = 8;
 

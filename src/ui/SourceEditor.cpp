@@ -14,13 +14,11 @@
 
 #include "ui/MemoAdapter.h"
 #include "ui/Palette.h"
+#include "ui/TextSize.h"
 
 namespace ui {
 
 namespace {
-
-const QColor ErrorColour(220, 40, 40);
-const QColor WarningColour(230, 160, 0);
 
 // The gutter beside the text: it draws and explains through the editor.
 class GutterArea : public QWidget {
@@ -62,8 +60,7 @@ SourceEdit::SourceEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setWordWrapMode(QTextOption::NoWrap);
     setTabChangesFocus(false);
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    setFont(fixed);
+    setFont(Monospace());
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     gutter_ = new GutterArea(this);
@@ -116,7 +113,7 @@ void SourceEdit::resizeEvent(QResizeEvent* e) {
 void SourceEdit::PaintGutter(QPaintEvent* e) {
     QPainter p(gutter_);
     const QPalette pal = palette();
-    p.fillRect(e->rect(), Mix(pal.color(QPalette::Base), pal.color(QPalette::Window), 70));
+    p.fillRect(e->rect(), Colour(pal, Role::Gutter));
     const QFontMetrics fm(font());
     p.setFont(font());
     const int current = textCursor().blockNumber();
@@ -131,11 +128,11 @@ void SourceEdit::PaintGutter(QPaintEvent* e) {
                 const int d = fm.height() - 6;
                 p.setRenderHint(QPainter::Antialiasing);
                 p.setPen(Qt::NoPen);
-                p.setBrush(Signal(pal, error ? ErrorColour : WarningColour));
+                p.setBrush(Colour(pal, error ? Role::CompileError : Role::CompileWarning));
                 p.drawEllipse(QRect(3, top + (height - d) / 2, d, d));
             }
             const QColor text = pal.color(QPalette::Text);
-            p.setPen(line == current ? text : Mix(text, pal.color(QPalette::Base), 45));
+            p.setPen(line == current ? text : Colour(pal, Role::LineNumber));
             p.drawText(0, top, gutter_->width() - 4, height, Qt::AlignRight | Qt::AlignVCenter,
                        QString::number(line + 1));
         }
@@ -183,9 +180,7 @@ void SourceEdit::DropMarksIn(int position, int added) {
 
 void SourceEdit::HighlightCaretLine() {
     QTextEdit::ExtraSelection line;
-    const QPalette pal = palette();
-    line.format.setBackground(
-        Mix(pal.color(QPalette::Base), pal.color(QPalette::Highlight), IsDark(pal) ? 22 : 12));
+    line.format.setBackground(Colour(palette(), Role::CaretLine));
     line.format.setProperty(QTextFormat::FullWidthSelection, true);
     line.cursor = textCursor();
     line.cursor.clearSelection();

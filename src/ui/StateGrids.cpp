@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -159,7 +160,7 @@ QVariant StateTable::data(const QModelIndex& index, int role) const {
         }
         return {};
     case Qt::BackgroundRole:
-        if (changed_[at]) return Tint(palette_, QColor(240, 170, 0), 30);
+        if (changed_[at]) return Colour(palette_, Role::Changed);
         return {};
     case Qt::ToolTipRole:
         if (model_.Pending(table_, row))
@@ -272,25 +273,39 @@ QTableView* StateGrids::CreateGrid(const char* name, int index) {
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::AnyKeyPressed);
-    const QFontMetrics fm = grid->fontMetrics();
-    const int rowHeight = fm.height() + 6;
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid->verticalHeader()->setMinimumSectionSize(rowHeight);
-    grid->verticalHeader()->setDefaultSectionSize(rowHeight);
-    const int labelWidth = fm.horizontalAdvance("R5   I") + 12;
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid->setColumnWidth(0, labelWidth);
     grid->setItemDelegateForColumn(1, new ValueCellDelegate(grid));
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QWidget::customContextMenuRequested, this,
             [this, index](const QPoint& at) { ShowFormatMenu(index, at); });
-    grid->setFixedHeight(16 * rowHeight + 2 * grid->frameWidth());
     if (index == 0)
         RegGrid1 = grid;
     else
         PortGrid1 = grid;
-    FitWidth(index);
+    FitSize(index);
     return grid;
+}
+
+void StateGrids::FitSize(int grid) {
+    // Sixteen rows, each a line of the grid's font high, the whole grid without a
+    // scroll bar at any text size.
+    QTableView* g = Grid(grid);
+    const QFontMetrics fm = g->fontMetrics();
+    const int rowHeight = fm.height() + 6;
+    g->verticalHeader()->setMinimumSectionSize(rowHeight);
+    g->verticalHeader()->setDefaultSectionSize(rowHeight);
+    // Room for "R5   I" as at the normal size, and never less than the widest label
+    // within the cell's margins, which a larger size can need.
+    const int margins = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+    int labelWidth = fm.horizontalAdvance("R5   I") + 12;
+    for (int row = 0; row < 16; ++row)
+        labelWidth =
+            std::max(labelWidth,
+                     fm.horizontalAdvance(g->model()->index(row, 0).data().toString()) + margins);
+    g->setColumnWidth(0, labelWidth);
+    g->setFixedHeight(16 * rowHeight + 2 * g->frameWidth());
+    FitWidth(grid);
 }
 
 void StateGrids::FitWidth(int grid) {
@@ -369,6 +384,9 @@ void StateGrids::changeEvent(QEvent* e) {
     if (e->type() == QEvent::PaletteChange)
         for (StateTable* t : tables_)
             t->SetPalette(palette());
+    if (e->type() == QEvent::FontChange && PortGrid1 != nullptr)
+        for (int grid = 0; grid < 2; ++grid)
+            FitSize(grid);
 }
 
 } // namespace ui

@@ -105,8 +105,8 @@ class StateGrids : public QWidget {
 
     QLabel* Label2;
     QLabel* Label3;
-    QTableView* RegGrid1;
-    QTableView* PortGrid1;
+    QTableView* RegGrid1 = nullptr;
+    QTableView* PortGrid1 = nullptr;
 
   signals:
     // A typed text that did not read as itself (no number, cut to 16 bits).
@@ -119,6 +119,7 @@ class StateGrids : public QWidget {
     QTableView* CreateGrid(const char* name, int index);
     QTableView* Grid(int grid) const { return grid == 0 ? RegGrid1 : PortGrid1; }
     StateTable* Table(int grid) const { return tables_[grid]; }
+    void FitSize(int grid);
     void FitWidth(int grid);
     void ShowFormatMenu(int grid, const QPoint& at);
 

@@ -118,7 +118,7 @@ bool SyntaxHighlighter::eventFilter(QObject* watched, QEvent* e) {
 
 void SyntaxHighlighter::SetPalette(const QPalette& palette) {
     const QColor text = palette.color(QPalette::Text);
-    const auto colour = [&](const QColor& c) { return Signal(palette, c, 45); };
+    const auto colour = [&palette](Role role) { return Colour(palette, role); };
     const auto set = [&](TokenKind kind, const QColor& c, bool bold = false, bool italic = false) {
         QTextCharFormat f;
         f.setForeground(c);
@@ -127,13 +127,13 @@ void SyntaxHighlighter::SetPalette(const QPalette& palette) {
         formats_[static_cast<size_t>(kind)] = f;
     };
     set(TokenKind::Label, text, true);
-    set(TokenKind::Mnemonic, colour(QColor(20, 60, 200)), true);
-    set(TokenKind::Directive, colour(QColor(140, 30, 160)), true);
-    set(TokenKind::Register, colour(QColor(0, 120, 120)));
-    set(TokenKind::Number, colour(QColor(180, 70, 0)));
-    set(TokenKind::String, colour(QColor(30, 130, 30)));
+    set(TokenKind::Mnemonic, colour(Role::Mnemonic), true);
+    set(TokenKind::Directive, colour(Role::Directive), true);
+    set(TokenKind::Register, colour(Role::Register));
+    set(TokenKind::Number, colour(Role::Number));
+    set(TokenKind::String, colour(Role::String));
     set(TokenKind::Name, text);
-    set(TokenKind::Comment, Mix(text, palette.color(QPalette::Base), 45), false, true);
+    set(TokenKind::Comment, colour(Role::Comment), false, true);
     rehighlight();
 }
 

@@ -1,6 +1,7 @@
 #include "ui/TestsDock.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -55,7 +56,7 @@ QVariant TestCasesModel::data(const QModelIndex& index, int role) const {
         return {};
     case Qt::ForegroundRole:
         if (r == nullptr) return {};
-        return r->verdict == classroom::Verdict::Pass ? QColor(20, 130, 40) : QColor(200, 30, 30);
+        return Colour(palette_, r->verdict == classroom::Verdict::Pass ? Role::Pass : Role::Fail);
     default: return {};
     }
 }
@@ -78,6 +79,11 @@ void TestCasesModel::SetResult(size_t at, classroom::CaseResult result) {
     emit dataChanged(index(static_cast<int>(at), 1), index(static_cast<int>(at), 1));
 }
 
+void TestCasesModel::SetPalette(const QPalette& palette) {
+    palette_ = palette;
+    if (!cases_.empty()) emit dataChanged(index(0, 1), index(rowCount() - 1, 1));
+}
+
 const classroom::CaseResult* TestCasesModel::Result(size_t at) const {
     return at < results_.size() && results_[at] ? &*results_[at] : nullptr;
 }
@@ -93,6 +99,7 @@ TestsDock::TestsDock(QWidget* parent) : QWidget(parent) {
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     view_ = new QTableView(this);
     view_->setObjectName("TestsView");
+    model_.SetPalette(palette());
     view_->setModel(&model_);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -114,6 +121,13 @@ TestsDock::TestsDock(QWidget* parent) : QWidget(parent) {
         if (!running_) Load(path_);
     });
     Load({});
+}
+
+void TestsDock::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange) model_.SetPalette(palette());
+    // The first column keeps the cases' names whole at any text size.
+    if (e->type() == QEvent::FontChange) view_->resizeColumnToContents(0);
 }
 
 TestsDock::~TestsDock() {

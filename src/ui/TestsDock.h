@@ -8,6 +8,7 @@
 
 #include <QAbstractTableModel>
 #include <QFileSystemWatcher>
+#include <QPalette>
 #include <QWidget>
 
 #include <atomic>
@@ -41,8 +42,11 @@ class TestCasesModel final : public QAbstractTableModel {
     void ClearResults();
     void SetResult(size_t index, classroom::CaseResult result);
     const classroom::CaseResult* Result(size_t index) const;
+    // The palette the verdicts' colours are chosen for.
+    void SetPalette(const QPalette& palette);
 
   private:
+    QPalette palette_;
     std::vector<classroom::TestCase> cases_;
     std::vector<std::optional<classroom::CaseResult>> results_;
 };
@@ -76,6 +80,9 @@ class TestsDock : public QWidget {
     void Finished(int passed, int total);
     // The user double-clicked the case at index, which has a result.
     void OpenCase(int index);
+
+  protected:
+    void changeEvent(QEvent* e) override;
 
   private:
     Q_INVOKABLE void TakeResults();

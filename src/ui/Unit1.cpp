@@ -1,9 +1,9 @@
 #include "ui/Unit1.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QListView>
 #include <QMimeData>
@@ -21,10 +21,12 @@
 #include "ui/ListingPane.h"
 #include "ui/MemoAdapter.h"
 #include "ui/MemoryView.h"
+#include "ui/Palette.h"
 #include "ui/Settings.h"
 #include "ui/SourceEditor.h"
 #include "ui/StateGrids.h"
 #include "ui/TestsDock.h"
+#include "ui/TextSize.h"
 
 namespace ui {
 
@@ -344,7 +346,7 @@ void TForm1::ListBox1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers /*S
 }
 
 // ---------------------------------------------------------------------------------------
-// Zoom and the remembered settings
+// Text size, contrast and the remembered settings
 
 void TForm1::ZoomIn1Click() {
     SetZoom(zoom_ + 1);
@@ -359,14 +361,27 @@ void TForm1::ZoomReset1Click() {
 }
 
 void TForm1::SetZoom(int steps) {
-    // The editor and the listing grow and shrink together, a point at a time.
-    zoom_ = std::clamp(steps, -6, 24);
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(std::max(4.0, font.pointSizeF() + zoom_));
-    Memo1->setFont(font);
-    listingPane_->SetFont(font);
+    // Every window and pane grows and shrinks together, a point at a time: the
+    // application's font carries the size to each of them, the docks and dialogs too.
+    zoom_ = ClampTextSteps(steps);
+    ApplyTextSize(zoom_);
     KeepPanesReadable();
-    AppSettings().setValue("view/zoom", zoom_);
+    AppSettings().setValue(kTextSizeKey, zoom_);
+}
+
+void TForm1::HighContrast1Click() {
+    SetHighContrast(HighContrast1->isChecked());
+}
+
+void TForm1::SetHighContrast(bool on) {
+    HighContrast1->setChecked(on);
+    AppSettings().setValue(kHighContrastKey, on);
+    if (on == IsHighContrast(QApplication::palette())) return;
+    // Black on white, or white on black on a dark desktop; turned off, the desktop's own
+    // palette again.
+    QApplication::setPalette(on ? HighContrastPalette(IsDark(QApplication::palette()))
+                                : QPalette());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationPaletteChange);
 }
 
 void TForm1::KeepPanesReadable() {
@@ -385,7 +400,8 @@ void TForm1::RestoreSettings() {
         restoreGeometry(settings.value("window/geometry").toByteArray());
     if (settings.contains("window/state"))
         restoreState(settings.value("window/state").toByteArray());
-    if (const int zoom = settings.value("view/zoom", 0).toInt(); zoom != 0) SetZoom(zoom);
+    if (const int zoom = settings.value(kTextSizeKey, 0).toInt(); zoom != 0) SetZoom(zoom);
+    if (settings.value(kHighContrastKey, false).toBool()) SetHighContrast(true);
     grids_->RestoreFormats();
     // Nothing stored, nothing written: the program starts at full speed, as without
     // settings.

@@ -150,9 +150,11 @@ class TForm1 : public QMainWindow {
     QAction* ToggleComment1; // Ctrl+/
     QMenu* OpenRecent1;
     QMenu* View1;
-    QAction* ZoomIn1;
-    QAction* ZoomOut1;
-    QAction* ZoomReset1;
+    QMenu* TextSize1;       // Larger, Smaller, Normal
+    QAction* ZoomIn1;       // Larger: Ctrl++, Ctrl+=
+    QAction* ZoomOut1;      // Smaller: Ctrl+-
+    QAction* ZoomReset1;    // Normal: Ctrl+0
+    QAction* HighContrast1; // checkable
     QMenu* Project1;
     QAction* Compile1;
     QAction* Run1;              // F5
@@ -232,15 +234,18 @@ class TForm1 : public QMainWindow {
     void ZoomIn1Click();
     void ZoomOut1Click();
     void ZoomReset1Click();
+    void HighContrast1Click();
     // Files dropped on the window or the editor: the first is opened.
     void OpenDropped(const QStringList& paths);
 
     // The caption ("New" or the file-name part), without the "*" that the title shows
     // while the text is modified.
     QString Caption() const;
-    // The zoom of the editor and the listing, in points from the normal size.
+    // The text size of every window and pane, in points from the normal size.
     int Zoom() const { return zoom_; }
     void SetZoom(int steps);
+    // The high-contrast palette on or off (View > High Contrast), remembered.
+    void SetHighContrast(bool on);
     // Instructions executed since the last Compile or Reset.
     uint64_t Executed() const { return session_.Executed(); }
     void SetExecuted(uint64_t count);

@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -144,6 +145,17 @@ void TForm3::FormClose() {
 
 void TForm3::Button2Click() {
     close();
+}
+
+void TForm3::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::FontChange) return;
+    FitEditWidths();
+    // The rows within the groups keep the sizes they measured until told.
+    for (QLayout* l : findChildren<QLayout*>())
+        l->invalidate();
+    PlaceControls();
+    FitFormHeight(GroupBox1->isVisible() ? static_cast<QWidget*>(GroupBox1) : ActionsButton1);
 }
 
 void TForm3::FitFormHeight(QWidget* control) {

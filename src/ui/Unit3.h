@@ -97,6 +97,8 @@ class TForm3 : public QWidget {
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A new text size places the controls anew, for their new sizes.
+    void changeEvent(QEvent* event) override;
 
   private:
     void FormCreate();
@@ -104,6 +106,8 @@ class TForm3 : public QWidget {
     // The controls, made and placed (ConnectionControls.cpp).
     void BuildControls();
     void PlaceControls();
+    // The edit boxes as many digits wide as they were made, in the font of now.
+    void FitEditWidths();
     void RefreshPortList();
     void FitFormHeight(QWidget* control);
     void ClosePortAndCollapse();

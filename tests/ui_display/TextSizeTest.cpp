@@ -1,0 +1,248 @@
+// View > Text Size: one size for every pane, dock and dialog, a point at a time from
+// the menu or its keys; remembered; and at the largest and the smallest size no text
+// is cut off in simulation mode with every dock shown.
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QDockWidget>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTextBrowser>
+
+#include <functional>
+
+#include "SimWindowDriver.h"
+#include "ui/DeviceViews.h"
+#include "ui/HelpWindow.h"
+#include "ui/MemoAdapter.h"
+#include "ui/SourceEditor.h"
+#include "ui/TextSize.h"
+#include "ui/Unit3.h"
+
+using namespace uitest;
+
+namespace {
+
+template <class W> W* Find(QObject* in, const char* name = nullptr) {
+    W* w = name ? in->findChild<W*>(name) : in->findChild<W*>();
+    if (w == nullptr) qWarning("missing: %s", name ? name : W::staticMetaObject.className());
+    return w;
+}
+
+} // namespace
+
+class TextSizeTest : public SimWindowDriver {
+    Q_OBJECT
+
+    void Reopen() {
+        form->Memo().SetModified(false);
+        QVERIFY(form->close());
+        form = std::make_unique<ui::TForm1>();
+        form->RestoreSettings();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    // Simulation mode with the Memory, Devices and Tests docks shown.
+    void ShowEverything() {
+        Compile(LoopSource);
+        for (QAction* a : {form->ShowMemory1, form->ShowDevices1, form->ShowTests1})
+            if (!a->isChecked()) a->trigger();
+        QCoreApplication::processEvents();
+    }
+
+  private slots:
+    void init() { OpenWindow(form, dir); }
+    void cleanup() {
+        form->SetZoom(0);
+        CloseWindow(form, dir);
+    }
+
+    void textSizeItemsTakeTheZoomItemsPlaceAndKeys() {
+        QCOMPARE(form->TextSize1->menuAction()->text(), QString("Text Size"));
+        QVERIFY(form->View1->actions().contains(form->TextSize1->menuAction()));
+        const struct {
+            QAction* item;
+            const char* caption;
+            QList<QKeySequence> keys;
+        } items[] = {
+            {form->ZoomIn1, "Larger", {QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")}},
+            {form->ZoomOut1, "Smaller", {QKeySequence("Ctrl+-")}},
+            {form->ZoomReset1, "Normal", {QKeySequence("Ctrl+0")}},
+        };
+        for (const auto& i : items) {
+            QCOMPARE(i.item->text(), QString(i.caption));
+            QCOMPARE(i.item->shortcuts(), i.keys);
+            QVERIFY(form->TextSize1->actions().contains(i.item));
+            QVERIFY(!form->View1->actions().contains(i.item));
+        }
+    }
+
+    // Before, the editor and the listing grew alone: the grids, the memory view, the
+    // devices, the docks, the status bar, the help and the dialogs kept their size.
+    void everyPaneFollowsTheTextSize() {
+        ShowEverything();
+        form->AssemblerHelpF11->trigger();
+        form->Find1->trigger();
+        auto* help = Find<ui::HelpWindow>(form.get());
+        auto* find = Find<QDialog>(form.get());
+        QVERIFY(help && find);
+        auto* bytes = Find<QTableView>(form.get(), "MemoryBytes");
+        auto* tests = Find<QTableView>(form.get(), "TestsView");
+        auto* leds = Find<ui::LedRow>(form.get());
+        auto* digits = Find<ui::SegmentDigits>(form.get());
+        auto* number = Find<ui::NumberDisplay>(form.get());
+        auto* key = Find<QPushButton>(form.get(), "Key5");
+        auto* button = Find<QPushButton>(form.get(), "Button0");
+        auto* toggle = Find<QAbstractButton>(form.get(), "Switch15");
+        auto* caret = Find<QLabel>(form->statusBar(), "CaretLabel");
+        QVERIFY(bytes && tests && leds && digits && number && key && button && toggle && caret);
+        const std::pair<const char*, std::function<int()>> probes[] = {
+            {"editor", [&] { return QFontMetrics(form->Memo1->font()).height(); }},
+            {"listing", [&] { return form->ListBox1->sizeHintForRow(0); }},
+            {"register grid", [&] { return form->RegGrid1->height(); }},
+            {"port grid", [&] { return form->PortGrid1->width(); }},
+            {"memory bytes", [&] { return bytes->columnWidth(1); }},
+            {"memory rows", [&] { return bytes->verticalHeader()->defaultSectionSize(); }},
+            {"tests dock", [&] { return tests->fontMetrics().height(); }},
+            // Docks once kept the title's letters as they were made, in a taller bar.
+            {"dock title",
+             [&] { return TitleTextHeight(Find<QDockWidget>(form.get(), "MemoryDock")); }},
+            {"LEDs", [&] { return leds->sizeHint().width(); }},
+            {"digits", [&] { return digits->sizeHint().height(); }},
+            {"number display", [&] { return number->width(); }},
+            {"keypad key", [&] { return key->sizeHint().width(); }},
+            {"push button", [&] { return button->sizeHint().width(); }},
+            {"switch", [&] { return toggle->sizeHint().width(); }},
+            {"status bar", [&] { return caret->fontMetrics().height(); }},
+            {"help", [&] { return help->Browser()->fontMetrics().height(); }},
+            {"dialog", [&] { return find->fontMetrics().height(); }},
+        };
+        std::vector<int> normal;
+        for (const auto& [name, size] : probes)
+            normal.push_back(size());
+        for (int i = 0; i < 4; ++i)
+            form->ZoomIn1->trigger();
+        QCOMPARE(form->Zoom(), 4);
+        QCoreApplication::processEvents(); // the layouts, as the event loop does them
+        for (size_t i = 0; i < std::size(probes); ++i)
+            QVERIFY2(probes[i].second() > normal[i], probes[i].first);
+        form->ZoomReset1->trigger(); // the Find dialog has the keys now
+        QCOMPARE(form->Zoom(), 0);
+        QCoreApplication::processEvents();
+        for (size_t i = 0; i < std::size(probes); ++i)
+            QVERIFY2(probes[i].second() == normal[i], qPrintable(QString("%1: %2, was %3")
+                                                                     .arg(probes[i].first)
+                                                                     .arg(probes[i].second())
+                                                                     .arg(normal[i])));
+        // A dialog opened later takes the size of the moment, without code of its own.
+        form->ZoomIn1->trigger();
+        QDialog later(form.get());
+        QCOMPARE(later.font().pointSizeF(), ui::NormalFont().pointSizeF() + 1);
+    }
+
+    void textSizeIsRememberedAndKeptInItsRange() {
+        const qreal normal = ui::NormalFont().pointSizeF();
+        form->ZoomIn1->trigger();
+        form->ZoomIn1->trigger();
+        Reopen();
+        QCOMPARE(form->Zoom(), 2);
+        QCOMPARE(QApplication::font().pointSizeF(), normal + 2);
+        for (int i = 0; i < 40; ++i)
+            form->ZoomIn1->trigger();
+        QCOMPARE(form->Zoom(), 12);
+        for (int i = 0; i < 60; ++i)
+            form->ZoomOut1->trigger();
+        // Down to a size still readable; one Larger is then a point larger at once.
+        QCOMPARE(QApplication::font().pointSizeF(), qMin(6.0, normal));
+        form->ZoomIn1->trigger();
+        QCOMPARE(QApplication::font().pointSizeF(), qMin(6.0, normal) + 1);
+    }
+
+    // Keys, switches and labels once had sizes in pixels that cut their text off at a
+    // larger size; memory bytes were cut to an ellipsis at a smaller one.
+    void noTextIsCutOffAtTheLargestOrSmallestSize() {
+        ShowEverything();
+        ui::TForm3 connection([] { return QString(); });
+        connection.ShowConnection();
+        connection.ActionsButton1Click(); // the Actions group shown as well
+        for (const int steps : {12, ui::ClampTextSteps(-100)}) {
+            form->SetZoom(steps);
+            QCoreApplication::processEvents();
+            for (QWidget* window :
+                 {static_cast<QWidget*>(form.get()), static_cast<QWidget*>(&connection)})
+                CheckNothingCutOff(window);
+            for (QTableView* grid : {form->RegGrid1, form->PortGrid1})
+                QVERIFY(16 * grid->rowHeight(0) <= grid->viewport()->height());
+        }
+    }
+
+  private:
+    // How many rows of the dock's title bar, left of its buttons, hold dark pixels: the
+    // height of the title's letters as painted.
+    static int TitleTextHeight(QDockWidget* dock) {
+        const QImage bar =
+            dock->grab(QRect(0, 0, dock->width() / 2, dock->widget()->y())).toImage();
+        int rows = 0;
+        for (int y = 0; y < bar.height(); ++y)
+            for (int x = 0; x < bar.width(); ++x)
+                if (bar.pixelColor(x, y).lightness() < 100) {
+                    ++rows;
+                    break;
+                }
+        return rows;
+    }
+
+    // Every shown button and label has room for its text; every cell of a table (the
+    // grids, the memory view, the Tests dock) holds its text inside the cell's margins.
+    static void CheckNothingCutOff(QWidget* window) {
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+            const QString text = QString(b->text()).remove('&');
+            if (!b->isVisible() || text.isEmpty()) continue;
+            const QFontMetrics fm = b->fontMetrics();
+            QVERIFY2(fm.horizontalAdvance(text) <= b->width() && fm.height() <= b->height(),
+                     qPrintable(b->objectName() + " " + text));
+        }
+        for (QLineEdit* e : window->findChildren<QLineEdit*>()) {
+            if (!e->isVisible() || e->text().isEmpty()) continue;
+            QStyleOptionFrame frame;
+            frame.initFrom(e);
+            frame.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, e);
+            // The contents less the edit's own margin of two pixels at either side.
+            const int room =
+                e->style()->subElementRect(QStyle::SE_LineEditContents, &frame, e).width() - 4;
+            QVERIFY2(e->fontMetrics().horizontalAdvance(e->text()) <= room,
+                     qPrintable(e->objectName() + " " + e->text()));
+        }
+        for (QLabel* l : window->findChildren<QLabel*>()) {
+            if (!l->isVisible() || l->text().isEmpty() || l->wordWrap()) continue;
+            QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->width() &&
+                         l->fontMetrics().height() <= l->height(),
+                     qPrintable(l->objectName() + " " + l->text()));
+        }
+        for (QTableView* table : window->findChildren<QTableView*>()) {
+            if (!table->isVisible()) continue;
+            const int margin = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+            for (int row = 0; row < std::min(16, table->model()->rowCount()); ++row)
+                for (int column = 0; column < table->model()->columnCount(); ++column) {
+                    const QModelIndex at = table->model()->index(row, column);
+                    QFont font = table->font();
+                    if (const QVariant f = at.data(Qt::FontRole); f.isValid())
+                        font = f.value<QFont>().resolve(font);
+                    const QFontMetrics fm(font);
+                    const QString text = at.data().toString();
+                    QVERIFY2(fm.horizontalAdvance(text) + margin <= table->columnWidth(column),
+                             qPrintable(table->objectName() + " " + text));
+                    QVERIFY(fm.height() <= table->rowHeight(row));
+                }
+        }
+    }
+};
+
+BRIMSEL_UI_TEST_MAIN(TextSizeTest)
+#include "TextSizeTest.moc"
