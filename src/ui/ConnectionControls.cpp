@@ -82,6 +82,8 @@ TUpDown::TUpDown(QWidget* parent) : QWidget(parent) {
     down->setObjectName(QStringLiteral("UpDown1Down"));
     up->setArrowType(Qt::UpArrow);
     down->setArrowType(Qt::DownArrow);
+    up->setAccessibleName(tr("Next flash address"));
+    down->setAccessibleName(tr("Previous flash address"));
     for (QToolButton* b : {up, down}) {
         b->setAutoRepeat(true);
         b->setFocusPolicy(Qt::NoFocus);

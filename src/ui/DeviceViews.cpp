@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "devices/Devices.h"
+#include "ui/Accessibility.h"
 #include "ui/Palette.h"
 
 namespace ui {
@@ -52,6 +53,16 @@ QPolygonF Bar(QPointF from, QPointF to, qreal t) {
                       {from.x() - h, from.y() + h}});
 }
 
+// The style's focus frame inside r: a painted view that has the focus shows it as
+// the style's own controls do.
+void DrawFocusFrame(QPainter& p, const QWidget* w, const QRect& r) {
+    if (!w->hasFocus()) return;
+    QStyleOptionFocusRect focus;
+    focus.initFrom(w);
+    focus.rect = r;
+    w->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, w);
+}
+
 } // namespace
 
 DeviceColours ColoursOf(const QPalette& p) {
@@ -69,6 +80,8 @@ DeviceColours ColoursOf(const QPalette& p) {
 
 LedRow::LedRow(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Tab reaches the LEDs, so that a screen reader reads them where they are.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 QRect LedRow::LedRect(int bit) {
@@ -89,6 +102,7 @@ void LedRow::SetLit(uint16_t bits) {
     while (((changed >> low) & 1u) == 0)
         ++low;
     update(LedRect(high).united(LedRect(low)));
+    PartsChanged(this, changed);
 }
 
 QSize LedRow::sizeHint() const {
@@ -112,6 +126,7 @@ void LedRow::paintEvent(QPaintEvent* e) {
             p.drawEllipse(QRectF(led.x() + 3, led.y() + 3, 4, 4));
         }
     }
+    DrawFocusFrame(p, this, rect().adjusted(1, 1, -1, -1));
     // The bit numbers under the LEDs, unless only LEDs are drawn again.
     const QRect labels(0, kLed + 5, width(), height() - kLed - 5);
     if (!e->rect().intersects(labels)) return;
@@ -129,6 +144,7 @@ void LedRow::paintEvent(QPaintEvent* e) {
 SegmentDigits::SegmentDigits(int count, QWidget* parent)
     : QWidget(parent), count_(std::clamp(count, 1, 4)) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 QRect SegmentDigits::DigitRect(int digit) const {
@@ -139,11 +155,15 @@ QRect SegmentDigits::DigitRect(int digit) const {
 void SegmentDigits::SetSegments(const std::array<uint8_t, 4>& segments) {
     if (segments == segments_) return;
     QRect changed;
+    uint32_t digits = 0;
     for (int digit = 0; digit < count_; ++digit)
-        if (segments[static_cast<size_t>(digit)] != segments_[static_cast<size_t>(digit)])
+        if (segments[static_cast<size_t>(digit)] != segments_[static_cast<size_t>(digit)]) {
             changed |= DigitRect(digit);
+            digits |= 1u << digit;
+        }
     segments_ = segments;
     update(changed);
+    PartsChanged(this, digits);
 }
 
 QSize SegmentDigits::sizeHint() const {
@@ -179,6 +199,7 @@ void SegmentDigits::paintEvent(QPaintEvent* e) {
         p.setBrush((lit & SegPoint) != 0 ? colours.segmentOn : colours.segmentOff);
         p.drawEllipse(QPointF(x + w + 7, y + h + 1), 3, 3);
     }
+    DrawFocusFrame(p, this, rect().adjusted(2, 2, -2, -2));
 }
 
 // ---- number display
@@ -188,6 +209,7 @@ NumberDisplay::NumberDisplay(QWidget* parent) : QWidget(parent) {
     big.setPointSizeF(big.pointSizeF() * 2);
     big.setBold(true);
     setFont(big);
+    setFocusPolicy(Qt::TabFocus);
     text_.reserve(kNumberLength);
     FitSize();
 }
@@ -202,6 +224,7 @@ void NumberDisplay::SetText(std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i)
         text_[static_cast<qsizetype>(i)] = QLatin1Char(text[i]);
     update();
+    NameChanged(this);
 }
 
 void NumberDisplay::FitSize() {
@@ -227,6 +250,7 @@ void NumberDisplay::paintEvent(QPaintEvent*) {
     p.setPen(colours.segmentOn);
     p.drawText(rect().adjusted(kNumberPadX, kNumberPadY, -kNumberPadX, -kNumberPadY),
                Qt::AlignRight | Qt::AlignVCenter, text_);
+    DrawFocusFrame(p, this, rect().adjusted(1, 1, -1, -1));
 }
 
 // ---- switch
@@ -244,12 +268,7 @@ void SwitchButton::paintEvent(QPaintEvent* e) {
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
     p.setPen(palette().color(QPalette::ButtonText));
     p.drawText(rect(), Qt::AlignCenter, text());
-    if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = rect().adjusted(3, 3, -3, -3);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
-    }
+    DrawFocusFrame(p, this, rect().adjusted(3, 3, -3, -3));
 }
 
 } // namespace ui

@@ -12,11 +12,13 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ui/Accessibility.h"
 #include "ui/DevicePanel.h"
 #include "ui/EditorCommands.h"
 #include "ui/ListingModel.h"
@@ -46,6 +48,7 @@ void KeepHighlightWithoutFocus(QWidget* w) {
 } // namespace
 
 void TForm1::CreateControls() {
+    InstallAccessibleViews();
     auto* central = new QWidget(this);
     setCentralWidget(central);
 
@@ -54,6 +57,9 @@ void TForm1::CreateControls() {
     Memo1->setObjectName("Memo1");
     // Tab types a tab in the editor, so moving the focus by Tab passes it by.
     Memo1->setFocusPolicy(Qt::ClickFocus);
+    Memo1->setAccessibleName(tr("Source editor"));
+    Memo1->setAccessibleDescription(
+        tr("The program's source text; F6 moves on to the grids and the docks"));
     KeepHighlightWithoutFocus(Memo1);
     memo_ = std::make_unique<MemoAdapter>(Memo1);
     connect(Memo1, &SourceEdit::CharactersRefused, this,
@@ -110,6 +116,9 @@ void TForm1::CreateControls() {
     listView->DblClick = [this] { ListBox1DblClick(); };
     listView->Zoom = [this](int steps) { SetZoom(zoom_ + steps); };
     ListBox1 = listView;
+    ListBox1->setAccessibleName(tr("Listing"));
+    ListBox1->setAccessibleDescription(
+        tr("The listing of the last Compile; F9 toggles the breakpoint of the selected line"));
     KeepHighlightWithoutFocus(ListBox1);
     PopupMenu2 = listingPane_->Popup();
     ToggleBrekpoint1 = listingPane_->ToggleItem();
@@ -159,6 +168,10 @@ void TForm1::CreateControls() {
     counterLabel_ = new QLabel(statusBar());
     counterLabel_->setObjectName("CounterLabel");
     statusBar()->addPermanentWidget(counterLabel_);
+    new Announcer(statusBar());
+    // F6 and Shift+F6 go from pane to pane: the editor or the listing, the grids, the
+    // docks; Tab stays inside the editor, where it types a tab.
+    InstallPaneKeys(this, {Memo1, ListBox1, RegGrid1, PortGrid1});
     setWindowIcon(QIcon(":/icons/brimsel-256.png"));
     move(144, 107);
     resize(900, 600);

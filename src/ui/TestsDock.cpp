@@ -92,6 +92,7 @@ TestsDock::TestsDock(QWidget* parent) : QWidget(parent) {
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     view_ = new QTableView(this);
     view_->setObjectName("TestsView");
+    view_->setAccessibleName(tr("Test cases"));
     view_->setModel(&model_);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
