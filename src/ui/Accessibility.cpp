@@ -352,9 +352,6 @@ void InstallPaneKeys(QMainWindow* window, std::vector<QWidget*> panes) {
     forward->setObjectName("NextPane");
     auto* backward = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6), window);
     backward->setObjectName("PreviousPane");
-    // A floating dock is a window of its own; its keys still move through the panes.
-    forward->setContext(Qt::ApplicationShortcut);
-    backward->setContext(Qt::ApplicationShortcut);
     QObject::connect(forward, &QShortcut::activated, window,
                      [window, panes] { CyclePanes(window, panes, 1); });
     QObject::connect(backward, &QShortcut::activated, window,
