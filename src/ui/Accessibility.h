@@ -48,6 +48,12 @@ class Announcer : public QWidget {
 // Speaks text through the announcer of anywhere's window (made there when it has none).
 void Announce(QWidget* anywhere, const QString& text);
 
+// The view of window that has the focus (an editor, a list, a table) shows a frame
+// around it, so that the pane the keys go to stands out whatever its selection shows.
+// A table that takes the focus on a cell that cannot be selected (a grid's label) moves
+// on to the first one in its row that can.
+void ShowFocusedPane(QWidget* window);
+
 // F6 moves the focus to the next pane of window, Shift+F6 to the previous one: the
 // visible ones of panes in their order, then the window's visible docks.
 void InstallPaneKeys(QMainWindow* window, std::vector<QWidget*> panes);

@@ -5,7 +5,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPolygonF>
-#include <QStyleOptionFocusRect>
 
 #include <algorithm>
 
@@ -53,14 +52,16 @@ QPolygonF Bar(QPointF from, QPointF to, qreal t) {
                       {from.x() - h, from.y() + h}});
 }
 
-// The style's focus frame inside r: a painted view that has the focus shows it as
-// the style's own controls do.
+// A painted view with the focus shows a frame in the highlight colour inside r,
+// plain enough to see on a dark face as on the window.
 void DrawFocusFrame(QPainter& p, const QWidget* w, const QRect& r) {
     if (!w->hasFocus()) return;
-    QStyleOptionFocusRect focus;
-    focus.initFrom(w);
-    focus.rect = r;
-    w->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, w);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(w->palette().color(QPalette::Highlight), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(r).adjusted(1, 1, -1, -1));
+    p.restore();
 }
 
 } // namespace
@@ -258,6 +259,8 @@ void NumberDisplay::paintEvent(QPaintEvent*) {
 void SwitchButton::paintEvent(QPaintEvent* e) {
     if (!isChecked()) {
         QToolButton::paintEvent(e);
+        QPainter p(this);
+        DrawFocusFrame(p, this, rect().adjusted(1, 1, -1, -1));
         return;
     }
     const DeviceColours colours = ColoursOf(palette());
@@ -268,7 +271,7 @@ void SwitchButton::paintEvent(QPaintEvent* e) {
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
     p.setPen(palette().color(QPalette::ButtonText));
     p.drawText(rect(), Qt::AlignCenter, text());
-    DrawFocusFrame(p, this, rect().adjusted(3, 3, -3, -3));
+    DrawFocusFrame(p, this, rect().adjusted(1, 1, -1, -1));
 }
 
 } // namespace ui

@@ -172,6 +172,7 @@ void TForm1::CreateControls() {
     // F6 and Shift+F6 go from pane to pane: the editor or the listing, the grids, the
     // docks; Tab stays inside the editor, where it types a tab.
     InstallPaneKeys(this, {Memo1, ListBox1, RegGrid1, PortGrid1});
+    ShowFocusedPane(this);
     setWindowIcon(QIcon(":/icons/brimsel-256.png"));
     move(144, 107);
     resize(900, 600);

@@ -209,6 +209,23 @@ class KeyboardTest : public QObject {
         QCOMPARE(inputs.back(), (std::pair<int, uint16_t>(4, 0)));
     }
 
+    // A painted device with the focus draws a frame: its picture differs from the one
+    // without the focus.
+    void PaintedDevicesShowTheFocus() {
+        ui::DevicePanel panel;
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowActive(&panel));
+        for (const char* name : {"Leds", "Digits", "Number", "Switch3"}) {
+            auto* w = panel.findChild<QWidget*>(name);
+            QVERIFY2(w != nullptr, name);
+            QCOMPARE(w->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+            panel.setFocus();
+            const QImage without = w->grab().toImage();
+            w->setFocus(Qt::TabFocusReason);
+            QVERIFY2(w->grab().toImage() != without, name);
+        }
+    }
+
     // Each LED and digit reads as what it shows; the register cell as "R3 1234".
     void NamesSayWhatIsShown() {
         ui::LedRow leds;
