@@ -5,7 +5,8 @@ Started by atspi-test.sh inside its own D-Bus session under Xvfb: starts the wor
 on multiply.s, shows the Memory and Devices docks and the Connection window through
 their menu items, and walks every window's tree: each interactive object must have a
 name and a known role. Then Compile and RUN are pressed through the bus; the run's end
-must be heard as an announcement, and the register grid's cell must read "R3 1234".
+must be heard as an announcement, the listing's arrow must be said in words and the
+register grid's cell must read "R3 1234".
 Exit 0 on success, 1 on a failure (each one printed), 77 when the bus cannot be used.
 """
 
@@ -207,6 +208,15 @@ def main():
             failures.append(f"the run's end was not heard; heard: {heard}")
         else:
             print("heard:", next(h for h in heard if h[2].startswith("Halted")))
+        listing = find(main_frame, lambda n: role_of(n) == "list" and n.name == "Listing")
+        lines = [listing[0].getChildAtIndex(i).name or ""
+                 for i in range(listing[0].childCount)] if listing else []
+        if not lines or not all(lines):
+            failures.append(f"the listing's lines are not all readable: {lines}")
+        elif not any(line.startswith("next instruction: ") for line in lines):
+            failures.append(f"no listing line says 'next instruction': {lines}")
+        else:
+            print("listing:", next(line for line in lines if "next instruction" in line))
         registers = find(main_frame, lambda n: role_of(n) == "table" and n.name == "Registers")
         if not registers:
             failures.append("no table named Registers")
