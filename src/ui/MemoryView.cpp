@@ -292,6 +292,8 @@ MemoryView::MemoryView(QWidget* parent) : QWidget(parent) {
         auto* view = new QTableView(this);
         view->setObjectName(name);
         view->setModel(model);
+        // Arrows move through the cells; Tab goes on to the next control.
+        view->setTabKeyNavigation(false);
         view->setFont(fixed);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->setShowGrid(false);

@@ -279,6 +279,8 @@ QTableView* StateGrids::CreateGrid(const char* name, int index) {
     auto* grid = new QTableView(this);
     grid->setObjectName(name);
     grid->setModel(tables_[index]);
+    // Arrows move through the cells; Tab goes on to the next pane, as the layout has it.
+    grid->setTabKeyNavigation(false);
     grid->horizontalHeader()->hide();
     grid->verticalHeader()->hide();
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

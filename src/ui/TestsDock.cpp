@@ -93,6 +93,7 @@ TestsDock::TestsDock(QWidget* parent) : QWidget(parent) {
     view_ = new QTableView(this);
     view_->setObjectName("TestsView");
     view_->setAccessibleName(tr("Test cases"));
+    view_->setTabKeyNavigation(false);
     view_->setModel(&model_);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -209,6 +209,48 @@ class KeyboardTest : public QObject {
         QCOMPARE(inputs.back(), (std::pair<int, uint16_t>(4, 0)));
     }
 
+    // Tab follows the layout: the listing, the mode button that is down (the two are
+    // one choice, the arrows move between them), the grids (passed through, not cell
+    // by cell); Shift+Tab goes back the same way.
+    void TabFollowsTheLayout() {
+        OpenSource("t.s", "        ORG\r\n        LDX N,1\r\n");
+        PressKey(form.get(), Qt::Key_F9, Qt::ControlModifier);
+        QTRY_VERIFY(form->ListBox1->isVisible());
+        form->ListBox1->setFocus();
+        const std::vector<QWidget*> order = {form->CompileButton1, form->RegGrid1, form->PortGrid1};
+        for (QWidget* next : order) {
+            PressKey(form.get(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        for (auto back = order.rbegin() + 1; back != order.rend(); ++back) {
+            PressKey(form.get(), Qt::Key_Backtab);
+            QCOMPARE(QApplication::focusWidget(), *back);
+        }
+    }
+
+    // Before: a screen reader's Toggle on a mode button or a switch changed what the
+    // button showed and nothing else (no Compile, no input on the port).
+    void ScreenReaderToggleIsAClick() {
+        const auto toggle = [](QWidget* button) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button);
+            QCOMPARE(iface->role(), QAccessible::CheckBox);
+            QVERIFY(iface->actionInterface()->actionNames().contains(
+                QAccessibleActionInterface::toggleAction()));
+            iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        };
+        OpenSource("s.s", "        ORG\r\n        LDX N,1\r\n");
+        toggle(form->CompileButton1);
+        QTRY_VERIFY(form->ListBox1->isVisible());
+        QCOMPARE(NameOf(form->CompileButton1), QString("Simulation"));
+
+        ui::DevicePanel panel;
+        std::vector<std::pair<int, uint16_t>> inputs;
+        connect(&panel, &ui::DevicePanel::InputChanged, this,
+                [&](int port, uint16_t value) { inputs.emplace_back(port, value); });
+        toggle(panel.findChild<QToolButton*>("Switch0"));
+        QCOMPARE(inputs, (std::vector<std::pair<int, uint16_t>>{{3, 1}}));
+    }
+
     // A painted device with the focus draws a frame: its picture differs from the one
     // without the focus.
     void PaintedDevicesShowTheFocus() {
