@@ -351,20 +351,25 @@ Announcer::Announcer(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(0, 0, 1, 1);
-    show();
+    // Hidden until the first message, so that a reader has no empty notification to
+    // present when the window opens.
+    hide();
 }
 
 void Announcer::Say(const QString& text) {
     said_ = text;
+    const bool shown = isVisible();
+    if (!shown) show(); // which a reader hears, with the message as its name
     if (!QAccessible::isActive()) return;
     // The bridge to the screen reader carries no announcement of its own: the
     // notification's new name, and its showing anew, are what a reader speaks.
     QAccessibleEvent named(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&named);
+    if (!shown) return;
     QAccessibleEvent hidden(this, QAccessible::ObjectHide);
     QAccessible::updateAccessibility(&hidden);
-    QAccessibleEvent shown(this, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
+    QAccessibleEvent again(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&again);
 }
 
 void Announce(QWidget* anywhere, const QString& text) {

@@ -207,7 +207,7 @@ def main():
         if not pump(10, lambda: any(n.startswith("Halted") for _, _, n in heard)):
             failures.append(f"the run's end was not heard; heard: {heard}")
         else:
-            print("heard:", next(h for h in heard if h[2].startswith("Halted")))
+            print("heard:", [h for h in heard if h[2].startswith("Halted")])
         listing = find(main_frame, lambda n: role_of(n) == "list" and n.name == "Listing")
         lines = [listing[0].getChildAtIndex(i).name or ""
                  for i in range(listing[0].childCount)] if listing else []
