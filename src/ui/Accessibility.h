@@ -1,16 +1,14 @@
 #pragma once
-// What a screen reader hears and what the keyboard reaches beyond the widgets' own:
-// the accessible objects of the painted devices (each LED, each digit, the number
-// display), the announcer that speaks the end of a run, a Compile error or a search
-// that found nothing, and F6 / Shift+F6, which move the focus from pane to pane.
+// What a screen reader hears beyond the widgets' own: the accessible objects of the
+// painted devices (each LED, each digit, the number display), tool buttons that
+// toggle by a click, and the announcer that speaks the end of a run, a Compile's
+// outcome or a search that found nothing.
 
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
 #include <vector>
-
-class QMainWindow;
 
 namespace ui {
 
@@ -47,17 +45,5 @@ class Announcer : public QWidget {
 
 // Speaks text through the announcer of anywhere's window (made there when it has none).
 void Announce(QWidget* anywhere, const QString& text);
-
-// The view of window that has the focus (an editor, a list, a table) shows a frame
-// around it, so that the pane the keys go to stands out whatever its selection shows.
-// A table that takes the focus on a cell that cannot be selected (a grid's label) moves
-// on to the first one in its row that can.
-void ShowFocusedPane(QWidget* window);
-
-// F6 moves the focus to the next pane of window, Shift+F6 to the previous one: the
-// visible ones of panes in their order, then the window's visible docks.
-void InstallPaneKeys(QMainWindow* window, std::vector<QWidget*> panes);
-// The pane after (step 1) or before (step -1) the one that holds the focus.
-void CyclePanes(QMainWindow* window, const std::vector<QWidget*>& panes, int step);
 
 } // namespace ui

@@ -25,6 +25,7 @@
 #include "ui/ListingPane.h"
 #include "ui/ListingView.h"
 #include "ui/MemoAdapter.h"
+#include "ui/PaneFocus.h"
 #include "ui/SimulatorControls.h"
 #include "ui/SourceEditor.h"
 #include "ui/SourceFiles.h"
