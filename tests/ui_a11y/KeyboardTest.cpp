@@ -180,6 +180,13 @@ class KeyboardTest : public QObject {
         }
         PressKey(form.get(), Qt::Key_F6, Qt::ShiftModifier);
         QVERIFY(Dock("MemoryDock")->isAncestorOf(QApplication::focusWidget()));
+        // From a floating dock, a window of its own, F6 goes on as well.
+        Dock("MemoryDock")->setFloating(true);
+        Dock("MemoryDock")->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Dock("MemoryDock")));
+        Dock("MemoryDock")->widget()->setFocus();
+        PressKey(Dock("MemoryDock"), Qt::Key_F6);
+        QCOMPARE(QApplication::focusWidget(), form->Memo1);
     }
 
     // Space toggles a switch; a push button is down while Space is held, and a held

@@ -11,6 +11,9 @@ config=$(mktemp -d)
 trap 'rm -rf "$config"' EXIT
 # The system's Python, which has the AT-SPI bindings (not one from PATH).
 XDG_CONFIG_HOME=$config XDG_RUNTIME_DIR=$config xvfb-run -a dbus-run-session -- bash -c '
+  if ! /usr/bin/python3 -c "import pyatspi" 2>/dev/null; then
+    echo "SKIP: no python3-pyatspi for /usr/bin/python3 (scripts/deps.sh installs it)"; exit 77
+  fi
   if ! /usr/bin/python3 -c "import pyatspi; pyatspi.Registry.getDesktop(0).childCount" 2>/dev/null; then
     echo "SKIP: the AT-SPI accessibility bus does not start here"; exit 77
   fi
