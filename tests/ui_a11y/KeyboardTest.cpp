@@ -19,7 +19,9 @@
 #include "ui/DeviceViews.h"
 #include "ui/ListingModel.h"
 #include "ui/MemoAdapter.h"
+#include "ui/MemoryView.h"
 #include "ui/SourceEditor.h"
+#include "ui/StateGrids.h"
 #include "ui/Unit1.h"
 
 using namespace uitest;
@@ -309,6 +311,28 @@ class KeyboardTest : public QObject {
         QCOMPARE(CellName(form->RegGrid1, 3, 1), QString("R3 1234"));
         QCOMPARE(form->RegGrid1->model()->index(3, 1).data(Qt::AccessibleDescriptionRole),
                  QVariant("alias N, changed by the last run"));
+        // In the grid's own format.
+        static_cast<ui::StateTable*>(form->RegGrid1->model())->SetFormat(ui::NumberFormat::Hex);
+        QCOMPARE(CellName(form->RegGrid1, 3, 1), QString("R3 $04D2"));
+
+        // The memory view: a byte with its address, a disassembly row as a whole, marks
+        // in words.
+        ui::Memory memory;
+        memory.fill(0xFF);
+        const uint8_t program[] = {0x10, 0x03, 0x04, 0xD2}; // ORG; LDX R3,04D2H
+        std::copy(std::begin(program), std::end(program), memory.begin());
+        ui::MemoryView view;
+        view.SetMemory(&memory);
+        view.SetProgramSize(4);
+        view.SetNextAddress(1);
+        QCOMPARE(view.Bytes().index(0, 3).data(Qt::AccessibleTextRole).toString(),
+                 QString("next instruction: address 002: 04"));
+        QCOMPARE(view.Bytes().index(0, 5).data(Qt::AccessibleTextRole).toString(),
+                 QString("erased: address 004: FF"));
+        view.Disassembly().SetStart(1);
+        QCOMPARE(view.Disassembly().index(0, 2).data(Qt::AccessibleTextRole).toString(),
+                 QString("next instruction: address 001, bytes 03 04 D2: ") +
+                     view.Disassembly().index(0, 2).data().toString());
     }
 
     // A search that finds nothing and a Compile error are spoken, not only shown.
