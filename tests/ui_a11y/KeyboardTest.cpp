@@ -167,19 +167,27 @@ class KeyboardTest : public QObject {
     }
 
     // F6 goes through the visible panes in the order of the layout and the docks,
-    // Shift+F6 back; the pane that takes the focus shows a focus frame.
+    // Shift+F6 back; the pane with the focus, and only that one, shows its ring, and a
+    // grid takes the focus on a value, not on a register's name.
     void F6CyclesThePanes() {
         form->ShowMemory1->trigger();
         QTRY_VERIFY(Dock("MemoryDock")->isVisible());
         form->Memo1->setFocus();
         const std::vector<QWidget*> order = {form->RegGrid1, form->PortGrid1, Dock("MemoryDock"),
                                              form->Memo1};
+        const auto ringShown = [](QWidget* pane) {
+            auto* ring = pane->findChild<QWidget*>("FocusRing", Qt::FindDirectChildrenOnly);
+            return ring != nullptr && ring->isVisible();
+        };
         for (QWidget* pane : order) {
             PressKey(form.get(), Qt::Key_F6);
             QWidget* focus = QApplication::focusWidget();
             QVERIFY2(focus == pane || pane->isAncestorOf(focus),
                      qPrintable("F6 went to " + (focus ? focus->objectName() : "nothing")));
+            QVERIFY(ringShown(focus));
+            if (focus == form->RegGrid1) QCOMPARE(form->RegGrid1->currentIndex().column(), 1);
         }
+        QVERIFY(!ringShown(form->RegGrid1));
         PressKey(form.get(), Qt::Key_F6, Qt::ShiftModifier);
         QVERIFY(Dock("MemoryDock")->isAncestorOf(QApplication::focusWidget()));
         // From a floating dock, a window of its own, F6 goes on as well.
