@@ -53,9 +53,10 @@ QPolygonF Bar(QPointF from, QPointF to, qreal t) {
 }
 
 // A painted view with the focus shows a frame in the highlight colour inside r,
-// plain enough to see on a dark face as on the window.
+// plain enough to see on a dark face as on the window; like the style's own focus
+// frames, once the keyboard has moved the focus.
 void DrawFocusFrame(QPainter& p, const QWidget* w, const QRect& r) {
-    if (!w->hasFocus()) return;
+    if (!w->hasFocus() || !w->window()->testAttribute(Qt::WA_KeyboardFocusChange)) return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(w->palette().color(QPalette::Highlight), 2));

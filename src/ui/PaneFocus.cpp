@@ -84,7 +84,9 @@ void ShowFocusedPane(QWidget* window) {
         for (FocusRing* ring : FocusRing::In(window))
             if (!ring->parentWidget()->isAncestorOf(now)) ring->hide();
         if (!pane) return;
-        FocusRing::Of(now)->Follow();
+        // Drawn once the keyboard has moved the focus (Tab, F6), as the style draws
+        // the focus of its own controls: a click shows where it went by itself.
+        if (window->testAttribute(Qt::WA_KeyboardFocusChange)) FocusRing::Of(now)->Follow();
         if (items == nullptr || items->model() == nullptr) return;
         const QModelIndex current = items->currentIndex();
         const int row = current.isValid() ? current.row() : 0;

@@ -268,12 +268,13 @@ class KeyboardTest : public QObject {
         QCOMPARE(inputs, (std::vector<std::pair<int, uint16_t>>{{3, 1}}));
     }
 
-    // A painted device with the focus draws a frame: its picture differs from the one
-    // without the focus.
+    // A painted device with the focus draws a frame once the keyboard moves the focus:
+    // its picture differs from the one without the focus.
     void PaintedDevicesShowTheFocus() {
         ui::DevicePanel panel;
         panel.show();
         QVERIFY(QTest::qWaitForWindowActive(&panel));
+        QTest::keyClick(&panel, Qt::Key_Tab);
         for (const char* name : {"Leds", "Digits", "Number", "Switch3"}) {
             auto* w = panel.findChild<QWidget*>(name);
             QVERIFY2(w != nullptr, name);
