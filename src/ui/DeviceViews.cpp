@@ -59,7 +59,7 @@ void DrawFocusFrame(QPainter& p, const QWidget* w, const QRect& r) {
     if (!w->hasFocus() || !w->window()->testAttribute(Qt::WA_KeyboardFocusChange)) return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(w->palette().color(QPalette::Highlight), 2));
+    p.setPen(QPen(Signal(w->palette(), w->palette().color(QPalette::Highlight)), 2));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(r).adjusted(1, 1, -1, -1));
     p.restore();

@@ -9,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QShortcut>
 
+#include "ui/Palette.h"
+
 namespace ui {
 
 namespace {
@@ -65,7 +67,8 @@ class FocusRing : public QWidget {
     }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        // Lightened on a dark base, where the highlight colour is dark too.
+        p.setPen(QPen(Signal(palette(), palette().color(QPalette::Highlight)), 2));
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
