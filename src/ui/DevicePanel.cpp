@@ -1,5 +1,5 @@
-#include "ui/DevicePanel.h"
 #include "ui/HexString.h"
+#include "ui/DevicePanel.h"
 
 #include <QComboBox>
 #include <QGridLayout>

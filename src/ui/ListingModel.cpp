@@ -20,8 +20,7 @@ bool IsAscii(std::string_view line) {
 QString DecodeLine(std::string_view line) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(QByteArrayView(line.data(), static_cast<qsizetype>(line.size())));
-    if (utf8.hasError())
-        return QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
+    if (utf8.hasError()) return QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
     return text;
 }
 

@@ -287,6 +287,7 @@ void TForm1::CreateMenus() {
                             &TForm1::AssemblerHelpF11Click);
     About1 = item(Help1, tr("About"), "About1", {}, &TForm1::About1Click);
 
+
     QList<QKeySequence> keys;
     for (QAction* a :
          {Open1, Save1, EditMode1, Find1, Replace1, DeleteLine1, Compile1, AssemblerHelpF11,

@@ -1,5 +1,5 @@
-#include "ui/MemoryView.h"
 #include "ui/HexString.h"
+#include "ui/MemoryView.h"
 
 #include <QCheckBox>
 #include <QEvent>
