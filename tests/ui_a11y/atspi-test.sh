@@ -9,6 +9,9 @@ for tool in xvfb-run dbus-run-session /usr/bin/python3; do
 done
 config=$(mktemp -d)
 trap 'rm -rf "$config"' EXIT
+# Compile writes the HEX file beside the source: a copy keeps the tree clean.
+cp "$source" "$config/"
+source=$config/$(basename "$source")
 # The system's Python, which has the AT-SPI bindings (not one from PATH).
 XDG_CONFIG_HOME=$config XDG_RUNTIME_DIR=$config xvfb-run -a dbus-run-session -- bash -c '
   if ! /usr/bin/python3 -c "import pyatspi" 2>/dev/null; then
