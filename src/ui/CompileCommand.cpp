@@ -8,6 +8,7 @@
 
 #include "asm/Assembler.h"
 #include "ui/CoreTexts.h"
+#include "ui/Accessibility.h"
 #include "ui/ListingModel.h"
 #include "ui/MemoAdapter.h"
 #include "ui/SourceEditor.h"
@@ -74,6 +75,7 @@ CompileCommand::Result CompileCommand::Run() {
                                  .arg(QString::number(marks.size()), marks.front().text);
         }
         status->showMessage(summary);
+        Announce(&window_, summary);
         return Result::Assembled;
     }
     case Outcome::NoCode:
@@ -86,6 +88,7 @@ CompileCommand::Result CompileCommand::Run() {
                                          CoreText(QString::fromLatin1(result.message.c_str())));
         editor_.SetMarks({{result.errorLine, SourceEdit::MarkKind::Error, located}});
         status->showMessage(located);
+        Announce(&window_, located);
         // The line is selected from its statement on: typing a correction over the
         // selection keeps the line's indent, which tells a statement from a name.
         const int32_t start = memo_.MemoLineIndex(result.errorLine);

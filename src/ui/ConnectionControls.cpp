@@ -92,6 +92,8 @@ TUpDown::TUpDown(QWidget* parent) : QWidget(parent) {
     down->setObjectName(QStringLiteral("UpDown1Down"));
     up->setArrowType(Qt::UpArrow);
     down->setArrowType(Qt::DownArrow);
+    up->setAccessibleName(tr("Next flash address"));
+    down->setAccessibleName(tr("Previous flash address"));
     for (QToolButton* b : {up, down}) {
         b->setAutoRepeat(true);
         b->setFocusPolicy(Qt::NoFocus);
@@ -215,6 +217,28 @@ void TForm3::BuildControls() {
     ReadFlash2->setProperty("Tag", 1);
     Button3 = Button(g, "Button3", tr("Enable Write"));
     EraseFlash1 = Button(g, "EraseFlash1", tr("Erase Flash"));
+        // The names a screen reader says for the boxes; a combo box on Linux says its
+    // choice as its name, so what it chooses is its description.
+    ComList1->setAccessibleDescription(tr("Serial port"));
+    ProgName1->setAccessibleName(tr("HEX file"));
+    ProgressBar1->setAccessibleName(tr("Upload progress"));
+    PortList1->setAccessibleDescription(tr("Board port"));
+    PortEdit1->setAccessibleName(tr("Port value"));
+    AccuEdit1->setAccessibleName(tr("Accumulator A"));
+    PcEdit1->setAccessibleName(tr("Program counter, hexadecimal"));
+    FlashAdrEdit1->setAccessibleName(tr("Flash address, hexadecimal"));
+    FlashDataEdit1->setAccessibleName(tr("Flash data, hexadecimal"));
+    // The buttons whose caption alone does not say what they act on.
+    WritePort1->setAccessibleDescription(tr("Writes the value to the board's port"));
+    ReadPort1->setAccessibleDescription(tr("Reads the board's port"));
+    ReadA1->setAccessibleDescription(tr("Reads the board's accumulator A"));
+    ReadPC1->setAccessibleDescription(tr("Reads the board's program counter"));
+    WriteFlash1->setAccessibleDescription(tr("Writes the byte at the flash address"));
+    WriteFlash2->setAccessibleDescription(
+        tr("Moves to the next flash address and writes the byte there"));
+    ReadFlash1->setAccessibleDescription(tr("Reads the byte at the flash address"));
+    ReadFlash2->setAccessibleDescription(
+        tr("Moves to the next flash address and reads the byte there"));
     {
         auto* column = new QVBoxLayout(GroupBox1);
         QHBoxLayout* port = Row(column);

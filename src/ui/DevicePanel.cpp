@@ -118,6 +118,8 @@ DevicePanel::DevicePanel(QWidget* parent, devices::DeviceBoard* board)
     scroll_ = new QScrollArea(this);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
+    // Tab goes from device to device; the area scrolls to the one with the focus.
+    scroll_->setFocusPolicy(Qt::NoFocus);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -229,6 +231,7 @@ QWidget* DevicePanel::MakeHeader(int index) {
     auto* port = new QComboBox;
     port->setObjectName("Port");
     port->setToolTip(tr("The port the device is wired to"));
+    port->setAccessibleDescription(tr("Port of the %1").arg(DeviceKindName(d.kind)));
     for (int p = 0; p < 16; ++p)
         port->addItem(PortName(p), p);
     port->setCurrentIndex(d.port);
@@ -240,6 +243,7 @@ QWidget* DevicePanel::MakeHeader(int index) {
     if (const auto choices = OptionChoices(d.kind); !choices.empty()) {
         auto* option = new QComboBox;
         option->setObjectName("Option");
+        option->setAccessibleDescription(tr("Option of the %1").arg(DeviceKindName(d.kind)));
         for (const auto& [text, value] : choices) {
             option->addItem(text, value);
             if (value == d.option) option->setCurrentIndex(option->count() - 1);
@@ -257,6 +261,7 @@ QWidget* DevicePanel::MakeHeader(int index) {
     remove->setObjectName("Remove");
     remove->setText(tr("Remove"));
     remove->setToolTip(tr("Take the device off the board"));
+    remove->setAccessibleName(tr("Remove the %1").arg(DeviceKindName(d.kind)));
     connect(remove, &QToolButton::clicked, this, [this, index] { RemoveDevice(index); });
     row->addWidget(remove);
     return header;
@@ -276,16 +281,19 @@ DevicePanel::Card DevicePanel::MakeCard(int index) {
     case DeviceKind::Leds:
         card.leds = new LedRow;
         card.leds->setObjectName("Leds");
+        card.leds->setAccessibleName(tr("LEDs on %1").arg(PortName(d.port)));
         layout->addWidget(card.leds);
         break;
     case DeviceKind::SevenSegment:
         card.digits = new SegmentDigits(d.option);
         card.digits->setObjectName("Digits");
+        card.digits->setAccessibleName(tr("Seven-segment display on %1").arg(PortName(d.port)));
         layout->addWidget(card.digits);
         break;
     case DeviceKind::NumberDisplay:
         card.number = new NumberDisplay;
         card.number->setObjectName("Number");
+        card.number->setAccessibleName(tr("Number display on %1").arg(PortName(d.port)));
         layout->addWidget(card.number);
         break;
     case DeviceKind::Switches: {
@@ -316,6 +324,7 @@ DevicePanel::Card DevicePanel::MakeCard(int index) {
             auto* button = new SizedButton(QString::number(bit), {32, 0});
             button->setObjectName("Button" + QString::number(bit));
             button->setToolTip(tr("Sets bit %1 while held down").arg(bit));
+            button->setAccessibleName(tr("Push button %1").arg(bit));
             connect(button, &QPushButton::pressed, this,
                     [this, index, bit] { Apply(board_.SetButton(index, bit, true), false); });
             connect(button, &QPushButton::released, this,
@@ -339,6 +348,7 @@ DevicePanel::Card DevicePanel::MakeCard(int index) {
         for (int key = 0; key < 16; ++key) {
             auto* button = new SizedButton(HexDigit(key), {36, 30});
             button->setObjectName("Key" + HexDigit(key));
+            button->setAccessibleName(tr("Key %1").arg(HexDigit(key)));
             connect(button, &QPushButton::pressed, this, [this, index, key] {
                 Apply(board_.PressKey(index, key), false);
                 ShowInputs(index);
@@ -366,8 +376,13 @@ DevicePanel::Card DevicePanel::MakeCard(int index) {
 void DevicePanel::ShowInputs(int index) {
     const devices::Device& d = board_.Devices()[static_cast<size_t>(index)];
     Card& card = cards_[static_cast<size_t>(index)];
-    for (size_t bit = 0; bit < card.switches.size(); ++bit)
-        card.switches[bit]->setChecked((d.state >> bit) & 1u);
+    for (size_t bit = 0; bit < card.switches.size(); ++bit) {
+        const bool on = (d.state >> bit) & 1u;
+        QToolButton* sw = card.switches[bit];
+        sw->setChecked(on);
+        const QString name = on ? tr("Switch %1 on").arg(bit) : tr("Switch %1 off").arg(bit);
+        if (sw->accessibleName() != name) sw->setAccessibleName(name);
+    }
     if (card.key != nullptr) card.key->setText(tr("Last key: %1").arg(HexDigit(d.state)));
 }
 

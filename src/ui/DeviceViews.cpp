@@ -4,12 +4,12 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPolygonF>
-#include <QStyleOptionFocusRect>
 
 #include <algorithm>
 #include <cmath>
 
 #include "devices/Devices.h"
+#include "ui/Accessibility.h"
 #include "ui/Palette.h"
 #include "ui/TextSize.h"
 
@@ -59,6 +59,19 @@ QPolygonF Bar(QPointF from, QPointF to, qreal t) {
                       {from.x() - h, from.y() + h}});
 }
 
+// A painted view with the focus shows a frame in the highlight colour inside r,
+// plain enough to see on a dark face as on the window; like the style's own focus
+// frames, once the keyboard has moved the focus.
+void DrawFocusFrame(QPainter& p, const QWidget* w, const QRect& r) {
+    if (!w->hasFocus() || !w->window()->testAttribute(Qt::WA_KeyboardFocusChange)) return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(Signal(w->palette(), w->palette().color(QPalette::Highlight)), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(r).adjusted(1, 1, -1, -1));
+    p.restore();
+}
+
 } // namespace
 
 DeviceColours ColoursOf(const QPalette& p) {
@@ -80,6 +93,8 @@ DeviceColours ColoursOf(const QPalette& p) {
 
 LedRow::LedRow(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Tab reaches the LEDs, so that a screen reader reads them where they are.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 QRect LedRow::LedRect(int bit, qreal scale) {
@@ -101,6 +116,7 @@ void LedRow::SetLit(uint16_t bits) {
         ++low;
     const qreal scale = TextScale(this);
     update(LedRect(high, scale).united(LedRect(low, scale)));
+    PartsChanged(this, changed);
 }
 
 QFont LedRow::LabelFont() const {
@@ -140,6 +156,7 @@ void LedRow::paintEvent(QPaintEvent* e) {
             p.drawEllipse(QRectF(led.x() + 3 * scale, led.y() + 3 * scale, 4 * scale, 4 * scale));
         }
     }
+    DrawFocusFrame(p, this, rect().adjusted(1, 1, -1, -1));
     // The bit numbers under the LEDs, unless only LEDs are drawn again.
     const int labelTop = Px(kLed, scale) + 5;
     const QRect labels(0, labelTop, width(), height() - labelTop);
@@ -157,6 +174,7 @@ void LedRow::paintEvent(QPaintEvent* e) {
 SegmentDigits::SegmentDigits(int count, QWidget* parent)
     : QWidget(parent), count_(std::clamp(count, 1, 4)) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 QRect SegmentDigits::DigitRect(int digit) const {
@@ -169,11 +187,15 @@ QRect SegmentDigits::DigitRect(int digit) const {
 void SegmentDigits::SetSegments(const std::array<uint8_t, 4>& segments) {
     if (segments == segments_) return;
     QRect changed;
+    uint32_t digits = 0;
     for (int digit = 0; digit < count_; ++digit)
-        if (segments[static_cast<size_t>(digit)] != segments_[static_cast<size_t>(digit)])
+        if (segments[static_cast<size_t>(digit)] != segments_[static_cast<size_t>(digit)]) {
             changed |= DigitRect(digit);
+            digits |= 1u << digit;
+        }
     segments_ = segments;
     update(changed);
+    PartsChanged(this, digits);
 }
 
 QSize SegmentDigits::sizeHint() const {
@@ -219,12 +241,14 @@ void SegmentDigits::paintEvent(QPaintEvent* e) {
         paintSegment((lit & SegPoint) != 0);
         p.drawEllipse(QPointF(x + w + 7 * scale, y + h + scale), 3 * scale, 3 * scale);
     }
+    DrawFocusFrame(p, this, rect().adjusted(2, 2, -2, -2));
 }
 
 // ---- number display
 
 NumberDisplay::NumberDisplay(QWidget* parent) : QWidget(parent) {
     setFont(Monospace());
+    setFocusPolicy(Qt::TabFocus);
     text_.reserve(kNumberLength);
     FitSize();
 }
@@ -247,6 +271,7 @@ void NumberDisplay::SetText(std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i)
         text_[static_cast<qsizetype>(i)] = QLatin1Char(text[i]);
     update();
+    NameChanged(this);
 }
 
 void NumberDisplay::FitSize() {
@@ -277,6 +302,7 @@ void NumberDisplay::paintEvent(QPaintEvent*) {
     p.setFont(DigitFont());
     const int padX = Px(kNumberPadX, scale), padY = Px(kNumberPadY, scale);
     p.drawText(rect().adjusted(padX, padY, -padX, -padY), Qt::AlignRight | Qt::AlignVCenter, text_);
+    DrawFocusFrame(p, this, rect().adjusted(1, 1, -1, -1));
 }
 
 // ---- switch
@@ -308,6 +334,8 @@ QSize SizedButton::minimumSizeHint() const {
 void SwitchButton::paintEvent(QPaintEvent* e) {
     if (!isChecked()) {
         QToolButton::paintEvent(e);
+        QPainter p(this);
+        DrawFocusFrame(p, this, rect().adjusted(1, 1, -1, -1));
         return;
     }
     const DeviceColours colours = ColoursOf(palette());
@@ -318,12 +346,7 @@ void SwitchButton::paintEvent(QPaintEvent* e) {
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
     p.setPen(colours.switchOnText);
     p.drawText(rect(), Qt::AlignCenter, text());
-    if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = rect().adjusted(3, 3, -3, -3);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
-    }
+    DrawFocusFrame(p, this, rect().adjusted(1, 1, -1, -1));
 }
 
 } // namespace ui

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "ui/Accessibility.h"
 #include "ui/EditorCommands.h"
 #include "ui/ListingModel.h"
 #include "ui/ListingPane.h"
@@ -239,7 +240,9 @@ void Search::SearchListing(FindReplaceDialog* dialog) {
 }
 
 void Search::ShowNotFound(const QString& find) {
-    ShowMessage(QObject::tr("\"%1\" not found").arg(find));
+    const QString message = QObject::tr("\"%1\" not found").arg(find);
+    ShowMessage(message);
+    Announce(&window_, message);
 }
 
 void Search::ShowMessage(const QString& message) {

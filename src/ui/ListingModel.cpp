@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "ui/Accessibility.h"
+
 namespace ui {
 
 namespace {
@@ -70,6 +72,13 @@ QVariant ListingModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::SizeHintRole)
         return QSize((maxColumns_ + 2) * charWidth_ + lineHeight_, lineHeight_);
     if (role == kNextLineRole) return index.row() == nextLine_;
+    if (role == Qt::AccessibleTextRole) {
+        // The gutter's marks in words, then the line without its marker column.
+        const std::string& line = lines_[static_cast<size_t>(index.row())];
+        const bool marked = !line.empty() && line[0] == '>';
+        const QString text = ExpandTabs(line).mid(line.empty() ? 0 : 1).simplified();
+        return Spoken(text.isEmpty() ? tr("blank") : text, marked, index.row() == nextLine_);
+    }
     return {};
 }
 
@@ -88,7 +97,7 @@ void ListingModel::SetLine(int row, std::string text) {
     lines_[static_cast<size_t>(row)] = std::move(text);
     maxColumns_ = std::max(maxColumns_, ShownColumns(lines_[static_cast<size_t>(row)]));
     const QModelIndex at = index(row);
-    emit dataChanged(at, at, {Qt::DisplayRole});
+    emit dataChanged(at, at, {Qt::DisplayRole, Qt::AccessibleTextRole});
 }
 
 void ListingModel::SetNextLine(int row) {
@@ -97,7 +106,7 @@ void ListingModel::SetNextLine(int row) {
     const int old = nextLine_;
     nextLine_ = row;
     for (const int r : {old, row})
-        if (r >= 0) emit dataChanged(index(r), index(r), {kNextLineRole});
+        if (r >= 0) emit dataChanged(index(r), index(r), {kNextLineRole, Qt::AccessibleTextRole});
 }
 
 void ListingModel::SetCharMetrics(int charWidth, int lineHeight) {

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
@@ -20,6 +21,7 @@
 
 #include <tuple>
 
+#include "ui/Accessibility.h"
 #include "ui/DevicePanel.h"
 #include "ui/EditorCommands.h"
 #include "ui/FileCommands.h"
@@ -28,6 +30,7 @@
 #include "ui/ListingPane.h"
 #include "ui/ListingView.h"
 #include "ui/MemoAdapter.h"
+#include "ui/PaneFocus.h"
 #include "ui/SimulatorControls.h"
 #include "ui/SourceEditor.h"
 #include "ui/SourceFiles.h"
@@ -73,6 +76,7 @@ void KeepHighlightWithoutFocus(QWidget* w) {
 } // namespace
 
 void TForm1::CreateControls() {
+    InstallAccessibleViews();
     auto* central = new QWidget(this);
     setCentralWidget(central);
 
@@ -81,6 +85,9 @@ void TForm1::CreateControls() {
     Memo1->setObjectName("Memo1");
     // Tab types a tab in the editor, so moving the focus by Tab passes it by.
     Memo1->setFocusPolicy(Qt::ClickFocus);
+    Memo1->setAccessibleName(tr("Source editor"));
+    Memo1->setAccessibleDescription(
+        tr("The program's source text; F6 moves on to the grids and the docks"));
     KeepHighlightWithoutFocus(Memo1);
     memo_ = std::make_unique<MemoAdapter>(Memo1);
     connect(Memo1, &SourceEdit::CharactersRefused, this,
@@ -137,6 +144,9 @@ void TForm1::CreateControls() {
     listView->DblClick = [this] { ListBox1DblClick(); };
     listView->Zoom = [this](int steps) { SetZoom(zoom_ + steps); };
     ListBox1 = listView;
+    ListBox1->setAccessibleName(tr("Listing"));
+    ListBox1->setAccessibleDescription(
+        tr("The listing of the last Compile; F9 toggles the breakpoint of the selected line"));
     KeepHighlightWithoutFocus(ListBox1);
     PopupMenu2 = listingPane_->Popup();
     ToggleBrekpoint1 = listingPane_->ToggleItem();
@@ -186,6 +196,11 @@ void TForm1::CreateControls() {
     counterLabel_ = new QLabel(statusBar());
     counterLabel_->setObjectName("CounterLabel");
     statusBar()->addPermanentWidget(counterLabel_);
+    new Announcer(statusBar());
+    // F6 and Shift+F6 go from pane to pane: the editor or the listing, the grids, the
+    // docks; Tab stays inside the editor, where it types a tab.
+    InstallPaneKeys(this, {Memo1, ListBox1, RegGrid1, PortGrid1});
+    ShowFocusedPane(this);
     setWindowIcon(QIcon(":/icons/brimsel-256.png"));
     move(144, 107);
     resize(900, 600);

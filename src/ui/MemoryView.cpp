@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "machine/Disassembler.h"
+#include "ui/Accessibility.h"
 #include "ui/Palette.h"
 #include "ui/TextSize.h"
 
@@ -89,6 +90,9 @@ QVariant MemoryModel::data(const QModelIndex& index, int role) const {
     const int base = row * kBytesPerRow;
     if (column == 0 || column == kAsciiColumn) {
         if (role == AddressRole) return base;
+        if (role == Qt::AccessibleTextRole)
+            return column == 0 ? tr("Address %1").arg(Hex(static_cast<unsigned>(base), 3))
+                               : tr("Characters %1").arg(data(index, Qt::DisplayRole).toString());
         if (role != Qt::DisplayRole) return {};
         if (column == 0) return Hex(static_cast<unsigned>(base), 3);
         QString text(kBytesPerRow, QLatin1Char('.'));
@@ -105,6 +109,9 @@ QVariant MemoryModel::data(const QModelIndex& index, int role) const {
                      (marks_.Erased(address, b) ? kMarkErased : 0);
     switch (role) {
     case Qt::DisplayRole: return ByteText(b);
+    case Qt::AccessibleTextRole:
+        return Spoken(tr("address %1: %2").arg(Hex(static_cast<unsigned>(address), 3), ByteText(b)),
+                      mark & kMarkBreakpoint, mark & kMarkNext, mark & kMarkErased);
     case Qt::TextAlignmentRole: return int(Qt::AlignCenter);
     case MarkRole: return mark;
     case AddressRole: return address;
@@ -179,6 +186,15 @@ QVariant DisassemblyModel::data(const QModelIndex& index, int role) const {
                      (marks_.Erased(address, b) ? kMarkErased : 0);
     switch (role) {
     case Qt::DisplayRole: break;
+    case Qt::AccessibleTextRole: {
+        // Every cell of a row reads as the whole instruction.
+        const auto shown = [&](int column) {
+            return data(this->index(index.row(), column), Qt::DisplayRole).toString();
+        };
+        return Spoken(tr("address %1, bytes %2: %3")
+                          .arg(shown(kAddressColumn), shown(kBytesColumn), shown(kTextColumn)),
+                      mark & kMarkBreakpoint, mark & kMarkNext, mark & kMarkErased);
+    }
     case MarkRole: return mark;
     case AddressRole: return address;
     default: return MarkColour(marks_, mark, role);
@@ -277,6 +293,8 @@ MemoryView::MemoryView(QWidget* parent) : QWidget(parent) {
         auto* view = new QTableView(this);
         view->setObjectName(name);
         view->setModel(model);
+        // Arrows move through the cells; Tab goes on to the next control.
+        view->setTabKeyNavigation(false);
         view->setFont(fixed);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->setShowGrid(false);
@@ -290,6 +308,8 @@ MemoryView::MemoryView(QWidget* parent) : QWidget(parent) {
     byteView_ = makeView(bytes_, "MemoryBytes");
     disassemblyView_ = makeView(disassembly_, "MemoryDisassembly");
     disassemblyView_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    byteView_->setAccessibleName(tr("Memory bytes"));
+    disassemblyView_->setAccessibleName(tr("Disassembly"));
     disassemblyView_->horizontalHeader()->setStretchLastSection(true);
 
     startBox_ = new AddressBox(this);
@@ -297,6 +317,7 @@ MemoryView::MemoryView(QWidget* parent) : QWidget(parent) {
     startBox_->setRange(0, machine::kMemorySize - 1);
     startBox_->setDisplayIntegerBase(16);
     startBox_->setToolTip(tr("Disassemble from this address (hex)"));
+    startBox_->setAccessibleName(tr("Disassembly start address"));
     followBox_ = new QCheckBox(tr("Follow"), this);
     followBox_->setObjectName("DisassemblyFollow");
     followBox_->setChecked(true);

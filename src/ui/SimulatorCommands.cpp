@@ -24,6 +24,7 @@
 #include "classroom/Exercise.h"
 #include "machine/FileIo.h"
 #include "ui/CoreTexts.h"
+#include "ui/Accessibility.h"
 #include "ui/DevicePanel.h"
 #include "ui/FileCommands.h"
 #include "ui/ListingModel.h"
@@ -154,6 +155,7 @@ void TForm1::ShowRunEnd(const sim::RunResult& r) {
         statusBar()->showMessage(
             statusBar()->currentMessage() +
             tr(" (the grids had been changed: Step Back goes back to that change at most)"));
+    Announce(this, statusBar()->currentMessage());
 }
 
 void TForm1::StopRun() {
@@ -490,6 +492,7 @@ void TForm1::CreateDocks() {
     connect(tests_, &TestsDock::OpenCase, this, &TForm1::OpenTestCase);
     task_ = new QTextBrowser(this);
     task_->setObjectName("TaskView1");
+    task_->setAccessibleName(tr("Task"));
     task_->setOpenExternalLinks(true);
     ShowTask1 = addDock(task_, tr("Task"), "TaskDock", "ShowTask1", Qt::RightDockWidgetArea);
     OpenExercise1 = new QAction(tr("Open Exercise..."), this);

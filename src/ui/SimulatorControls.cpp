@@ -31,6 +31,15 @@ SimulatorControls::SimulatorControls(QWidget* parent)
     StopButton1 = SpeedButton(tr("STOP"), "StopButton1", this);
     StepBackButton1 = SpeedButton(tr("BACK"), "StepBackButton1", this);
     StepBackButton1->setToolTip(tr("Step back: undo the last instruction (Shift+F8)"));
+    // What a screen reader adds to a caption that is a single word.
+    CompileButton1->setAccessibleDescription(
+        tr("Assembles the source and switches to simulation mode (Ctrl+F9)"));
+    EditButton1->setAccessibleDescription(tr("Back to the source editor (Ctrl+E)"));
+    RunButton1->setAccessibleDescription(
+        tr("Runs the program until it halts, reaches a breakpoint or is stopped (F5)"));
+    StepButton1->setAccessibleDescription(tr("Executes one instruction (F8)"));
+    StepBackButton1->setAccessibleDescription(tr("Undoes the last instruction (Shift+F8)"));
+    StopButton1->setAccessibleDescription(tr("Stops the run (Shift+F5)"));
     StepButton1->setProperty("Tag", 1);
     RunButton1->setProperty("Tag", 0);
     // The simulator's buttons take no focus: a button disabled by its own press would

@@ -151,6 +151,18 @@ QVariant StateTable::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole: return FormatValue(shown_[at], format_);
+    // "R3 1234": the cell says whose value it holds, in the grid's format; the
+    // register's alias and a change by the last run are said after it.
+    case Qt::AccessibleTextRole:
+        return RegisterName(table_ == workbench::Table::Registers ? 'R' : 'P', row) +
+               QLatin1Char(' ') + FormatValue(shown_[at], format_);
+    case Qt::AccessibleDescriptionRole: {
+        QStringList said;
+        if (const QString alias = RowLabel(table_, row).mid(2).simplified(); !alias.isEmpty())
+            said << QObject::tr("alias %1").arg(alias);
+        if (changed_[at]) said << QObject::tr("changed by the last run");
+        return said.join(QStringLiteral(", "));
+    }
     case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::FontRole:
         if (changed_[at]) {
@@ -245,6 +257,8 @@ StateGrids::StateGrids(workbench::Model& model, QWidget* parent) : QWidget(paren
     Label3->setObjectName("Label3");
     RegGrid1 = CreateGrid("RegGrid1", 0);
     PortGrid1 = CreateGrid("PortGrid1", 1);
+    RegGrid1->setAccessibleName(tr("Registers"));
+    PortGrid1->setAccessibleName(tr("Ports"));
     Label2->setBuddy(RegGrid1);
     Label3->setBuddy(PortGrid1);
 
@@ -266,6 +280,8 @@ QTableView* StateGrids::CreateGrid(const char* name, int index) {
     auto* grid = new QTableView(this);
     grid->setObjectName(name);
     grid->setModel(tables_[index]);
+    // Arrows move through the cells; Tab goes on to the next pane, as the layout has it.
+    grid->setTabKeyNavigation(false);
     grid->horizontalHeader()->hide();
     grid->verticalHeader()->hide();
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

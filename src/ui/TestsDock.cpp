@@ -100,6 +100,8 @@ TestsDock::TestsDock(QWidget* parent) : QWidget(parent) {
     view_ = new QTableView(this);
     view_->setObjectName("TestsView");
     model_.SetPalette(palette());
+    view_->setAccessibleName(tr("Test cases"));
+    view_->setTabKeyNavigation(false);
     view_->setModel(&model_);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -1,0 +1,49 @@
+#pragma once
+// What a screen reader hears beyond the widgets' own: the accessible objects of the
+// painted devices (each LED, each digit, the number display), tool buttons that
+// toggle by a click, and the announcer that speaks the end of a run, a Compile's
+// outcome or a search that found nothing.
+
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <vector>
+
+namespace ui {
+
+// Makes the painted device views known to the accessibility layer; once is enough,
+// more calls do nothing. Call before the first window is shown.
+void InstallAccessibleViews();
+
+// The words a screen reader says for a seven-segment digit: the hex digit its
+// segments form ("5", "5 and point"), "blank", or the lit segments ("segments a, b, g").
+QString DigitSpoken(uint8_t segments);
+
+// A line or a cell as a screen reader says it: its marks in words first
+// ("breakpoint, next instruction: 003 ..."), then its text.
+QString Spoken(const QString& text, bool breakpoint, bool next, bool erased = false);
+
+// Tells the screen reader that the parts of w whose indices are set in mask
+// (LED by bit, digit by index) now read differently.
+void PartsChanged(QWidget* w, uint32_t mask);
+// Tells it that w itself reads differently (its name follows what it shows).
+void NameChanged(QWidget* w);
+
+// An object of no size that a screen reader hears as a notification: each Announce
+// gives it the text as its name and shows it anew.
+class Announcer : public QWidget {
+    Q_OBJECT
+  public:
+    explicit Announcer(QWidget* parent);
+    void Say(const QString& text);
+    const QString& Said() const { return said_; }
+
+  private:
+    QString said_;
+};
+
+// Speaks text through the announcer of anywhere's window (made there when it has none).
+void Announce(QWidget* anywhere, const QString& text);
+
+} // namespace ui
