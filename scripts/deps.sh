@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev libtomlplusplus-dev nlohmann-json3-dev qt6-base-dev
           qt6-base-dev-tools qt6-serialport-dev libgl-dev
-          xvfb xauth fonts-dejavu-core)
+          xvfb xauth fonts-dejavu-core dpkg-dev file)
 if (($#)); then packages=("$@"); fi
 missing=()
 for p in "${packages[@]}"; do
