@@ -55,7 +55,15 @@ cmake --build "$out/mingw" -j "$jobs"
 
 echo "== Windows tests under Wine"
 export CTEST_OUTPUT_ON_FAILURE=1
-ctest --test-dir "$out/mingw" -j "$jobs" --timeout 300
+# Under Wine a Windows program now and then fails to start: wine ends at once with
+# exit code 1 and no output, or CreateProcess fails in a test that starts brimsel-cli.
+# With the one server above that happened in about one run of all the tests in six,
+# each time in another test that then passed. The tests that fail are run once more,
+# on their own; the script fails when one fails again.
+if ! ctest --test-dir "$out/mingw" -j "$jobs" --timeout 300; then
+  echo "== The failed tests once more: $(tr '\n' ' ' <"$out/mingw/Testing/Temporary/LastTestsFailed.log")"
+  ctest --test-dir "$out/mingw" --rerun-failed --timeout 300
+fi
 
 # The tested brimsel-cli.exe for Windows users: a zip with the program, the DLLs it
 # needs beyond Windows' own (none while it is linked statically), the examples and a
