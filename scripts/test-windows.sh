@@ -57,8 +57,8 @@ echo "== Windows tests under Wine"
 export CTEST_OUTPUT_ON_FAILURE=1
 # Under Wine a Windows program now and then fails to start: wine ends at once with
 # exit code 1 and no output, or CreateProcess fails in a test that starts brimsel-cli.
-# With the one server above that happened in about one run of all the tests in six,
-# each time in another test that then passed. The tests that fail are run once more,
+# With the one server above that happened in 5 of 41 runs of all the tests here, each
+# time in another test, which passed when run again. The tests that fail are run once more,
 # on their own; the script fails when one fails again.
 if ! ctest --test-dir "$out/mingw" -j "$jobs" --timeout 300; then
   echo "== The failed tests once more: $(tr '\n' ' ' <"$out/mingw/Testing/Temporary/LastTestsFailed.log")"
