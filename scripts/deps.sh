@@ -6,7 +6,7 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-d
           libbenchmark-dev libtomlplusplus-dev nlohmann-json3-dev qt6-base-dev
           qt6-base-dev-tools qt6-serialport-dev libgl-dev
           qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
-          xvfb xauth fonts-dejavu-core
+          xvfb xauth fonts-dejavu-core dpkg-dev file
           at-spi2-core dbus-daemon dbus-bin python3-pyatspi gir1.2-atspi-2.0)
 if (($#)); then packages=("$@"); fi
 missing=()

@@ -7,13 +7,15 @@
 #
 # Installs MinGW-w64 and Wine from Debian's packages when they are missing (as root,
 # or with sudo). Everything goes to build-windows/: the Linux brimsel-cli in native/,
-# the Windows build in mingw/, and Wine's own files in wineprefix/. No display is
-# needed: the programs are console programs.
+# the Windows build in mingw/, and Wine's own files in wineprefix/; at the end the
+# tested brimsel-cli.exe, the examples and a README for Windows users go into
+# brimsel-cli-windows.zip. No display is needed: the programs are console programs.
+# JOBS sets the number of parallel jobs (default: one for each processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 out=$root/build-windows
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 ./scripts/deps.sh cmake ninja-build g++ googletest g++-mingw-w64-x86-64-posix wine wine64
 
@@ -23,13 +25,21 @@ export WINEPREFIX=$out/wineprefix
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
-mkdir -p "$out"
-echo "== Wine prefix"
-wine wineboot --init >/dev/null 2>&1 || true
-# One Wine server for the whole run, so that each test program starts at once; it is
-# ended with the script.
-wineserver --persistent || true
-trap 'wineserver --kill >/dev/null 2>&1 || true' EXIT
+mkdir -p "$WINEPREFIX"
+# One Wine server for the whole run, started before any Windows program and kept
+# until the script ends. Without it each program starts a server of its own that ends
+# a moment after the program, and a test that ctest starts beside the others can meet
+# one that is just ending ("wine client error:0: recvmsg: Connection reset by peer").
+# A server left by an earlier run of this prefix is ended first.
+echo "== Wine server and prefix"
+wineserver --kill 2>/dev/null || true
+wineserver --persistent
+trap 'wineserver --kill 2>/dev/null || true' EXIT
+# The first program makes or updates the prefix and returns when it is ready.
+wine wineboot --init >"$out/wineboot.log" 2>&1 || {
+  cat "$out/wineboot.log"
+  exit 1
+}
 
 echo "== Linux brimsel-cli, to compare with"
 cmake -S . -B "$out/native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMSEL_CORE_ONLY=ON \
@@ -45,4 +55,37 @@ cmake --build "$out/mingw" -j "$jobs"
 
 echo "== Windows tests under Wine"
 export CTEST_OUTPUT_ON_FAILURE=1
-ctest --test-dir "$out/mingw" -j "$jobs" --timeout 300
+# Under Wine a Windows program now and then fails to start: wine ends at once with
+# exit code 1 and no output, or CreateProcess fails in a test that starts brimsel-cli.
+# With the one server above that happened in 5 of 41 runs of all the tests here, each
+# time in another test, which passed when run again. The tests that fail are run once more,
+# on their own; the script fails when one fails again.
+if ! ctest --test-dir "$out/mingw" -j "$jobs" --timeout 300; then
+  echo "== The failed tests once more: $(tr '\n' ' ' <"$out/mingw/Testing/Temporary/LastTestsFailed.log")"
+  ctest --test-dir "$out/mingw" --rerun-failed --timeout 300
+fi
+
+# The tested brimsel-cli.exe for Windows users: a zip with the program, the DLLs it
+# needs beyond Windows' own (none while it is linked statically), the examples and a
+# README with CR LF line ends for Notepad.
+echo "== Zip for Windows users"
+zip=$out/brimsel-cli-windows.zip
+stage=$out/zip/brimsel-cli
+rm -rf "$out/zip" "$zip"
+mkdir -p "$stage/examples"
+cp "$out/mingw/src/cli/brimsel-cli.exe" "$stage/"
+for dll in $(x86_64-w64-mingw32-objdump -p "$stage/brimsel-cli.exe" | sed -n 's/^\s*DLL Name: //p'); do
+  found=$(find /usr/lib/gcc/x86_64-w64-mingw32 /usr/x86_64-w64-mingw32/lib -iname "$dll" 2>/dev/null | head -1)
+  if [ -n "$found" ]; then cp "$found" "$stage/"; fi
+done
+(cd examples && find . \( -name '*.s' -o -name '*.HEX' -o -name '*.toml' -o -name '*.md' \) \
+  -exec cp --parents {} "$stage/examples/" \;)
+sed 's/$/\r/' packaging/windows/README.txt >"$stage/README.txt"
+(cd "$out/zip" && cmake -E tar cf "$zip" --format=zip brimsel-cli)
+# The program unpacked from the zip starts and assembles an example of its own.
+check=$out/zip/check
+mkdir -p "$check"
+(cd "$check" && cmake -E tar xf "$zip")
+wine "$check/brimsel-cli/brimsel-cli.exe" --version | tr -d '\r' | grep -qx "brimsel-cli [0-9.]*"
+(cd "$check/brimsel-cli" && wine brimsel-cli.exe asm examples\\multiply.s) | tr -d '\r' | grep -q "bytes"
+echo "$zip ($(du -k "$zip" | cut -f1) KB)"

@@ -18,6 +18,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMSEL_BENCH=O
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $debug_info -DNDEBUG" >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build -j "$jobs" --timeout 300
+echo "== the Debian package, installed with apt-get and removed again"
+cmake --build build -j "$jobs" --target package
+tests/package/install-test.sh "$(ls -t build/brimsel_*.deb | head -n 1)"
 
 echo "== core under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRIMSEL_CORE_ONLY=ON \
