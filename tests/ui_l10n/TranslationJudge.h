@@ -24,6 +24,9 @@ inline const QStringList kSameInBoth = {
     "ASCII",      // the memory view's column of characters
     "Tests",      // the Tests dock; German plural of "Test"
     "(hex)",      // the Connection window's note beside the PC box
+    "Listing",    // the listing pane's name; German uses the word as it stands
+    "Normal",     // View > Text Size > Normal
+    "%1: %2",     // a name and its value, as a screen reader hears a cell
 };
 
 // Texts that are no words of either language, or names: register and port names, the

@@ -4,7 +4,7 @@
 <context>
     <name>QObject</name>
     <message>
-        <location filename="../CompileCommand.cpp" line="+42"/>
+        <location filename="../CompileCommand.cpp" line="+43"/>
         <source>Assembling...</source>
         <translation>Assembliere...</translation>
     </message>
@@ -29,7 +29,7 @@
         <translation>; %1 Warnungen, erste: %2</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>The text places no bytes; no HEX file was written.</source>
         <translation>Der Text legt keine Bytes ab; es wurde keine HEX-Datei geschrieben.</translation>
     </message>
@@ -39,7 +39,7 @@
         <translation>%1 Zeile %2: %3</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+24"/>
         <source>Error: %1</source>
         <translation>Fehler: %1</translation>
     </message>
@@ -113,12 +113,12 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>In den Ordner %1 kann nicht geschrieben werden, daher wurde %2 nicht gespeichert; verwenden Sie „Speichern unter“, um das Programm in einem eigenen Ordner abzulegen.</translation>
     </message>
     <message>
-        <location filename="../FindReplace.cpp" line="+242"/>
+        <location filename="../FindReplace.cpp" line="+243"/>
         <source>&quot;%1&quot; not found</source>
         <translation>„%1“ nicht gefunden</translation>
     </message>
     <message numerus="yes">
-        <location line="+32"/>
+        <location line="+34"/>
         <source>%n occurrence(s) replaced</source>
         <translation>
             <numerusform>%n Vorkommen ersetzt</numerusform>
@@ -171,7 +171,17 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>(keine)</translation>
     </message>
     <message>
-        <location filename="../StateGrids.cpp" line="+166"/>
+        <location filename="../StateGrids.cpp" line="+162"/>
+        <source>alias %1</source>
+        <translation>Alias %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>changed by the last run</source>
+        <translation>vom letzten Lauf geändert</translation>
+    </message>
+    <message>
+        <location line="+16"/>
         <source>typed during the run: taken over when it ends</source>
         <translation>während des Laufs eingegeben: wird am Ende übernommen</translation>
     </message>
@@ -184,6 +194,61 @@ Möchten Sie die Datei ersetzen?</translation>
         <location line="+2"/>
         <source>%1: %2 is cut to 16 bits and reads as %3</source>
         <translation>%1: %2 wird auf 16 Bit gekürzt und als %3 gelesen</translation>
+    </message>
+    <message>
+        <location filename="../Accessibility.cpp" line="+106"/>
+        <source>LED %1 on</source>
+        <translation>LED %1 an</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>LED %1 off</source>
+        <translation>LED %1 aus</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Digit %1: %2</source>
+        <translation>Ziffer %1: %2</translation>
+    </message>
+    <message>
+        <location line="+121"/>
+        <source>blank</source>
+        <translation>leer</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>segments %1</source>
+        <translation>Segmente %1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>point</source>
+        <translation>Punkt</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>%1 and point</source>
+        <translation>%1 und Punkt</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>breakpoint</source>
+        <translation>Haltepunkt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>next instruction</source>
+        <translation>nächster Befehl</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>erased</source>
+        <translation>gelöscht</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>
@@ -562,7 +627,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Standardverdrahtung</translation>
     </message>
     <message>
-        <location line="+102"/>
+        <location line="+104"/>
         <source>No devices are wired. Add one with &quot;Add device&quot;.</source>
         <translation>Es sind keine Geräte angeschlossen. Fügen Sie eines mit „Gerät hinzufügen“ hinzu.</translation>
     </message>
@@ -572,7 +637,17 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Der Port, an den das Gerät angeschlossen ist</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+1"/>
+        <source>Port of the %1</source>
+        <translation>Port für %1</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Option of the %1</source>
+        <translation>Option für %1</translation>
+    </message>
+    <message>
+        <location line="+11"/>
         <source>and %1</source>
         <translation>und %1</translation>
     </message>
@@ -587,17 +662,57 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Das Gerät von der Platine nehmen</translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+1"/>
+        <source>Remove the %1</source>
+        <translation>%1 entfernen</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>LEDs on %1</source>
+        <translation>LEDs an %1</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Seven-segment display on %1</source>
+        <translation>Siebensegmentanzeige an %1</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Number display on %1</source>
+        <translation>Zahlenanzeige an %1</translation>
+    </message>
+    <message>
+        <location line="+12"/>
         <source>Switch %1: sets bit %1 while on</source>
         <translation>Schalter %1: setzt Bit %1, solange er an ist</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+18"/>
         <source>Sets bit %1 while held down</source>
         <translation>Setzt Bit %1, solange er gedrückt ist</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+1"/>
+        <source>Push button %1</source>
+        <translation>Taster %1</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>Key %1</source>
+        <translation>Taste %1</translation>
+    </message>
+    <message>
+        <location line="+32"/>
+        <source>Switch %1 on</source>
+        <translation>Schalter %1 ein</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Switch %1 off</source>
+        <translation>Schalter %1 aus</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Last key: %1</source>
         <translation>Letzte Taste: %1</translation>
     </message>
@@ -605,7 +720,12 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::DisassemblyModel</name>
     <message>
-        <location filename="../MemoryView.cpp" line="+204"/>
+        <location filename="../MemoryView.cpp" line="+194"/>
+        <source>address %1, bytes %2: %3</source>
+        <translation>Adresse %1, Bytes %2: %3</translation>
+    </message>
+    <message>
+        <location line="+27"/>
         <source>Addr</source>
         <translation>Adr.</translation>
     </message>
@@ -623,7 +743,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::FindReplaceDialog</name>
     <message>
-        <location filename="../FindReplace.cpp" line="-222"/>
+        <location filename="../FindReplace.cpp" line="-224"/>
         <source>Replace</source>
         <translation>Ersetzen</translation>
     </message>
@@ -666,7 +786,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::HelpWindow</name>
     <message>
-        <location filename="../HelpWindow.cpp" line="+136"/>
+        <location filename="../HelpWindow.cpp" line="+138"/>
         <location line="+24"/>
         <source>Brimsel Help</source>
         <translation>Brimsel-Hilfe</translation>
@@ -692,16 +812,39 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Brimsel-Hilfe: %1</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+17"/>
         <source>qrc:/help/</source>
         <comment>the folder of the help pages in the window&apos;s language</comment>
         <translation>qrc:/help/de/</translation>
     </message>
 </context>
 <context>
+    <name>ui::ListingModel</name>
+    <message>
+        <location filename="../ListingModel.cpp" line="+80"/>
+        <source>blank</source>
+        <translation>leer</translation>
+    </message>
+</context>
+<context>
     <name>ui::MemoryModel</name>
     <message>
-        <location filename="../MemoryView.cpp" line="-90"/>
+        <location filename="../MemoryView.cpp" line="-129"/>
+        <source>Address %1</source>
+        <translation>Adresse %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Characters %1</source>
+        <translation>Zeichen %1</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>address %1: %2</source>
+        <translation>Adresse %1: %2</translation>
+    </message>
+    <message>
+        <location line="+11"/>
         <source>Addr</source>
         <translation>Adr.</translation>
     </message>
@@ -714,9 +857,24 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::MemoryView</name>
     <message>
-        <location line="+181"/>
+        <location line="+186"/>
+        <source>Memory bytes</source>
+        <translation>Speicherbytes</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Disassembly</source>
+        <translation>Disassemblierung</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>Disassemble from this address (hex)</source>
         <translation>Ab dieser Adresse disassemblieren (hex)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Disassembly start address</source>
+        <translation>Startadresse der Disassemblierung</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -777,6 +935,36 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Schritt zurück: den letzten Befehl rückgängig machen (Umschalt+F8)</translation>
     </message>
     <message>
+        <location line="+3"/>
+        <source>Assembles the source and switches to simulation mode (Ctrl+F9)</source>
+        <translation>Übersetzt den Quelltext und wechselt in den Simulationsmodus (Strg+F9)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Back to the source editor (Ctrl+E)</source>
+        <translation>Zurück zum Quelltexteditor (Strg+E)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Runs the program until it halts, reaches a breakpoint or is stopped (F5)</source>
+        <translation>Führt das Programm aus, bis es anhält, einen Haltepunkt erreicht oder gestoppt wird (F5)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Executes one instruction (F8)</source>
+        <translation>Führt einen Befehl aus (F8)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Undoes the last instruction (Shift+F8)</source>
+        <translation>Macht den letzten Befehl rückgängig (Umschalt+F8)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Stops the run (Shift+F5)</source>
+        <translation>Stoppt den Lauf (Umschalt+F5)</translation>
+    </message>
+    <message>
         <location line="+11"/>
         <source>Simulation</source>
         <translation>Simulation</translation>
@@ -786,16 +974,18 @@ Möchten Sie die Datei ersetzen?</translation>
     <name>ui::StateGrids</name>
     <message>
         <location filename="../StateGrids.cpp" line="+57"/>
+        <location line="+6"/>
         <source>Registers</source>
         <translation>Register</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-4"/>
+        <location line="+5"/>
         <source>Ports</source>
         <translation>Ports</translation>
     </message>
     <message>
-        <location line="+100"/>
+        <location line="+113"/>
         <source>&amp;Decimal</source>
         <translation>&amp;Dezimal</translation>
     </message>
@@ -818,7 +1008,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::TForm1</name>
     <message>
-        <location filename="../MainControls.cpp" line="+78"/>
+        <location filename="../MainControls.cpp" line="+107"/>
         <source>Running back... %1 %</source>
         <translation>Zurücklaufen... %1 %</translation>
     </message>
@@ -828,13 +1018,13 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Z %1, Sp %2</translation>
     </message>
     <message>
-        <location line="+85"/>
+        <location line="+93"/>
         <source>&amp;File</source>
         <translation>&amp;Datei</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../Unit1.cpp" line="+67"/>
+        <location filename="../Unit1.cpp" line="+69"/>
         <source>New</source>
         <translation>Neu</translation>
     </message>
@@ -909,19 +1099,49 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>&amp;Ansicht</translation>
     </message>
     <message>
+        <location line="-167"/>
+        <source>Source editor</source>
+        <translation>Quelltexteditor</translation>
+    </message>
+    <message>
         <location line="+2"/>
-        <source>Zoom In</source>
-        <translation>Vergrößern</translation>
+        <source>The program&apos;s source text; F6 moves on to the grids and the docks</source>
+        <translation>Der Quelltext des Programms; F6 wechselt zu den Tabellen und Docks</translation>
+    </message>
+    <message>
+        <location line="+57"/>
+        <source>Listing</source>
+        <translation>Listing</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The listing of the last Compile; F9 toggles the breakpoint of the selected line</source>
+        <translation>Das Listing der letzten Übersetzung; F9 schaltet den Haltepunkt der gewählten Zeile um</translation>
+    </message>
+    <message>
+        <location line="+109"/>
+        <source>Text Size</source>
+        <translation>Textgröße</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Larger</source>
+        <translation>Größer</translation>
     </message>
     <message>
         <location line="+4"/>
-        <source>Zoom Out</source>
-        <translation>Verkleinern</translation>
+        <source>Smaller</source>
+        <translation>Kleiner</translation>
     </message>
     <message>
         <location line="+2"/>
-        <source>Normal Size</source>
-        <translation>Normale Größe</translation>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>High Contrast</source>
+        <translation>Hoher Kontrast</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -1030,7 +1250,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Die Sprache wechselt beim nächsten Start von Brimsel.</translation>
     </message>
     <message>
-        <location filename="../SimulatorCommands.cpp" line="+94"/>
+        <location filename="../SimulatorCommands.cpp" line="+95"/>
         <source>Running...</source>
         <translation>Läuft...</translation>
     </message>
@@ -1075,7 +1295,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation> (die Tabellen wurden geändert: Schritt zurück geht höchstens bis zu dieser Änderung zurück)</translation>
     </message>
     <message>
-        <location line="+125"/>
+        <location line="+126"/>
         <source>Open Tests</source>
         <translation>Tests öffnen</translation>
     </message>
@@ -1170,7 +1390,8 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Tests: %1 von %2 bestanden</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+6"/>
+        <location line="+2"/>
         <source>Task</source>
         <translation>Aufgabe</translation>
     </message>
@@ -1213,14 +1434,14 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::TForm3</name>
     <message>
-        <location filename="../ConnectionControls.cpp" line="+118"/>
-        <location line="+142"/>
-        <location filename="../Unit3.cpp" line="+289"/>
+        <location filename="../ConnectionControls.cpp" line="+130"/>
+        <location line="+164"/>
+        <location filename="../Unit3.cpp" line="+301"/>
         <source>Open</source>
         <translation>Öffnen</translation>
     </message>
     <message>
-        <location line="-141"/>
+        <location line="-163"/>
         <source>Close</source>
         <translation>Schließen</translation>
     </message>
@@ -1342,12 +1563,97 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Flash löschen</translation>
     </message>
     <message>
+        <location line="+3"/>
+        <source>Serial port</source>
+        <translation>Serielle Schnittstelle</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>HEX file</source>
+        <translation>HEX-Datei</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Upload progress</source>
+        <translation>Fortschritt des Hochladens</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Board port</source>
+        <translation>Port der Platine</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Port value</source>
+        <translation>Portwert</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Accumulator A</source>
+        <translation>Akkumulator A</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Program counter, hexadecimal</source>
+        <translation>Programmzähler, hexadezimal</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Flash address, hexadecimal</source>
+        <translation>Flash-Adresse, hexadezimal</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Flash data, hexadecimal</source>
+        <translation>Flash-Daten, hexadezimal</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Writes the value to the board&apos;s port</source>
+        <translation>Schreibt den Wert in den Port der Platine</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Reads the board&apos;s port</source>
+        <translation>Liest den Port der Platine</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Reads the board&apos;s accumulator A</source>
+        <translation>Liest den Akkumulator A der Platine</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Reads the board&apos;s program counter</source>
+        <translation>Liest den Programmzähler der Platine</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Writes the byte at the flash address</source>
+        <translation>Schreibt das Byte an der Flash-Adresse</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Moves to the next flash address and writes the byte there</source>
+        <translation>Geht zur nächsten Flash-Adresse und schreibt das Byte dort</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Reads the byte at the flash address</source>
+        <translation>Liest das Byte an der Flash-Adresse</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Moves to the next flash address and reads the byte there</source>
+        <translation>Geht zur nächsten Flash-Adresse und liest das Byte dort</translation>
+    </message>
+    <message>
         <location line="+60"/>
         <source>Hex Files (*.hex)</source>
         <translation>HEX-Dateien (*.hex)</translation>
     </message>
     <message>
-        <location filename="../Unit3.cpp" line="-134"/>
+        <location filename="../Unit3.cpp" line="-145"/>
         <source>Connection</source>
         <translation>Verbindung</translation>
     </message>
@@ -1357,7 +1663,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Platinensimulator</translation>
     </message>
     <message>
-        <location line="+80"/>
+        <location line="+91"/>
         <source>Error</source>
         <translation>Fehler</translation>
     </message>
@@ -1383,9 +1689,22 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
 </context>
 <context>
+    <name>ui::TUpDown</name>
+    <message>
+        <location filename="../ConnectionControls.cpp" line="-206"/>
+        <source>Next flash address</source>
+        <translation>Nächste Flash-Adresse</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Previous flash address</source>
+        <translation>Vorige Flash-Adresse</translation>
+    </message>
+</context>
+<context>
     <name>ui::TestCasesModel</name>
     <message>
-        <location filename="../TestsDock.cpp" line="+35"/>
+        <location filename="../TestsDock.cpp" line="+36"/>
         <source>Case</source>
         <translation>Fall</translation>
     </message>
@@ -1418,7 +1737,12 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::TestsDock</name>
     <message>
-        <location line="+81"/>
+        <location line="+48"/>
+        <source>Test cases</source>
+        <translation>Testfälle</translation>
+    </message>
+    <message>
+        <location line="+48"/>
         <source>No test file: Project &gt; Open Tests... or a file beside the source named like it with .tests.toml</source>
         <translation>Keine Testdatei: Projekt &gt; Tests öffnen... oder eine Datei neben der Quelle mit deren Namen und .tests.toml</translation>
     </message>
