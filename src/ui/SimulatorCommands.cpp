@@ -486,6 +486,7 @@ void TForm1::CreateDocks() {
         EnableCommands();
     });
     connect(tests_, &TestsDock::OpenCase, this, &TForm1::OpenTestCase);
+    CreateInspectDocks(addDock);
     task_ = new QTextBrowser(this);
     task_->setObjectName("TaskView1");
     task_->setOpenExternalLinks(true);

@@ -55,6 +55,7 @@ class MemoryView;
 class Search;
 class SourceEdit;
 class StateGrids;
+class SymbolsDock;
 class SyntaxHighlighter;
 class TestsDock;
 
@@ -172,6 +173,7 @@ class TForm1 : public QMainWindow {
     QAction* RunTests1;         // Ctrl+T: compiles if needed and runs the test cases
     QAction* OpenExercise1;     // File > Open Exercise...: task, starter copy and tests
     QAction* ShowTask1;         // the exercise's task
+    QAction* ShowSymbols1;      // the Symbols dock: the program's labels and EQU names
     QAction* Connect1;
     QMenu* Help1;
     QAction* AssemblerHelpF11;
@@ -229,6 +231,11 @@ class TForm1 : public QMainWindow {
     void RunTests1Click();
     // Loads the run of the test case at index (of the Tests dock) into the simulator.
     void OpenTestCase(int index);
+    // Shows where the program's symbol at index is defined: its listing line while the
+    // listing is shown, else its line in the editor (an INCLUDE file's: the INCLUDE line).
+    void ShowSymbol(int index);
+    // An address as the program names it ("LOOP+2"), else as the listing writes it.
+    QString AddressText(uint32_t address) const;
     void ZoomIn1Click();
     void ZoomOut1Click();
     void ZoomReset1Click();
@@ -293,6 +300,11 @@ class TForm1 : public QMainWindow {
     // The memory view's breakpoint marks from the listing's markers.
     void UpdateMemoryMarks();
     void CreateDocks();
+    // The docks that look inside the program and its runs (InspectCommands.cpp), made
+    // with CreateDocks' helper.
+    using DockMaker = std::function<QAction*(QWidget*, const QString&, const char*, const char*,
+                                             Qt::DockWidgetArea)>;
+    void CreateInspectDocks(const DockMaker& addDock);
     // The editor's and the listing's least width, for the font they show.
     void KeepPanesReadable();
     // The Tests dock takes the test file beside the source, unless one was chosen.
@@ -324,6 +336,7 @@ class TForm1 : public QMainWindow {
     MemoryView* memoryView_;
     DevicePanel* devices_;
     TestsDock* tests_;
+    SymbolsDock* symbols_;
     QTextBrowser* task_;       // the exercise's task, in the Task dock
     bool testsChosen_ = false; // the test file was chosen, not the one beside the source
     std::string testsSource_;  // the source the Tests dock's file belongs to

@@ -24,13 +24,14 @@ void Model::SetMode(Mode mode) {
 }
 
 bool Model::LoadProgram(const machine::Machine& assembled, std::vector<std::string> listing,
-                        std::vector<int32_t> lineMap) {
+                        std::vector<int32_t> lineMap,
+                        std::vector<assembler::SymbolRecord> symbols) {
     if (Busy()) return false;
     machine::Machine& m = session_.MutableState();
     m.CodeMemory = assembled.CodeMemory;
     m.CodeSize = assembled.CodeSize;
     m.Regs[0] = 0;
-    program_.Load(std::move(listing), lineMap);
+    program_.Load(std::move(listing), lineMap, std::move(symbols), assembled.CodeSize);
     session_.Load(std::move(lineMap));
     emit ProgramLoaded();
     return true;

@@ -46,10 +46,12 @@ class Model final : public QObject {
     // --- Program -----------------------------------------------------------------------
     const Program& CurrentProgram() const { return program_; }
     // Takes over a good assembly made on a machine of its own: its image, its listing
-    // and line map; R0 := 0, the other registers and ports stay; the counter, the
-    // history and the breakpoints start anew. Nothing while something is under way.
+    // and line map, the names it defines; R0 := 0, the other registers and ports stay;
+    // the counter, the history and the breakpoints start anew. Nothing while something
+    // is under way.
     bool LoadProgram(const machine::Machine& assembled, std::vector<std::string> listing,
-                     std::vector<int32_t> lineMap);
+                     std::vector<int32_t> lineMap,
+                     std::vector<assembler::SymbolRecord> symbols = {});
     // Toggles the breakpoint of a listing line; false for a line without code.
     bool ToggleBreakpoint(int line);
 

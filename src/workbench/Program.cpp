@@ -8,9 +8,12 @@ bool ListingLineHasCode(const std::string& line) {
     return line.size() > 2 && line[1] != ' ';
 }
 
-void Program::Load(std::vector<std::string> listing, std::vector<int32_t> lineMap) {
+void Program::Load(std::vector<std::string> listing, std::vector<int32_t> lineMap,
+                   std::vector<assembler::SymbolRecord> symbols, int32_t codeSize) {
     listing_ = std::move(listing);
     lineMap_ = std::move(lineMap);
+    symbols_ = std::move(symbols);
+    names_ = assembler::AddressNames(symbols_, codeSize);
     breakpoints_.assign(lineMap_.size(), false);
     firstAddress_.assign(listing_.size(), -1);
     holder_.assign(lineMap_.size(), -1);
