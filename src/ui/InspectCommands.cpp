@@ -1,18 +1,38 @@
-// TForm1's inspection side: the Symbols dock and where its names lead, and the names of
-// addresses in the window's messages. The docks are made by CreateDocks, as the others.
+// TForm1's inspection side: the Symbols, Breakpoints and Profile docks, the marks and the
+// heat bar they give the listing, the breakpoint settings and watchpoints each source
+// file keeps, and the names of addresses in the window's messages. The docks are made by
+// CreateDocks, as the others.
 
+#include <QAction>
 #include <QListView>
+#include <QMenu>
 #include <QStatusBar>
+#include <QUrl>
 
 #include "asm/ProgramNames.h"
+#include "ui/BreakpointsDock.h"
 #include "ui/FileCommands.h"
+#include "ui/ListingModel.h"
 #include "ui/MemoAdapter.h"
 #include "ui/MemoryView.h"
+#include "ui/ProfileDock.h"
+#include "ui/Settings.h"
 #include "ui/SourceEditor.h"
 #include "ui/SymbolsDock.h"
 #include "ui/Unit1.h"
+#include "ui/WaitCursor.h"
 
 namespace ui {
+
+namespace {
+
+// Where the settings keep the breakpoint settings and watchpoints of a source file: a
+// key of their group named by the file's full path.
+QString StopPointsKey(const QString& source) {
+    return QStringLiteral("StopPoints/") + QString::fromLatin1(QUrl::toPercentEncoding(source));
+}
+
+} // namespace
 
 void TForm1::CreateInspectDocks(const DockMaker& addDock) {
     // The memory view writes the program's names; they change with every good Compile.
@@ -23,10 +43,50 @@ void TForm1::CreateInspectDocks(const DockMaker& addDock) {
     connect(symbols_, &SymbolsDock::ShowSymbol, this, &TForm1::ShowSymbol);
     connect(&model_, &workbench::Model::ProgramLoaded, this,
             [this] { symbols_->SetSymbols(model_.CurrentProgram().Symbols()); });
+
+    breakpoints_ = new BreakpointsDock(this, model_);
+    ShowBreakpoints1 = addDock(breakpoints_, tr("Breakpoints"), "BreakpointsDock",
+                               "ShowBreakpoints1", Qt::BottomDockWidgetArea);
+    const auto showLine = [this](int line) {
+        if (!ListBox1->isHidden()) SetListBox1ItemIndex(line);
+    };
+    connect(breakpoints_, &BreakpointsDock::ShowLine, this, showLine);
+    // The condition of the selected line, from the listing's popup menu.
+    EditCondition1 = PopupMenu2->addAction(tr("Breakpoint Condition..."));
+    EditCondition1->setObjectName("EditCondition1");
+    connect(EditCondition1, &QAction::triggered, this, [this] {
+        if (!ListBox1->isHidden() && !RunActive()) breakpoints_->EditLine(ListBox1ItemIndex());
+    });
+    for (auto signal : {&workbench::Model::StopPointsChanged, &workbench::Model::ProgramLoaded})
+        connect(&model_, signal, this, [this] {
+            ShowLineMarks();
+            SaveStopPoints();
+        });
+    connect(&model_, &workbench::Model::BreakpointToggled, this, &TForm1::ShowLineMarks);
+
+    profile_ = new ProfileDock(this);
+    ShowProfile1 =
+        addDock(profile_, tr("Profile"), "ProfileDock", "ShowProfile1", Qt::BottomDockWidgetArea);
+    connect(profile_, &ProfileDock::ShowLine, this, showLine);
+    // The runs count as they go only while the profile is shown, so the run loop keeps
+    // its full speed otherwise; what no run counted is replayed from the history once.
+    connect(ShowProfile1, &QAction::toggled, this, [this](bool shown) {
+        session_.SetProfiling(shown);
+        ShowProfile();
+    });
+    for (auto signal : {&workbench::Model::ProgramLoaded, &workbench::Model::StateChanged})
+        connect(&model_, signal, this, &TForm1::ShowProfile);
+    connect(&model_, &workbench::Model::RunEnded, this, &TForm1::ShowProfile);
 }
 
 QString TForm1::AddressText(uint32_t address) const {
     return QString::fromStdString(model_.CurrentProgram().Names().Text(address));
+}
+
+QString TForm1::StopDescription(const sim::RunResult& r) const {
+    const assembler::AddressNames& names = model_.CurrentProgram().Names();
+    return QString::fromStdString(sim::StopText(r, MachineState(), &session_.Rules(),
+                                                [&names](uint32_t a) { return names.Name(a); }));
 }
 
 void TForm1::ShowSymbol(int index) {
@@ -53,6 +113,59 @@ void TForm1::ShowSymbol(int index) {
                                             .arg(name, FileNamePart(FromFileSystem(s.file)))
                                             .arg(s.line + 1)
                                       : tr("%1 is defined on line %2").arg(name).arg(s.line + 1));
+}
+
+void TForm1::ShowLineMarks() {
+    const workbench::Program& program = model_.CurrentProgram();
+    std::vector<uint8_t> marks(program.Listing().size(), 0);
+    for (const int line : program.MarkedLines()) {
+        const sim::Breakpoint* b = model_.LineBreakpoint(line);
+        if (b == nullptr) continue;
+        marks[static_cast<size_t>(line)] =
+            static_cast<uint8_t>((!b->condition.Empty() || b->hitCount > 1 ? kMarkConditional : 0) |
+                                 (b->enabled ? 0 : kMarkDisabled));
+    }
+    listing_->SetLineMarks(std::move(marks));
+}
+
+void TForm1::ShowProfile() {
+    // The counts are read between runs; the heat bar shows while the profile does.
+    if (RunActive()) return;
+    if (!ShowProfile1->isChecked()) {
+        listing_->SetHeat({});
+        return;
+    }
+    const workbench::Program& program = model_.CurrentProgram();
+    WaitCursor wait; // a replay of runs made while no profile was shown
+    profile_->Show(session_.Profile(), program.Listing(), MachineState().CodeMemory);
+    listing_->SetHeat(HeatLevels(profile_->Lines().Rows(), program.Listing().size()));
+}
+
+void TForm1::SaveStopPoints() {
+    if (stopPointsFile_.isEmpty()) return;
+    const workbench::KeptStopPoints kept = model_.Kept();
+    QSettings settings = AppSettings();
+    if (kept.lines.empty() && kept.watches.empty())
+        settings.remove(StopPointsKey(stopPointsFile_));
+    else
+        settings.setValue(StopPointsKey(stopPointsFile_), workbench::KeptText(kept));
+}
+
+void TForm1::FollowSourceStopPoints(bool otherText) {
+    const QString source = SourceFileNameText();
+    if (source == stopPointsFile_ && !otherText) return;
+    const workbench::KeptStopPoints kept =
+        source.isEmpty()
+            ? workbench::KeptStopPoints{}
+            : workbench::ReadKeptText(AppSettings().value(StopPointsKey(source)).toString());
+    stopPointsFile_ = source;
+    // Another text takes what its file keeps; the same text under a new name (Save As,
+    // the first Compile of an untitled text) takes its breakpoints and watchpoints along
+    // unless that file keeps its own.
+    if (otherText || !kept.lines.empty() || !kept.watches.empty())
+        model_.Keep(kept);
+    else
+        SaveStopPoints();
 }
 
 } // namespace ui

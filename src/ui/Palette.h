@@ -30,4 +30,16 @@ inline QColor Signal(const QPalette& p, const QColor& signal, int percent = 35) 
     return IsDark(p) ? Mix(signal, QColor(255, 255, 255), percent) : signal;
 }
 
+// The gutter mark of a breakpoint that carries a condition or a hit count, told from
+// the plain breakpoint's red dot by its colour as well as its shape.
+inline QColor ConditionMarkColour(const QPalette& p) {
+    return Signal(p, QColor(215, 130, 0));
+}
+
+// The heat bar of a listing line that ran, level 1 (seldom) to 255 (the most run line):
+// from a faint to a strong orange-red over the palette's base.
+inline QColor HeatColour(const QPalette& p, int level) {
+    return Mix(p.color(QPalette::Base), Signal(p, QColor(225, 70, 0)), 25 + level * 75 / 255);
+}
+
 } // namespace ui

@@ -51,6 +51,8 @@ class Program {
     // By address, as the run takes them.
     const std::vector<bool>& BreakpointAddresses() const { return breakpoints_; }
     bool HasBreakpoints() const;
+    // The lines that carry a breakpoint, in listing order.
+    std::vector<int> MarkedLines() const;
     // The listing as the listing file holds it: ">" in column 1 of every marked line.
     std::vector<std::string> ListingWithMarkers() const;
 
@@ -66,5 +68,9 @@ class Program {
 
 // A listing line placed bytes when its address stands from column 2 on.
 bool ListingLineHasCode(const std::string& line);
+
+// The statement of a listing line: its source text after the listing's prefix, without
+// its comment, blanks at both ends removed.
+std::string ListingStatement(const std::string& line);
 
 } // namespace workbench
