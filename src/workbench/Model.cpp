@@ -40,10 +40,12 @@ bool Model::LoadProgram(const machine::Machine& assembled, std::vector<std::stri
     session_.Load(std::move(lineMap));
     session_.MutableRules().breakpoints.clear();
     keptLines_.reset();
+    std::vector<int> restored;
     for (const KeptLine& k : kept) {
         const int line = KeptLineIn(program_, k);
         if (line < 0 || program_.Marked(line)) continue;
         program_.Toggle(line);
+        restored.push_back(line);
         sim::Breakpoint b;
         b.address = static_cast<uint32_t>(program_.FirstAddress(line));
         b.condition = sim::Condition::Parse(k.condition).value_or(sim::Condition{});
@@ -53,6 +55,8 @@ bool Model::LoadProgram(const machine::Machine& assembled, std::vector<std::stri
     }
     SyncRules();
     emit ProgramLoaded();
+    for (const int line : restored)
+        emit BreakpointToggled(line);
     return true;
 }
 
