@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTableView>
@@ -203,7 +204,7 @@ ProfileDock::ProfileDock(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(summary_);
-    layout->addWidget(split);
+    layout->addWidget(split, 1);
 }
 
 void ProfileDock::Show(const sim::ExecutionCounts& counts, const std::vector<std::string>& listing,
@@ -215,6 +216,12 @@ void ProfileDock::Show(const sim::ExecutionCounts& counts, const std::vector<std
         tr("%1 instructions executed since the last Compile or Reset").arg(CountText(total)));
     linesView_->resizeColumnsToContents();
     operationsView_->resizeColumnsToContents();
+    // The operations' table is narrow: shown whole beside the lines.
+    int width = 2 * operationsView_->frameWidth() +
+                operationsView_->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < OperationsModel::kColumns; ++c)
+        width += operationsView_->columnWidth(c);
+    operationsView_->setMinimumWidth(width);
 }
 
 } // namespace ui
