@@ -4,10 +4,14 @@
 // CreateDocks, as the others.
 
 #include <QAction>
+#include <QEventLoop>
 #include <QListView>
 #include <QMenu>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
+
+#include <thread>
 
 #include "asm/ProgramNames.h"
 #include "ui/BreakpointsDock.h"
@@ -136,9 +140,32 @@ void TForm1::ShowProfile() {
         return;
     }
     const workbench::Program& program = model_.CurrentProgram();
-    WaitCursor wait; // a replay of runs made while no profile was shown
-    profile_->Show(session_.Profile(), program.Listing(), MachineState().CodeMemory);
+    profile_->Show(CountedProfile(), program.Listing(), MachineState().CodeMemory);
     listing_->SetHeat(HeatLevels(profile_->Lines().Rows(), program.Listing().size()));
+}
+
+const sim::ExecutionCounts& TForm1::CountedProfile() {
+    // What the runs made while no profile was shown did not count is counted by a replay
+    // of the history, about as long as those runs took: on a thread of its own, while
+    // the window goes on drawing and keeps the user's input until the counts are there.
+    // Nothing else touches the session meanwhile: the window's own timers only read its
+    // state, and between runs no run, search or test case is under way.
+    WaitCursor wait;
+    QEventLoop loop;
+    std::thread worker([this, &loop] {
+        session_.Profile();
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    QTimer note;
+    note.setSingleShot(true);
+    connect(&note, &QTimer::timeout, this, [this] {
+        statusBar()->showMessage(tr("Counting the instructions of the runs for the profile..."));
+    });
+    note.start(250);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    // Everything is counted now: this only adds up the counts.
+    return session_.Profile();
 }
 
 void TForm1::SaveStopPoints() {

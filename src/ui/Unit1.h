@@ -316,6 +316,8 @@ class TForm1 : public QMainWindow {
     void ShowLineMarks();
     // The profile in its dock and the heat bar, while the dock is shown.
     void ShowProfile();
+    // The session's profile, counted off the window's thread where a replay is needed.
+    const sim::ExecutionCounts& CountedProfile();
     // The breakpoint settings and watchpoints of the source file, into the settings; and
     // taken from them when the text or its name changes (otherText: New, Open, a drop).
     void SaveStopPoints();

@@ -11,9 +11,9 @@
 
 #include "UiTestSupport.h"
 #include "ui/BreakpointsDock.h"
+#include "ui/MemoAdapter.h"
 #include "ui/ProfileDock.h"
 #include "ui/SymbolsDock.h"
-#include "ui/MemoAdapter.h"
 #include "ui/Unit1.h"
 
 using namespace uitest;

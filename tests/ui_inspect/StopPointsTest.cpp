@@ -23,6 +23,7 @@
 #include "ui/ProfileDock.h"
 #include "ui/Unit1.h"
 #include "workbench/BreakpointTable.h"
+#include "workbench/StopPoints.h"
 
 using namespace uitest;
 using workbench::BreakpointTable;
@@ -109,6 +110,69 @@ class StopPointsTest : public SimWindowDriver {
   private slots:
     void init() { OpenWindow(form, dir); }
     void cleanup() { CloseWindow(form, dir); }
+
+    // Where a kept breakpoint goes in a new listing: its line while it holds the same
+    // statement, else the nearest line that does (the earlier of two as near), else none.
+    void keptBreakpointFindsItsStatement() {
+        const auto listing = [](std::vector<const char*> statements) {
+            std::vector<std::string> lines;
+            std::vector<int32_t> map;
+            for (const char* s : statements) {
+                const bool code = s[0] != ';';
+                const std::string prefix = code ? QString(" %1 81           ")
+                                                      .arg(map.size(), 3, 16, QChar('0'))
+                                                      .toStdString()
+                                                : std::string(16, ' ');
+                if (code) map.push_back(static_cast<int32_t>(lines.size()));
+                lines.push_back(prefix + "        " + s);
+            }
+            map.push_back(static_cast<int32_t>(lines.size()));
+            workbench::Program p;
+            p.Load(lines, map);
+            return p;
+        };
+        struct Case {
+            std::vector<const char*> statements;
+            int line;
+            int found;
+        };
+        const Case cases[] = {
+            {{"INX R1", "INX R2", "INX R3"}, 1, 1},             // in place
+            {{";", "INX R1", "INX R2", "INX R3"}, 1, 2},        // a line added above
+            {{"INX R2", "INX R3"}, 1, 0},                       // a line taken away above
+            {{"INX R2", "INX R1", "INX R2"}, 1, 0},             // two as near: the earlier
+            {{"INX R1", "INX R4", "INX R3"}, 1, -1},            // the statement is gone
+            {{"INX R1", "; INX R2", "INX R3"}, 1, -1},          // now a comment, no code
+            {{"INX R1 ; a new comment", "INX R2 ; too"}, 1, 1}, // comments do not count
+        };
+        for (const Case& c : cases) {
+            workbench::KeptLine kept;
+            kept.line = c.line;
+            kept.statement = "INX R2";
+            QCOMPARE(workbench::KeptLineIn(listing(c.statements), kept), c.found);
+        }
+    }
+
+    // What the settings hold reads back; an entry that no longer reads is left out.
+    void keptTextReadsBack() {
+        workbench::KeptStopPoints points;
+        points.lines.push_back({4, "INX R2", "R5 < 3", 3, false});
+        points.watches.push_back(*sim::ParseWatch("P1 written"));
+        points.watches.push_back(*sim::ParseWatch("R3=5"));
+        points.watches.back().enabled = false;
+        const workbench::KeptStopPoints back = workbench::ReadKeptText(workbench::KeptText(points));
+        QVERIFY(back.lines == points.lines);
+        QCOMPARE(back.watches.size(), size_t{2});
+        QCOMPARE(back.watches[0].Text(), std::string("P1 written"));
+        QCOMPARE(back.watches[1].Text(), std::string("R3 = 5"));
+        QVERIFY(!back.watches[1].enabled);
+        const workbench::KeptStopPoints bad = workbench::ReadKeptText(
+            R"({"breakpoints":[{"line":1,"statement":"X","condition":"R3 <","hitCount":"1"}],)"
+            R"("watches":[{"watch":"R0 changes"},{"watch":"P2"}]})");
+        QVERIFY(bad.lines.empty());
+        QCOMPARE(bad.watches.size(), size_t{1});
+        QVERIFY(workbench::ReadKeptText("not JSON").watches.empty());
+    }
 
     // The run ends just after the instruction that made R2 hold 2, and says which.
     void watchpointStopsTheRunAfterItsInstruction() {
