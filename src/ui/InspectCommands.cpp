@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <atomic>
 #include <thread>
 
 #include "asm/ProgramNames.h"
@@ -67,6 +68,7 @@ void TForm1::CreateInspectDocks(const DockMaker& addDock) {
             SaveStopPoints();
         });
     connect(&model_, &workbench::Model::BreakpointToggled, this, &TForm1::ShowLineMarks);
+    connect(&model_, &workbench::Model::RunEnded, this, &TForm1::ShowLineMarks);
 
     profile_ = new ProfileDock(this);
     ShowProfile1 =
@@ -120,6 +122,8 @@ void TForm1::ShowSymbol(int index) {
 }
 
 void TForm1::ShowLineMarks() {
+    // The rules are the run's while it goes on; the marks follow them at its end.
+    if (model_.Busy()) return;
     const workbench::Program& program = model_.CurrentProgram();
     std::vector<uint8_t> marks(program.Listing().size(), 0);
     for (const int line : program.MarkedLines()) {
@@ -151,11 +155,17 @@ const sim::ExecutionCounts& TForm1::CountedProfile() {
     // Nothing else touches the session meanwhile: the window's own timers only read its
     // state, and between runs no run, search or test case is under way.
     WaitCursor wait;
-    QEventLoop loop;
-    std::thread worker([this, &loop] {
+    std::atomic<bool> counted{false};
+    std::thread worker([this, &counted] {
         session_.Profile();
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        counted = true;
     });
+    QEventLoop loop;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (counted) loop.quit();
+    });
+    poll.start(5);
     QTimer note;
     note.setSingleShot(true);
     connect(&note, &QTimer::timeout, this, [this] {

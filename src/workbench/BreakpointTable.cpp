@@ -17,22 +17,38 @@ BreakpointTable::BreakpointTable(Model& model, QObject* parent)
 }
 
 void BreakpointTable::Refresh() {
-    std::vector<int> lines = model_.CurrentProgram().MarkedLines();
-    const int watches = static_cast<int>(model_.Watches().size());
-    if (lines.size() == lines_.size() && watches == watches_) {
-        // The same rows: only their text can have changed (a count, a setting).
-        lines_ = std::move(lines);
-        if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, kColumns - 1));
-        return;
+    const Program& program = model_.CurrentProgram();
+    std::vector<int> lines = program.MarkedLines();
+    std::vector<std::optional<sim::Breakpoint>> breakpoints;
+    std::vector<sim::Watch> watches = watches_;
+    for (const int line : lines) {
+        const auto address = static_cast<uint32_t>(program.FirstAddress(line));
+        std::optional<sim::Breakpoint> b;
+        if (!model_.Busy()) {
+            if (const sim::Breakpoint* now = model_.LineBreakpoint(line)) b = *now;
+        } else {
+            // During a run the rules are the run's: the settings shown stay as they were.
+            for (const std::optional<sim::Breakpoint>& was : breakpoints_)
+                if (was && was->address == address) b = was;
+        }
+        breakpoints.push_back(std::move(b));
     }
-    beginResetModel();
+    if (!model_.Busy()) watches = model_.Watches();
+    const bool sameRows = lines.size() == lines_.size() && watches.size() == watches_.size();
+    if (!sameRows) beginResetModel();
     lines_ = std::move(lines);
-    watches_ = watches;
-    endResetModel();
+    breakpoints_ = std::move(breakpoints);
+    watches_ = std::move(watches);
+    if (!sameRows) {
+        endResetModel();
+    } else if (rowCount() > 0) {
+        // The same rows: only their text can have changed (a count, a setting).
+        emit dataChanged(index(0, 0), index(rowCount() - 1, kColumns - 1));
+    }
 }
 
 int BreakpointTable::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(lines_.size()) + watches_;
+    return parent.isValid() ? 0 : static_cast<int>(lines_.size() + watches_.size());
 }
 
 int BreakpointTable::columnCount(const QModelIndex& parent) const {
@@ -46,7 +62,7 @@ int BreakpointTable::LineOf(int row) const {
 
 int BreakpointTable::WatchOf(int row) const {
     const int at = row - static_cast<int>(lines_.size());
-    return row >= 0 && at >= 0 && at < watches_ ? at : -1;
+    return row >= 0 && at >= 0 && at < static_cast<int>(watches_.size()) ? at : -1;
 }
 
 int BreakpointTable::RowOfLine(int line) const {
@@ -55,7 +71,9 @@ int BreakpointTable::RowOfLine(int line) const {
 }
 
 int BreakpointTable::RowOfWatch(int index) const {
-    return index >= 0 && index < watches_ ? static_cast<int>(lines_.size()) + index : -1;
+    return index >= 0 && index < static_cast<int>(watches_.size())
+               ? static_cast<int>(lines_.size()) + index
+               : -1;
 }
 
 QVariant BreakpointTable::headerData(int section, Qt::Orientation o, int role) const {
@@ -80,7 +98,9 @@ QVariant BreakpointTable::data(const QModelIndex& index, int role) const {
     const int line = LineOf(index.row());
     const Program& program = model_.CurrentProgram();
     if (line >= 0) {
-        const sim::Breakpoint* b = model_.LineBreakpoint(line);
+        const std::optional<sim::Breakpoint>& shown =
+            breakpoints_[static_cast<size_t>(index.row())];
+        const sim::Breakpoint* b = shown ? &*shown : nullptr;
         const bool enabled = b == nullptr || b->enabled;
         if (role == Qt::CheckStateRole && index.column() == kOnColumn)
             return enabled ? Qt::Checked : Qt::Unchecked;
@@ -101,7 +121,7 @@ QVariant BreakpointTable::data(const QModelIndex& index, int role) const {
         }
     }
     const int watch = WatchOf(index.row());
-    const sim::Watch& w = model_.Watches()[static_cast<size_t>(watch)];
+    const sim::Watch& w = watches_[static_cast<size_t>(watch)];
     if (role == Qt::CheckStateRole && index.column() == kOnColumn)
         return w.enabled ? Qt::Checked : Qt::Unchecked;
     if (role != Qt::DisplayRole) return {};

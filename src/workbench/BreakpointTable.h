@@ -3,9 +3,15 @@
 // every watchpoint, each with its enabled flag (checkable), where it is, its condition,
 // its hit count and how often it has been passed (a breakpoint whose condition held) or
 // has stopped a run (a watchpoint) since the last Compile or Reset. A view over the
-// model's program and rules; it follows their changes by itself. Qt Core only.
+// model's program and rules; it follows their changes by itself, and keeps a copy of the
+// rules taken between runs, since a run updates the counts as it goes. Qt Core only.
 
 #include <QAbstractTableModel>
+
+#include <optional>
+#include <vector>
+
+#include "sim/StopRules.h"
 
 namespace workbench {
 
@@ -45,7 +51,10 @@ class BreakpointTable final : public QAbstractTableModel {
 
     Model& model_;
     std::vector<int> lines_; // the marked lines, as the rows show them
-    int watches_ = 0;
+    // The breakpoint of each line (none yet for a line marked during a run) and the
+    // watchpoints, as they were at the end of the last run or change.
+    std::vector<std::optional<sim::Breakpoint>> breakpoints_;
+    std::vector<sim::Watch> watches_;
 };
 
 } // namespace workbench

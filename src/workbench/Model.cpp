@@ -9,7 +9,9 @@ Model::Model(QObject* parent) : QObject(parent) {
             [this](const sim::RunResult& r, const sim::Snapshot&) {
                 ApplyPending();
                 // Markers toggled during the run take their breakpoints now.
+                const size_t before = session_.Rules().breakpoints.size();
                 SyncRules();
+                if (session_.Rules().breakpoints.size() != before) emit StopPointsChanged();
                 emit RunEnded(r);
             });
     connect(&session_, &sim::Session::RunBackEnded, this, [this] { emit StateChanged(); });
@@ -66,7 +68,7 @@ bool Model::ToggleBreakpoint(int line) {
     if (!program_.Toggle(line)) return false;
     if (!Busy()) SyncRules();
     emit BreakpointToggled(line);
-    if (!program_.Marked(line)) emit StopPointsChanged();
+    if (!Busy() && !program_.Marked(line)) emit StopPointsChanged();
     return true;
 }
 

@@ -62,12 +62,14 @@ class Model final : public QObject {
     // (a condition, a hit count, disabled). The watchpoints are the rules' too. They
     // change only between runs (false during one); a Compile keeps the watchpoints and
     // the breakpoints with settings, each on the line that holds its statement.
-    // The breakpoint of a marked line, null for a line without a marker.
+    // The breakpoint of a marked line, null for a line without a marker. Between runs:
+    // a run updates the counts as it goes.
     const sim::Breakpoint* LineBreakpoint(int line) const;
     // Marks the line when it is not, and gives its breakpoint these settings; the passes
     // start again from 0. False for a line without code.
     bool SetLineBreakpoint(int line, sim::Condition condition, uint64_t hitCount, bool enabled);
     bool SetLineBreakpointEnabled(int line, bool enabled);
+    // Between runs, as LineBreakpoint.
     const std::vector<sim::Watch>& Watches() const { return session_.Rules().watches; }
     // A new watchpoint goes at the end; one replaced keeps its place, its hits from 0.
     bool AddWatch(const sim::Watch& watch);
