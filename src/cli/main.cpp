@@ -15,14 +15,15 @@ static std::vector<Command>& Registry() {
 
 Registration::Registration(const Command& c) {
     auto& all = Registry();
-    all.insert(std::upper_bound(all.begin(), all.end(), c,
-                                [](const Command& x, const Command& y) {
-                                    return std::string(x.name) < y.name;
-                                }),
+    all.insert(std::upper_bound(
+                   all.begin(), all.end(), c,
+                   [](const Command& x, const Command& y) { return std::string(x.name) < y.name; }),
                c);
 }
 
-const std::vector<Command>& AllCommands() { return Registry(); }
+const std::vector<Command>& AllCommands() {
+    return Registry();
+}
 
 } // namespace cli
 
@@ -38,7 +39,8 @@ int Finished(int code) {
 
 void PrintUsage(FILE* out) {
     std::fprintf(out, "Usage:\n");
-    for (const cli::Command& c : cli::AllCommands()) std::fprintf(out, "  %s", c.usage);
+    for (const cli::Command& c : cli::AllCommands())
+        std::fprintf(out, "  %s", c.usage);
     std::fprintf(out, "  brimsel-cli --help\n    Shows this text.\n");
 }
 } // namespace

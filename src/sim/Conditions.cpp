@@ -162,12 +162,18 @@ std::optional<Place> PlaceNamed(std::string_view name) {
     return std::nullopt;
 }
 
-std::optional<uint16_t> NumberValue(std::string_view text) {
+std::optional<int32_t> NumberOf(std::string_view text) {
     // IntOrDefault gives its default for anything but a number: a text that reads the
     // same with two different defaults is a number.
     const int32_t a = assembler::IntOrDefault(text, 0);
     if (a == 0 && assembler::IntOrDefault(text, 1) == 1) return std::nullopt;
-    return static_cast<uint16_t>(static_cast<uint32_t>(a));
+    return a;
+}
+
+std::optional<uint16_t> NumberValue(std::string_view text) {
+    const std::optional<int32_t> n = NumberOf(text);
+    if (!n) return std::nullopt;
+    return static_cast<uint16_t>(static_cast<uint32_t>(*n));
 }
 
 std::string ConditionError::Text() const {

@@ -46,8 +46,11 @@ struct Place {
 // The place a name stands for ("r3", "PF"), or nothing for any other text (R0 included).
 std::optional<Place> PlaceNamed(std::string_view name);
 
+// A number of the system's number syntax (IntOrDefault), or nothing when the text is not
+// one.
+std::optional<int32_t> NumberOf(std::string_view text);
 // A number as a condition reads it: its low 16 bits, or nothing when the text is not a
-// number of the system's number syntax.
+// number.
 std::optional<uint16_t> NumberValue(std::string_view text);
 
 // Why a condition's text does not read: where (1-based character position in the text)

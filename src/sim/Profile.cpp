@@ -11,19 +11,6 @@ namespace sim {
 
 namespace {
 
-// The address a listing line's statement begins at: the hex digits from its second
-// column on, or -1 for a line that places no bytes (a blank there).
-int64_t ListedAddress(std::string_view line) {
-    if (!HasCode(line)) return -1;
-    int64_t address = 0;
-    for (size_t i = 1; i < line.size(); ++i) {
-        const int digit = machine::HexDigitValue(line[i]);
-        if (digit < 0) break;
-        address = address * 16 + digit;
-    }
-    return address;
-}
-
 std::string Statement(std::string_view line) {
     std::string_view text =
         line.size() > assembler::kListingPrefix ? line.substr(assembler::kListingPrefix) : "";

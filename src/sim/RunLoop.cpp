@@ -41,6 +41,10 @@ struct Core {
     // The checked loop's rules, and the places their enabled watches watch.
     StopRules* rules = nullptr;
     uint16_t watchedRegs = 0, watchedPorts = 0;
+    // A Holds watch is judged after every instruction the general code runs: at the start
+    // of a chunk where one holds (the run's start, or a device's input), the first
+    // instruction goes there; every later one can only come to hold by a write.
+    bool anyHolds = false;
     uint64_t* counts = nullptr; // by memory address, for the counting loop
     const void* code[kMemorySize + 3];
     uint16_t immediate[kMemorySize];
@@ -78,15 +82,20 @@ struct Core {
         std::vector<Watch>& all = rules->watches;
         for (size_t i = 0; i < all.size(); ++i) {
             Watch& w = all[i];
-            const uint16_t written = w.place.port ? portsWritten : regsWritten;
-            if (!w.enabled || ((written >> w.place.index) & 1u) == 0) continue;
-            const uint16_t before = w.place.Of(regsBefore, portsBefore);
+            if (!w.enabled) continue;
             const uint16_t now = w.place.Of(regs, ports);
-            const bool fires =
-                w.kind == Watch::Kind::Written ||
-                (w.kind == Watch::Kind::Changed && now != before) ||
-                (w.kind == Watch::Kind::Becomes && now == w.value && before != w.value);
-            if (!fires) continue;
+            if (w.kind == Watch::Kind::Holds) {
+                if (now != w.value) continue;
+            } else {
+                const uint16_t written = w.place.port ? portsWritten : regsWritten;
+                if (((written >> w.place.index) & 1u) == 0) continue;
+                const uint16_t before = w.place.Of(regsBefore, portsBefore);
+                const bool fires =
+                    w.kind == Watch::Kind::Written ||
+                    (w.kind == Watch::Kind::Changed && now != before) ||
+                    (w.kind == Watch::Kind::Becomes && now == w.value && before != w.value);
+                if (!fires) continue;
+            }
             ++w.hits;
             rule = static_cast<int>(i);
             return true;
@@ -115,22 +124,26 @@ template <bool Checked, bool Counted>
     BRIMSEL_CELL(h, 1)                                                                             \
     BRIMSEL_CELL(h, 2)                                                                             \
     BRIMSEL_CELL(h, 3)                                                                             \
-    BRIMSEL_CELL(h, 4) BRIMSEL_CELL(h, 5) BRIMSEL_CELL(h, 6) BRIMSEL_CELL(h, 7) BRIMSEL_CELL(h, 8) \
-        BRIMSEL_CELL(h, 9) BRIMSEL_CELL(h, A) BRIMSEL_CELL(h, B) BRIMSEL_CELL(h, C)                \
-            BRIMSEL_CELL(h, D) BRIMSEL_CELL(h, E) BRIMSEL_CELL(h, F)
+    BRIMSEL_CELL(h, 4)                                                                             \
+    BRIMSEL_CELL(h, 5) BRIMSEL_CELL(h, 6) BRIMSEL_CELL(h, 7) BRIMSEL_CELL(h, 8) BRIMSEL_CELL(h, 9) \
+        BRIMSEL_CELL(h, A) BRIMSEL_CELL(h, B) BRIMSEL_CELL(h, C) BRIMSEL_CELL(h, D)                \
+            BRIMSEL_CELL(h, E) BRIMSEL_CELL(h, F)
 #define BRIMSEL_ALL                                                                                \
     BRIMSEL_ROW(0)                                                                                 \
     BRIMSEL_ROW(1)                                                                                 \
     BRIMSEL_ROW(2)                                                                                 \
     BRIMSEL_ROW(3)                                                                                 \
-    BRIMSEL_ROW(4) BRIMSEL_ROW(5) BRIMSEL_ROW(6) BRIMSEL_ROW(7) BRIMSEL_ROW(8) BRIMSEL_ROW(9)      \
-        BRIMSEL_ROW(A) BRIMSEL_ROW(B) BRIMSEL_ROW(C) BRIMSEL_ROW(D) BRIMSEL_ROW(E) BRIMSEL_ROW(F)
+    BRIMSEL_ROW(4)                                                                                 \
+    BRIMSEL_ROW(5) BRIMSEL_ROW(6) BRIMSEL_ROW(7) BRIMSEL_ROW(8) BRIMSEL_ROW(9) BRIMSEL_ROW(A)      \
+        BRIMSEL_ROW(B) BRIMSEL_ROW(C) BRIMSEL_ROW(D) BRIMSEL_ROW(E) BRIMSEL_ROW(F)
 
 #define BRIMSEL_CELL(h, l) &&op_##h##l,
     static const void* const kByByte[256] = {BRIMSEL_ALL};
 #undef BRIMSEL_CELL
 
-    if (!c.decoded) {
+    // A chunk of the run's first instruction alone (a step, one instruction of a paced
+    // run or a trace) goes the general way and needs no decoding.
+    if (!c.decoded && (c.started || count > 1)) {
         for (uint32_t a = 0; a < kMemorySize; ++a) {
             const bool check = c.Marked(a) || (Checked && c.Watched(c.memory[a]));
             c.code[a] = check ? &&general : kByByte[c.memory[a]];
@@ -157,6 +170,11 @@ template <bool Checked, bool Counted>
     if (!c.started) {
         c.started = true;
         goto general;
+    }
+    // A Holds watch that holds between chunks is judged after the next instruction: it
+    // goes the general way, past a target first as at a wrap.
+    if constexpr (Checked) {
+        if (c.anyHolds && c.rules->HoldsNow(R, P)) goto wrapped;
     }
     if (at >= kMemorySize) goto wrapped;
     goto* code[at];
@@ -213,7 +231,8 @@ general : {
         goto halted;
     }
     if constexpr (Checked) {
-        if (c.Watched(opcode) && c.WatchFires(opcode, regsBefore, portsBefore, R, P)) {
+        if ((c.anyHolds || c.Watched(opcode)) &&
+            c.WatchFires(opcode, regsBefore, portsBefore, R, P)) {
             c.last = a;
             goto watched;
         }
@@ -293,6 +312,7 @@ RunResult RunMachine(machine::Machine& m, const RunSetup& setup) {
         c.rules = setup.Rules;
         c.watchedRegs = setup.Rules->WatchedRegisters();
         c.watchedPorts = setup.Rules->WatchedPorts();
+        c.anyHolds = setup.Rules->AnyHolds();
     }
     if (setup.Counts) c.counts = setup.Counts->at.data();
     using Chunk = ChunkEnd (*)(Core&, uint64_t, uint64_t&);

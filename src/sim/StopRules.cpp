@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "machine/Disassembler.h"
 #include "machine/HexText.h"
 
 namespace sim {
@@ -34,9 +33,10 @@ std::string AddressText(uint32_t address, const AddressNamer& names) {
 }
 
 // "0A3 ADX R2": the address and the instruction there.
-std::string InstructionText(uint16_t address, const machine::Machine& m,
-                            const AddressNamer& names) {
-    return AddressText(address, names) + " " + machine::Disassemble(m.CodeMemory, address).text;
+std::string InstructionText(uint16_t address, const machine::Machine& m, const AddressNamer& names,
+                            const machine::ValueName& values) {
+    return AddressText(address, names) + " " +
+           machine::Disassemble(m.CodeMemory, address, values).text;
 }
 
 } // namespace
@@ -46,6 +46,7 @@ std::string Watch::Text() const {
     case Kind::Written: return place.Text() + " written";
     case Kind::Changed: return place.Text() + " changes";
     case Kind::Becomes: return place.Text() + " = " + std::to_string(value);
+    case Kind::Holds: return place.Text() + " holds " + std::to_string(value);
     }
     return {};
 }
@@ -80,6 +81,17 @@ std::optional<Watch> ParseWatch(std::string_view text, ConditionError* error) {
         return w;
     }
     const std::string_view word = Trimmed(text.substr(name.size()));
+    const size_t wordEnd = std::min(word.find_first_of(" \t"), word.size());
+    if (SameWord(word.substr(0, wordEnd), "holds")) {
+        const std::string_view number = Trimmed(word.substr(wordEnd));
+        const std::optional<uint16_t> value = NumberValue(number);
+        if (!value)
+            return fail(number.empty() ? whole.size() + 1 : positionOf(number),
+                        "expected a number after holds, not " + std::string(number));
+        w.kind = Watch::Kind::Holds;
+        w.value = *value;
+        return w;
+    }
     if (word.empty() || SameWord(word, "changes")) {
         w.kind = Watch::Kind::Changed;
     } else if (SameWord(word, "written")) {
@@ -114,6 +126,17 @@ void StopRules::ResetCounts() {
         b.passes = 0;
     for (Watch& w : watches)
         w.hits = 0;
+}
+
+bool StopRules::AnyHolds() const {
+    return std::any_of(watches.begin(), watches.end(),
+                       [](const Watch& w) { return w.enabled && w.kind == Watch::Kind::Holds; });
+}
+
+bool StopRules::HoldsNow(const machine::Registers& regs, const machine::Registers& ports) const {
+    return std::any_of(watches.begin(), watches.end(), [&](const Watch& w) {
+        return w.enabled && w.kind == Watch::Kind::Holds && w.place.Of(regs, ports) == w.value;
+    });
 }
 
 uint16_t StopRules::WatchedRegisters() const {
@@ -153,8 +176,10 @@ uint16_t PortsWritten(uint8_t b) {
 }
 
 std::string StopText(const RunResult& r, const machine::Machine& after, const StopRules* rules,
-                     const AddressNamer& names) {
-    const std::string last = InstructionText(r.last, after, names);
+                     const AddressNamer& names, const machine::ValueName& values) {
+    const std::string last = InstructionText(r.last, after, names, values);
+    if (r.executed == 0 && (r.end == RunEnd::Limit || r.end == RunEnd::Stopped))
+        return r.end == RunEnd::Limit ? "step limit, nothing executed" : "STOP, nothing executed";
     switch (r.end) {
     case RunEnd::Rewound:
         return "erased byte at " + AddressText(r.last, names) +

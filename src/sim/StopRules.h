@@ -23,10 +23,14 @@
 //   - changes it (Changed): its value after the instruction differs from the one before;
 //   - makes it hold Value (Becomes): it holds Value after the instruction and did not
 //     hold it before ("R3 becomes 5"): a register that holds 5 already does not stop the
-//     run again until it has left 5 and come back.
+//     run again until it has left 5 and come back;
+//   - leaves it holding Value (Holds): it holds Value after the instruction, whatever it
+//     held before: a run that starts with R3 = 5 stops after its first instruction
+//     unless that one changes R3, and so does every RUN after it while R3 stays 5.
 // "Before" is the state just before the instruction: a device's input that reaches a
 // port between two instructions is no instruction and stops nothing, but the next
-// instruction is judged from the value it left. Hits counts the stops of each watch.
+// instruction is judged from the value it left (with Holds, the next instruction stops
+// the run while the port holds Value). Hits counts the stops of each watch.
 //
 // The end tests after each instruction, in this order: a halt (or step mode); the
 // watchpoints, in the order of the list (the first that fires is the reason); the
@@ -48,6 +52,7 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/Disassembler.h"
 #include "machine/Machine.h"
 #include "sim/Conditions.h"
 #include "sim/RunLoop.h"
@@ -64,20 +69,21 @@ struct Breakpoint {
 };
 
 struct Watch {
-    enum class Kind : uint8_t { Written, Changed, Becomes };
+    enum class Kind : uint8_t { Written, Changed, Becomes, Holds };
     Place place;
     Kind kind = Kind::Changed;
-    uint16_t value = 0; // for Becomes
+    uint16_t value = 0; // for Becomes and Holds
     bool enabled = true;
     uint64_t hits = 0; // runs it has stopped
 
-    // "P2 written", "P1 changes", "R3 = 5"
+    // "P2 written", "P1 changes", "R3 = 5", "R3 holds 5"
     std::string Text() const;
 };
 
 // A watch as text: "NAME" (changes), "NAME=VALUE" (becomes VALUE, read as a condition
-// reads a number), "NAME written", "NAME changes"; blanks around the parts are allowed,
-// names and words in any case. Nothing, with error set, for any other text.
+// reads a number), "NAME written", "NAME changes", "NAME holds VALUE"; blanks around the
+// parts are allowed, names and words in any case. Nothing, with error set, for any
+// other text.
 std::optional<Watch> ParseWatch(std::string_view text, ConditionError* error = nullptr);
 
 class StopRules {
@@ -92,6 +98,9 @@ class StopRules {
     const Breakpoint* At(uint32_t address) const;
     // Passes and hits back to 0 (a Compile or a Reset).
     void ResetCounts();
+    // Whether an enabled watch is a Holds watch, and whether one of them holds now.
+    bool AnyHolds() const;
+    bool HoldsNow(const machine::Registers& regs, const machine::Registers& ports) const;
     // The registers (bit n for Rn) and ports (bit n for Pn) that enabled watches watch.
     uint16_t WatchedRegisters() const;
     uint16_t WatchedPorts() const;
@@ -108,8 +117,8 @@ uint16_t PortsWritten(uint8_t b);
 using AddressNamer = std::function<std::string(uint32_t address)>;
 
 // Why the run ended and where, as one line without its line end, from the result, the
-// machine after the run (its memory and state), the rules the run had (or null) and the
-// names of the program:
+// machine after the run (its memory and state), the rules the run had (or null), the
+// program's names of addresses and its names of LDX values (machine/Disassembler.h):
 //   "halt at 00B DB 0FFH"
 //   "step after 003 INX R2"
 //   "breakpoint after 0A3 ADX R2"               (the entry tested was the instruction's own)
@@ -117,13 +126,16 @@ using AddressNamer = std::function<std::string(uint32_t address)>;
 //   "breakpoint if R3 = 5, pass 3, after 0A3 ADX R2"
 //   "watch P1=7 after 0A3 WRX P1"               (the value after the instruction, decimal)
 //   "STOP after 0A3 ADX R2"
-//   "step limit after 0A3 ADX R2"
+//   "step limit after 0A3 ADX R2"                (STOP and the limit after no instruction:
+//                                                "step limit, nothing executed")
 //   "run to 0A4 reached: next 0A4 INX R3"        (Run to Cursor; not executed)
 //   "erased byte at 00C: R0 set to 65535, nothing executed"
 // Addresses are written as the listing writes them (three hex digits, four from 1000 on)
 // or, where names gives one, as the name ("after LOOP+2 ADX R2"); the instruction is the
-// disassembly of the bytes at that address.
+// disassembly of the bytes at that address, an LDX value named by values
+// ("after 010 LDX R0,LOOP").
 std::string StopText(const RunResult& result, const machine::Machine& after,
-                     const StopRules* rules = nullptr, const AddressNamer& names = {});
+                     const StopRules* rules = nullptr, const AddressNamer& names = {},
+                     const machine::ValueName& values = {});
 
 } // namespace sim

@@ -113,10 +113,20 @@ TEST(Watch, ReadsTheFormsOfAWatch) {
         std::optional<std::string> normal; // nothing: refused
     };
     const Case cases[] = {
-        {"P1", "P1 changes"},         {"r3=5", "R3 = 5"},           {" R3 = $10 ", "R3 = 16"},
-        {"P2 written", "P2 written"}, {"pf Changes", "PF changes"}, {"RF=-1", "RF = 65535"},
-        {"R0", std::nullopt},         {"R3=", std::nullopt},        {"R3=x", std::nullopt},
-        {"R3 read", std::nullopt},    {"", std::nullopt},           {"Q1", std::nullopt},
+        {"P1", "P1 changes"},
+        {"r3=5", "R3 = 5"},
+        {" R3 = $10 ", "R3 = 16"},
+        {"P2 written", "P2 written"},
+        {"pf Changes", "PF changes"},
+        {"RF=-1", "RF = 65535"},
+        {"R2 holds $10", "R2 holds 16"},
+        {"R2 holds", std::nullopt},
+        {"R0", std::nullopt},
+        {"R3=", std::nullopt},
+        {"R3=x", std::nullopt},
+        {"R3 read", std::nullopt},
+        {"", std::nullopt},
+        {"Q1", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -183,7 +193,8 @@ Expected ReferenceRun(Machine& m, const std::vector<int32_t>& lineMap, uint64_t 
             const bool fires =
                 (w.kind == Watch::Kind::Written && Stores(b, w.place)) ||
                 (w.kind == Watch::Kind::Changed && now != before) ||
-                (w.kind == Watch::Kind::Becomes && now == w.value && before != w.value);
+                (w.kind == Watch::Kind::Becomes && now == w.value && before != w.value) ||
+                (w.kind == Watch::Kind::Holds && now == w.value);
             if (fires) {
                 ++w.hits;
                 r.end = RunEnd::Watch;
@@ -236,7 +247,7 @@ StopRules RandomRules(std::mt19937& rng, const std::vector<int32_t>& lineMap) {
     for (uint32_t i = 0; i < watches; ++i) {
         Watch w;
         w.place = {below(3) == 0, static_cast<uint8_t>(1 + below(15))};
-        w.kind = static_cast<Watch::Kind>(below(3));
+        w.kind = static_cast<Watch::Kind>(below(4));
         w.value = static_cast<uint16_t>(below(6));
         w.enabled = below(5) != 0;
         rules.watches.push_back(w);
@@ -376,15 +387,42 @@ TEST(StopRules, WatchesStopAfterTheInstructionAndTellWhy) {
     }
 }
 
-TEST(StopRules, BecomesDoesNotStopAgainWhileTheValueStays) {
-    // R5 becomes 1 at the first LDX I,1 and stays 1: the run goes on to the limit.
-    Loop loop;
-    StopRules rules;
-    rules.watches.push_back(*sim::ParseWatch("R5=1"));
-    EXPECT_EQ(loop.Run(rules).end, RunEnd::Watch);
-    const RunResult r = loop.Run(rules, 1000);
-    EXPECT_EQ(r.end, RunEnd::Limit);
-    EXPECT_EQ(rules.watches[0].hits, 1u);
+TEST(StopRules, BecomesStopsOnceWhileHoldsStopsWhileTheValueStays) {
+    // R5 becomes 1 at the first LDX I,1 (the 6th instruction) and stays 1: Becomes lets
+    // the next run go on to its limit, Holds stops it after every instruction.
+    for (const auto kind : {Watch::Kind::Becomes, Watch::Kind::Holds}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        Loop loop;
+        StopRules rules;
+        rules.watches.push_back({{false, 5}, kind, 1});
+        EXPECT_EQ(loop.Run(rules).executed, 6u);
+        const RunResult r = loop.Run(rules, 1000);
+        EXPECT_EQ(r.end, kind == Watch::Kind::Holds ? RunEnd::Watch : RunEnd::Limit);
+        EXPECT_EQ(r.executed, kind == Watch::Kind::Holds ? 1u : 1000u);
+    }
+}
+
+// A device's input between two instructions: Holds stops the run after the next
+// instruction, Becomes never (no instruction made the port 5), Changed neither.
+TEST(StopRules, AnInputBetweenInstructionsIsJudgedByTheNextOne) {
+    struct Input final : sim::RunObserver {
+        void Between(uint64_t, const Registers&, Registers& ports) override { ports[2] = 5; }
+    };
+    for (const auto kind : {Watch::Kind::Holds, Watch::Kind::Becomes, Watch::Kind::Changed}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        Loop loop;
+        StopRules rules;
+        rules.watches.push_back({{true, 2}, kind, 5});
+        Input input;
+        sim::RunSetup setup;
+        setup.LineMap = loop.a.LineMap;
+        setup.Rules = &rules;
+        setup.Observer = &input;
+        setup.limit = 10000;
+        const RunResult r = sim::RunMachine(loop.m, setup);
+        EXPECT_EQ(r.end, kind == Watch::Kind::Holds ? RunEnd::Watch : RunEnd::Limit);
+        EXPECT_EQ(r.executed, kind == Watch::Kind::Holds ? 2u : 10000u);
+    }
 }
 
 TEST(StopRules, ConditionalBreakpointCountsPassesAndStopsOnTheNth) {
