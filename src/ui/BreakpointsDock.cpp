@@ -57,7 +57,7 @@ WatchDialog::WatchDialog(QWidget* parent, const sim::Watch* shown) : QDialog(par
     kind_->setObjectName("WatchKind1");
     kind_->setAccessibleName(tr("Stop when"));
     // In the order of sim::Watch::Kind.
-    kind_->addItems({tr("is written"), tr("changes"), tr("equals")});
+    kind_->addItems({tr("is written"), tr("changes"), tr("becomes"), tr("holds")});
     value_ = new QLineEdit(this);
     value_->setObjectName("WatchValue1");
     value_->setAccessibleName(tr("Value"));
@@ -76,7 +76,7 @@ WatchDialog::WatchDialog(QWidget* parent, const sim::Watch* shown) : QDialog(par
     if (shown != nullptr) {
         place_->setCurrentText(QString::fromStdString(shown->place.Text()));
         kind_->setCurrentIndex(static_cast<int>(shown->kind));
-        if (shown->kind == sim::Watch::Kind::Becomes)
+        if (shown->kind == sim::Watch::Kind::Becomes || shown->kind == sim::Watch::Kind::Holds)
             value_->setText(QString::number(shown->value));
     } else {
         kind_->setCurrentIndex(static_cast<int>(sim::Watch::Kind::Changed));
@@ -90,7 +90,7 @@ std::optional<sim::Watch> WatchDialog::Watch() const {
     sim::Watch w;
     w.place = *sim::PlaceNamed(place_->currentText().toStdString());
     w.kind = static_cast<sim::Watch::Kind>(kind_->currentIndex());
-    if (w.kind == sim::Watch::Kind::Becomes) {
+    if (w.kind == sim::Watch::Kind::Becomes || w.kind == sim::Watch::Kind::Holds) {
         const std::optional<uint16_t> value =
             sim::NumberValue(value_->text().trimmed().toStdString());
         if (!value) return std::nullopt;
@@ -100,8 +100,8 @@ std::optional<sim::Watch> WatchDialog::Watch() const {
 }
 
 void WatchDialog::Check() {
-    const bool equals = kind_->currentIndex() == static_cast<int>(sim::Watch::Kind::Becomes);
-    value_->setEnabled(equals);
+    const auto kind = static_cast<sim::Watch::Kind>(kind_->currentIndex());
+    value_->setEnabled(kind == sim::Watch::Kind::Becomes || kind == sim::Watch::Kind::Holds);
     const bool reads = Watch().has_value();
     error_->setText(reads ? QString()
                           : tr("The value is not a number (decimal, or $ and hex digits)."));

@@ -133,6 +133,7 @@ QVariant BreakpointTable::data(const QModelIndex& index, int role) const {
         case sim::Watch::Kind::Written: return tr("written");
         case sim::Watch::Kind::Changed: return tr("changes");
         case sim::Watch::Kind::Becomes: return tr("= %1").arg(w.value);
+        case sim::Watch::Kind::Holds: return tr("holds %1").arg(w.value);
         }
         return {};
     case kHitCountColumn: return QString();

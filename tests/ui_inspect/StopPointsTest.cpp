@@ -217,8 +217,11 @@ class StopPointsTest : public SimWindowDriver {
                                  << "watch P3=1 after LOOP+1 WRX P3";
         QTest::newRow("changes") << int(sim::Watch::Kind::Changed) << ""
                                  << "watch P3=2 after LOOP+1 WRX P3";
-        QTest::newRow("equals 4") << int(sim::Watch::Kind::Becomes) << "4"
-                                  << "watch P3=4 after LOOP+1 WRX P3";
+        QTest::newRow("becomes 4") << int(sim::Watch::Kind::Becomes) << "4"
+                                   << "watch P3=4 after LOOP+1 WRX P3";
+        // P3 holds 1 from the start: the first instruction (INX A) leaves it so.
+        QTest::newRow("holds 1") << int(sim::Watch::Kind::Holds) << "1"
+                                 << "watch P3=1 after LOOP INX R1";
     }
 
     // A condition with a hit count: the run stops on the third pass where it holds, and
