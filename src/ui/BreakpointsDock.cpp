@@ -116,6 +116,7 @@ ConditionDialog::ConditionDialog(QWidget* parent, const QString& where,
     : QDialog(parent) {
     setObjectName("ConditionDialog1");
     setWindowTitle(tr("Breakpoint at %1").arg(where));
+    setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 48);
     condition_ = new QLineEdit(this);
     condition_->setObjectName("Condition1");
     condition_->setAccessibleName(tr("Condition"));

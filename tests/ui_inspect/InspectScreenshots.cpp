@@ -5,6 +5,7 @@
 // (screenshots/).
 
 #include <QDockWidget>
+#include <QLineEdit>
 #include <QListView>
 #include <QTableView>
 #include <QToolButton>
@@ -65,6 +66,19 @@ class InspectScreenshots : public QObject {
         SaveScreenshot(form.findChild<QDockWidget*>("ProfileDock"), out, "profile-dock.png");
         SaveScreenshot(form.findChild<QDockWidget*>("SymbolsDock"), out, "symbols-dock.png");
         form.Memo().SetModified(false);
+    }
+
+    // The two dialogs as they open, the condition dialog with a text that does not read.
+    void dialogs() {
+        ui::ConditionDialog condition(nullptr, "LOOP+1 (line 5)", nullptr);
+        condition.ConditionEdit()->setText("R3 = 5 AND");
+        condition.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&condition));
+        SaveScreenshot(&condition, out, "condition-dialog.png");
+        ui::WatchDialog watch(nullptr);
+        watch.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&watch));
+        SaveScreenshot(&watch, out, "watch-dialog.png");
     }
 };
 
