@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "asm/Operands.h"
+#include "asm/ProgramNames.h"
 #include "asm/SourceText.h"
 #include "asm/Warnings.h"
 #include "machine/FileIo.h"
@@ -92,6 +93,8 @@ class Assembler {
     // the last piece stays in ListingText. Unset, the whole text stays there.
     std::function<void(std::string_view)> ListingOut;
     std::vector<int32_t> LineMap; // low 16 bits: listing line; bit 31: breakpoint
+    // Every label and EQU name the program defines, in the order pass 2 met them.
+    std::vector<SymbolRecord> SymbolRecords;
     int32_t LastCodeLine = 0;
     int32_t ErrorLine = 0;      // top-level line being assembled
     std::string SourceFileName; // the main file; INCLUDE names are taken relative to its folder
@@ -159,6 +162,8 @@ class Assembler {
     void ClearListing();
 
   private:
+    // Notes a name pass 2 has just given its final value.
+    void RecordSymbol(std::string_view name, int32_t value, SymbolKind kind);
     bool AssembleLinesIn(machine::Machine& m, const SourceLines& lines, bool topLevel,
                          const std::string& fileName, int depth);
     bool IncludeFile(machine::Machine& m, std::string_view name, int depth);

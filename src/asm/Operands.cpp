@@ -257,6 +257,7 @@ bool Assembler::DefineEqu(std::string_view name, std::string_view word) {
     }
     if (FinalPass) {
         SymbolTable.Add(name, v);
+        RecordSymbol(name, v, SymbolKind::Equ);
     } else if (!SymbolTable.AddNew(name, v, tag)) {
         ErrorCode = errDoubleDef;
         return false;

@@ -235,6 +235,7 @@ CompileResult Compile(machine::Machine& m, Assembler& a, const SourceLines& line
     InitSymbols(a.SymbolTable);
     a.ClearListing();
     a.LineMap.clear();
+    a.SymbolRecords.clear();
     a.ErrorLine = 0;
     a.LastCodeLine = 0;
     a.FailFile.clear();
@@ -259,6 +260,7 @@ CompileResult Compile(machine::Machine& m, Assembler& a, const SourceLines& line
                 a.LineMap.assign(std::min(static_cast<size_t>(m.CodeSize) + 1, kMaxLineMapSize), 0);
         } while (ok && !a.FinalPass);
     } catch (const machine::FileError& e) {
+        a.SymbolRecords.clear();
         result.outcome = CompileResult::Outcome::FileError;
         result.message = e.what();
         result.fileReason = e.reason;
@@ -269,6 +271,7 @@ CompileResult Compile(machine::Machine& m, Assembler& a, const SourceLines& line
 
     result.errorLine = a.ErrorLine;
     if (!ok) {
+        a.SymbolRecords.clear();
         result.outcome = CompileResult::Outcome::AsmError;
         result.errorCode = a.ErrorCode;
         result.message = ErrorMessage(a.ErrorCode);

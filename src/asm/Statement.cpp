@@ -133,6 +133,7 @@ bool Assembler::AssembleLine(machine::Machine& m, std::string_view text, int& co
     if (head.label) {
         if (FinalPass) {
             SymbolTable.Add(name, m.CodeSize);
+            RecordSymbol(name, m.CodeSize, SymbolKind::Label);
         } else if (!SymbolTable.AddNew(name, m.CodeSize,
                                        DefinitionTag(statement_, Definition::Label))) {
             ErrorCode = errDoubleDef;
@@ -193,6 +194,12 @@ bool Assembler::AssembleLine(machine::Machine& m, std::string_view text, int& co
 
     Place(m, (static_cast<uint32_t>(code) * 16u + (static_cast<uint32_t>(operand) & 15u)) & 0xFFu);
     return true;
+}
+
+void Assembler::RecordSymbol(std::string_view name, int32_t value, SymbolKind kind) {
+    SymbolRecords.push_back({std::string(name), value, kind,
+                             lineFile_ != nullptr ? *lineFile_ : SourceFileName, lineIndex_,
+                             ErrorLine, static_cast<int32_t>(listed_)});
 }
 
 } // namespace assembler

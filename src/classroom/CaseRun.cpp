@@ -145,7 +145,8 @@ CaseRun RunParts(const machine::Machine& image, const TestCase& c, uint64_t limi
         case sim::RunEnd::Breakpoint: stepping = kStepsAfterMark; break;
         case sim::RunEnd::Step:
         case sim::RunEnd::Limit:
-        case sim::RunEnd::Target: break;
+        case sim::RunEnd::Target:
+        case sim::RunEnd::Watch: break;
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "cli/Commands.h"
 #include "cli/Options.h"
 #include "cli/SourceLoad.h"
+#include "cli/SymbolFile.h"
 #include "machine/FileIo.h"
 #include "machine/FileNames.h"
 
@@ -16,21 +17,26 @@ namespace cli {
 
 namespace {
 const char* const AsmUsage =
-    "brimsel-cli asm SOURCE [--listing FILE]\n"
+    "brimsel-cli asm SOURCE [--listing FILE] [--symbols FILE]\n"
     "    Assembles SOURCE in two passes (INCLUDE names relative to SOURCE's folder).\n"
     "    When the program has bytes, writes the Intel HEX file beside SOURCE with the\n"
     "    extension .HEX, writes the listing to FILE when asked, and prints a summary.\n"
     "    An assembly error prints FILE:LINE: Error: MESSAGE and exits 1. After a good\n"
     "    assembly, FILE:LINE: Warning: MESSAGE lines on standard error point at likely\n"
-    "    slips (a label as a register, a value cut to fit); they do not change the result.\n";
+    "    slips (a label as a register, a value cut to fit); they do not change the result.\n"
+    "    --symbols FILE writes the program's labels and EQU names, one a line: name,\n"
+    "    kind (label or EQU), value ($0004) and the file:line of its definition, as in\n"
+    "    LOOP      label  $0004  demo.s:5; lines beginning with ; are comments. brimsel-cli\n"
+    "    disasm --symbols reads it.\n";
 
 int AsmCommand(const Args& args);
 const Registration reg({"asm", AsmCommand, AsmUsage});
 
 int AsmCommand(const Args& args) {
-    std::string source, listing;
+    std::string source, listing, symbols;
     if (!Options("asm", AsmUsage)
              .Value("--listing", listing)
+             .Value("--symbols", symbols)
              .Positional("SOURCE", source)
              .MissingValueIsUnknownOption()
              .Read(args))
@@ -98,6 +104,12 @@ int AsmCommand(const Args& args) {
             return 1;
         }
     }
+    if (!symbols.empty() &&
+        !WriteReportFile(symbols,
+                         SymbolFileText(a.SymbolRecords, source, [&](const std::string& f) {
+                             return machine::ShownFileName(f, source, loaded.path);
+                         })))
+        return 1;
     std::printf("%d bytes, %zu listing lines, %s\n", m.CodeSize, a.ListedLines(),
                 std::string(machine::FileNamePart(r.hexFile)).c_str());
     return 0;

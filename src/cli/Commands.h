@@ -15,7 +15,7 @@ using Args = std::vector<std::string>;
 struct Command {
     const char* name;
     int (*run)(const Args&);
-    const char* usage;  // the usage paragraph shown by --help
+    const char* usage; // the usage paragraph shown by --help
 };
 
 // Commands in the order of their names.

@@ -3,9 +3,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "asm/Assembler.h"
 #include "cli/Commands.h"
 #include "cli/Options.h"
+#include "cli/SourceLoad.h"
+#include "cli/SymbolFile.h"
 #include "machine/Disassembler.h"
 #include "machine/FileIo.h"
 #include "machine/FileNames.h"
@@ -16,13 +20,18 @@ namespace cli {
 
 namespace {
 const char* const DisasmUsage =
-    "brimsel-cli disasm HEXFILE\n"
+    "brimsel-cli disasm HEXFILE [--source FILE | --symbols FILE]\n"
     "    Reads the Intel HEX image HEXFILE and prints it as source that brimsel-cli asm\n"
     "    assembles back into the same image: one statement per instruction, DB for the\n"
     "    bytes no instruction expresses (halt bytes, erased bytes between records, an\n"
     "    LDX cut off by the end of the image), and after each a comment with the\n"
-    "    address and the bytes. Exits 1 on a record with a wrong checksum or an image\n"
-    "    without bytes, 2 when HEXFILE cannot be read.\n";
+    "    address and the bytes. With the program's names, from its source (--source,\n"
+    "    assembled without writing a file) or from a symbol file of brimsel-cli asm\n"
+    "    --symbols, each label stands before the statement at its address (LOOP:) and\n"
+    "    an LDX value that is such an address is written as the label (LDX R0,LOOP).\n"
+    "    Exits 1 on a record with a wrong checksum, an image without bytes or a source\n"
+    "    that does not assemble, 2 when a file cannot be read or a symbol file line\n"
+    "    does not read.\n";
 
 int DisasmCommand(const Args& args);
 const Registration reg({"disasm", DisasmCommand, DisasmUsage});
@@ -42,10 +51,18 @@ std::string ByteList(const uint8_t* image, int32_t address, int32_t count) {
     return text;
 }
 
-// One source line: the statement, then the comment with the first byte's address.
-void AppendLine(std::string& out, const std::string& statement, const uint8_t* image,
-                int32_t address, int32_t count) {
-    std::string line(kIndent, ' ');
+// "LOOP:" padded to where statements begin, or the indent alone without a label.
+std::string LabelField(const std::string& label) {
+    std::string field = label.empty() ? std::string() : label + ":";
+    field.resize(std::max(field.size() + 1, kIndent), ' ');
+    return field;
+}
+
+// One source line: the label, the statement, then the comment with the first byte's
+// address.
+void AppendLine(std::string& out, const std::string& label, const std::string& statement,
+                const uint8_t* image, int32_t address, int32_t count) {
+    std::string line = LabelField(label);
     line += statement;
     line.resize(std::max(line.size() + 1, kCommentColumn), ' ');
     line += "; ";
@@ -54,27 +71,54 @@ void AppendLine(std::string& out, const std::string& statement, const uint8_t* i
     out.append(line).append("\r\n");
 }
 
+// Whether the statement at address is data: a halt byte, or an instruction that does not
+// fit before size; its length otherwise.
+bool IsData(const std::array<uint8_t, machine::kMemorySize>& memory, int32_t address, int32_t size,
+            machine::Instruction& in, const machine::ValueName& values = {}) {
+    in = machine::Disassemble(memory, static_cast<uint32_t>(address), values);
+    return in.halt || address + in.length > size;
+}
+
 // The source of the image's first size bytes. Whatever the assembler cannot place as an
 // instruction goes into DB lines of up to kBytesPerDb bytes: the assembler places
 // bytes only one after another from address 0, so an erased gap is written out too.
-std::string ImageSource(const uint8_t* image, int32_t size, const std::string& name) {
+// With names, a label stands at each statement that begins at its address (a DB line
+// ends before it) and after the last one when it names the end; an LDX value is written
+// as one of these labels, never as one that the text does not define.
+std::string ImageSource(const uint8_t* image, int32_t size, const std::string& name,
+                        const assembler::AddressNames* names) {
     std::array<uint8_t, machine::kMemorySize> memory;
     std::copy(image, image + machine::kMemorySize, memory.begin());
+    // The labels the text defines: at the statements' addresses, which data bytes and
+    // instructions alone decide, and at the end.
+    std::vector<std::string> labels(static_cast<size_t>(size) + 1);
+    if (names) {
+        machine::Instruction in;
+        for (int32_t address = 0; address < size;) {
+            labels[static_cast<size_t>(address)] = names->ExactName(static_cast<uint32_t>(address));
+            address += IsData(memory, address, size, in) ? 1 : in.length;
+        }
+        labels[static_cast<size_t>(size)] = names->ExactName(static_cast<uint32_t>(size));
+    }
+    const machine::ValueName values = [&labels](uint32_t value) {
+        return value < labels.size() ? labels[value] : std::string();
+    };
     std::string out = "; " + name + ": " + std::to_string(size) + " bytes\r\n";
     int32_t dataStart = 0, dataCount = 0;
     std::string data;
     const auto flushData = [&] {
         if (dataCount == 0) return;
-        AppendLine(out, "DB " + data, image, dataStart, dataCount);
+        AppendLine(out, labels[static_cast<size_t>(dataStart)], "DB " + data, image, dataStart,
+                   dataCount);
         data.clear();
         dataCount = 0;
     };
     int32_t address = 0;
     while (address < size) {
-        const machine::Instruction in =
-            machine::Disassemble(memory, static_cast<uint32_t>(address));
-        const bool fits = address + in.length <= size;
-        if (in.halt || !fits) {
+        const std::string& label = labels[static_cast<size_t>(address)];
+        machine::Instruction in;
+        if (IsData(memory, address, size, in, values)) {
+            if (!label.empty()) flushData();
             if (dataCount == 0) dataStart = address;
             if (dataCount) data += ',';
             data += machine::AsmHex(image[address], 2);
@@ -83,18 +127,69 @@ std::string ImageSource(const uint8_t* image, int32_t size, const std::string& n
             continue;
         }
         flushData();
-        // CLX R0 at address 0 is the restart instruction that ORG places.
-        AppendLine(out, address == 0 && image[0] == 0x10 ? "ORG" : in.text, image, address,
-                   in.length);
+        // CLX R0 at address 0 is the restart instruction that ORG places; a label there
+        // goes on a line of its own before it.
+        if (address == 0 && image[0] == 0x10) {
+            if (!label.empty()) out.append(label).append(":\r\n");
+            AppendLine(out, {}, "ORG", image, address, in.length);
+        } else {
+            AppendLine(out, label, in.text, image, address, in.length);
+        }
         address += in.length;
     }
     flushData();
+    if (!labels[static_cast<size_t>(size)].empty())
+        out.append(labels[static_cast<size_t>(size)]).append(":\r\n");
     return out;
 }
 
+// The names of --source (assembled without writing a file) or --symbols; false, with
+// the reason printed and code set, when they cannot be had.
+bool LoadNames(const std::string& source, const std::string& symbols, int32_t size,
+               assembler::AddressNames& names, int& code) {
+    std::vector<assembler::SymbolRecord> records;
+    if (!source.empty()) {
+        LoadedSource loaded;
+        code = 2;
+        if (!LoadSource(source, loaded)) return false;
+        machine::Machine m;
+        assembler::Assembler a;
+        a.ListingAsText = true;
+        a.ListingOut = [](std::string_view) {};
+        const assembler::CompileResult r =
+            assembler::Compile(m, a, loaded.Lines(), loaded.path, false);
+        code = 1;
+        if (ReportCompileFailure(source, loaded.path, r)) return false;
+        records = std::move(a.SymbolRecords);
+    } else {
+        std::string text;
+        code = 2;
+        try {
+            text = machine::ReadWholeFile(symbols);
+        } catch (const machine::FileError& e) {
+            std::fprintf(stderr, "brimsel-cli: %s\n", e.what());
+            return false;
+        }
+        int badLine = 0;
+        std::string problem;
+        if (!ReadSymbolFile(text, records, badLine, problem)) {
+            std::fprintf(stderr, "%s:%d: Error: %s\n", symbols.c_str(), badLine, problem.c_str());
+            return false;
+        }
+    }
+    names = assembler::AddressNames(records, size);
+    return true;
+}
+
 int DisasmCommand(const Args& args) {
-    std::string hexFile;
-    if (!Options("disasm", DisasmUsage).Positional("HEXFILE", hexFile).Read(args)) return 2;
+    std::string hexFile, source, symbols;
+    const Options options = Options("disasm", DisasmUsage)
+                                .Value("--source", source)
+                                .Value("--symbols", symbols)
+                                .Positional("HEXFILE", hexFile);
+    if (!options.Read(args)) return 2;
+    if (!source.empty() && !symbols.empty())
+        return options.Fail("--source and --symbols cannot be used together");
 
     uint8_t image[machine::kMemorySize];
     machine::HexReadStatus status;
@@ -116,8 +211,13 @@ int DisasmCommand(const Args& args) {
         std::fprintf(stderr, "brimsel-cli disasm: %s holds no bytes\n", hexFile.c_str());
         return 1;
     }
+    assembler::AddressNames names;
+    const bool named = !source.empty() || !symbols.empty();
+    if (int code = 0; named && !LoadNames(source, symbols, status.highestEnd, names, code))
+        return code;
     const std::string text = ImageSource(image, status.highestEnd,
-                                         machine::PrintableName(machine::FileNamePart(hexFile)));
+                                         machine::PrintableName(machine::FileNamePart(hexFile)),
+                                         named ? &names : nullptr);
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
 }

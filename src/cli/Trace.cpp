@@ -1,5 +1,7 @@
 #include "cli/Trace.h"
 
+#include <algorithm>
+
 #include "machine/Disassembler.h"
 #include "machine/HexText.h"
 
@@ -23,8 +25,17 @@ void AppendChange(std::string& out, char kind, size_t index, uint16_t value) {
 } // namespace
 
 std::string TraceLine(const machine::Machine& m, uint16_t a, const machine::Registers& regsBefore,
-                      const machine::Registers& portsBefore, bool halt) {
-    const machine::Instruction in = machine::Disassemble(m.CodeMemory, a);
+                      const machine::Registers& portsBefore, bool halt,
+                      const assembler::AddressNames* names) {
+    machine::ValueName valueName;
+    std::string label;
+    if (names) {
+        valueName = [names](uint32_t value) { return names->ExactName(value); };
+        label = names->ExactName(a % machine::kMemorySize);
+        if (!label.empty()) label += ": ";
+    }
+    machine::Instruction in = machine::Disassemble(m.CodeMemory, a, valueName);
+    in.text.insert(0, label);
     std::string line;
     // Three digits, four from 1000 on (as the listing writes addresses), one blank less.
     AppendHex(line, a, 3);
@@ -56,35 +67,36 @@ std::string TraceLine(const machine::Machine& m, uint16_t a, const machine::Regi
     return line;
 }
 
-sim::RunResult TraceRun(machine::Machine& m, uint64_t limit, std::FILE* out) {
+sim::RunResult TraceRun(machine::Machine& m, const sim::RunSetup& setup, std::FILE* out,
+                        const assembler::AddressNames* names) {
     std::string text;
     const auto flush = [&] {
         std::fwrite(text.data(), 1, text.size(), out);
         text.clear();
     };
-    // The first instruction goes through the run loop itself, which owns the start rule
-    // (an erased byte at R0 + 1 rewinds and executes nothing); every further one is the
-    // plain instruction cycle that the run loop carries out when no breakpoint is set.
-    sim::RunSetup first;
-    first.limit = 1;
-    machine::Registers regs = m.Regs, ports = m.Ports;
-    uint16_t a = static_cast<uint16_t>(m.Regs[0] + 1u);
-    sim::RunResult result = sim::RunMachine(m, first);
-    if (result.end == sim::RunEnd::Rewound) return result;
-    bool halt = result.end == sim::RunEnd::Halt;
-    text += TraceLine(m, a, regs, ports, halt) + '\n';
+    // One instruction at a time through the run loop itself, which owns the start rule
+    // (an erased byte at R0 + 1 rewinds and executes nothing) and every end test; a run
+    // of one instruction costs the loop no decoding.
+    sim::RunSetup one = setup;
+    one.limit = 1;
+    one.Observer = nullptr;
+    const uint64_t limit = std::max<uint64_t>(setup.limit, 1);
+    sim::RunResult result;
+    uint64_t executed = 0;
     // Output that can no longer be written ends the trace: the command fails anyway.
-    while (!halt && result.executed < limit && !std::ferror(out)) {
-        regs = m.Regs;
-        ports = m.Ports;
-        a = static_cast<uint16_t>(m.Regs[0] + 1u);
-        halt = machine::ExecuteInstruction(m);
-        ++result.executed;
-        text += TraceLine(m, a, regs, ports, halt) + '\n';
+    while (executed < limit && !std::ferror(out)) {
+        const machine::Registers regs = m.Regs, ports = m.Ports;
+        const uint16_t a = static_cast<uint16_t>(m.Regs[0] + 1u);
+        result = sim::RunMachine(m, one);
+        if (result.end == sim::RunEnd::Rewound) return result;
+        one.RewindAtErased = false;
+        ++executed;
+        text += TraceLine(m, a, regs, ports, result.end == sim::RunEnd::Halt, names) + '\n';
         if (text.size() >= kFlushSize) flush();
+        if (result.end != sim::RunEnd::Limit) break;
     }
     flush();
-    result.end = halt ? sim::RunEnd::Halt : sim::RunEnd::Limit;
+    result.executed = executed;
     return result;
 }
 

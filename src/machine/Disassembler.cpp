@@ -14,7 +14,8 @@ constexpr const char* kMnemonics[16] = {
 
 } // namespace
 
-Instruction Disassemble(const std::array<uint8_t, kMemorySize>& memory, uint32_t address) {
+Instruction Disassemble(const std::array<uint8_t, kMemorySize>& memory, uint32_t address,
+                        const ValueName& nameOf) {
     const uint8_t b = memory[address % kMemorySize];
     const unsigned op = b >> 4, n = b & 0x0Fu;
     Instruction in;
@@ -33,7 +34,9 @@ Instruction Disassemble(const std::array<uint8_t, kMemorySize>& memory, uint32_t
     in.text += HexDigit(n);
     if (op == opLDX) {
         in.text += ',';
-        in.text += AsmHex(ImmediateAt(memory.data(), address), 4);
+        const uint32_t value = ImmediateAt(memory.data(), address);
+        std::string name = nameOf ? nameOf(value) : std::string{};
+        in.text += name.empty() ? AsmHex(value, 4) : name;
         in.length = 3;
     }
     return in;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "machine/HexText.h"
@@ -19,9 +20,14 @@ struct Instruction {
     bool halt = false; // 0xF0 to 0xFF except MLT (0xF3)
 };
 
+// The program's name for an LDX value ("LOOP"), or empty to write it as a number.
+using ValueName = std::function<std::string(uint32_t value)>;
+
 // The instruction whose opcode byte is at address (taken modulo the memory size, as
 // the machine takes it). An LDX at the end of the memory takes its value bytes from
-// its start.
-Instruction Disassemble(const std::array<uint8_t, kMemorySize>& memory, uint32_t address);
+// its start. With nameOf given, an LDX value it names is written as that name
+// ("LDX R0,LOOP").
+Instruction Disassemble(const std::array<uint8_t, kMemorySize>& memory, uint32_t address,
+                        const ValueName& nameOf = {});
 
 } // namespace machine

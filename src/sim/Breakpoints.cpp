@@ -1,6 +1,19 @@
 #include "sim/Breakpoints.h"
 
+#include "machine/HexText.h"
+
 namespace sim {
+
+int64_t ListedAddress(std::string_view line) {
+    if (!HasCode(line)) return -1;
+    int64_t address = 0;
+    for (size_t i = 1; i < line.size(); ++i) {
+        const int digit = machine::HexDigitValue(line[i]);
+        if (digit < 0) break;
+        address = address * 16 + digit;
+    }
+    return address;
+}
 
 void MarkBreakpoints(std::span<int32_t> lineMap, const std::vector<std::string>& listing) {
     MarkBreakpoints(lineMap, listing.size(), [&](size_t i) { return HasMarker(listing[i]); });

@@ -90,7 +90,8 @@ const History::Checkpoint& History::CheckpointAtOrBefore(uint64_t count) const {
 }
 
 std::optional<uint64_t> History::Advance(machine::Machine& m, uint64_t from, uint64_t to,
-                                         std::span<const int32_t> lineMap) const {
+                                         std::span<const int32_t> lineMap,
+                                         ExecutionCounts* counts) const {
     auto ev = std::upper_bound(events_.begin(), events_.end(), from,
                                [](uint64_t c, const Event& e) { return c < e.count; });
     const auto applyEventsAt = [&](uint64_t count) {
@@ -102,6 +103,7 @@ std::optional<uint64_t> History::Advance(machine::Machine& m, uint64_t from, uin
     RunSetup setup;
     setup.LineMap = lineMap;
     setup.RewindAtErased = false;
+    setup.Counts = counts;
     uint64_t at = from;
     while (at < to) {
         const uint64_t until = ev != events_.end() && ev->count < to ? ev->count : to;
@@ -115,6 +117,8 @@ std::optional<uint64_t> History::Advance(machine::Machine& m, uint64_t from, uin
             }
             // A halt leaves R0 one before itself and changes nothing else: every further
             // instruction up to the next event is that same halt again.
+            if (counts && r.end == RunEnd::Halt)
+                counts->at[r.last % machine::kMemorySize] += until - at - r.executed;
             at = until;
         }
         applyEventsAt(at);
@@ -184,6 +188,17 @@ std::optional<uint64_t> History::PreviousBreakpointStop(uint64_t before,
         to = from;
     }
     return std::nullopt;
+}
+
+void History::CountExecutions(uint64_t from, uint64_t to, ExecutionCounts& counts) const {
+    to = std::min(to, count_);
+    if (from >= to) return;
+    const Checkpoint& cp = CheckpointAtOrBefore(from);
+    machine::Machine m = image_;
+    m.Regs = cp.regs;
+    m.Ports = cp.ports;
+    Advance(m, cp.count, from, {});
+    Advance(m, from, to, {}, &counts);
 }
 
 void HistoryRecorder::Between(uint64_t executed, const machine::Registers& regs,

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "machine/Machine.h"
+#include "sim/Profile.h"
 #include "sim/RunLoop.h"
 
 namespace sim {
@@ -83,6 +84,12 @@ class History {
                                                    std::span<const int32_t> lineMap,
                                                    uint64_t above = 0) const;
 
+    // Adds to counts, by address, the instructions executed after count from up to count
+    // to (to at most Count()): a replay of that stretch, a halt that later runs executed
+    // again counted each time, as the runs counted it. About as long as the run loop
+    // takes for those instructions.
+    void CountExecutions(uint64_t from, uint64_t to, ExecutionCounts& counts) const;
+
   private:
     struct Checkpoint {
         uint64_t count;
@@ -105,8 +112,10 @@ class History {
     const Checkpoint& CheckpointAtOrBefore(uint64_t count) const;
     // Executes m (the state at from) forward to the state at to; with a lineMap, ends
     // early at the first count after from where the breakpoint test fires, and gives it.
+    // With counts, adds every instruction executed to them.
     std::optional<uint64_t> Advance(machine::Machine& m, uint64_t from, uint64_t to,
-                                    std::span<const int32_t> lineMap) const;
+                                    std::span<const int32_t> lineMap,
+                                    ExecutionCounts* counts = nullptr) const;
     // The last count in (from, to] where the breakpoint test fires; m is the state at from.
     std::optional<uint64_t> LastStopIn(machine::Machine& m, uint64_t from, uint64_t to,
                                        std::span<const int32_t> lineMap) const;

@@ -56,8 +56,8 @@ class RunFeed final : public RunObserver {
     void Take(machine::Registers& ports, uint64_t count);
 
     History& history_;
-    uint64_t base_ = 0; // the history's count at the run's start
-    std::atomic<bool> all_{false}; // may change during a run (a new speed)
+    uint64_t base_ = 0;                      // the history's count at the run's start
+    std::atomic<bool> all_{false};           // may change during a run (a new speed)
     mutable std::atomic<bool> wanted_{true}; // a reader has taken the last snapshot
 
     mutable std::mutex published_;

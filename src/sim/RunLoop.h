@@ -11,6 +11,9 @@
 
 namespace sim {
 
+class StopRules;
+struct ExecutionCounts;
+
 // Bit 31 of a LineMap entry marks a breakpoint; the bits below it hold a listing line,
 // whole, however long the listing.
 inline constexpr uint32_t kBreakpointBit = 0x80000000u;
@@ -26,11 +29,23 @@ enum class RunEnd : uint8_t {
     Stopped,    // the stop flag was set
     Limit,      // the instruction limit was reached
     Target,     // the next instruction is the one at StopBefore (not executed)
+    Watch,      // a watchpoint of the rules fired after the last instruction
 };
 
 struct RunResult {
     RunEnd end = RunEnd::Rewound;
     uint64_t executed = 0; // instruction cycles carried out
+    // The address of the opcode of the last instruction executed (R0 + 1 before it, 16
+    // bits; the memory address is this modulo 4096). After a Target end, the address of
+    // the next instruction, the target, which was not executed; after a Rewound end, the
+    // address of the erased byte.
+    uint16_t last = 0;
+    // After a Breakpoint end: the address of the LineMap entry that the test found marked.
+    uint32_t tested = 0;
+    // After a Breakpoint or Watch end with rules: the index of the breakpoint (in
+    // StopRules::breakpoints) or watch (in StopRules::watches) that stopped the run; -1
+    // for a marked entry that has no breakpoint in the rules.
+    int rule = -1;
 };
 
 // Sees a run between two instructions: after its first instruction and then after every
@@ -64,15 +79,20 @@ struct RunSetup {
     // An address (0 to 4095) at which the run ends before executing the instruction there,
     // unless it is the run's first; -1 for none.
     int StopBefore = -1;
+    // Conditions, hit counts and watchpoints (sim/StopRules.h), whose counts the run
+    // updates; none when null. Rules with nothing to check cost nothing.
+    StopRules* Rules = nullptr;
+    // Execution counts by address (sim/Profile.h) that the run adds to; none when null.
+    ExecutionCounts* Counts = nullptr;
 };
 
 // One run on m. The erased-byte check comes first; then instruction cycles, each
-// followed by the end tests in this order: halt or step mode, the breakpoint bit of
-// the entry tested, the stop flag (where it is read), the limit. The entry tested is the one at R0
-// (the address just before the next fetch), except after an LDX, where it is the LDX's own address,
-// so that a breakpoint on an LDX line ends the run after that LDX like one on a one-byte
-// instruction. After the end tests, a next instruction fetched from StopBefore (R0 + 1 modulo
-// the memory size) ends the run.
+// followed by the end tests in this order: halt or step mode, the watchpoints, the
+// breakpoint bit of the entry tested (with its breakpoint's condition and hit count), the stop flag
+// (where it is read), the limit. The entry tested is the one at R0 (the address just before the
+// next fetch), except after an LDX, where it is the LDX's own address, so that a breakpoint on an
+// LDX line ends the run after that LDX like one on a one-byte instruction. After the end tests, a
+// next instruction fetched from StopBefore (R0 + 1 modulo the memory size) ends the run.
 RunResult RunMachine(machine::Machine& m, const RunSetup& setup);
 
 } // namespace sim

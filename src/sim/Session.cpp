@@ -5,6 +5,7 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -21,13 +22,59 @@ Session::~Session() {
 void Session::Load(std::vector<int32_t> lineMap) {
     lineMap_ = std::move(lineMap);
     executed_ = 0;
+    rules_.ResetCounts();
     BeginHistory();
+    ResetProfile();
 }
 
 void Session::BeginHistory() {
     if (Busy()) return;
+    SetHistoryAside();
     history_.Begin(machine_);
     NoteHistoryEnd();
+}
+
+void Session::SetHistoryAside() {
+    // The ended history's counts stay in the profile; what no run counted of it is
+    // counted from it when the profile is asked for.
+    earlier_ += current_;
+    current_.Clear();
+    if (!gaps_.empty()) {
+        uncounted_.emplace_back(std::move(history_), std::move(gaps_));
+        history_ = History();
+    }
+    gaps_.clear();
+    profileStart_ = 0;
+}
+
+void Session::ResetProfile() {
+    if (Busy()) return;
+    earlier_.Clear();
+    uncounted_.clear();
+    current_.Clear();
+    gaps_.clear();
+    profile_.Clear();
+    profileStart_ = history_.Count();
+}
+
+void Session::RecountHistory() {
+    profileStart_ = std::min(profileStart_, history_.Count());
+    current_.Clear();
+    gaps_.assign(1, {profileStart_, history_.Count()});
+}
+
+const ExecutionCounts& Session::Profile() {
+    if (Busy()) return profile_;
+    for (const auto& [history, stretches] : uncounted_)
+        for (const auto& [from, to] : stretches)
+            history.CountExecutions(from, to, earlier_);
+    uncounted_.clear();
+    for (const auto& [from, to] : gaps_)
+        history_.CountExecutions(from, to, current_);
+    gaps_.clear();
+    profile_ = earlier_;
+    profile_ += current_;
+    return profile_;
 }
 
 void Session::NoteHistoryEnd() {
@@ -65,9 +112,13 @@ bool Session::Start(Kind kind, int stopBefore) {
     feed_.SetPublishAll(pace_ > 0);
     feed_.BeginRun(machine_.Regs, machine_.Ports);
     active_ = true;
+    runStart_ = history_.Count();
+    countedRun_ = profiling_;
     worker_ = std::make_unique<TDebug>(machine_, lineMap_, stepMode_,
                                        [this](const RunResult& r) { EndRun(r); });
     worker_->SetObserver(&feed_);
+    worker_->SetRules(&rules_);
+    worker_->SetCounts(countedRun_ ? &current_ : nullptr);
     worker_->SetStopBefore(stopBefore);
     worker_->SetPace(pace_);
     worker_->start();
@@ -97,6 +148,7 @@ void Session::Finish(const RunResult& r) {
     active_ = false;
     executed_ += r.executed;
     history_.Ran(r, machine_);
+    if (!countedRun_ && r.executed > 0) gaps_.push_back({runStart_, runStart_ + r.executed});
     // Inputs that came after the run's last hand-over are taken now, between runs.
     if (feed_.InputsPending()) feed_.TakeInputs(machine_.Ports);
     NoteHistoryEnd();
@@ -128,6 +180,7 @@ bool Session::StepBack() {
     const uint64_t to = history_.Count() - 1;
     history_.StateAt(to, machine_);
     history_.TruncateTo(to);
+    RecountHistory();
     NoteHistoryEnd();
     executed_ = executed_ > 0 ? executed_ - 1 : 0;
     return true;
@@ -140,6 +193,7 @@ bool Session::RunBack(const std::vector<std::string>& listing) {
     const uint64_t to = history_.PreviousBreakpointStop(from, lineMap_).value_or(0);
     history_.StateAt(to, machine_);
     history_.TruncateTo(to);
+    RecountHistory();
     NoteHistoryEnd();
     executed_ = executed_ > from - to ? executed_ - (from - to) : 0;
     return true;
@@ -147,10 +201,12 @@ bool Session::RunBack(const std::vector<std::string>& listing) {
 
 bool Session::AdoptRun(History history, const machine::Machine& state, uint64_t executed) {
     if (Busy()) return false;
+    SetHistoryAside();
     history_ = std::move(history);
     machine_.Regs = state.Regs;
     machine_.Ports = state.Ports;
     executed_ = executed;
+    RecountHistory();
     NoteHistoryEnd();
     return true;
 }
@@ -209,6 +265,7 @@ void Session::FinishRunBack(bool cancelled, uint64_t to) {
         const uint64_t from = history_.Count();
         history_.StateAt(to, machine_);
         history_.TruncateTo(to);
+        RecountHistory();
         NoteHistoryEnd();
         executed_ = executed_ > from - to ? executed_ - (from - to) : 0;
         undone = from - to;

@@ -15,8 +15,10 @@
 
 #include "machine/Machine.h"
 #include "sim/History.h"
+#include "sim/Profile.h"
 #include "sim/RunFeed.h"
 #include "sim/RunLoop.h"
+#include "sim/StopRules.h"
 
 namespace sim {
 
@@ -44,6 +46,13 @@ class Session final : public QObject {
     // The breakpoint bits, by address (addresses beyond the map are ignored); the runs
     // that start from now on stop on them. Only between runs.
     void SetBreakpoints(const std::vector<bool>& byAddress);
+    // The conditions, hit counts and enabled flags of the breakpoints (by the address of
+    // their LineMap entries) and the watchpoints, for the runs that start from now on
+    // (sim/StopRules.h). The runs update their passes and hits; Load sets them back to
+    // 0. MutableRules only between runs; Rules between runs, or for the counts as the
+    // last run left them.
+    const StopRules& Rules() const { return rules_; }
+    StopRules& MutableRules() { return rules_; }
     // The address of the next instruction (R0 + 1) of the given registers.
     static uint32_t NextAddress(const machine::Registers& regs) {
         return (uint32_t{regs[0]} + 1u) & 0xFFFFu;
@@ -82,6 +91,24 @@ class Session final : public QObject {
     // step, not counting the active run's.
     uint64_t Executed() const { return executed_; }
     void SetExecuted(uint64_t count) { executed_ = count; }
+
+    // --- Execution profile ------------------------------------------------------------
+    // How often the instruction at each address was executed since the last Load or
+    // ResetProfile (a Compile, a Reset), over every run and step, halts included (see
+    // sim/Profile.h). Exact: whatever no run counted as it went is counted here by replay
+    // from the history, once; Step Back and Run Back take the undone instructions out
+    // again (the current history is then replayed whole). Only between runs; during a
+    // run it gives the counts as the last call left them.
+    //
+    // Cost. A run counts as it goes only while profiling is on: the counting copy of the
+    // run loop, at about two thirds of the plain loop's speed. With profiling off (no
+    // profile shown) the runs take the plain loop at its full speed and the counts come
+    // by replay when asked, which takes about as long as the runs did at the counting
+    // speed. A window that shows a profile turns profiling on while it shows it.
+    void SetProfiling(bool on) { profiling_ = on; } // takes effect at the next start
+    bool Profiling() const { return profiling_; }
+    const ExecutionCounts& Profile();
+    void ResetProfile();
 
     // --- Time travel, between runs ----------------------------------------------------
     // Everything executed since the last Load, BeginHistory or change of the machine
@@ -133,8 +160,28 @@ class Session final : public QObject {
     // The end of a run: counted, recorded, late inputs taken.
     void Finish(const RunResult& r);
     void NoteHistoryEnd();
+    // Before the current history ends: its counts go to the earlier histories'.
+    void SetHistoryAside();
+    // After the current history has lost instructions (time travel, a run adopted): its
+    // counts come anew from a replay of all of it.
+    void RecountHistory();
 
     machine::Machine machine_;
+    StopRules rules_;
+
+    // The profile: the counts of the histories that ended since ResetProfile, the
+    // ended histories with the stretches of them no run counted, the counts of the
+    // current history, and the stretches of it no run counted.
+    using Stretches = std::vector<std::pair<uint64_t, uint64_t>>;
+    bool profiling_ = false;
+    bool countedRun_ = false;   // the active run counts as it goes
+    uint64_t runStart_ = 0;     // the history's count at the active run's start
+    uint64_t profileStart_ = 0; // the current history's count where the profile begins
+    ExecutionCounts earlier_;
+    std::vector<std::pair<History, Stretches>> uncounted_;
+    ExecutionCounts current_;
+    Stretches gaps_;
+    ExecutionCounts profile_; // what Profile gave last
     std::vector<int32_t> lineMap_;
     bool stepMode_ = false;
     bool active_ = false;

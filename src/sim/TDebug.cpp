@@ -31,28 +31,37 @@ RunResult RunPaced(machine::Machine& m, RunSetup setup, const std::atomic<int>& 
     setup.StopBefore = -1;
     setup.limit = 1;
     uint64_t executed = 0;
+    // What the latest instruction ended on; every end below is told from it.
+    RunResult r{RunEnd::Stopped, 0};
+    const auto ended = [&](RunEnd end) {
+        r.end = end;
+        r.executed = executed;
+        return r;
+    };
     auto due = Clock::now();
     for (;;) {
-        const RunResult r = RunMachine(m, setup);
+        r = RunMachine(m, setup);
         executed += r.executed;
-        if (r.end != RunEnd::Limit) return {r.end, executed};
+        if (r.end != RunEnd::Limit) return ended(r.end);
         // Only the start of a run rewinds before an erased byte.
         setup.RewindAtErased = false;
-        if (terminated.load(std::memory_order_relaxed)) return {RunEnd::Stopped, executed};
+        if (terminated.load(std::memory_order_relaxed)) return ended(RunEnd::Stopped);
         // The target is the memory address of the next fetch, R0 + 1 past 4095 wrapped.
         if (stopBefore >= 0 &&
-            (m.Regs[0] + 1u) % machine::kMemorySize == static_cast<uint32_t>(stopBefore))
-            return {RunEnd::Target, executed};
+            (m.Regs[0] + 1u) % machine::kMemorySize == static_cast<uint32_t>(stopBefore)) {
+            r.last = static_cast<uint16_t>(m.Regs[0] + 1u);
+            return ended(RunEnd::Target);
+        }
         if (observer) observer->Between(executed, m.Regs, m.Ports);
         if (const int now = pace.load(std::memory_order_relaxed); now != perSecond) {
-            if (now <= 0) return {RunEnd::Stopped, executed};
+            if (now <= 0) return ended(RunEnd::Stopped);
             // The next instruction comes one new period after this one.
             due = Clock::now();
             perSecond = now;
         }
         due += periodOf(perSecond);
         for (auto now = Clock::now(); now < due; now = Clock::now()) {
-            if (terminated.load(std::memory_order_relaxed)) return {RunEnd::Stopped, executed};
+            if (terminated.load(std::memory_order_relaxed)) return ended(RunEnd::Stopped);
             if (pace.load(std::memory_order_relaxed) != perSecond) break;
             std::this_thread::sleep_for(
                 std::min<Clock::duration>(due - now, std::chrono::milliseconds(5)));
@@ -105,6 +114,8 @@ void TDebug::Execute() {
     WholeRunObserver whole(observer_);
     setup.Observer = observer_ ? &whole : nullptr;
     setup.StopBefore = stopBefore_;
+    setup.Rules = rules_;
+    setup.Counts = counts_;
     RunResult r{RunEnd::Stopped, 0};
     // A run goes on at the speed chosen last: a change of speed ends the part of the run
     // at the old speed between two instructions, and the next part takes over from
@@ -117,8 +128,13 @@ void TDebug::Execute() {
         const RunResult part = pace > 0 && !stepMode_
                                    ? RunPaced(machine_, setup, pace_, terminated_)
                                    : RunMachine(machine_, setup);
-        r.executed += part.executed;
-        r.end = part.end;
+        const uint64_t before = r.executed;
+        // A part that executed nothing (it found its target first) keeps the last
+        // instruction of the part before it.
+        const uint16_t last = r.last;
+        r = part;
+        r.executed += before;
+        if (part.executed == 0 && part.end != RunEnd::Rewound) r.last = last;
         whole.before = r.executed;
         // A part ends as stopped without a STOP only for a new speed.
         if (part.end != RunEnd::Stopped || Terminated() || stepMode_) break;
@@ -128,6 +144,7 @@ void TDebug::Execute() {
         if (stopBefore_ >= 0 &&
             (machine_.Regs[0] + 1u) % machine::kMemorySize == static_cast<uint32_t>(stopBefore_)) {
             r.end = RunEnd::Target;
+            r.last = static_cast<uint16_t>(machine_.Regs[0] + 1u);
             break;
         }
     }

@@ -49,6 +49,10 @@ class TDebug final : public QThread {
     // an address at which the run ends before executing the instruction there.
     void SetObserver(RunObserver* observer) { observer_ = observer; }
     void SetStopBefore(int address) { stopBefore_ = address; }
+    // Before start(): the run's stop rules (conditions, watchpoints, whose counts it
+    // updates) and the execution counts it adds to; none when null (see RunSetup).
+    void SetRules(StopRules* rules) { rules_ = rules; }
+    void SetCounts(ExecutionCounts* counts) { counts_ = counts; }
     // 0 for full speed, else instructions per second, with the observer called after
     // every instruction. Before start(), or during the run: it takes the new speed
     // between two instructions at once.
@@ -66,7 +70,6 @@ class TDebug final : public QThread {
     // The run's result, once its thread has ended (after StopAndWait).
     RunResult Result() const;
 
-
   protected:
     void run() override { Execute(); }
 
@@ -81,6 +84,8 @@ class TDebug final : public QThread {
     EndRunHandler endRun_;
     RunObserver* observer_ = nullptr;
     int stopBefore_ = -1;
+    StopRules* rules_ = nullptr;
+    ExecutionCounts* counts_ = nullptr;
     std::atomic<int> pace_{0};
     std::atomic<bool> terminated_{false};
     std::atomic<bool> wake_{false}; // a stop or a new speed: the full-speed loop comes back

@@ -47,7 +47,8 @@ CompileCommand::Result CompileCommand::Run() {
         result = assembler::Compile(fresh, Asm, lines, files_.FileName());
         if (result.outcome == assembler::CompileResult::Outcome::Assembled) {
             listing_.SetLines(Asm.Listing);
-            model_.LoadProgram(fresh, std::move(Asm.Listing), Asm.LineMap);
+            model_.LoadProgram(fresh, std::move(Asm.Listing), Asm.LineMap,
+                               std::move(Asm.SymbolRecords));
         }
         Asm.Listing.clear();
     }

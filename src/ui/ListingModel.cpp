@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <utility>
 
 #include "ui/Accessibility.h"
 
@@ -20,7 +21,8 @@ bool IsAscii(std::string_view line) {
 QString DecodeLine(std::string_view line) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(QByteArrayView(line.data(), static_cast<qsizetype>(line.size())));
-    if (utf8.hasError()) return QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
+    if (utf8.hasError())
+        return QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
     return text;
 }
 
@@ -72,6 +74,7 @@ QVariant ListingModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::SizeHintRole)
         return QSize((maxColumns_ + 2) * charWidth_ + lineHeight_, lineHeight_);
     if (role == kNextLineRole) return index.row() == nextLine_;
+    const auto row = static_cast<size_t>(index.row());
     if (role == Qt::AccessibleTextRole) {
         // The gutter's marks in words, then the line without its marker column.
         const std::string& line = lines_[static_cast<size_t>(index.row())];
@@ -79,13 +82,36 @@ QVariant ListingModel::data(const QModelIndex& index, int role) const {
         const QString text = ExpandTabs(line).mid(line.empty() ? 0 : 1).simplified();
         return Spoken(text.isEmpty() ? tr("blank") : text, marked, index.row() == nextLine_);
     }
+    if (role == kLineMarkRole) return row < marks_.size() ? marks_[row] : 0;
+    if (role == kHeatRole) return row < heat_.size() ? heat_[row] : 0;
     return {};
+}
+
+void ListingModel::SetLineMarks(std::vector<uint8_t> marks) {
+    // Only the lines whose marks differ are drawn again.
+    const size_t n = std::max(marks.size(), marks_.size());
+    std::vector<uint8_t> old = std::exchange(marks_, std::move(marks));
+    for (size_t row = 0; row < n && row < lines_.size(); ++row) {
+        const uint8_t was = row < old.size() ? old[row] : 0;
+        const uint8_t is = row < marks_.size() ? marks_[row] : 0;
+        if (was != is)
+            emit dataChanged(index(static_cast<int>(row)), index(static_cast<int>(row)),
+                             {kLineMarkRole});
+    }
+}
+
+void ListingModel::SetHeat(std::vector<uint8_t> heat) {
+    if (heat == heat_) return;
+    heat_ = std::move(heat);
+    if (!lines_.empty()) emit dataChanged(index(0), index(rowCount() - 1), {kHeatRole});
 }
 
 void ListingModel::SetLines(std::vector<std::string> lines) {
     beginResetModel();
     lines_ = std::move(lines);
     nextLine_ = -1;
+    marks_.clear();
+    heat_.clear();
     maxColumns_ = 0;
     for (const std::string& line : lines_)
         maxColumns_ = std::max(maxColumns_, ShownColumns(line));

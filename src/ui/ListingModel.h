@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,16 @@ std::string_view SearchForm(std::string_view line, std::string& buffer);
 
 // True on the line of the next instruction (the program-counter marker).
 inline constexpr int kNextLineRole = Qt::UserRole + 1;
+// What the breakpoint of a line carries (LineMark bits, 0 for none or a plain one).
+inline constexpr int kLineMarkRole = Qt::UserRole + 2;
+// How often a line ran, 1 to 255 against the line that ran most; 0 for none or when no
+// profile is shown.
+inline constexpr int kHeatRole = Qt::UserRole + 3;
+
+enum LineMark : int {
+    kMarkConditional = 1, // a condition or a hit count
+    kMarkDisabled = 2,
+};
 
 class ListingModel : public QAbstractListModel {
     Q_OBJECT
@@ -39,6 +50,10 @@ class ListingModel : public QAbstractListModel {
     void SetLine(int row, std::string text);
     // The line of the next instruction, marked in the view's gutter; -1 for none.
     void SetNextLine(int row);
+    // The LineMark bits of each line (none beyond the vector), and the heat of each line
+    // (an empty vector for no heat bar).
+    void SetLineMarks(std::vector<uint8_t> marks);
+    void SetHeat(std::vector<uint8_t> heat);
     int NextLine() const { return nextLine_; }
     // Every item is as wide as the longest line, so the view scrolls sideways rather
     // than cutting lines short, and as high as a line of the view's font.
@@ -48,6 +63,8 @@ class ListingModel : public QAbstractListModel {
     std::vector<std::string> lines_;
     int maxColumns_ = 0;
     int nextLine_ = -1;
+    std::vector<uint8_t> marks_;
+    std::vector<uint8_t> heat_;
     int charWidth_ = 8;
     int lineHeight_ = 16;
 };

@@ -1,5 +1,7 @@
 #include "ui/ListingView.h"
 
+#include <algorithm>
+
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -66,14 +68,42 @@ void ListingDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const QRect box(option.rect.left(), option.rect.top(), gutter, gutter);
     const bool marked = index.data(Qt::DisplayRole).toString().startsWith(QLatin1Char('>'));
     const bool next = index.data(kNextLineRole).toBool();
-    if (!marked && !next) return;
+    const int heat = index.data(kHeatRole).toInt();
+    if (!marked && !next && heat == 0) return;
     painter->save();
+    if (heat > 0) { // the heat bar, along the gutter's left edge
+        // In high contrast the bar has one colour, so its height tells the level.
+        const int height = IsHighContrast(option.palette)
+                               ? std::max(2, box.height() * heat / 255)
+                               : box.height();
+        painter->fillRect(QRect(box.left(), box.bottom() + 1 - height, std::max(3, gutter / 5),
+                                height),
+                          HeatColour(option.palette, heat));
+    }
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
     if (marked) {
-        painter->setBrush(Colour(option.palette, Role::BreakpointMark));
+        const int mark = index.data(kLineMarkRole).toInt();
+        const QColor colour = mark & kMarkConditional ? ConditionMarkColour(option.palette)
+                                                      : Colour(option.palette, Role::BreakpointMark);
+        const QPointF c = QRectF(box).center();
         const qreal r = gutter * 0.3;
-        painter->drawEllipse(QRectF(box).center(), r, r);
+        if (mark & kMarkDisabled) {
+            // A disabled breakpoint: the outline of its mark only.
+            painter->setPen(QPen(colour, std::max(1.5, gutter * 0.1)));
+            painter->setBrush(Qt::NoBrush);
+        } else {
+            painter->setBrush(colour);
+        }
+        if (mark & kMarkConditional) {
+            // A condition or a hit count: a diamond instead of the dot.
+            const qreal d = r * 1.25;
+            painter->drawPolygon(QPolygonF({QPointF(c.x(), c.y() - d), QPointF(c.x() + d, c.y()),
+                                            QPointF(c.x(), c.y() + d), QPointF(c.x() - d, c.y())}));
+        } else {
+            painter->drawEllipse(c, r, r);
+        }
+        painter->setPen(Qt::NoPen);
     }
     if (next) {
         // An arrow pointing at the line, in the palette's highlight colour with a

@@ -191,16 +191,29 @@ QVariant DisassemblyModel::data(const QModelIndex& index, int role) const {
         const auto shown = [&](int column) {
             return data(this->index(index.row(), column), Qt::DisplayRole).toString();
         };
+        const QString label = shown(kLabelColumn);
+        const QString text = label.isEmpty() ? shown(kTextColumn)
+                                             : tr("%1: %2").arg(label, shown(kTextColumn));
         return Spoken(tr("address %1, bytes %2: %3")
-                          .arg(shown(kAddressColumn), shown(kBytesColumn), shown(kTextColumn)),
+                          .arg(shown(kAddressColumn), shown(kBytesColumn), text),
                       mark & kMarkBreakpoint, mark & kMarkNext, mark & kMarkErased);
     }
     case MarkRole: return mark;
     case AddressRole: return address;
+    case Qt::ToolTipRole:
+        // Inside a labelled stretch the address reads as the label and its distance.
+        if (names_ == nullptr || index.column() != kAddressColumn) return {};
+        if (std::string name = names_->Name(static_cast<uint32_t>(address)); !name.empty())
+            return QString::fromStdString(name);
+        return {};
     default: return MarkColour(marks_, mark, role);
     }
     switch (index.column()) {
     case kAddressColumn: return Hex(static_cast<unsigned>(address), 3);
+    case kLabelColumn:
+        return names_ == nullptr
+                   ? QString()
+                   : QString::fromStdString(names_->ExactName(static_cast<uint32_t>(address)));
     case kBytesColumn: {
         QString bytes;
         for (int i = 0; i < LengthOf(b); ++i) {
@@ -209,9 +222,13 @@ QVariant DisassemblyModel::data(const QModelIndex& index, int role) const {
         }
         return bytes;
     }
-    default:
+    default: {
+        machine::ValueName nameOf;
+        if (names_ != nullptr && !names_->Empty())
+            nameOf = [this](uint32_t value) { return names_->ExactName(value); };
         return QString::fromStdString(
-            machine::Disassemble(*memory_, static_cast<uint32_t>(address)).text);
+            machine::Disassemble(*memory_, static_cast<uint32_t>(address), nameOf).text);
+    }
     }
 }
 
@@ -220,6 +237,7 @@ QVariant DisassemblyModel::headerData(int section, Qt::Orientation o, int role) 
     switch (section) {
     case kAddressColumn: return tr("Addr");
     case kBytesColumn: return tr("Bytes");
+    case kLabelColumn: return tr("Label");
     default: return tr("Instruction");
     }
 }
@@ -240,6 +258,11 @@ void DisassemblyModel::SetMemory(const Memory* memory) {
     memory_ = memory;
     Decode();
     endResetModel();
+}
+
+void DisassemblyModel::SetNames(const assembler::AddressNames* names) {
+    names_ = names;
+    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, kColumns - 1));
 }
 
 void DisassemblyModel::SetStart(int address) {
@@ -394,6 +417,7 @@ void MemoryView::SizeColumns() {
     byteView_->setColumnWidth(MemoryModel::kAsciiColumn, digit * (MemoryModel::kBytesPerRow + 2));
     disassemblyView_->setColumnWidth(DisassemblyModel::kAddressColumn, digit * 5);
     disassemblyView_->setColumnWidth(DisassemblyModel::kBytesColumn, digit * 10);
+    disassemblyView_->setColumnWidth(DisassemblyModel::kLabelColumn, digit * 10);
 }
 
 int MemoryView::ByteViewWidth() const {
@@ -408,7 +432,7 @@ int MemoryView::ByteViewWidth() const {
 void MemoryView::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     const int bytesWidth = ByteViewWidth();
-    const int disassemblyWidth = 24 * QFontMetrics(disassemblyView_->font()).horizontalAdvance('0');
+    const int disassemblyWidth = 34 * QFontMetrics(disassemblyView_->font()).horizontalAdvance('0');
     const Qt::Orientation wanted =
         width() >= bytesWidth + disassemblyWidth ? Qt::Horizontal : Qt::Vertical;
     // Only a change of orientation sets the sizes, so a divider the user moved stays.

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "asm/ProgramNames.h"
 #include "machine/Machine.h"
 
 class QCheckBox;
@@ -91,11 +92,12 @@ class MemoryModel : public QAbstractTableModel {
 };
 
 // The instructions from a start address on, once round the memory: the address, the
-// bytes and the text of each. Starting inside an LDX shows what a jump there executes.
+// bytes, the label defined there and the text of each, an LDX value that is a label's
+// address written as that label. Starting inside an LDX shows what a jump there executes.
 class DisassemblyModel : public QAbstractTableModel {
     Q_OBJECT
   public:
-    enum Column { kAddressColumn, kBytesColumn, kTextColumn, kColumns };
+    enum Column { kAddressColumn, kBytesColumn, kLabelColumn, kTextColumn, kColumns };
 
     DisassemblyModel(const MemoryMarks& marks, QObject* parent = nullptr);
 
@@ -105,6 +107,8 @@ class DisassemblyModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
 
     void SetMemory(const Memory* memory);
+    // The program's names, or null for none; the caller keeps them while they are shown.
+    void SetNames(const assembler::AddressNames* names);
     void SetStart(int address);
     int Start() const { return start_; }
     // The row of the instruction that begins at address, or -1 when none does.
@@ -118,6 +122,7 @@ class DisassemblyModel : public QAbstractTableModel {
     void Decode();
 
     const Memory* memory_ = nullptr;
+    const assembler::AddressNames* names_ = nullptr;
     const MemoryMarks& marks_;
     int start_ = 0;
     // Offset from the start of each row's instruction, ascending.
@@ -131,6 +136,8 @@ class MemoryView : public QWidget {
 
     // The memory to show, or null for none. Call Refresh when its bytes change.
     void SetMemory(const Memory* memory);
+    // The names the disassembly writes (null for none), kept by the caller.
+    void SetNames(const assembler::AddressNames* names) { disassembly_->SetNames(names); }
     void Refresh();
     // The address of the next opcode fetch (R0 + 1, taken modulo 4096), or -1 for
     // none. Only the rows involved are redrawn; with "Follow" on, the disassembly and

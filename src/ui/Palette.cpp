@@ -35,6 +35,8 @@ const Contrasting HighContrastColours[] = {
     {Role::SwitchOnText, QColor(255, 255, 255), QColor(0, 0, 0)},
     {Role::BreakpointMark, QColor(160, 0, 0), QColor(255, 120, 120)},
     {Role::NextArrow, QColor(0, 96, 0), QColor(0, 230, 0)},
+    {Role::ConditionMark, QColor(120, 60, 0), QColor(255, 200, 0)},
+    {Role::HeatMark, QColor(150, 40, 0), QColor(255, 150, 90)},
     {Role::CompileError, QColor(160, 0, 0), QColor(255, 120, 120)},
     {Role::CompileWarning, QColor(120, 70, 0), QColor(255, 210, 0)},
     // A display's face is black in both, as the real part's is.
@@ -131,6 +133,8 @@ QColor Colour(const QPalette& p, Role role) {
     case Role::SwitchOnText: return p.color(QPalette::ButtonText);
     case Role::BreakpointMark: return Signal(p, QColor(210, 40, 40));
     case Role::NextArrow: return Signal(p, QColor(20, 160, 60));
+    case Role::ConditionMark: return Signal(p, QColor(215, 130, 0));
+    case Role::HeatMark: return Signal(p, QColor(225, 70, 0));
     case Role::CompileError: return Signal(p, QColor(220, 40, 40));
     case Role::CompileWarning: return Signal(p, QColor(230, 160, 0));
     case Role::DeviceFace: return face;

@@ -74,6 +74,8 @@ enum class Role {
     // Marks
     BreakpointMark, // the listing's breakpoint dot
     NextArrow,      // the listing's next-instruction arrow
+    ConditionMark,  // the listing's mark of a breakpoint with a condition or hit count
+    HeatMark,       // the listing's heat bar at its strongest
     // The editor gutter's marks of the last Compile.
     CompileError,
     CompileWarning,
@@ -90,5 +92,19 @@ enum class Role {
 };
 
 QColor Colour(const QPalette& p, Role role);
+
+// The gutter mark of a breakpoint that carries a condition or a hit count, told from
+// the plain breakpoint's red dot by its colour as well as its shape.
+inline QColor ConditionMarkColour(const QPalette& p) {
+    return Colour(p, Role::ConditionMark);
+}
+
+// The heat bar of a listing line that ran, level 1 (seldom) to 255 (the most run line):
+// from a faint to a strong orange-red over the palette's base. In high contrast every
+// level is the one strong colour, and the bar's length tells the level.
+inline QColor HeatColour(const QPalette& p, int level) {
+    if (IsHighContrast(p)) return Colour(p, Role::HeatMark);
+    return Mix(p.color(QPalette::Base), Colour(p, Role::HeatMark), 25 + level * 75 / 255);
+}
 
 } // namespace ui

@@ -25,6 +25,7 @@
 #include "machine/FileIo.h"
 #include "ui/CoreTexts.h"
 #include "ui/Accessibility.h"
+#include "ui/BreakpointsDock.h"
 #include "ui/DevicePanel.h"
 #include "ui/FileCommands.h"
 #include "ui/ListingModel.h"
@@ -129,6 +130,7 @@ void TForm1::EndRun() {
 
 void TForm1::ShowRunEnd(const sim::RunResult& r) {
     const QString count = QString::number(r.executed);
+    const uint32_t next = sim::Session::NextAddress(MachineState().Regs);
     switch (r.end) {
     case sim::RunEnd::Rewound:
         statusBar()->showMessage(
@@ -139,15 +141,24 @@ void TForm1::ShowRunEnd(const sim::RunResult& r) {
                                                  : tr("Halted after %1 instructions").arg(count));
         break;
     case sim::RunEnd::Step: statusBar()->showMessage(tr("One instruction executed")); break;
+    // Which breakpoint or watchpoint stopped the run, after which instruction, in the
+    // program's names: the command-line tool's text of the stop.
     case sim::RunEnd::Breakpoint:
-        statusBar()->showMessage(tr("Breakpoint reached after %1 instructions").arg(count));
+        statusBar()->showMessage(
+            tr("Breakpoint reached after %1 instructions: %2").arg(count, StopDescription(r)));
+        break;
+    case sim::RunEnd::Watch:
+        statusBar()->showMessage(
+            tr("Watchpoint reached after %1 instructions: %2").arg(count, StopDescription(r)));
         break;
     case sim::RunEnd::Target:
-        statusBar()->showMessage(tr("Reached the selected line after %1 instructions").arg(count));
+        statusBar()->showMessage(tr("Reached the selected line, %2, after %1 instructions")
+                                     .arg(count, AddressText(next)));
         break;
     case sim::RunEnd::Stopped:
     case sim::RunEnd::Limit:
-        statusBar()->showMessage(tr("Stopped after %1 instructions").arg(count));
+        statusBar()->showMessage(
+            tr("Stopped at %2 after %1 instructions").arg(count, AddressText(next)));
         break;
     }
     // Step back cannot go behind a change of the grids between runs.
@@ -262,6 +273,8 @@ void TForm1::EnableCommands() {
     RunToCursor1->setEnabled(canRun);
     RunTests1->setEnabled(!busy);
     OpenTests1->setEnabled(!busy);
+    EditCondition1->setEnabled(simulating && !busy);
+    breakpoints_->SetEditable(!busy);
 }
 
 void TForm1::ShowTestsDock() {
@@ -415,6 +428,7 @@ void TForm1::ShowAfterTimeTravel(const QString& message) {
     SetExecuted(session_.Executed());
     ShowCurrentLine();
     EnableCommands();
+    ShowProfile();
     statusBar()->showMessage(message);
 }
 
@@ -490,6 +504,7 @@ void TForm1::CreateDocks() {
         EnableCommands();
     });
     connect(tests_, &TestsDock::OpenCase, this, &TForm1::OpenTestCase);
+    CreateInspectDocks(addDock);
     task_ = new QTextBrowser(this);
     task_->setObjectName("TaskView1");
     task_->setAccessibleName(tr("Task"));

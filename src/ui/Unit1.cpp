@@ -137,6 +137,7 @@ bool TForm1::SaveSourceAs() {
 }
 
 void TForm1::SourceChanged() {
+    FollowSourceStopPoints(false);
     // Another source brings the test file beside it, unless one was chosen for the
     // text: a text saved under a new name keeps the tests chosen for it (an exercise's).
     if (source_->FileName() == testsSource_) return;
@@ -146,6 +147,7 @@ void TForm1::SourceChanged() {
 
 void TForm1::OtherText() {
     testsChosen_ = false;
+    FollowSourceStopPoints(true);
     SourceChanged();
 }
 

@@ -52,9 +52,12 @@ class ListingModel;
 class ListingPane;
 class MemoAdapter;
 class MemoryView;
+class BreakpointsDock;
+class ProfileDock;
 class Search;
 class SourceEdit;
 class StateGrids;
+class SymbolsDock;
 class SyntaxHighlighter;
 class TestsDock;
 
@@ -174,6 +177,10 @@ class TForm1 : public QMainWindow {
     QAction* RunTests1;         // Ctrl+T: compiles if needed and runs the test cases
     QAction* OpenExercise1;     // File > Open Exercise...: task, starter copy and tests
     QAction* ShowTask1;         // the exercise's task
+    QAction* ShowSymbols1;      // the Symbols dock: the program's labels and EQU names
+    QAction* ShowBreakpoints1;  // the Breakpoints dock: breakpoints and watchpoints
+    QAction* ShowProfile1;      // the Profile dock, and the listing's heat bar
+    QAction* EditCondition1;    // the listing's popup: the selected line's condition
     QAction* Connect1;
     QMenu* Help1;
     QAction* AssemblerHelpF11;
@@ -231,6 +238,13 @@ class TForm1 : public QMainWindow {
     void RunTests1Click();
     // Loads the run of the test case at index (of the Tests dock) into the simulator.
     void OpenTestCase(int index);
+    // Shows where the program's symbol at index is defined: its listing line while the
+    // listing is shown, else its line in the editor (an INCLUDE file's: the INCLUDE line).
+    void ShowSymbol(int index);
+    // An address as the program names it ("LOOP+2"), else as the listing writes it.
+    QString AddressText(uint32_t address) const;
+    // Why a run ended and where, in the program's names ("watch P1=7 after LOOP+2 WRX P1").
+    QString StopDescription(const sim::RunResult& r) const;
     void ZoomIn1Click();
     void ZoomOut1Click();
     void ZoomReset1Click();
@@ -298,6 +312,21 @@ class TForm1 : public QMainWindow {
     // The memory view's breakpoint marks from the listing's markers.
     void UpdateMemoryMarks();
     void CreateDocks();
+    // The docks that look inside the program and its runs (InspectCommands.cpp), made
+    // with CreateDocks' helper.
+    using DockMaker = std::function<QAction*(QWidget*, const QString&, const char*, const char*,
+                                             Qt::DockWidgetArea)>;
+    void CreateInspectDocks(const DockMaker& addDock);
+    // The listing's marks of the breakpoints with a condition, a hit count or disabled.
+    void ShowLineMarks();
+    // The profile in its dock and the heat bar, while the dock is shown.
+    void ShowProfile();
+    // The session's profile, counted off the window's thread where a replay is needed.
+    const sim::ExecutionCounts& CountedProfile();
+    // The breakpoint settings and watchpoints of the source file, into the settings; and
+    // taken from them when the text or its name changes (otherText: New, Open, a drop).
+    void SaveStopPoints();
+    void FollowSourceStopPoints(bool otherText);
     // The editor's and the listing's least width, for the font they show.
     void KeepPanesReadable();
     // The Tests dock takes the test file beside the source, unless one was chosen.
@@ -329,6 +358,10 @@ class TForm1 : public QMainWindow {
     MemoryView* memoryView_;
     DevicePanel* devices_;
     TestsDock* tests_;
+    SymbolsDock* symbols_;
+    BreakpointsDock* breakpoints_;
+    ProfileDock* profile_;
+    QString stopPointsFile_;   // the source whose stop points the settings hold
     QTextBrowser* task_;       // the exercise's task, in the Task dock
     bool testsChosen_ = false; // the test file was chosen, not the one beside the source
     std::string testsSource_;  // the source the Tests dock's file belongs to

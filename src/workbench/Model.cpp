@@ -8,6 +8,10 @@ Model::Model(QObject* parent) : QObject(parent) {
     connect(&session_, &sim::Session::RunEnded, this,
             [this](const sim::RunResult& r, const sim::Snapshot&) {
                 ApplyPending();
+                // Markers toggled during the run take their breakpoints now.
+                const size_t before = session_.Rules().breakpoints.size();
+                SyncRules();
+                if (session_.Rules().breakpoints.size() != before) emit StopPointsChanged();
                 emit RunEnded(r);
             });
     connect(&session_, &sim::Session::RunBackEnded, this, [this] { emit StateChanged(); });
@@ -24,29 +28,158 @@ void Model::SetMode(Mode mode) {
 }
 
 bool Model::LoadProgram(const machine::Machine& assembled, std::vector<std::string> listing,
-                        std::vector<int32_t> lineMap) {
+                        std::vector<int32_t> lineMap,
+                        std::vector<assembler::SymbolRecord> symbols) {
     if (Busy()) return false;
     machine::Machine& m = session_.MutableState();
     m.CodeMemory = assembled.CodeMemory;
     m.CodeSize = assembled.CodeSize;
     m.Regs[0] = 0;
-    program_.Load(std::move(listing), lineMap);
+    // The breakpoints with settings go to the lines of the new listing that hold their
+    // statements; the plain markers go.
+    const std::vector<KeptLine> kept = keptLines_ ? *keptLines_ : KeptLines();
+    program_.Load(std::move(listing), lineMap, std::move(symbols), assembled.CodeSize);
     session_.Load(std::move(lineMap));
+    session_.MutableRules().breakpoints.clear();
+    keptLines_.reset();
+    std::vector<int> restored;
+    for (const KeptLine& k : kept) {
+        const int line = KeptLineIn(program_, k);
+        if (line < 0 || program_.Marked(line)) continue;
+        program_.Toggle(line);
+        restored.push_back(line);
+        sim::Breakpoint b;
+        b.address = static_cast<uint32_t>(program_.FirstAddress(line));
+        b.condition = sim::Condition::Parse(k.condition).value_or(sim::Condition{});
+        b.hitCount = k.hitCount;
+        b.enabled = k.enabled;
+        session_.MutableRules().breakpoints.push_back(std::move(b));
+    }
+    SyncRules();
     emit ProgramLoaded();
+    for (const int line : restored)
+        emit BreakpointToggled(line);
     return true;
 }
 
 bool Model::ToggleBreakpoint(int line) {
-    // Also during a run: the run goes on with the breakpoints it started with.
+    // Also during a run: the run goes on with the breakpoints it started with, and the
+    // rules follow the markers when it ends.
     if (!program_.Toggle(line)) return false;
+    if (!Busy()) SyncRules();
     emit BreakpointToggled(line);
+    if (!Busy() && !program_.Marked(line)) emit StopPointsChanged();
     return true;
 }
 
 bool Model::Start(sim::Session::Kind kind, int stopBefore) {
     if (Busy()) return false;
+    SyncRules();
     session_.SetBreakpoints(program_.BreakpointAddresses());
     return session_.Start(kind, stopBefore);
+}
+
+void Model::SyncRules() {
+    sim::StopRules& rules = session_.MutableRules();
+    std::vector<sim::Breakpoint> synced;
+    for (const int line : program_.MarkedLines()) {
+        const auto address = static_cast<uint32_t>(program_.FirstAddress(line));
+        if (const sim::Breakpoint* b = rules.At(address)) {
+            synced.push_back(*b);
+        } else {
+            synced.emplace_back();
+            synced.back().address = address;
+        }
+    }
+    rules.breakpoints = std::move(synced);
+}
+
+const sim::Breakpoint* Model::LineBreakpoint(int line) const {
+    if (!program_.Marked(line)) return nullptr;
+    return session_.Rules().At(static_cast<uint32_t>(program_.FirstAddress(line)));
+}
+
+bool Model::SetLineBreakpoint(int line, sim::Condition condition, uint64_t hitCount, bool enabled) {
+    if (Busy() || program_.FirstAddress(line) < 0) return false;
+    if (!program_.Marked(line)) {
+        program_.Toggle(line);
+        emit BreakpointToggled(line);
+    }
+    SyncRules();
+    sim::Breakpoint* b =
+        session_.MutableRules().At(static_cast<uint32_t>(program_.FirstAddress(line)));
+    b->condition = std::move(condition);
+    b->hitCount = hitCount;
+    b->enabled = enabled;
+    b->passes = 0;
+    keptLines_.reset();
+    emit StopPointsChanged();
+    return true;
+}
+
+bool Model::SetLineBreakpointEnabled(int line, bool enabled) {
+    const sim::Breakpoint* b = LineBreakpoint(line);
+    if (b == nullptr || Busy()) return false;
+    sim::Breakpoint* changed = session_.MutableRules().At(b->address);
+    changed->enabled = enabled;
+    keptLines_.reset();
+    emit StopPointsChanged();
+    return true;
+}
+
+bool Model::AddWatch(const sim::Watch& watch) {
+    if (Busy()) return false;
+    session_.MutableRules().watches.push_back(watch);
+    session_.MutableRules().watches.back().hits = 0;
+    emit StopPointsChanged();
+    return true;
+}
+
+bool Model::ReplaceWatch(int index, const sim::Watch& watch) {
+    std::vector<sim::Watch>& watches = session_.MutableRules().watches;
+    if (Busy() || index < 0 || static_cast<size_t>(index) >= watches.size()) return false;
+    watches[static_cast<size_t>(index)] = watch;
+    watches[static_cast<size_t>(index)].hits = 0;
+    emit StopPointsChanged();
+    return true;
+}
+
+bool Model::RemoveWatch(int index) {
+    std::vector<sim::Watch>& watches = session_.MutableRules().watches;
+    if (Busy() || index < 0 || static_cast<size_t>(index) >= watches.size()) return false;
+    watches.erase(watches.begin() + index);
+    emit StopPointsChanged();
+    return true;
+}
+
+bool Model::SetWatchEnabled(int index, bool enabled) {
+    std::vector<sim::Watch>& watches = session_.MutableRules().watches;
+    if (Busy() || index < 0 || static_cast<size_t>(index) >= watches.size()) return false;
+    watches[static_cast<size_t>(index)].enabled = enabled;
+    emit StopPointsChanged();
+    return true;
+}
+
+std::vector<KeptLine> Model::KeptLines() const {
+    std::vector<KeptLine> kept;
+    for (const int line : program_.MarkedLines()) {
+        const sim::Breakpoint* b = LineBreakpoint(line);
+        if (b == nullptr || !HasSettings(*b)) continue;
+        kept.push_back({line, ListingStatement(program_.Listing()[static_cast<size_t>(line)]),
+                        b->condition.Text(), b->hitCount, b->enabled});
+    }
+    return kept;
+}
+
+KeptStopPoints Model::Kept() const {
+    return {keptLines_ ? *keptLines_ : KeptLines(), Watches()};
+}
+
+void Model::Keep(const KeptStopPoints& points) {
+    if (Busy()) return;
+    keptLines_ = points.lines;
+    session_.MutableRules().watches = points.watches;
+    emit StopPointsChanged();
 }
 
 bool Model::SetValue(Table table, int index, uint16_t value) {
@@ -93,6 +226,9 @@ void Model::ResetRegisters(bool all) {
     }
     session_.SetExecuted(0);
     session_.BeginHistory();
+    // The counts of a run start again with a Reset, as the instruction counter does.
+    session_.ResetProfile();
+    session_.MutableRules().ResetCounts();
     emit StateChanged();
 }
 

@@ -21,6 +21,7 @@
 #include "machine/Machine.h"
 #include "sim/Session.h"
 #include "workbench/Program.h"
+#include "workbench/StopPoints.h"
 
 namespace hwlink {
 class EmulatedBoard;
@@ -46,12 +47,39 @@ class Model final : public QObject {
     // --- Program -----------------------------------------------------------------------
     const Program& CurrentProgram() const { return program_; }
     // Takes over a good assembly made on a machine of its own: its image, its listing
-    // and line map; R0 := 0, the other registers and ports stay; the counter, the
-    // history and the breakpoints start anew. Nothing while something is under way.
+    // and line map, the names it defines; R0 := 0, the other registers and ports stay;
+    // the counter, the history and the breakpoints start anew. Nothing while something
+    // is under way.
     bool LoadProgram(const machine::Machine& assembled, std::vector<std::string> listing,
-                     std::vector<int32_t> lineMap);
+                     std::vector<int32_t> lineMap,
+                     std::vector<assembler::SymbolRecord> symbols = {});
     // Toggles the breakpoint of a listing line; false for a line without code.
     bool ToggleBreakpoint(int line);
+
+    // --- Conditions, hit counts and watchpoints ----------------------------------------
+    // Every marked line has a breakpoint in the session's rules (sim/StopRules.h) at the
+    // line's first address: the runs count its passes there and check what it carries
+    // (a condition, a hit count, disabled). The watchpoints are the rules' too. They
+    // change only between runs (false during one); a Compile keeps the watchpoints and
+    // the breakpoints with settings, each on the line that holds its statement.
+    // The breakpoint of a marked line, null for a line without a marker. Between runs:
+    // a run updates the counts as it goes.
+    const sim::Breakpoint* LineBreakpoint(int line) const;
+    // Marks the line when it is not, and gives its breakpoint these settings; the passes
+    // start again from 0. False for a line without code.
+    bool SetLineBreakpoint(int line, sim::Condition condition, uint64_t hitCount, bool enabled);
+    bool SetLineBreakpointEnabled(int line, bool enabled);
+    // Between runs, as LineBreakpoint.
+    const std::vector<sim::Watch>& Watches() const { return session_.Rules().watches; }
+    // A new watchpoint goes at the end; one replaced keeps its place, its hits from 0.
+    bool AddWatch(const sim::Watch& watch);
+    bool ReplaceWatch(int index, const sim::Watch& watch);
+    bool RemoveWatch(int index);
+    bool SetWatchEnabled(int index, bool enabled);
+    // What a source file keeps, and what a source file kept: the watchpoints replace
+    // these at once, the breakpoints go on their lines at the next good Compile.
+    KeptStopPoints Kept() const;
+    void Keep(const KeptStopPoints& points);
 
     // --- Machine and run ---------------------------------------------------------------
     sim::Session& Session() { return session_; }
@@ -92,6 +120,9 @@ class Model final : public QObject {
     void ModeChanged(workbench::Mode mode);
     void ProgramLoaded();
     void BreakpointToggled(int line);
+    // The settings of a breakpoint or the watchpoints have changed (not their counts,
+    // which change with RunEnded).
+    void StopPointsChanged();
     // Registers or ports changed between runs (a typed value, a reset, a device input,
     // time travel).
     void StateChanged();
@@ -100,6 +131,14 @@ class Model final : public QObject {
 
   private:
     void ApplyPending();
+    // Gives every marked line its breakpoint in the rules and drops the others; the
+    // breakpoints of lines still marked keep their settings and counts.
+    void SyncRules();
+    // The breakpoints with settings, as a source file keeps them.
+    std::vector<KeptLine> KeptLines() const;
+    // The kept breakpoints of a source file that wait for its next program; none while
+    // the loaded program's own breakpoints are the source's.
+    std::optional<std::vector<KeptLine>> keptLines_;
 
     Mode mode_ = Mode::Edit;
     Program program_;

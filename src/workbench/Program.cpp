@@ -2,15 +2,32 @@
 
 #include <algorithm>
 
+#include "asm/Assembler.h"
+
 namespace workbench {
 
 bool ListingLineHasCode(const std::string& line) {
     return line.size() > 2 && line[1] != ' ';
 }
 
-void Program::Load(std::vector<std::string> listing, std::vector<int32_t> lineMap) {
+std::string ListingStatement(const std::string& line) {
+    if (line.size() <= assembler::kListingPrefix) return {};
+    std::string_view text = std::string_view(line).substr(assembler::kListingPrefix);
+    text = text.substr(0, text.find(';'));
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return std::string(text);
+}
+
+void Program::Load(std::vector<std::string> listing, std::vector<int32_t> lineMap,
+                   std::vector<assembler::SymbolRecord> symbols, int32_t codeSize) {
     listing_ = std::move(listing);
     lineMap_ = std::move(lineMap);
+    symbols_ = std::move(symbols);
+    names_ = assembler::AddressNames(symbols_, codeSize);
     breakpoints_.assign(lineMap_.size(), false);
     firstAddress_.assign(listing_.size(), -1);
     holder_.assign(lineMap_.size(), -1);
@@ -58,6 +75,13 @@ bool Program::Toggle(int line) {
 
 bool Program::HasBreakpoints() const {
     return std::find(breakpoints_.begin(), breakpoints_.end(), true) != breakpoints_.end();
+}
+
+std::vector<int> Program::MarkedLines() const {
+    std::vector<int> lines;
+    for (size_t line = 0; line < firstAddress_.size(); ++line)
+        if (Marked(static_cast<int>(line))) lines.push_back(static_cast<int>(line));
+    return lines;
 }
 
 std::vector<std::string> Program::ListingWithMarkers() const {

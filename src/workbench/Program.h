@@ -1,12 +1,15 @@
 #pragma once
 // The program of the last good Compile as the simulator and the views use it: the
 // listing's lines, the listing line of every address and the first address of every
-// line, with whole line numbers however long the listing, and the breakpoints as a set
-// of addresses that the listing's lines toggle. Standard library only.
+// line, with whole line numbers however long the listing, the names the program
+// defines, and the breakpoints as a set of addresses that the listing's lines toggle.
+// Standard library only.
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "asm/ProgramNames.h"
 
 namespace workbench {
 
@@ -14,8 +17,10 @@ class Program {
   public:
     // A good assembly: its listing (column 1 blank) and its line map (by address, the
     // listing line of the statement that begins there, 0 where none begins; the
-    // sentinel one past the last byte). The breakpoints are cleared.
-    void Load(std::vector<std::string> listing, std::vector<int32_t> lineMap);
+    // sentinel one past the last byte), and the labels and EQU names it defined with
+    // the image's size, for the names of addresses. The breakpoints are cleared.
+    void Load(std::vector<std::string> listing, std::vector<int32_t> lineMap,
+              std::vector<assembler::SymbolRecord> symbols = {}, int32_t codeSize = 0);
     void Clear() { Load({}, {}); }
 
     const std::vector<std::string>& Listing() const { return listing_; }
@@ -30,6 +35,11 @@ class Program {
     // The first address of a line that placed bytes, -1 for any other line.
     int FirstAddress(int line) const;
 
+    // Every label and EQU name, in the order the assembly met them.
+    const std::vector<assembler::SymbolRecord>& Symbols() const { return symbols_; }
+    // Addresses as the program's names ("LOOP+2").
+    const assembler::AddressNames& Names() const { return names_; }
+
     // --- Breakpoints -------------------------------------------------------------------
     // A line carries a breakpoint when its first address does. Toggling a line with code
     // sets or clears every address whose map entry is that line (for line 0 also every
@@ -41,6 +51,8 @@ class Program {
     // By address, as the run takes them.
     const std::vector<bool>& BreakpointAddresses() const { return breakpoints_; }
     bool HasBreakpoints() const;
+    // The lines that carry a breakpoint, in listing order.
+    std::vector<int> MarkedLines() const;
     // The listing as the listing file holds it: ">" in column 1 of every marked line.
     std::vector<std::string> ListingWithMarkers() const;
 
@@ -50,9 +62,15 @@ class Program {
     std::vector<int32_t> holder_;       // by address: LineHolding
     std::vector<int32_t> firstAddress_; // by line: FirstAddress
     std::vector<bool> breakpoints_;     // by address
+    std::vector<assembler::SymbolRecord> symbols_;
+    assembler::AddressNames names_;
 };
 
 // A listing line placed bytes when its address stands from column 2 on.
 bool ListingLineHasCode(const std::string& line);
+
+// The statement of a listing line: its source text after the listing's prefix, without
+// its comment, blanks at both ends removed.
+std::string ListingStatement(const std::string& line);
 
 } // namespace workbench

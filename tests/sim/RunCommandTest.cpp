@@ -33,8 +33,10 @@ std::string Fixture(const char* name) {
     return std::string(FIXTURES_DIR) + "/" + name;
 }
 
-// The three lines from the registers and ports given; all others 0.
-std::string State(std::vector<std::pair<std::string, unsigned>> set, int halt) {
+// The state lines from the registers and ports given (all others 0), then the line
+// that tells why the run stopped.
+std::string State(std::vector<std::pair<std::string, unsigned>> set, int halt,
+                  const std::string& stopped) {
     std::string text;
     for (char kind : {'R', 'P'}) {
         for (int i = 0; i < 16; ++i) {
@@ -46,7 +48,7 @@ std::string State(std::vector<std::pair<std::string, unsigned>> set, int halt) {
         }
         text += "\n";
     }
-    return text + "halt=" + std::to_string(halt) + "\n";
+    return text + "halt=" + std::to_string(halt) + "\nstopped: " + stopped + "\n";
 }
 
 TEST(RunCommand, PrintsFinalStateOfFixturePrograms) {
@@ -58,23 +60,26 @@ TEST(RunCommand, PrintsFinalStateOfFixturePrograms) {
     const Case cases[] = {
         {"sum ends on the erased byte behind it",
          {Fixture("sum.s")},
-         State({{"R0", 11}, {"R1", 55}, {"R7", 65534}, {"P3", 55}}, 1)},
+         State({{"R0", 11}, {"R1", 55}, {"R7", 65534}, {"P3", 55}}, 1, "halt at 00C DB 0FFH")},
         {"endless loop stopped by the step limit",
          {Fixture("endless.s"), "--steps", "1000"},
-         State({{"R0", 8}, {"R1", 55611}, {"R2", 333}, {"R5", 1}, {"R7", 65534}}, 0)},
+         State({{"R0", 8}, {"R1", 55611}, {"R2", 333}, {"R5", 1}, {"R7", 65534}}, 0,
+               "step limit after LOOP+1 ADX R2")},
         {"erased byte at R0 + 1 rewinds and executes nothing",
          {Fixture("rewind.s")},
-         State({{"R0", 65535}}, 0)},
+         State({{"R0", 65535}}, 0, "erased byte at 001: R0 set to 65535, nothing executed")},
         {"after the rewind address 0 runs",
          {Fixture("rewind.s"), "--set", "R0=65535"},
-         State({{"R0", 0}, {"R2", 1}}, 1)},
-        {"a halt byte F0 halts", {Fixture("stop.s")}, State({{"R0", 1}, {"R2", 1}}, 1)},
+         State({{"R0", 0}, {"R2", 1}}, 1, "halt at 001 DB 0FFH")},
+        {"a halt byte F0 halts",
+         {Fixture("stop.s")},
+         State({{"R0", 1}, {"R2", 1}}, 1, "halt at 002 DB 0F0H")},
         {"a halt on the last allowed step is a halt",
          {Fixture("stop.s"), "--steps", "2"},
-         State({{"R0", 1}, {"R2", 1}}, 1)},
+         State({{"R0", 1}, {"R2", 1}}, 1, "halt at 002 DB 0F0H")},
         {"R0 set moves the start: WRX P3 then halt",
          {Fixture("sum.s"), "--set", "R0=10", "--set", "r1=1234"},
-         State({{"R0", 11}, {"R1", 1234}, {"P3", 1234}}, 1)},
+         State({{"R0", 11}, {"R1", 1234}, {"P3", 1234}}, 1, "halt at 00C DB 0FFH")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -109,8 +114,8 @@ TEST(RunCommand, SetReadsValuesAsGridCells) {
                               "--set",
                               "R5=65536"});
     EXPECT_EQ(o.code, 0) << o.err;
-    EXPECT_EQ(o.out,
-              State({{"R0", 65535}, {"RA", 4464}, {"RB", 65535}, {"P0", 255}, {"PF", 7}}, 0));
+    EXPECT_EQ(o.out, State({{"R0", 65535}, {"RA", 4464}, {"RB", 65535}, {"P0", 255}, {"PF", 7}}, 0,
+                           "erased byte at 001: R0 set to 65535, nothing executed"));
 }
 
 TEST(RunCommand, DefaultLimitIsOneHundredMillionInstructions) {
@@ -118,7 +123,8 @@ TEST(RunCommand, DefaultLimitIsOneHundredMillionInstructions) {
     // 33333333 passes (41045 modulo 65536) and A the sum of 1 to 33333333.
     const Outcome o = RunCli({Fixture("endless.s")});
     EXPECT_EQ(o.code, 0) << o.err;
-    EXPECT_EQ(o.out, State({{"R0", 8}, {"R1", 32327}, {"R2", 41045}, {"R5", 1}, {"R7", 65534}}, 0));
+    EXPECT_EQ(o.out, State({{"R0", 8}, {"R1", 32327}, {"R2", 41045}, {"R5", 1}, {"R7", 65534}}, 0,
+                           "step limit after LOOP+1 ADX R2"));
 }
 
 TEST(RunCommand, BackGivesTheStateOfTheShorterRun) {
@@ -155,7 +161,8 @@ TEST(RunCommand, BackGivesTheStateOfTheShorterRun) {
         }
     }
     // Back all the way: the state before the first instruction.
-    EXPECT_EQ(RunCli({Fixture("sum.s"), "--steps", "20", "--back", "20"}).out, State({}, 0));
+    EXPECT_EQ(RunCli({Fixture("sum.s"), "--steps", "20", "--back", "20"}).out,
+              State({}, 0, "step limit, nothing executed"));
 }
 
 TEST(RunCommand, WritesNoFiles) {
@@ -172,20 +179,23 @@ TEST(RunCommand, WritesNoFiles) {
 TEST(RunCommand, TraceShowsEachInstructionAndWhatItChanged) {
     const Outcome o = RunCli({Fixture("trace.s"), "--trace"});
     EXPECT_EQ(o.code, 0) << o.err;
-    EXPECT_EQ(o.out, "001  03 01 2C  LDX R3,012CH   R3=$012C\n"
-                     "004  04 03 E8  LDX R4,03E8H   R4=$03E8\n"
-                     "007  F3        MLT            R1=$0004 R4=$93E0\n"
-                     "008  E3        WRX P3         P3=$0004\n"
-                     "009  00 00 0C  LDX R0,000CH   R0=$000C\n"
-                     "00D  D3        RDX P3\n"
-                     "00E  A2        NGX R2         R2=$FFFF\n"
-                     "00F  F2        DB 0F2H        R0=$000E halt\n" +
-                         State({{"R0", 14}, {"R1", 4}, {"R2", 65535}, {"R3", 300}, {"R4", 37856},
-                                {"P3", 4}},
-                               1));
+    EXPECT_EQ(
+        o.out,
+        "001  03 01 2C  LDX R3,012CH   R3=$012C\n"
+        "004  04 03 E8  LDX R4,03E8H   R4=$03E8\n"
+        "007  F3        MLT            R1=$0004 R4=$93E0\n"
+        "008  E3        WRX P3         P3=$0004\n"
+        "009  00 00 0C  LDX R0,000CH   R0=$000C\n"
+        "00D  D3        SKIP: RDX P3\n"
+        "00E  A2        NGX R2         R2=$FFFF\n"
+        "00F  F2        DB 0F2H        R0=$000E halt\n" +
+            State({{"R0", 14}, {"R1", 4}, {"R2", 65535}, {"R3", 300}, {"R4", 37856}, {"P3", 4}}, 1,
+                  "halt at SKIP+2 DB 0F2H"));
     // R0 past the memory: the address is R0 + 1 in four digits, the bytes those it wraps to.
-    const Outcome high = RunCli({Fixture("trace.s"), "--trace", "--set", "R0=4096", "--steps", "1"});
-    EXPECT_EQ(high.out.substr(0, high.out.find('\n') + 1), "1001 03 01 2C  LDX R3,012CH   R3=$012C\n");
+    const Outcome high =
+        RunCli({Fixture("trace.s"), "--trace", "--set", "R0=4096", "--steps", "1"});
+    EXPECT_EQ(high.out.substr(0, high.out.find('\n') + 1),
+              "1001 03 01 2C  LDX R3,012CH   R3=$012C\n");
 }
 
 // The trace changes nothing of the run: the same end for the rewind, a halt on the

@@ -39,7 +39,8 @@ class MemoryViewTest : public QObject {
     static QStringList Lines(const ui::DisassemblyModel& model, int count) {
         QStringList lines;
         for (int row = 0; row < count && row < model.rowCount(); ++row)
-            lines << Text(model, row, 0) + " " + Text(model, row, 1) + " " + Text(model, row, 2);
+            lines << Text(model, row, 0) + " " + Text(model, row, 1) + " " +
+                         Text(model, row, ui::DisassemblyModel::kTextColumn);
         return lines;
     }
 
@@ -236,7 +237,7 @@ class MemoryViewTest : public QObject {
         view.SetNextAddress(0x003);              // inside the LDX
         QCOMPARE(view.Disassembly().Start(), 3);
         QCOMPARE(view.StartBox()->text(), QString("003"));
-        QCOMPARE(Text(view.Disassembly(), 0, 2), QString("SLX R9"));
+        QCOMPARE(Text(view.Disassembly(), 0, ui::DisassemblyModel::kTextColumn), QString("SLX R9"));
         // Without Follow the disassembly stays where the user put it.
         view.FollowBox()->setChecked(false);
         view.SetNextAddress(0x002);

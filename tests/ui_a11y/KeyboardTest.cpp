@@ -341,7 +341,10 @@ class KeyboardTest : public QObject {
         view.Disassembly().SetStart(1);
         QCOMPARE(view.Disassembly().index(0, 2).data(Qt::AccessibleTextRole).toString(),
                  QString("next instruction: address 001, bytes 03 04 D2: ") +
-                     view.Disassembly().index(0, 2).data().toString());
+                     view.Disassembly()
+                         .index(0, ui::DisassemblyModel::kTextColumn)
+                         .data()
+                         .toString());
     }
 
     // A search that finds nothing and a Compile error are spoken, not only shown.

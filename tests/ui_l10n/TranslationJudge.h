@@ -27,6 +27,10 @@ inline const QStringList kSameInBoth = {
     "Listing",    // the listing pane's name; German uses the word as it stands
     "Normal",     // View > Text Size > Normal
     "%1: %2",     // a name and its value, as a screen reader hears a cell
+    "= %1",       // a watchpoint's value in the Breakpoints dock
+    "EQU",        // a symbol's kind: the directive's name
+    "Name",       // the Symbols dock's column
+    "Operation",  // the Profile dock's column; the German word is the same
 };
 
 // Texts that are no words of either language, or names: register and port names, the

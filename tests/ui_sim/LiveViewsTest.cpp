@@ -485,7 +485,7 @@ class LiveViewsTest : public SimWindowDriver {
         QCOMPARE(Cell(form->RegGrid1, 0), QString("8"));
         QCOMPARE(Cell(form->RegGrid1, 2), QString("1"));
         QCOMPARE(form->statusBar()->currentMessage(),
-                 QString("Reached the selected line after 4 instructions"));
+                 QString("Reached the selected line, BACK, after 4 instructions"));
         PressKey(form.get(), Qt::Key_F4); // one more pass
         WaitForEndRun();
         QCOMPARE(NextLine(), 5);

@@ -173,7 +173,9 @@ class SimulatorWindowTest : public SimWindowDriver {
             QCOMPARE(Cell(form->RegGrid1, 0), QString("8"));
             QCOMPARE(form->ListBox1ItemIndex(), 5);
             QCOMPARE(form->statusBar()->currentMessage(),
-                     QString("Breakpoint reached after %1 instructions").arg(pass == 1 ? 4 : 3));
+                     QString("Breakpoint reached after %1 instructions: breakpoint after LOOP+1 "
+                             "INX R2")
+                         .arg(pass == 1 ? 4 : 3));
         }
         Run(); // the loop is done: on to the halt
         QCOMPARE(Cell(form->RegGrid1, 0), QString("9"));
@@ -463,7 +465,8 @@ class SimulatorWindowTest : public SimWindowDriver {
         Compile(CopySource);
         TypeCell(form->RegGrid1, 3, "12x");
         QCOMPARE(Cell(form->RegGrid1, 3), QString("0"));
-        QCOMPARE(form->statusBar()->currentMessage(), QString("R3: \"12x\" is no number and reads as 0"));
+        QCOMPARE(form->statusBar()->currentMessage(),
+                 QString("R3: \"12x\" is no number and reads as 0"));
         TypeCell(form->RegGrid1, 4, "70000");
         QCOMPARE(Cell(form->RegGrid1, 4), QString("4464"));
         QCOMPARE(form->statusBar()->currentMessage(),

@@ -9,7 +9,7 @@
         <translation>Assembliere...</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>%1 bytes, %2 listing lines, %3 written</source>
         <translation>%1 Bytes, %2 Listingzeilen, %3 geschrieben</translation>
     </message>
@@ -249,6 +249,77 @@ Möchten Sie die Datei ersetzen?</translation>
         <location line="+2"/>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ui::BreakpointsDock</name>
+    <message>
+        <location filename="../BreakpointsDock.cpp" line="+175"/>
+        <source>Breakpoints and watchpoints</source>
+        <translation>Haltepunkte und Überwachungspunkte</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Add &amp;Watch...</source>
+        <translation>Über&amp;wachung hinzufügen...</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&amp;Edit...</source>
+        <translation>&amp;Bearbeiten...</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&amp;Remove</source>
+        <translation>&amp;Entfernen</translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>%1 (line %2)</source>
+        <translation>%1 (Zeile %2)</translation>
+    </message>
+</context>
+<context>
+    <name>ui::ConditionDialog</name>
+    <message>
+        <location line="-107"/>
+        <source>Breakpoint at %1</source>
+        <translation>Haltepunkt bei %1</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Condition</source>
+        <translation>Bedingung</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>always, or e.g. R3 = 5 AND P1 &lt;&gt; 0</source>
+        <translation>immer, oder z. B. R3 = 5 AND P1 &lt;&gt; 0</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Stop on pass</source>
+        <translation>Anhalten beim Durchlauf</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>every pass</source>
+        <translation>bei jedem Durchlauf</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>A pass is a time the line runs while the condition holds. Compare R1-RF and P0-PF with =, &lt;&gt;, &lt;, &lt;=, &gt;, &gt;= against a number or another register; join with AND, OR.</source>
+        <translation>Ein Durchlauf ist jede Ausführung der Zeile, während die Bedingung gilt. Vergleichen Sie R1-RF und P0-PF mit =, &lt;&gt;, &lt;, &lt;=, &gt;, &gt;= mit einer Zahl oder einem anderen Register; verknüpfen Sie mit AND, OR.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>&amp;Condition:</source>
+        <translation>&amp;Bedingung:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Stop on &amp;pass:</source>
+        <translation>Anhalten beim &amp;Durchlauf:</translation>
     </message>
 </context>
 <context>
@@ -720,12 +791,17 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::DisassemblyModel</name>
     <message>
-        <location filename="../MemoryView.cpp" line="+194"/>
+        <location filename="../MemoryView.cpp" line="+196"/>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>address %1, bytes %2: %3</source>
         <translation>Adresse %1, Bytes %2: %3</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+41"/>
         <source>Addr</source>
         <translation>Adr.</translation>
     </message>
@@ -733,6 +809,11 @@ Möchten Sie die Datei ersetzen?</translation>
         <location line="+1"/>
         <source>Bytes</source>
         <translation>Bytes</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Label</source>
+        <translation>Marke</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -821,7 +902,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::ListingModel</name>
     <message>
-        <location filename="../ListingModel.cpp" line="+80"/>
+        <location filename="../ListingModel.cpp" line="+83"/>
         <source>blank</source>
         <translation>leer</translation>
     </message>
@@ -829,7 +910,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::MemoryModel</name>
     <message>
-        <location filename="../MemoryView.cpp" line="-129"/>
+        <location filename="../MemoryView.cpp" line="-147"/>
         <source>Address %1</source>
         <translation>Adresse %1</translation>
     </message>
@@ -857,7 +938,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::MemoryView</name>
     <message>
-        <location line="+186"/>
+        <location line="+209"/>
         <source>Memory bytes</source>
         <translation>Speicherbytes</translation>
     </message>
@@ -890,6 +971,85 @@ Möchten Sie die Datei ersetzen?</translation>
         <location line="+3"/>
         <source>From</source>
         <translation>Ab</translation>
+    </message>
+</context>
+<context>
+    <name>ui::OperationsModel</name>
+    <message>
+        <location filename="../ProfileDock.cpp" line="+158"/>
+        <source>Operation</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Count</source>
+        <translation>Anzahl</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Share</source>
+        <translation>Anteil</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>none</source>
+        <translation>keine</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>halt</source>
+        <translation>Halt</translation>
+    </message>
+</context>
+<context>
+    <name>ui::ProfileDock</name>
+    <message>
+        <location line="+21"/>
+        <source>Execution profile by line</source>
+        <translation>Ausführungsprofil nach Zeilen</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Execution profile by operation</source>
+        <translation>Ausführungsprofil nach Operationen</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>%1 instructions executed since the last Compile or Reset</source>
+        <translation>%1 Befehle ausgeführt seit der letzten Übersetzung oder dem letzten Zurücksetzen</translation>
+    </message>
+</context>
+<context>
+    <name>ui::ProfileModel</name>
+    <message>
+        <location line="-125"/>
+        <source>Count</source>
+        <translation>Anzahl</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Share</source>
+        <translation>Anteil</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Line</source>
+        <translation>Zeile</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Addr</source>
+        <translation>Adr.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Statement</source>
+        <translation>Anweisung</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>none</source>
+        <translation>keine</translation>
     </message>
 </context>
 <context>
@@ -1003,6 +1163,72 @@ Möchten Sie die Datei ersetzen?</translation>
         <location line="+1"/>
         <source>&amp;Binary</source>
         <translation>&amp;Binär</translation>
+    </message>
+</context>
+<context>
+    <name>ui::SymbolsDock</name>
+    <message>
+        <location filename="../SymbolsDock.cpp" line="+78"/>
+        <source>Filter names</source>
+        <translation>Namen filtern</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Filter symbol names</source>
+        <translation>Symbolnamen filtern</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Clear the filter</source>
+        <translation>Filter leeren</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Symbols</source>
+        <translation>Symbole</translation>
+    </message>
+</context>
+<context>
+    <name>ui::SymbolsModel</name>
+    <message>
+        <location line="-51"/>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Value</source>
+        <translation>Wert</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Kind</source>
+        <translation>Art</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Line</source>
+        <translation>Zeile</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Double-click to show where %1 is defined</source>
+        <translation>Doppelklick zeigt, wo %1 definiert ist</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>label</source>
+        <translation>Marke</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>EQU</source>
+        <translation>EQU</translation>
     </message>
 </context>
 <context>
@@ -1150,7 +1376,7 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../Unit1.cpp" line="+142"/>
+        <location filename="../Unit1.cpp" line="+144"/>
         <source>Compile</source>
         <translation>Kompilieren</translation>
     </message>
@@ -1250,12 +1476,12 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Die Sprache wechselt beim nächsten Start von Brimsel.</translation>
     </message>
     <message>
-        <location filename="../SimulatorCommands.cpp" line="+95"/>
+        <location filename="../SimulatorCommands.cpp" line="+96"/>
         <source>Running...</source>
         <translation>Läuft...</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+41"/>
         <source>Erased byte ahead: R0 set to 65535, the next run starts at address 0</source>
         <translation>Gelöschtes Byte voraus: R0 auf 65535 gesetzt, der nächste Lauf beginnt an Adresse 0</translation>
     </message>
@@ -1275,19 +1501,24 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Ein Befehl ausgeführt</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source>Breakpoint reached after %1 instructions</source>
-        <translation>Haltepunkt erreicht nach %1 Befehlen</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Reached the selected line after %1 instructions</source>
-        <translation>Ausgewählte Zeile erreicht nach %1 Befehlen</translation>
+        <location line="+5"/>
+        <source>Breakpoint reached after %1 instructions: %2</source>
+        <translation>Haltepunkt erreicht nach %1 Befehlen: %2</translation>
     </message>
     <message>
         <location line="+4"/>
-        <source>Stopped after %1 instructions</source>
-        <translation>Angehalten nach %1 Befehlen</translation>
+        <source>Watchpoint reached after %1 instructions: %2</source>
+        <translation>Überwachungspunkt erreicht nach %1 Befehlen: %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Reached the selected line, %2, after %1 instructions</source>
+        <translation>Gewählte Zeile, %2, erreicht nach %1 Befehlen</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Stopped at %2 after %1 instructions</source>
+        <translation>Angehalten bei %2 nach %1 Befehlen</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -1295,7 +1526,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation> (die Tabellen wurden geändert: Schritt zurück geht höchstens bis zu dieser Änderung zurück)</translation>
     </message>
     <message>
-        <location line="+126"/>
+        <location line="+128"/>
         <source>Open Tests</source>
         <translation>Tests öffnen</translation>
     </message>
@@ -1360,7 +1591,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Zurück am vorigen Haltepunkt-Stopp (%1 Befehle rückgängig gemacht)</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>The selected line holds no instruction</source>
         <translation>Die ausgewählte Zeile enthält keinen Befehl</translation>
     </message>
@@ -1390,7 +1621,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Tests: %1 von %2 bestanden</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <location line="+2"/>
         <source>Task</source>
         <translation>Aufgabe</translation>
@@ -1429,6 +1660,46 @@ Möchten Sie die Datei ersetzen?</translation>
         <location filename="../Unit1.cpp" line="+0"/>
         <source>Simulation</source>
         <translation>Simulation</translation>
+    </message>
+    <message>
+        <location filename="../InspectCommands.cpp" line="+47"/>
+        <source>Symbols</source>
+        <translation>Symbole</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Breakpoints</source>
+        <translation>Haltepunkte</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Breakpoint Condition...</source>
+        <translation>Haltepunktbedingung...</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>%1 is defined on listing line %2</source>
+        <translation>%1 ist in Listingzeile %2 definiert</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>%1 is defined in %2, line %3</source>
+        <translation>%1 ist in %2, Zeile %3 definiert</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 is defined on line %2</source>
+        <translation>%1 ist in Zeile %2 definiert</translation>
+    </message>
+    <message>
+        <location line="+51"/>
+        <source>Counting the instructions of the runs for the profile...</source>
+        <translation>Die Befehle der Läufe werden für das Profil gezählt...</translation>
     </message>
 </context>
 <context>
@@ -1771,6 +2042,142 @@ Möchten Sie die Datei ersetzen?</translation>
         <location line="+46"/>
         <source>%1 of %2 passed</source>
         <translation>%1 von %2 bestanden</translation>
+    </message>
+</context>
+<context>
+    <name>ui::WatchDialog</name>
+    <message>
+        <location filename="../BreakpointsDock.cpp" line="-91"/>
+        <source>Edit Watchpoint</source>
+        <translation>Überwachungspunkt bearbeiten</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Add Watchpoint</source>
+        <translation>Überwachungspunkt hinzufügen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Register or port</source>
+        <translation>Register oder Port</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Stop when</source>
+        <translation>Anhalten, wenn</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>is written</source>
+        <translation>geschrieben wird</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>changes</source>
+        <translation>sich ändert</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>becomes</source>
+        <translation>gleich wird</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>holds</source>
+        <translation>gleich ist</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Value</source>
+        <translation>Wert</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>a number: 5, -1, $FF</source>
+        <translation>eine Zahl: 5, -1, $FF</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&amp;Register or port:</source>
+        <translation>&amp;Register oder Port:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Stop when it:</source>
+        <translation>&amp;Anhalten, wenn der Wert:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Value:</source>
+        <translation>&amp;Wert:</translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>The value is not a number (decimal, or $ and hex digits).</source>
+        <translation>Der Wert ist keine Zahl (dezimal, oder $ und Hexadezimalziffern).</translation>
+    </message>
+</context>
+<context>
+    <name>workbench::BreakpointTable</name>
+    <message>
+        <location filename="../../workbench/BreakpointTable.cpp" line="+82"/>
+        <source>On</source>
+        <translation>Ein</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Where</source>
+        <translation>Wo</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Condition</source>
+        <translation>Bedingung</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Hit count</source>
+        <translation>Trefferzahl</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Passes</source>
+        <translation>Durchläufe</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>%1 (line %2)</source>
+        <translation>%1 (Zeile %2)</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>stop on pass %1</source>
+        <translation>anhalten beim %1. Durchlauf</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>every pass</source>
+        <translation>bei jedem Durchlauf</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>written</source>
+        <translation>geschrieben</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>changes</source>
+        <translation>sich ändert</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>= %1</source>
+        <translation>= %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>holds %1</source>
+        <translation>gleich %1</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,96 @@
+#include "cli/SymbolFile.h"
+
+#include <algorithm>
+
+#include "asm/Operands.h"
+#include "machine/HexText.h"
+#include "sim/Conditions.h"
+
+namespace cli {
+
+namespace {
+
+constexpr size_t kNameWidth = 10;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// The next blank-separated field from pos on; pos ends after it.
+std::string_view Field(std::string_view line, size_t& pos) {
+    while (pos < line.size() && IsBlank(line[pos]))
+        ++pos;
+    const size_t start = pos;
+    while (pos < line.size() && !IsBlank(line[pos]))
+        ++pos;
+    return line.substr(start, pos - start);
+}
+
+} // namespace
+
+std::string SymbolFileText(const std::vector<assembler::SymbolRecord>& symbols,
+                           const std::string& sourceName,
+                           const std::function<std::string(const std::string&)>& shownFile) {
+    std::string text = "; symbols of " + sourceName + "\r\n";
+    for (const assembler::SymbolRecord& s : symbols) {
+        std::string line = s.name;
+        line.resize(std::max(line.size() + 1, kNameWidth), ' ');
+        const std::string_view kind = assembler::SymbolKindText(s.kind);
+        line.append(kind).append(7 - std::min<size_t>(kind.size(), 6), ' ');
+        line += '$';
+        machine::AppendHex(line, static_cast<uint32_t>(s.value), 4);
+        line.append("  ").append(shownFile(s.file)).append(":").append(std::to_string(s.line + 1));
+        text.append(line).append("\r\n");
+    }
+    return text;
+}
+
+bool ReadSymbolFile(std::string_view text, std::vector<assembler::SymbolRecord>& symbols,
+                    int& badLine, std::string& problem) {
+    int number = 0;
+    while (!text.empty()) {
+        const size_t end = text.find_first_of("\r\n");
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end);
+        if (!text.empty() && text.front() == '\r') text.remove_prefix(1);
+        if (!text.empty() && text.front() == '\n') text.remove_prefix(1);
+        ++number;
+        size_t pos = 0;
+        const std::string_view name = Field(line, pos);
+        if (name.empty() || name.front() == ';') continue;
+        const std::string_view kind = Field(line, pos);
+        const std::string_view value = Field(line, pos);
+        assembler::SymbolRecord s;
+        s.name = std::string(name);
+        if (kind == assembler::SymbolKindText(assembler::SymbolKind::Label)) {
+            s.kind = assembler::SymbolKind::Label;
+        } else if (kind == assembler::SymbolKindText(assembler::SymbolKind::Equ)) {
+            s.kind = assembler::SymbolKind::Equ;
+        } else {
+            badLine = number;
+            problem = "expected label or EQU after " + s.name;
+            return false;
+        }
+        const std::optional<int32_t> v = sim::NumberOf(value);
+        if (!v) {
+            badLine = number;
+            problem = "expected a value such as $0004 after " + std::string(kind);
+            return false;
+        }
+        s.value = *v;
+        // The place is the rest of the line: a file name may hold blanks.
+        std::string_view place = line.substr(std::min(pos, line.size()));
+        while (!place.empty() && IsBlank(place.front()))
+            place.remove_prefix(1);
+        while (!place.empty() && IsBlank(place.back()))
+            place.remove_suffix(1);
+        const size_t colon = place.rfind(':');
+        s.file = std::string(place.substr(0, colon));
+        if (colon != std::string_view::npos)
+            s.line = assembler::IntOrDefault(place.substr(colon + 1), 1) - 1;
+        symbols.push_back(std::move(s));
+    }
+    return true;
+}
+
+} // namespace cli

@@ -1,0 +1,214 @@
+#include "sim/StopRules.h"
+
+#include <algorithm>
+
+#include "machine/HexText.h"
+
+namespace sim {
+
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool SameWord(std::string_view word, std::string_view lower) {
+    return word.size() == lower.size() &&
+           std::equal(word.begin(), word.end(), lower.begin(), [](char a, char b) {
+               return (a >= 'A' && a <= 'Z' ? static_cast<char>(a + 32) : a) == b;
+           });
+}
+
+// An address as the listing writes it, or the program's name for it.
+std::string AddressText(uint32_t address, const AddressNamer& names) {
+    if (names) {
+        std::string name = names(address);
+        if (!name.empty()) return name;
+    }
+    return machine::Hex(address, 3);
+}
+
+// "0A3 ADX R2": the address and the instruction there.
+std::string InstructionText(uint16_t address, const machine::Machine& m, const AddressNamer& names,
+                            const machine::ValueName& values) {
+    return AddressText(address, names) + " " +
+           machine::Disassemble(m.CodeMemory, address, values).text;
+}
+
+} // namespace
+
+std::string Watch::Text() const {
+    switch (kind) {
+    case Kind::Written: return place.Text() + " written";
+    case Kind::Changed: return place.Text() + " changes";
+    case Kind::Becomes: return place.Text() + " = " + std::to_string(value);
+    case Kind::Holds: return place.Text() + " holds " + std::to_string(value);
+    }
+    return {};
+}
+
+std::optional<Watch> ParseWatch(std::string_view text, ConditionError* error) {
+    const auto fail = [error](size_t position, std::string message) -> std::optional<Watch> {
+        if (error) *error = {position, std::move(message)};
+        return std::nullopt;
+    };
+    const std::string_view whole = text;
+    const auto positionOf = [whole](std::string_view part) {
+        return static_cast<size_t>(part.data() - whole.data()) + 1;
+    };
+    text = Trimmed(text);
+    const size_t equals = text.find('=');
+    const size_t blank = text.find_first_of(" \t");
+    const std::string_view name = Trimmed(text.substr(0, std::min(equals, blank)));
+    const std::optional<Place> place = PlaceNamed(name);
+    if (!place)
+        return fail(positionOf(text),
+                    "expected a register R1 to RF or a port P0 to PF, not " + std::string(name));
+    Watch w;
+    w.place = *place;
+    if (equals != std::string_view::npos) {
+        const std::string_view number = Trimmed(text.substr(equals + 1));
+        const std::optional<uint16_t> value = NumberValue(number);
+        if (!value)
+            return fail(number.empty() ? whole.size() + 1 : positionOf(number),
+                        "expected a number after =, not " + std::string(number));
+        w.kind = Watch::Kind::Becomes;
+        w.value = *value;
+        return w;
+    }
+    const std::string_view word = Trimmed(text.substr(name.size()));
+    const size_t wordEnd = std::min(word.find_first_of(" \t"), word.size());
+    if (SameWord(word.substr(0, wordEnd), "holds")) {
+        const std::string_view number = Trimmed(word.substr(wordEnd));
+        const std::optional<uint16_t> value = NumberValue(number);
+        if (!value)
+            return fail(number.empty() ? whole.size() + 1 : positionOf(number),
+                        "expected a number after holds, not " + std::string(number));
+        w.kind = Watch::Kind::Holds;
+        w.value = *value;
+        return w;
+    }
+    if (word.empty() || SameWord(word, "changes")) {
+        w.kind = Watch::Kind::Changed;
+    } else if (SameWord(word, "written")) {
+        w.kind = Watch::Kind::Written;
+    } else {
+        return fail(positionOf(word),
+                    "expected =VALUE, written or changes, not " + std::string(word));
+    }
+    return w;
+}
+
+bool StopRules::NeedsChecks() const {
+    return std::any_of(watches.begin(), watches.end(), [](const Watch& w) { return w.enabled; }) ||
+           std::any_of(breakpoints.begin(), breakpoints.end(), [](const Breakpoint& b) {
+               return !b.enabled || !b.condition.Empty() || b.hitCount > 1;
+           });
+}
+
+Breakpoint* StopRules::At(uint32_t address) {
+    const auto found =
+        std::find_if(breakpoints.begin(), breakpoints.end(),
+                     [address](const Breakpoint& b) { return b.address == address; });
+    return found == breakpoints.end() ? nullptr : &*found;
+}
+
+const Breakpoint* StopRules::At(uint32_t address) const {
+    return const_cast<StopRules*>(this)->At(address);
+}
+
+void StopRules::ResetCounts() {
+    for (Breakpoint& b : breakpoints)
+        b.passes = 0;
+    for (Watch& w : watches)
+        w.hits = 0;
+}
+
+bool StopRules::AnyHolds() const {
+    return std::any_of(watches.begin(), watches.end(),
+                       [](const Watch& w) { return w.enabled && w.kind == Watch::Kind::Holds; });
+}
+
+bool StopRules::HoldsNow(const machine::Registers& regs, const machine::Registers& ports) const {
+    return std::any_of(watches.begin(), watches.end(), [&](const Watch& w) {
+        return w.enabled && w.kind == Watch::Kind::Holds && w.place.Of(regs, ports) == w.value;
+    });
+}
+
+uint16_t StopRules::WatchedRegisters() const {
+    uint16_t bits = 0;
+    for (const Watch& w : watches)
+        if (w.enabled && !w.place.port) bits = static_cast<uint16_t>(bits | 1u << w.place.index);
+    return bits;
+}
+
+uint16_t StopRules::WatchedPorts() const {
+    uint16_t bits = 0;
+    for (const Watch& w : watches)
+        if (w.enabled && w.place.port) bits = static_cast<uint16_t>(bits | 1u << w.place.index);
+    return bits;
+}
+
+uint16_t RegistersWritten(uint8_t b) {
+    const unsigned op = b >> 4, n = b & 0x0Fu;
+    // Every instruction stores its own address (or a target) into R0.
+    unsigned bits = 1;
+    switch (op) {
+    case machine::opANX:
+    case machine::opORX:
+    case machine::opADX:
+    case machine::opRDX: bits |= 1u << 1; break;
+    case machine::opBPX:
+    case machine::opBNX:
+    case machine::opWRX: break;
+    case machine::opMLT: bits |= b == 0xF3 ? (1u << 1 | 1u << 4) : 0u; break;
+    default: bits |= 1u << n; break; // LDX, CLX, STX, SLX, SRX, INX, DEX, NGX store into Rn
+    }
+    return static_cast<uint16_t>(bits);
+}
+
+uint16_t PortsWritten(uint8_t b) {
+    return (b >> 4) == machine::opWRX ? static_cast<uint16_t>(1u << (b & 0x0Fu)) : 0;
+}
+
+std::string StopText(const RunResult& r, const machine::Machine& after, const StopRules* rules,
+                     const AddressNamer& names, const machine::ValueName& values) {
+    const std::string last = InstructionText(r.last, after, names, values);
+    if (r.executed == 0 && (r.end == RunEnd::Limit || r.end == RunEnd::Stopped))
+        return r.end == RunEnd::Limit ? "step limit, nothing executed" : "STOP, nothing executed";
+    switch (r.end) {
+    case RunEnd::Rewound:
+        return "erased byte at " + AddressText(r.last, names) +
+               ": R0 set to 65535, nothing executed";
+    case RunEnd::Halt: return "halt at " + last;
+    case RunEnd::Step: return "step after " + last;
+    case RunEnd::Stopped: return "STOP after " + last;
+    case RunEnd::Limit: return "step limit after " + last;
+    case RunEnd::Target: return "reached " + last;
+    case RunEnd::Watch: {
+        if (!rules || r.rule < 0 || static_cast<size_t>(r.rule) >= rules->watches.size())
+            return "watch after " + last;
+        const Place p = rules->watches[static_cast<size_t>(r.rule)].place;
+        return "watch " + p.Text() + "=" + std::to_string(p.Of(after.Regs, after.Ports)) +
+               " after " + last;
+    }
+    case RunEnd::Breakpoint: {
+        std::string text = "breakpoint";
+        if (r.tested != r.last) text += " at " + AddressText(r.tested, names);
+        const Breakpoint* b =
+            rules && r.rule >= 0 && static_cast<size_t>(r.rule) < rules->breakpoints.size()
+                ? &rules->breakpoints[static_cast<size_t>(r.rule)]
+                : nullptr;
+        if (b && !b->condition.Empty()) text += " if " + b->condition.Text();
+        if (b && b->hitCount > 1) text += ", pass " + std::to_string(b->passes) + ",";
+        return text + " after " + last;
+    }
+    }
+    return {};
+}
+
+} // namespace sim

@@ -1,0 +1,208 @@
+// TForm1's inspection side: the Symbols, Breakpoints and Profile docks, the marks and the
+// heat bar they give the listing, the breakpoint settings and watchpoints each source
+// file keeps, and the names of addresses in the window's messages. The docks are made by
+// CreateDocks, as the others.
+
+#include <QAction>
+#include <QEventLoop>
+#include <QListView>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTimer>
+#include <QUrl>
+
+#include <atomic>
+#include <thread>
+
+#include "asm/ProgramNames.h"
+#include "ui/BreakpointsDock.h"
+#include "ui/FileCommands.h"
+#include "ui/ListingModel.h"
+#include "ui/MemoAdapter.h"
+#include "ui/MemoryView.h"
+#include "ui/ProfileDock.h"
+#include "ui/Settings.h"
+#include "ui/SourceEditor.h"
+#include "ui/SymbolsDock.h"
+#include "ui/Unit1.h"
+#include "ui/WaitCursor.h"
+
+namespace ui {
+
+namespace {
+
+// Where the settings keep the breakpoint settings and watchpoints of a source file: a
+// key of their group named by the file's full path.
+QString StopPointsKey(const QString& source) {
+    return QStringLiteral("StopPoints/") + QString::fromLatin1(QUrl::toPercentEncoding(source));
+}
+
+} // namespace
+
+void TForm1::CreateInspectDocks(const DockMaker& addDock) {
+    // The memory view writes the program's names; they change with every good Compile.
+    memoryView_->SetNames(&model_.CurrentProgram().Names());
+    symbols_ = new SymbolsDock(this);
+    ShowSymbols1 =
+        addDock(symbols_, tr("Symbols"), "SymbolsDock", "ShowSymbols1", Qt::RightDockWidgetArea);
+    connect(symbols_, &SymbolsDock::ShowSymbol, this, &TForm1::ShowSymbol);
+    connect(&model_, &workbench::Model::ProgramLoaded, this,
+            [this] { symbols_->SetSymbols(model_.CurrentProgram().Symbols()); });
+
+    breakpoints_ = new BreakpointsDock(this, model_);
+    ShowBreakpoints1 = addDock(breakpoints_, tr("Breakpoints"), "BreakpointsDock",
+                               "ShowBreakpoints1", Qt::BottomDockWidgetArea);
+    const auto showLine = [this](int line) {
+        if (!ListBox1->isHidden()) SetListBox1ItemIndex(line);
+    };
+    connect(breakpoints_, &BreakpointsDock::ShowLine, this, showLine);
+    // The condition of the selected line, from the listing's popup menu.
+    EditCondition1 = PopupMenu2->addAction(tr("Breakpoint Condition..."));
+    EditCondition1->setObjectName("EditCondition1");
+    connect(EditCondition1, &QAction::triggered, this, [this] {
+        if (!ListBox1->isHidden() && !RunActive()) breakpoints_->EditLine(ListBox1ItemIndex());
+    });
+    for (auto signal : {&workbench::Model::StopPointsChanged, &workbench::Model::ProgramLoaded})
+        connect(&model_, signal, this, [this] {
+            ShowLineMarks();
+            SaveStopPoints();
+        });
+    connect(&model_, &workbench::Model::BreakpointToggled, this, &TForm1::ShowLineMarks);
+    connect(&model_, &workbench::Model::RunEnded, this, &TForm1::ShowLineMarks);
+
+    profile_ = new ProfileDock(this);
+    ShowProfile1 =
+        addDock(profile_, tr("Profile"), "ProfileDock", "ShowProfile1", Qt::BottomDockWidgetArea);
+    connect(profile_, &ProfileDock::ShowLine, this, showLine);
+    // The runs count as they go only while the profile is shown, so the run loop keeps
+    // its full speed otherwise; what no run counted is replayed from the history once.
+    connect(ShowProfile1, &QAction::toggled, this, [this](bool shown) {
+        session_.SetProfiling(shown);
+        ShowProfile();
+    });
+    for (auto signal : {&workbench::Model::ProgramLoaded, &workbench::Model::StateChanged})
+        connect(&model_, signal, this, &TForm1::ShowProfile);
+    connect(&model_, &workbench::Model::RunEnded, this, &TForm1::ShowProfile);
+}
+
+QString TForm1::AddressText(uint32_t address) const {
+    return QString::fromStdString(model_.CurrentProgram().Names().Text(address));
+}
+
+QString TForm1::StopDescription(const sim::RunResult& r) const {
+    const assembler::AddressNames& names = model_.CurrentProgram().Names();
+    return QString::fromStdString(sim::StopText(r, MachineState(), &session_.Rules(),
+                                                [&names](uint32_t a) { return names.Name(a); }));
+}
+
+void TForm1::ShowSymbol(int index) {
+    const std::vector<assembler::SymbolRecord>& symbols = model_.CurrentProgram().Symbols();
+    if (index < 0 || static_cast<size_t>(index) >= symbols.size()) return;
+    const assembler::SymbolRecord& s = symbols[static_cast<size_t>(index)];
+    const QString name = QString::fromStdString(s.name);
+    // The listing, where it is shown, holds every line, those of INCLUDE files too.
+    if (!ListBox1->isHidden()) {
+        SetListBox1ItemIndex(s.listingLine);
+        ListBox1->setFocus();
+        statusBar()->showMessage(
+            tr("%1 is defined on listing line %2").arg(name).arg(s.listingLine + 1));
+        return;
+    }
+    // The editor holds the main source only: a name of an INCLUDE file leads to the
+    // INCLUDE line, and the status bar says where in that file it is.
+    const bool included = s.file != SourceFile();
+    const int32_t line = included ? s.topLine : s.line;
+    if (line >= 0 && memo_->MemoLineIndex(line) >= 0)
+        memo_->SetSel(memo_->MemoLineIndex(line), memo_->LineLength(line));
+    Memo1->setFocus();
+    statusBar()->showMessage(included ? tr("%1 is defined in %2, line %3")
+                                            .arg(name, FileNamePart(FromFileSystem(s.file)))
+                                            .arg(s.line + 1)
+                                      : tr("%1 is defined on line %2").arg(name).arg(s.line + 1));
+}
+
+void TForm1::ShowLineMarks() {
+    // The rules are the run's while it goes on; the marks follow them at its end.
+    if (model_.Busy()) return;
+    const workbench::Program& program = model_.CurrentProgram();
+    std::vector<uint8_t> marks(program.Listing().size(), 0);
+    for (const int line : program.MarkedLines()) {
+        const sim::Breakpoint* b = model_.LineBreakpoint(line);
+        if (b == nullptr) continue;
+        marks[static_cast<size_t>(line)] =
+            static_cast<uint8_t>((!b->condition.Empty() || b->hitCount > 1 ? kMarkConditional : 0) |
+                                 (b->enabled ? 0 : kMarkDisabled));
+    }
+    listing_->SetLineMarks(std::move(marks));
+}
+
+void TForm1::ShowProfile() {
+    // The counts are read between runs; the heat bar shows while the profile does.
+    if (RunActive()) return;
+    if (!ShowProfile1->isChecked()) {
+        listing_->SetHeat({});
+        return;
+    }
+    const workbench::Program& program = model_.CurrentProgram();
+    profile_->Show(CountedProfile(), program.Listing(), MachineState().CodeMemory);
+    listing_->SetHeat(HeatLevels(profile_->Lines().Rows(), program.Listing().size()));
+}
+
+const sim::ExecutionCounts& TForm1::CountedProfile() {
+    // What the runs made while no profile was shown did not count is counted by a replay
+    // of the history, about as long as those runs took: on a thread of its own, while
+    // the window goes on drawing and keeps the user's input until the counts are there.
+    // Nothing else touches the session meanwhile: the window's own timers only read its
+    // state, and between runs no run, search or test case is under way.
+    WaitCursor wait;
+    std::atomic<bool> counted{false};
+    std::thread worker([this, &counted] {
+        session_.Profile();
+        counted = true;
+    });
+    QEventLoop loop;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (counted) loop.quit();
+    });
+    poll.start(5);
+    QTimer note;
+    note.setSingleShot(true);
+    connect(&note, &QTimer::timeout, this, [this] {
+        statusBar()->showMessage(tr("Counting the instructions of the runs for the profile..."));
+    });
+    note.start(250);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    // Everything is counted now: this only adds up the counts.
+    return session_.Profile();
+}
+
+void TForm1::SaveStopPoints() {
+    if (stopPointsFile_.isEmpty()) return;
+    const workbench::KeptStopPoints kept = model_.Kept();
+    QSettings settings = AppSettings();
+    if (kept.lines.empty() && kept.watches.empty())
+        settings.remove(StopPointsKey(stopPointsFile_));
+    else
+        settings.setValue(StopPointsKey(stopPointsFile_), workbench::KeptText(kept));
+}
+
+void TForm1::FollowSourceStopPoints(bool otherText) {
+    const QString source = SourceFileNameText();
+    if (source == stopPointsFile_ && !otherText) return;
+    const workbench::KeptStopPoints kept =
+        source.isEmpty()
+            ? workbench::KeptStopPoints{}
+            : workbench::ReadKeptText(AppSettings().value(StopPointsKey(source)).toString());
+    stopPointsFile_ = source;
+    // Another text takes what its file keeps; the same text under a new name (Save As,
+    // the first Compile of an untitled text) takes its breakpoints and watchpoints along
+    // unless that file keeps its own.
+    if (otherText || !kept.lines.empty() || !kept.watches.empty())
+        model_.Keep(kept);
+    else
+        SaveStopPoints();
+}
+
+} // namespace ui
