@@ -5,6 +5,8 @@
 #     on an x86 source of the same shape (goal: at most half its time);
 #   - brimsel-cli run on a billion instructions, beside a plain switch interpreter of
 #     the same machine built here with cc -O2 (goal: at most half its time);
+#   - the same run with a watchpoint and a conditional breakpoint that never fire, beside
+#     the plain run (goal: at most twice its time);
 #   - the workbench from launch to its first painted window (goal: under 0.3 s);
 #   - brimsel-cli grade on 500 generated submissions x 10 cases, beside 5,000 separate
 #     brimsel-cli run processes on the same cases (goal: at most a tenth of their time).
@@ -80,7 +82,8 @@ loop_runs=$(( runs < 3 ? runs : 3 ))
 cp bench/sim/loop.s "$work/loop.s"
 "$cli" asm "$work/loop.s" >/dev/null
 ${CC:-cc} -O2 -o "$work/plain-switch" bench/sim/plain-switch.c
-"$cli" run "$work/loop.s" --steps "$steps" > "$work/ours.txt"
+# The state lines; the line after them, why the run stopped, is brimsel-cli's own.
+"$cli" run "$work/loop.s" --steps "$steps" | head -n 3 > "$work/ours.txt"
 "$work/plain-switch" "$work/loop.HEX" "$steps" > "$work/theirs.txt"
 if ! cmp -s "$work/ours.txt" "$work/theirs.txt"; then
   echo "the two runs end in different states:"; cat "$work/ours.txt" "$work/theirs.txt"; exit 1
@@ -93,6 +96,24 @@ awk -v s="$steps" -v a="$ours" -v b="$theirs" 'BEGIN {
   printf "plain switch interpreter (cc -O2): %s s, %.0f million instructions/s\n", b, s / b / 1e6
 }'
 ratio_line "run loop beside the plain interpreter" "$ours" "$theirs" 0.5
+
+echo
+echo "== brimsel-cli run with a watchpoint and a conditional breakpoint that never fire, beside the plain run, 1,000,000,000 instructions"
+# The watch is on I (R5), which DEX I writes every tenth instruction and which never
+# holds 7000 in a billion instructions; the breakpoint's condition never holds (R7 is
+# 0). On INNER its test comes every tenth instruction, on OUTER every 60,006th. Each
+# further comparison in a condition tested every tenth instruction adds about a third
+# of the plain run's time.
+for place in INNER OUTER; do
+  watched=("$cli" run "$work/loop.s" --steps "$steps" --watch R5=7000 --break "$place:R7 = 1")
+  if ! "${watched[@]}" | grep -q "^stopped: step limit"; then
+    echo "the run with the watchpoint and the breakpoint on $place stopped early"; exit 1
+  fi
+  read -r ours theirs < <(runs=$loop_runs best_of_two "${watched[@]}" \
+                                      -- "$cli" run "$work/loop.s" --steps "$steps")
+  echo "watchpoint and conditional breakpoint on $place: ${ours} s, plain run: ${theirs} s"
+  ratio_line "with them on $place beside the plain run" "$ours" "$theirs" 2.0
+done
 
 echo
 echo "== the workbench from launch to its first painted window (best of $runs)"

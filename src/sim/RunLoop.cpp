@@ -1,6 +1,7 @@
 #include "sim/RunLoop.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "sim/Profile.h"
 #include "sim/StopRules.h"
@@ -18,6 +19,101 @@ using machine::kMemorySize;
 // kChunk long, so the flag is read after instruction 1, 1 + kChunk, 1 + 2 kChunk, ...
 constexpr uint64_t kChunk = 4096;
 
+// The places a watch may be on, numbered 0 to 31: R0 to RF, then P0 to PF.
+constexpr int kPorts = 16;
+
+// The places (other than R0) an opcode byte stores into: at most two (MLT: R1 and R4),
+// -1 where there are fewer.
+constexpr int WrittenPlace(unsigned b, int which) {
+    const unsigned regs = RegistersWritten(static_cast<uint8_t>(b)) & ~1u;
+    const unsigned ports = PortsWritten(static_cast<uint8_t>(b));
+    const unsigned all = regs | ports << kPorts;
+    if (all == 0) return -1;
+    const int first = std::countr_zero(all);
+    if (which == 0) return first;
+    const unsigned rest = all & ~(1u << first);
+    return rest == 0 ? -1 : std::countr_zero(rest);
+}
+
+// The value of a place named by a constant, or 0 for none (-1).
+template <int Place>
+[[gnu::always_inline]] inline uint16_t PlaceValue(const machine::Registers& R,
+                                                  const machine::Registers& P) {
+    if constexpr (Place < 0)
+        return 0;
+    else if constexpr (Place < kPorts)
+        return R[Place];
+    else
+        return P[Place - kPorts];
+}
+
+// The value of a place named at run time, read by constant indices only, so that the
+// registers can stay in machine registers around it.
+[[gnu::always_inline]] inline uint16_t ValueOf(const machine::Registers& R,
+                                               const machine::Registers& P, unsigned place) {
+    switch (place) {
+#define BRIMSEL_PLACE(i)                                                                           \
+    case i:                                                                                        \
+        return PlaceValue<i>(R, P);
+#define BRIMSEL_PLACE4(i)                                                                          \
+    BRIMSEL_PLACE(i) BRIMSEL_PLACE(i + 1) BRIMSEL_PLACE(i + 2) BRIMSEL_PLACE(i + 3)
+        BRIMSEL_PLACE4(0)
+        BRIMSEL_PLACE4(4) BRIMSEL_PLACE4(8) BRIMSEL_PLACE4(12) BRIMSEL_PLACE4(16) BRIMSEL_PLACE4(20)
+            BRIMSEL_PLACE4(24) BRIMSEL_PLACE4(28)
+#undef BRIMSEL_PLACE4
+#undef BRIMSEL_PLACE
+    }
+    return 0;
+}
+
+// A breakpoint's condition as the checked copy evaluates it: its comparisons in a row,
+// each operand a place (0 to 31) or a number, the relation a mask of the three outcomes
+// (bit 0 less, bit 1 equal, bit 2 greater), the last comparison of each AND group marked.
+struct Term {
+    uint8_t left = 0, right = 0; // a place, or kNumber
+    uint8_t relation = 0;
+    bool groupEnd = false;
+    uint16_t leftNumber = 0, rightNumber = 0;
+};
+constexpr uint8_t kNumber = 2 * kPorts;
+
+constexpr uint8_t kRelationMasks[] = {0b010, 0b101, 0b001, 0b011, 0b100, 0b110};
+
+std::vector<Term> Terms(const Condition& condition) {
+    std::vector<Term> terms;
+    const auto code = [](const Condition::Operand& o) {
+        return o.isPlace ? static_cast<uint8_t>(o.place.index + (o.place.port ? kPorts : 0))
+                         : kNumber;
+    };
+    for (const auto& group : condition.Groups()) {
+        for (const Condition::Comparison& k : group)
+            terms.push_back({code(k.left), code(k.right),
+                             kRelationMasks[static_cast<size_t>(k.relation)], false, k.left.number,
+                             k.right.number});
+        terms.back().groupEnd = true;
+    }
+    return terms;
+}
+
+// Whether the terms from first to end hold on the run's registers, read as ValueOf
+// reads them; no terms hold.
+[[gnu::always_inline]] inline bool Holds(const Term* first, const Term* end,
+                                         const machine::Registers& R, const machine::Registers& P) {
+    if (first == end) return true;
+    bool group = true;
+    for (const Term* t = first; t != end; ++t) {
+        const uint16_t a = t->left == kNumber ? t->leftNumber : ValueOf(R, P, t->left);
+        const uint16_t b = t->right == kNumber ? t->rightNumber : ValueOf(R, P, t->right);
+        const unsigned outcome = a < b ? 0u : a == b ? 1u : 2u;
+        group = group && ((t->relation >> outcome) & 1u) != 0;
+        if (t->groupEnd) {
+            if (group) return true;
+            group = true;
+        }
+    }
+    return false;
+}
+
 // No instruction writes program memory, so a run decodes the image once: the code to
 // jump to for each address, and the value of an LDX at each address. Addresses from
 // kMemorySize on (R0 past 4095, or an LDX at the end whose next opcode is past it) and
@@ -25,6 +121,9 @@ constexpr uint64_t kChunk = 4096;
 // tests the entry after the instruction (the former after the target test of the
 // address they fetch from); everything else runs specialised code for its
 // opcode byte with no breakpoint test, because the entry it would test is its own.
+// The checked copy sends a marked address, and one whose instruction stores into a
+// watched place, to the careful code of its opcode byte instead: the same operation with
+// the watch test of the places it stores into and the breakpoint test of its entry.
 struct Core {
     machine::Registers R;
     machine::Registers P;
@@ -38,69 +137,152 @@ struct Core {
     uint16_t last = 0;
     uint32_t tested = 0;
     int rule = -1;
-    // The checked loop's rules, and the places their enabled watches watch.
+
+    // The checked copy's rules, and what their enabled watches watch, by place: the
+    // kinds of watch on it, how many, and the value of the one that has a value.
     StopRules* rules = nullptr;
-    uint16_t watchedRegs = 0, watchedPorts = 0;
+    enum : uint8_t { kWritten = 1, kChanged = 2, kBecomes = 4, kHolds = 8 };
+    struct Slot {
+        uint8_t kinds = 0;
+        uint8_t watches = 0;
+        uint16_t value = 0;
+    };
+    Slot slots[2 * kPorts];
+    bool anyWatch = false;
     // A Holds watch is judged after every instruction the general code runs: at the start
     // of a chunk where one holds (the run's start, or a device's input), the first
     // instruction goes there; every later one can only come to hold by a write.
     bool anyHolds = false;
+    // The state before the instruction the general code runs, for its watch test.
+    machine::Registers regsBefore, portsBefore;
+
     uint64_t* counts = nullptr; // by memory address, for the counting loop
     const void* code[kMemorySize + 3];
     uint16_t immediate[kMemorySize];
 
     bool Marked(uint32_t address) const { return address < mapCount && map[address] < 0; }
-    // Whether an instruction with opcode byte b must be checked after it: it stores into
-    // a watched register or port.
-    bool Watched(uint8_t b) const {
-        return (RegistersWritten(b) & watchedRegs) != 0 || (PortsWritten(b) & watchedPorts) != 0;
-    }
 
-    // The breakpoint test found the entry at tested marked, with R and P the state after
-    // the instruction: whether the run stops there (rule set to the breakpoint's index).
-    bool BreakpointStops(uint32_t address, const machine::Registers& regs,
-                         const machine::Registers& ports) {
-        std::vector<Breakpoint>& all = rules->breakpoints;
-        for (size_t i = 0; i < all.size(); ++i) {
-            Breakpoint& b = all[i];
-            if (b.address != address) continue;
-            if (!b.enabled || !b.condition.Holds(regs, ports)) return false;
-            if (++b.passes < b.hitCount) return false;
-            rule = static_cast<int>(i);
-            return true;
-        }
-        rule = -1;
-        return true;
-    }
-
-    // After the instruction with opcode byte b, with the registers and ports before it
-    // and after it: whether a watch fires (rule set to its index).
-    bool WatchFires(uint8_t b, const machine::Registers& regsBefore,
-                    const machine::Registers& portsBefore, const machine::Registers& regs,
-                    const machine::Registers& ports) {
-        const uint16_t regsWritten = RegistersWritten(b), portsWritten = PortsWritten(b);
-        std::vector<Watch>& all = rules->watches;
-        for (size_t i = 0; i < all.size(); ++i) {
-            Watch& w = all[i];
+    void Watch(StopRules* r) {
+        rules = r;
+        for (const sim::Watch& w : r->watches) {
             if (!w.enabled) continue;
-            const uint16_t now = w.place.Of(regs, ports);
-            if (w.kind == Watch::Kind::Holds) {
-                if (now != w.value) continue;
-            } else {
-                const uint16_t written = w.place.port ? portsWritten : regsWritten;
-                if (((written >> w.place.index) & 1u) == 0) continue;
-                const uint16_t before = w.place.Of(regsBefore, portsBefore);
-                const bool fires =
-                    w.kind == Watch::Kind::Written ||
-                    (w.kind == Watch::Kind::Changed && now != before) ||
-                    (w.kind == Watch::Kind::Becomes && now == w.value && before != w.value);
-                if (!fires) continue;
-            }
+            Slot& s = slots[w.place.index + (w.place.port ? kPorts : 0)];
+            s.kinds = static_cast<uint8_t>(s.kinds | 1u << static_cast<unsigned>(w.kind));
+            ++s.watches;
+            s.value = w.value;
+            anyWatch = true;
+            anyHolds = anyHolds || w.kind == sim::Watch::Kind::Holds;
+        }
+    }
+    // Whether an instruction with opcode byte b stores into a watched place.
+    bool Watched(uint8_t b) const {
+        const int first = WrittenPlace(b, 0), second = WrittenPlace(b, 1);
+        return (first >= 0 && slots[first].kinds != 0) || (second >= 0 && slots[second].kinds != 0);
+    }
+    // Whether a watch on place may fire after an instruction that stored into it: exact
+    // for one watch on the place, and true for more, which WatchFires then tells apart.
+    bool MayFire(int place, uint16_t before, uint16_t now) const {
+        const Slot& s = slots[place];
+        if (s.kinds == 0) return false;
+        if (s.watches > 1 || (s.kinds & kWritten)) return true;
+        if (s.kinds & kChanged) return now != before;
+        if (s.kinds & kBecomes) return now == s.value && before != s.value;
+        return now == s.value;
+    }
+
+    // After an instruction that stored into the places first and second (-1 for none),
+    // with their values before and after it: whether a watch fires (rule set to its
+    // index). The watches are judged in the order of the list.
+    [[gnu::noinline]] bool WatchFires(int first, uint16_t before1, uint16_t now1, int second,
+                                      uint16_t before2, uint16_t now2) {
+        std::vector<sim::Watch>& all = rules->watches;
+        for (size_t i = 0; i < all.size(); ++i) {
+            sim::Watch& w = all[i];
+            if (!w.enabled) continue;
+            const int place = w.place.index + (w.place.port ? kPorts : 0);
+            // A place the instruction did not store into keeps its value: no watch on it
+            // fires (a Holds watch that held before has stopped the run already).
+            if (place != first && place != second) continue;
+            const uint16_t before = place == first ? before1 : before2;
+            const uint16_t now = place == first ? now1 : now2;
+            const bool fires =
+                w.kind == sim::Watch::Kind::Written ||
+                (w.kind == sim::Watch::Kind::Changed && now != before) ||
+                (w.kind == sim::Watch::Kind::Becomes && now == w.value && before != w.value) ||
+                (w.kind == sim::Watch::Kind::Holds && now == w.value);
+            if (!fires) continue;
             ++w.hits;
             rule = static_cast<int>(i);
             return true;
         }
         return false;
+    }
+    // The same after the general code's instruction with opcode byte b, from the state
+    // before it in regsBefore and portsBefore and after it in R and P.
+    [[gnu::noinline]] bool WatchFiresAfter(uint8_t b) {
+        const uint16_t regsWritten = RegistersWritten(b), portsWritten = PortsWritten(b);
+        std::vector<sim::Watch>& all = rules->watches;
+        for (size_t i = 0; i < all.size(); ++i) {
+            sim::Watch& w = all[i];
+            if (!w.enabled) continue;
+            const uint16_t before = w.place.Of(regsBefore, portsBefore), now = w.place.Of(R, P);
+            const uint16_t written = w.place.port ? portsWritten : regsWritten;
+            const bool fires =
+                (w.kind == sim::Watch::Kind::Written && ((written >> w.place.index) & 1u)) ||
+                (w.kind == sim::Watch::Kind::Changed && now != before) ||
+                (w.kind == sim::Watch::Kind::Becomes && now == w.value && before != w.value) ||
+                (w.kind == sim::Watch::Kind::Holds && now == w.value);
+            if (!fires) continue;
+            ++w.hits;
+            rule = static_cast<int>(i);
+            return true;
+        }
+        return false;
+    }
+
+    // The breakpoints as the checked copy decides them, flat: by address below the
+    // memory size the index of the entry here (-1 for none), and each with what its
+    // decision reads, its passes counted here and handed back at the end of the run.
+    struct Decision {
+        uint32_t address;
+        uint32_t first, end; // its terms
+        bool enabled;
+        uint64_t hitCount;
+        uint64_t passes;
+        int rule; // its index in the rules
+    };
+    std::vector<Decision> decisions;
+    std::vector<Term> terms;
+    int16_t decisionAt[kMemorySize];
+
+    void Decide(StopRules* r) {
+        std::fill(std::begin(decisionAt), std::end(decisionAt), int16_t{-1});
+        for (size_t i = 0; i < r->breakpoints.size(); ++i) {
+            Breakpoint& b = r->breakpoints[i];
+            if (r->At(b.address) != &b) continue; // the first at an address counts
+            const std::vector<Term> t = Terms(b.condition);
+            const uint32_t first = static_cast<uint32_t>(terms.size());
+            terms.insert(terms.end(), t.begin(), t.end());
+            if (b.address < kMemorySize && decisions.size() < INT16_MAX)
+                decisionAt[b.address] = static_cast<int16_t>(decisions.size());
+            decisions.push_back({b.address, first, static_cast<uint32_t>(terms.size()), b.enabled,
+                                 b.hitCount, b.passes, static_cast<int>(i)});
+        }
+    }
+    // The decision of the entry at address, or null.
+    Decision* DecisionAt(uint32_t address) {
+        if (address < kMemorySize) {
+            const int16_t i = decisionAt[address];
+            return i < 0 ? nullptr : &decisions[static_cast<size_t>(i)];
+        }
+        for (Decision& d : decisions)
+            if (d.address == address) return &d;
+        return nullptr;
+    }
+    // The passes go back into the rules.
+    void HandBackPasses() {
+        for (const Decision& d : decisions)
+            rules->breakpoints[static_cast<size_t>(d.rule)].passes = d.passes;
     }
 };
 
@@ -111,10 +293,10 @@ enum class ChunkEnd : uint8_t { Done, Halt, Breakpoint, Target, Watch };
 // is reached through the addresses of its labels (a GNU extension that GCC and Clang
 // share): one indirect jump per instruction, from the code of the previous one.
 //
-// Three copies: the plain loop; Checked, which sends the instructions that write a
-// watched place through the general code with the watch test and decides each marked
+// Copies: the plain loop; Checked, which sends the instructions that store into a
+// watched place and the marked entries through careful code and decides each marked
 // entry by its breakpoint; Counted, which counts each instruction at its address. A
-// run without rules or counts runs the plain copy, unchanged by the others.
+// run without rules or counts runs the plain copy, which the others leave as it was.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
 template <bool Checked, bool Counted>
@@ -125,17 +307,19 @@ template <bool Checked, bool Counted>
     BRIMSEL_CELL(h, 2)                                                                             \
     BRIMSEL_CELL(h, 3)                                                                             \
     BRIMSEL_CELL(h, 4)                                                                             \
-    BRIMSEL_CELL(h, 5) BRIMSEL_CELL(h, 6) BRIMSEL_CELL(h, 7) BRIMSEL_CELL(h, 8) BRIMSEL_CELL(h, 9) \
-        BRIMSEL_CELL(h, A) BRIMSEL_CELL(h, B) BRIMSEL_CELL(h, C) BRIMSEL_CELL(h, D)                \
-            BRIMSEL_CELL(h, E) BRIMSEL_CELL(h, F)
+    BRIMSEL_CELL(h, 5)                                                                             \
+    BRIMSEL_CELL(h, 6) BRIMSEL_CELL(h, 7) BRIMSEL_CELL(h, 8) BRIMSEL_CELL(h, 9) BRIMSEL_CELL(h, A) \
+        BRIMSEL_CELL(h, B) BRIMSEL_CELL(h, C) BRIMSEL_CELL(h, D) BRIMSEL_CELL(h, E)                \
+            BRIMSEL_CELL(h, F)
 #define BRIMSEL_ALL                                                                                \
     BRIMSEL_ROW(0)                                                                                 \
     BRIMSEL_ROW(1)                                                                                 \
     BRIMSEL_ROW(2)                                                                                 \
     BRIMSEL_ROW(3)                                                                                 \
     BRIMSEL_ROW(4)                                                                                 \
-    BRIMSEL_ROW(5) BRIMSEL_ROW(6) BRIMSEL_ROW(7) BRIMSEL_ROW(8) BRIMSEL_ROW(9) BRIMSEL_ROW(A)      \
-        BRIMSEL_ROW(B) BRIMSEL_ROW(C) BRIMSEL_ROW(D) BRIMSEL_ROW(E) BRIMSEL_ROW(F)
+    BRIMSEL_ROW(5)                                                                                 \
+    BRIMSEL_ROW(6) BRIMSEL_ROW(7) BRIMSEL_ROW(8) BRIMSEL_ROW(9) BRIMSEL_ROW(A) BRIMSEL_ROW(B)      \
+        BRIMSEL_ROW(C) BRIMSEL_ROW(D) BRIMSEL_ROW(E) BRIMSEL_ROW(F)
 
 #define BRIMSEL_CELL(h, l) &&op_##h##l,
     static const void* const kByByte[256] = {BRIMSEL_ALL};
@@ -145,9 +329,15 @@ template <bool Checked, bool Counted>
     // run or a trace) goes the general way and needs no decoding.
     if (!c.decoded && (c.started || count > 1)) {
         for (uint32_t a = 0; a < kMemorySize; ++a) {
-            const bool check = c.Marked(a) || (Checked && c.Watched(c.memory[a]));
-            c.code[a] = check ? &&general : kByByte[c.memory[a]];
+            c.code[a] = c.Marked(a) ? &&general : kByByte[c.memory[a]];
             c.immediate[a] = machine::ImmediateAt(c.memory, a);
+        }
+        if constexpr (Checked) {
+#define BRIMSEL_CELL(h, l) &&careful_##h##l,
+            static const void* const kCareful[256] = {BRIMSEL_ALL};
+#undef BRIMSEL_CELL
+            for (uint32_t a = 0; a < kMemorySize; ++a)
+                if (c.Marked(a) || c.Watched(c.memory[a])) c.code[a] = kCareful[c.memory[a]];
         }
         c.code[kMemorySize] = c.code[kMemorySize + 1] = c.code[kMemorySize + 2] = &&wrapped;
         if (c.stopBefore >= 0) c.code[c.stopBefore] = &&target;
@@ -174,7 +364,7 @@ template <bool Checked, bool Counted>
     // A Holds watch that holds between chunks is judged after the next instruction: it
     // goes the general way, past a target first as at a wrap.
     if constexpr (Checked) {
-        if (c.anyHolds && c.rules->HoldsNow(R, P)) goto wrapped;
+        if (c.anyHolds && c.rules->HoldsNow(c.R, c.P)) goto wrapped;
     }
     if (at >= kMemorySize) goto wrapped;
     goto* code[at];
@@ -193,10 +383,16 @@ template <bool Checked, bool Counted>
             goto halted;                                                                           \
         }                                                                                          \
         if constexpr (machine::MovesR0(b) && (b >> 4) != machine::opLDX) {                         \
-            if (R[0] != a && c.Marked(R[0]) && (!Checked || c.BreakpointStops(R[0], R, P))) {      \
-                c.last = a;                                                                        \
-                c.tested = R[0];                                                                   \
-                goto breakpoint;                                                                   \
+            if (R[0] != a && c.Marked(R[0])) {                                                     \
+                if constexpr (Checked) {                                                           \
+                    c.tested = R[0];                                                               \
+                    c.last = a;                                                                    \
+                    goto decide;                                                                   \
+                } else {                                                                           \
+                    c.last = a;                                                                    \
+                    c.tested = R[0];                                                               \
+                    goto breakpoint;                                                               \
+                }                                                                                  \
             }                                                                                      \
         }                                                                                          \
         at = static_cast<uint16_t>(R[0] + 1u);                                                     \
@@ -211,6 +407,37 @@ template <bool Checked, bool Counted>
     }
     BRIMSEL_ALL
 #undef BRIMSEL_CELL
+
+    // The careful code of the checked copy: the operation, the watch test of the places
+    // it stores into (named by constants), the breakpoint test of the entry it leaves.
+#define BRIMSEL_CELL(h, l)                                                                         \
+    [[maybe_unused]] careful_##h##l : {                                                            \
+        constexpr unsigned b = 0x##h##l;                                                           \
+        constexpr int first = WrittenPlace(b, 0), second = WrittenPlace(b, 1);                     \
+        const uint16_t a = at;                                                                     \
+        if constexpr (Counted) ++counts[a];                                                        \
+        const uint16_t before1 = PlaceValue<first>(R, P), before2 = PlaceValue<second>(R, P);      \
+        R[0] = a;                                                                                  \
+        if (machine::Operate<b>(R, P, a, [immediate, a] { return immediate[a]; })) {               \
+            c.last = a;                                                                            \
+            goto halted;                                                                           \
+        }                                                                                          \
+        if constexpr (first >= 0) {                                                                \
+            const uint16_t now1 = PlaceValue<first>(R, P), now2 = PlaceValue<second>(R, P);        \
+            if ((c.MayFire(first, before1, now1) ||                                                \
+                 (second >= 0 && c.MayFire(second, before2, now2))) &&                             \
+                c.WatchFires(first, before1, now1, second, before2, now2)) {                       \
+                c.last = a;                                                                        \
+                goto watched;                                                                      \
+            }                                                                                      \
+        }                                                                                          \
+        c.tested = machine::MovesR0(b) && (b >> 4) != machine::opLDX && R[0] != a ? R[0] : a;      \
+        c.last = a;                                                                                \
+        if (c.Marked(c.tested)) goto decide;                                                       \
+        goto next;                                                                                 \
+    }
+    BRIMSEL_ALL
+#undef BRIMSEL_CELL
 #undef BRIMSEL_ALL
 #undef BRIMSEL_ROW
 
@@ -221,28 +448,36 @@ general : {
     const uint16_t a = at;
     const uint8_t opcode = memory[a % kMemorySize];
     if constexpr (Counted) ++counts[a % kMemorySize];
-    [[maybe_unused]] machine::Registers regsBefore, portsBefore;
     if constexpr (Checked) {
-        regsBefore = R;
-        portsBefore = P;
+        c.regsBefore = R;
+        c.portsBefore = P;
     }
     if (machine::ExecuteInstruction(R, P, memory)) {
         c.last = a;
         goto halted;
     }
     if constexpr (Checked) {
-        if ((c.anyHolds || c.Watched(opcode)) &&
-            c.WatchFires(opcode, regsBefore, portsBefore, R, P)) {
-            c.last = a;
-            goto watched;
+        if (c.anyWatch) {
+            c.R = R;
+            c.P = P;
+            if (c.WatchFiresAfter(opcode)) {
+                c.last = a;
+                goto watched;
+            }
         }
     }
     const uint16_t r0 = R[0];
-    const uint32_t tested = r0 == a || (opcode >> 4) == machine::opLDX ? a : r0;
-    if (c.Marked(tested) && (!Checked || c.BreakpointStops(tested, R, P))) {
-        c.last = a;
-        c.tested = tested;
-        goto breakpoint;
+    const uint32_t entry = r0 == a || (opcode >> 4) == machine::opLDX ? a : r0;
+    if (c.Marked(entry)) {
+        if constexpr (Checked) {
+            c.tested = entry;
+            c.last = a;
+            goto decide;
+        } else {
+            c.last = a;
+            c.tested = entry;
+            goto breakpoint;
+        }
     }
     at = static_cast<uint16_t>(r0 + 1u);
     if (--left == 0) {
@@ -252,6 +487,27 @@ general : {
     if (at >= kMemorySize) goto wrapped;
     goto* code[at];
 }
+
+    // The checked copy's breakpoint test found the entry at c.tested marked after the
+    // instruction at c.last: its breakpoint decides (none: the run stops as at a plain
+    // marker).
+    [[maybe_unused]] decide : {
+        if (Core::Decision* d = c.DecisionAt(c.tested)) {
+            const Term* const terms = c.terms.data();
+            if (!d->enabled || !Holds(terms + d->first, terms + d->end, R, P) ||
+                ++d->passes < d->hitCount)
+                goto next;
+            c.rule = d->rule;
+        } else {
+            c.rule = -1;
+        }
+        goto breakpoint;
+    }
+    // The run goes on after the instruction at c.last.
+    [[maybe_unused]] next : at = static_cast<uint16_t>(R[0] + 1u);
+    if (--left == 0) goto finished;
+    if (at >= kMemorySize) goto wrapped;
+    goto* code[at];
 
 wrapped:
     // R0 past 4095: the next opcode comes from the address modulo the memory size, and
@@ -309,10 +565,8 @@ RunResult RunMachine(machine::Machine& m, const RunSetup& setup) {
     c.stopBefore = setup.StopBefore >= 0 && setup.StopBefore < kMemorySize ? setup.StopBefore : -1;
     const bool checked = setup.Rules && setup.Rules->NeedsChecks();
     if (checked) {
-        c.rules = setup.Rules;
-        c.watchedRegs = setup.Rules->WatchedRegisters();
-        c.watchedPorts = setup.Rules->WatchedPorts();
-        c.anyHolds = setup.Rules->AnyHolds();
+        c.Watch(setup.Rules);
+        c.Decide(setup.Rules);
     }
     if (setup.Counts) c.counts = setup.Counts->at.data();
     using Chunk = ChunkEnd (*)(Core&, uint64_t, uint64_t&);
@@ -322,6 +576,7 @@ RunResult RunMachine(machine::Machine& m, const RunSetup& setup) {
     const auto finish = [&](RunEnd end, uint64_t executed) {
         m.Regs = c.R;
         m.Ports = c.P;
+        if (checked) c.HandBackPasses();
         RunResult r{end, executed, c.last, 0, -1};
         if (end == RunEnd::Breakpoint) {
             r.tested = c.tested;

@@ -153,28 +153,6 @@ uint16_t StopRules::WatchedPorts() const {
     return bits;
 }
 
-uint16_t RegistersWritten(uint8_t b) {
-    const unsigned op = b >> 4, n = b & 0x0Fu;
-    // Every instruction stores its own address (or a target) into R0.
-    unsigned bits = 1;
-    switch (op) {
-    case machine::opANX:
-    case machine::opORX:
-    case machine::opADX:
-    case machine::opRDX: bits |= 1u << 1; break;
-    case machine::opBPX:
-    case machine::opBNX:
-    case machine::opWRX: break;
-    case machine::opMLT: bits |= b == 0xF3 ? (1u << 1 | 1u << 4) : 0u; break;
-    default: bits |= 1u << n; break; // LDX, CLX, STX, SLX, SRX, INX, DEX, NGX store into Rn
-    }
-    return static_cast<uint16_t>(bits);
-}
-
-uint16_t PortsWritten(uint8_t b) {
-    return (b >> 4) == machine::opWRX ? static_cast<uint16_t>(1u << (b & 0x0Fu)) : 0;
-}
-
 std::string StopText(const RunResult& r, const machine::Machine& after, const StopRules* rules,
                      const AddressNamer& names, const machine::ValueName& values) {
     const std::string last = InstructionText(r.last, after, names, values);

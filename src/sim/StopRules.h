@@ -109,8 +109,26 @@ class StopRules {
 // The registers (bit n for Rn, R0 included) and ports (bit n for Pn) that the opcode
 // byte b stores into when it is executed (a branch counts as storing into R0 only when
 // taken, but is counted here).
-uint16_t RegistersWritten(uint8_t b);
-uint16_t PortsWritten(uint8_t b);
+constexpr uint16_t RegistersWritten(uint8_t b) {
+    const unsigned op = b >> 4, n = b & 0x0Fu;
+    // Every instruction stores its own address (or a target) into R0.
+    unsigned bits = 1;
+    switch (op) {
+    case machine::opANX:
+    case machine::opORX:
+    case machine::opADX:
+    case machine::opRDX: bits |= 1u << 1; break;
+    case machine::opBPX:
+    case machine::opBNX:
+    case machine::opWRX: break;
+    case machine::opMLT: bits |= b == 0xF3 ? (1u << 1 | 1u << 4) : 0u; break;
+    default: bits |= 1u << n; break; // LDX, CLX, STX, SLX, SRX, INX, DEX, NGX store into Rn
+    }
+    return static_cast<uint16_t>(bits);
+}
+constexpr uint16_t PortsWritten(uint8_t b) {
+    return (b >> 4) == machine::opWRX ? static_cast<uint16_t>(1u << (b & 0x0Fu)) : 0;
+}
 
 // Gives the program's name for an address ("LOOP", "LOOP+2"), or an empty text where it
 // has none; an empty function names nothing.

@@ -130,6 +130,94 @@ TEST_F(CliDisasm, SourceReadsLikeAListing) {
                      "        NGX RB                  ; 00B AB\r\n");
 }
 
+// The examples with their names: from a symbol file of asm --symbols and from the
+// source alike, the labels come back, and the text still assembles into the same image.
+TEST_F(CliDisasm, ExamplesComeBackWithTheirLabels) {
+    int labelled = 0;
+    for (const auto& entry : fs::directory_iterator(EXAMPLES_DIR))
+        fs::copy(entry.path(), dir / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(EXAMPLES_DIR)) {
+        const std::string name = entry.path().stem().string();
+        if (entry.path().extension() != ".s" ||
+            Cli(dir, "asm " + name + ".s --symbols " + name + ".sym").exitCode != 0 ||
+            !fs::exists(dir / (name + ".HEX")))
+            continue;
+        SCOPED_TRACE(name);
+        const testsupport::ProgramRun bySymbols =
+            Cli(dir, "disasm " + name + ".HEX --symbols " + name + ".sym");
+        const testsupport::ProgramRun bySource =
+            Cli(dir, "disasm " + name + ".HEX --source " + name + ".s");
+        EXPECT_EQ(bySymbols.exitCode, 0) << bySymbols.err;
+        EXPECT_EQ(bySymbols.out, bySource.out);
+        labelled += bySymbols.out.find(":   ") != std::string::npos;
+        Write(dir / (name + ".named.s"), bySymbols.out);
+        EXPECT_EQ(Cli(dir, "asm " + name + ".named.s").exitCode, 0) << bySymbols.out;
+        EXPECT_EQ(Read(dir / (name + ".named.HEX")), Read(dir / (name + ".HEX")));
+    }
+    EXPECT_GE(labelled, 4);
+}
+
+TEST_F(CliDisasm, LabelsStandAtTheirStatementsAndNameLdxValues) {
+    // A label at 0 before ORG, one inside a run of data (the DB line ends before it), one
+    // at the end, and one that the image's decoding puts inside an LDX (01 00 09): no
+    // statement begins there, so it is left out and an LDX of its address is a number.
+    Write(dir / "names.s", "ZERO:\n        ORG\nGO:     LDX R0,DATA\nDATA:   DB 0F0H,0F1H\n"
+                           "MID:    DB 0F2H\n        DB 01H\nINSIDE: DB 00H,09H\n"
+                           "        LDX R2,INSIDE\nEND:\n");
+    ASSERT_EQ(Cli(dir, "asm names.s --symbols names.sym").exitCode, 0);
+    EXPECT_EQ(Read(dir / "names.sym"), "; symbols of names.s\r\n"
+                                       "ZERO      label  $0000  names.s:1\r\n"
+                                       "GO        label  $0001  names.s:3\r\n"
+                                       "DATA      label  $0004  names.s:4\r\n"
+                                       "MID       label  $0006  names.s:5\r\n"
+                                       "INSIDE    label  $0008  names.s:7\r\n"
+                                       "END       label  $000D  names.s:9\r\n");
+    const testsupport::ProgramRun r = Cli(dir, "disasm names.HEX --symbols names.sym");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "; names.HEX: 13 bytes\r\n"
+                     "ZERO:\r\n"
+                     "        ORG                     ; 000 10\r\n"
+                     "GO:     LDX R0,DATA             ; 001 00 00 04\r\n"
+                     "DATA:   DB 0F0H,0F1H            ; 004 F0 F1\r\n"
+                     "MID:    DB 0F2H                 ; 006 F2\r\n"
+                     "        LDX R1,0009H            ; 007 01 00 09\r\n"
+                     "        LDX R2,0008H            ; 00A 02 00 08\r\n"
+                     "END:\r\n");
+    Write(dir / "back.s", r.out);
+    ASSERT_EQ(Cli(dir, "asm back.s").exitCode, 0);
+    EXPECT_EQ(Read(dir / "back.HEX"), Read(dir / "names.HEX"));
+}
+
+TEST_F(CliDisasm, NamesThatCannotBeHad) {
+    Write(dir / "p.s", "        ORG\n        INX R1\n");
+    ASSERT_EQ(Cli(dir, "asm p.s").exitCode, 0);
+    Write(dir / "bad.sym", "; fine\nLOOP label $0004 p.s:2\nEND lable $0005 p.s:3\n");
+    Write(dir / "novalue.sym", "LOOP label 4H p.s:2\n");
+    Write(dir / "wrong.s", "        FOO\n");
+    struct Case {
+        const char* args;
+        int exitCode;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"disasm p.HEX --symbols bad.sym", 2,
+         "bad.sym:3: Error: expected label or EQU after END\n"},
+        {"disasm p.HEX --symbols novalue.sym", 2,
+         "novalue.sym:1: Error: expected a value such as $0004 after label\n"},
+        {"disasm p.HEX --symbols missing.sym", 2, "brimsel-cli: Cannot open file "},
+        {"disasm p.HEX --source missing.s", 2, "brimsel-cli: cannot read source file missing.s"},
+        {"disasm p.HEX --source wrong.s", 1, "wrong.s:1: Error: Unknown Command\n"},
+        {"disasm p.HEX --source p.s --symbols bad.sym", 2,
+         "brimsel-cli disasm: --source and --symbols cannot be used together\n"},
+    };
+    for (const Case& c : cases) {
+        const testsupport::ProgramRun r = Cli(dir, c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args;
+        EXPECT_EQ(r.err.substr(0, std::string(c.err).size()), c.err) << c.args;
+        EXPECT_EQ(r.out, "") << c.args;
+    }
+}
+
 TEST_F(CliDisasm, FailuresAndTheirExitCodes) {
     Write(dir / "bad.HEX", ":0300100012345650\r\n:00000001FF\r\n");
     Write(dir / "empty.HEX", ":00000001FF\r\n");

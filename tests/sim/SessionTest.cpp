@@ -321,4 +321,79 @@ TEST(Session, APacedRunToAnAddressStopsAtItsFetchAddressPast4095) {
     EXPECT_EQ(s.State().Regs[0], 0x1001);
 }
 
+TEST(Session, RulesStopARunOnItsThreadAndKeepTheirCounts) {
+    Session s;
+    Ended e;
+    Watch(s, e);
+    LoadEndlessLoop(s);
+    // INX R2 is every other instruction: R2 becomes 1000 after instruction 1999.
+    s.MutableRules().watches.push_back(*sim::ParseWatch("R2=1000"));
+    ASSERT_TRUE(s.Start(Session::Kind::Run));
+    ASSERT_TRUE(ServeUntil([&] { return e.count == 1; }));
+    EXPECT_EQ(e.result.end, RunEnd::Watch);
+    EXPECT_EQ(e.result.executed, 1999u);
+    EXPECT_EQ(sim::StopText(e.result, s.State(), &s.Rules()), "watch R2=1000 after 001 INX R2");
+    EXPECT_EQ(s.Rules().watches[0].hits, 1u);
+    // A breakpoint on the INX whose condition holds from R2 = 1501 on, stopping on the
+    // third such pass; the watch no longer fires (R2 stays above 1000).
+    s.SetBreakpoints({false, true});
+    s.MutableRules().breakpoints.push_back({1, *sim::Condition::Parse("R2 > 1500"), 3, true, 0});
+    ASSERT_TRUE(s.Start(Session::Kind::Run));
+    ASSERT_TRUE(ServeUntil([&] { return e.count == 2; }));
+    EXPECT_EQ(e.result.end, RunEnd::Breakpoint);
+    EXPECT_EQ(s.State().Regs[2], 1503);
+    EXPECT_EQ(s.Rules().breakpoints[0].passes, 3u);
+    // At a chosen speed every instruction goes through the same tests.
+    s.MutableRules().breakpoints.clear();
+    s.SetBreakpoints({});
+    s.MutableRules().watches[0] = *sim::ParseWatch("R2 = 1506");
+    s.SetPace(1000);
+    ASSERT_TRUE(s.Start(Session::Kind::Run));
+    ASSERT_TRUE(ServeUntil([&] { return e.count == 3; }));
+    EXPECT_EQ(e.result.end, RunEnd::Watch);
+    EXPECT_EQ(e.result.executed, 6u);
+    EXPECT_EQ(sim::StopText(e.result, s.State(), &s.Rules()), "watch R2=1506 after 001 INX R2");
+    // A new program starts the counts again.
+    LoadEndlessLoop(s);
+    EXPECT_EQ(s.Rules().watches[0].hits, 0u);
+}
+
+TEST(Session, TheProfileIsExactOverRunsStepsGridEditsAndStepBack) {
+    Session s;
+    Ended e;
+    Watch(s, e);
+    LoadEndlessLoop(s);
+    const auto run = [&](Session::Kind kind, const char* watch) {
+        s.MutableRules().watches.assign(1, *sim::ParseWatch(watch));
+        const int before = e.count;
+        ASSERT_TRUE(s.Start(kind));
+        ASSERT_TRUE(ServeUntil([&] { return e.count == before + 1; }));
+    };
+    // Not counted as it goes, then counted, across a grid edit (a new history), and
+    // with two instructions undone.
+    run(Session::Kind::Run, "R2=5000");
+    s.SetProfiling(true);
+    for (int i = 0; i < 3; ++i)
+        run(Session::Kind::Step, "R2=0");
+    s.MutableState().Regs[9] = 7;
+    run(Session::Kind::Run, "R2=6000");
+    ASSERT_TRUE(s.StepBack());
+    ASSERT_TRUE(s.StepBack());
+    s.SetProfiling(false);
+    run(Session::Kind::Step, "R2=0");
+    // INX R2 at 001 ran R2 times, BNX at 002 the rest.
+    const sim::ExecutionCounts& p = s.Profile();
+    EXPECT_EQ(p.at[1], s.State().Regs[2]);
+    EXPECT_EQ(p.at[2], s.Executed() - s.State().Regs[2]);
+    EXPECT_EQ(p.Total(), s.Executed());
+    // R2 is 6000 after instruction 11999, two undone, one more step.
+    EXPECT_EQ(p.Total(), 11999u - 2 + 1);
+    // Asked again, the same; reset, nothing.
+    EXPECT_EQ(s.Profile().Total(), s.Executed());
+    s.ResetProfile();
+    EXPECT_EQ(s.Profile().Total(), 0u);
+    run(Session::Kind::Step, "R2=0");
+    EXPECT_EQ(s.Profile().Total(), 1u);
+}
+
 } // namespace
