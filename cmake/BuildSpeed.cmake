@@ -7,14 +7,36 @@
 #     joined sets UNITY_BUILD OFF beside its sources. Messages, debug information and
 #     sanitizer reports still name the original files and lines. Not the tests: their
 #     files each keep helpers and fixtures of common names in anonymous namespaces.
-#   - precompiled Qt widget headers (BRIMSEL_PCH, on by default, GCC), made once by
-#     the target brimsel_pch_widgets, for every target that links Qt's widgets.
+#   - precompiled headers (BRIMSEL_PCH, on by default, GCC): Qt's widget headers, made
+#     once by the target brimsel_pch_widgets, for every target that links the widgets;
+#     GoogleTest's, made once by brimsel_pch_gtest, for every test that links
+#     GoogleTest and no Qt.
 # The targets are found by folder and by what they link, so that a new one needs no
 # line of its own; both are on in every build, so that a clash or a missing include
 # that they could hide shows in a developer's build as in CI's.
 
+# The linker: lld (scripts/deps.sh installs it), or else gold, when the compiler takes
+# it with the build's own link flags (the sanitizers'); the default otherwise, and in a
+# cross-build. GNU ld took four times as long to link each test.
+set(BRIMSEL_LINKER "" CACHE STRING "The linker for -fuse-ld (empty: lld, else gold; default: the compiler's own)")
+set(brimsel_linker ${BRIMSEL_LINKER})
+if(NOT brimsel_linker AND NOT CMAKE_CROSSCOMPILING AND NOT MSVC)
+  include(CheckLinkerFlag)
+  foreach(candidate lld gold)
+    check_linker_flag(CXX -fuse-ld=${candidate} BRIMSEL_HAVE_LD_${candidate})
+    if(BRIMSEL_HAVE_LD_${candidate})
+      set(brimsel_linker ${candidate})
+      break()
+    endif()
+  endforeach()
+endif()
+if(brimsel_linker AND NOT brimsel_linker STREQUAL "default")
+  message(STATUS "Linking with ${brimsel_linker}")
+  add_link_options(-fuse-ld=${brimsel_linker})
+endif()
+
 option(BRIMSEL_UNITY "Compile the sources of each program and library together (unity build)" ON)
-option(BRIMSEL_PCH "Precompiled Qt widget headers (GCC)" ON)
+option(BRIMSEL_PCH "Precompiled Qt widget and GoogleTest headers (GCC)" ON)
 
 # The Qt headers that most window sources and window tests include.
 set(BRIMSEL_PCH_WIDGETS
@@ -23,6 +45,7 @@ set(BRIMSEL_PCH_WIDGETS
   <QMainWindow> <QMenu> <QMenuBar> <QMessageBox> <QPainter> <QPalette> <QPushButton>
   <QStatusBar> <QString> <QTableView> <QTextBlock> <QTextBrowser> <QTimer>
   <QToolButton> <QUrl> <QVBoxLayout> <QWidget>)
+set(BRIMSEL_PCH_GTEST <gtest/gtest.h>)
 
 # Appends to the list named out the build-system targets of dir and its subfolders.
 function(_brimsel_targets_in dir out)
@@ -67,23 +90,31 @@ function(_brimsel_linked target out)
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
-# A target that only makes the precompiled widget headers, for the others to reuse.
-# They are reused only where the compiler accepts them: the same options and
-# position-independent code (Qt's targets ask for it everywhere), while definitions may
-# differ where the headers never name them (Qt Test's, the tests' own paths). GCC warns
-# of a header it refuses (-Winvalid-pch, which CMake adds). Qt Test's header is left
-# out: its macros name the test's folder.
-function(_brimsel_pch_widgets)
-  if(TARGET brimsel_pch_widgets)
+# A target that only makes a precompiled header, for the others to reuse: name, the
+# libraries whose options it takes, the headers. The header is reused only where the
+# compiler accepts it: the same options and position-independent code (Qt's targets
+# ask for it, the others do not), while definitions may differ where the headers never
+# name them (Qt Test's, the tests' own paths). GCC warns of a header that it refuses
+# (-Winvalid-pch, which CMake adds). Qt Test's header is left out: its macros name the
+# test's folder.
+function(_brimsel_pch_owner name libs)
+  if(TARGET ${name})
     return()
   endif()
-  # Qt's imported targets are known in the folders that looked for them.
-  find_package(Qt6 REQUIRED COMPONENTS Widgets)
-  set(source ${PROJECT_BINARY_DIR}/brimsel_pch_widgets.cpp)
+  set(source ${PROJECT_BINARY_DIR}/${name}.cpp)
   file(WRITE ${source} "// Nothing: the target is there for its precompiled header.\n")
-  add_library(brimsel_pch_widgets OBJECT EXCLUDE_FROM_ALL ${source})
-  target_link_libraries(brimsel_pch_widgets PRIVATE Qt6::Widgets)
-  target_precompile_headers(brimsel_pch_widgets PRIVATE ${BRIMSEL_PCH_WIDGETS})
+  add_library(${name} OBJECT EXCLUDE_FROM_ALL ${source})
+  target_link_libraries(${name} PRIVATE ${libs})
+  target_precompile_headers(${name} PRIVATE ${ARGN})
+endfunction()
+
+# Target t reuses the header of owner. GCC 12 does not carry a header's
+# "#pragma GCC diagnostic" into the sources that use it precompiled, so the warnings
+# that the C++ library turns off around its own string code (false alarms in code
+# inlined from it) are turned off here.
+function(_brimsel_reuse_pch t owner)
+  target_precompile_headers(${t} REUSE_FROM ${owner})
+  target_compile_options(${t} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
 endfunction()
 
 function(brimsel_speed_up_targets)
@@ -110,18 +141,26 @@ function(brimsel_speed_up_targets)
       continue()
     endif()
     _brimsel_linked(${t} linked)
-    if(NOT "Qt6::Widgets" IN_LIST linked)
-      continue()
-    endif()
-    _brimsel_pch_widgets()
-    target_precompile_headers(${t} REUSE_FROM brimsel_pch_widgets)
-    if(type STREQUAL "EXECUTABLE")
-      # A window test's moc output is mostly its own source's (#include "X.moc"): the
-      # one that moc makes beside it holds little or nothing, and would mostly load
-      # the header.
-      get_target_property(bin ${t} BINARY_DIR)
-      set_source_files_properties(${bin}/${t}_autogen/mocs_compilation.cpp
-        TARGET_DIRECTORY ${t} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    set(qt ${linked})
+    list(FILTER qt INCLUDE REGEX "^Qt6?::")
+    if("Qt6::Widgets" IN_LIST linked)
+      if(NOT TARGET brimsel_pch_widgets)
+        # Qt's imported targets are known in the folders that looked for them.
+        find_package(Qt6 REQUIRED COMPONENTS Widgets)
+        _brimsel_pch_owner(brimsel_pch_widgets Qt6::Widgets ${BRIMSEL_PCH_WIDGETS})
+      endif()
+      _brimsel_reuse_pch(${t} brimsel_pch_widgets)
+      if(type STREQUAL "EXECUTABLE")
+        # A window test's moc output is mostly its own source's (#include "X.moc"):
+        # the one that moc makes beside it holds little or nothing, and would mostly
+        # load the header.
+        get_target_property(bin ${t} BINARY_DIR)
+        set_source_files_properties(${bin}/${t}_autogen/mocs_compilation.cpp
+          TARGET_DIRECTORY ${t} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      endif()
+    elseif(NOT qt AND ("GTest::gtest" IN_LIST linked OR "GTest::gtest_main" IN_LIST linked))
+      _brimsel_pch_owner(brimsel_pch_gtest GTest::gtest ${BRIMSEL_PCH_GTEST})
+      _brimsel_reuse_pch(${t} brimsel_pch_gtest)
     endif()
   endforeach()
 endfunction()
