@@ -12,8 +12,9 @@
 #     GoogleTest's, made once by brimsel_pch_gtest, for every test that links
 #     GoogleTest and no Qt.
 # The targets are found by folder and by what they link, so that a new one needs no
-# line of its own; both are on in every build, so that a clash or a missing include
-# that they could hide shows in a developer's build as in CI's.
+# line of its own. Both are on in every build, so that a developer's build meets a
+# clash as CI's does; an #include that a source forgot, made good by a precompiled
+# header, shows in a build without them (clang, or BRIMSEL_PCH=OFF).
 
 # The linker: lld (scripts/deps.sh installs it), or else gold, when the compiler takes
 # it with the build's own link flags (the sanitizers'); the default otherwise, and in a

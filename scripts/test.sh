@@ -45,25 +45,24 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRIMSEL_BENCH=OFF -
   -DCMAKE_CXX_FLAGS="-O1 -fsanitize=thread -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
 
+echo "== ThreadSanitizer build"
+# Only the executables of the threaded tests.
+cmake --build build-tsan -j "$jobs" --target tsan_tests
+echo "== threaded tests under ThreadSanitizer, with the normal build beside them"
+build_beside build
+if ctest --test-dir build-tsan -N -L tsan | grep -q "Total Tests: [1-9]"; then
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
+    ctest --test-dir build-tsan -L tsan -j "$jobs" --timeout 600
+fi
 echo "== normal build"
-cmake --build build -j "$jobs"
+build_ended build
+
 echo "== normal tests, with the AddressSanitizer build beside them"
 build_beside build-asan
 ctest --test-dir build -j "$jobs" --timeout 300
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
 build_ended build-asan
-
-echo "== core under AddressSanitizer and UndefinedBehaviorSanitizer, with the ThreadSanitizer build beside them"
-# The ThreadSanitizer build makes only the executables of the threaded tests.
-build_beside build-tsan tsan_tests
+echo "== core under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan -j "$jobs" --timeout 600
-echo "== ThreadSanitizer build"
-build_ended build-tsan
-
-echo "== threaded tests under ThreadSanitizer"
-if ctest --test-dir build-tsan -N -L tsan | grep -q "Total Tests: [1-9]"; then
-  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
-    ctest --test-dir build-tsan -L tsan -j "$jobs" --timeout 600
-fi
 echo "== all tests passed"
