@@ -13,9 +13,10 @@ export CTEST_OUTPUT_ON_FAILURE=1
 debug_info=-g1
 
 # While the tests of one build run, the next build is made beside them at the lowest
-# priority: the tests keep the processors whenever they need them, and the build takes
-# the time they leave while they wait (on timers, on the programs they start). Its
-# output goes to <folder>/build.log and is shown once it has ended.
+# priority: the tests come first for the processors, and the build takes the time they
+# leave (while they wait on timers and on the programs they start, and while the last
+# long tests run alone). The tests take somewhat longer, the whole run less. The
+# build's output goes to <folder>/build.log and is shown once it has ended.
 background=""
 trap '[ -z "$background" ] || kill "$background" 2>/dev/null || true' EXIT
 build_beside() { # folder, ninja arguments...
