@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the window need, when missing;
 # given package names, those instead.
 set -euo pipefail
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
+packages=(cmake ninja-build g++ lld clang libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev libtomlplusplus-dev nlohmann-json3-dev qt6-base-dev
           qt6-base-dev-tools qt6-serialport-dev libgl-dev
           qt6-tools-dev qt6-l10n-tools qt6-translations-l10n

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the normal build, the core under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the threaded tests under
-# ThreadSanitizer. The Windows build has its own command, scripts/test-windows.sh.
+# Builds everything and runs every test: the normal build, the Debian package installed
+# with apt-get and removed again, the core under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the threaded tests under ThreadSanitizer. The Windows
+# build has its own command, scripts/test-windows.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
@@ -12,33 +13,61 @@ export CTEST_OUTPUT_ON_FAILURE=1
 # lines, and the builds take about a quarter less time than with full debug information.
 debug_info=-g1
 
-echo "== normal build and tests"
+# While the tests of one build run, the next build is made beside them at the lowest
+# priority: the tests come first for the processors, and the build takes the time they
+# leave (while they wait on timers and on the programs they start, and while the last
+# long tests run alone). The tests take somewhat longer, the whole run less. The
+# build's output goes to <folder>/build.log and is shown once it has ended.
+background=""
+trap '[ -z "$background" ] || kill "$background" 2>/dev/null || true' EXIT
+build_beside() { # folder, ninja arguments...
+  local dir=$1
+  shift
+  nice -n 19 ninja -C "$dir" -j "$jobs" "$@" >"$dir/build.log" 2>&1 &
+  background=$!
+}
+build_ended() { # folder
+  local status=0
+  wait "$background" || status=$?
+  background=""
+  cat "$1/build.log"
+  return "$status"
+}
+
+echo "== configure the normal, the AddressSanitizer and the ThreadSanitizer builds"
 # The benchmark programs are built by scripts/bench.sh, not here: no test runs them.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMSEL_BENCH=OFF \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $debug_info -DNDEBUG" >/dev/null
-cmake --build build -j "$jobs"
-ctest --test-dir build -j "$jobs" --timeout 300
-echo "== the Debian package, installed with apt-get and removed again"
-cmake --build build -j "$jobs" --target package
-tests/package/install-test.sh "$(ls -t build/brimsel_*.deb | head -n 1)"
-
-echo "== core under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRIMSEL_CORE_ONLY=ON \
   -DBRIMSEL_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="$debug_info" \
   -DCMAKE_CXX_FLAGS="-O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-cmake --build build-asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan -j "$jobs" --timeout 600
-
-echo "== threaded tests under ThreadSanitizer"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRIMSEL_BENCH=OFF -DBRIMSEL_TSAN=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="$debug_info" \
   -DCMAKE_CXX_FLAGS="-O1 -fsanitize=thread -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
+
+echo "== ThreadSanitizer build"
+# Only the executables of the threaded tests.
 cmake --build build-tsan -j "$jobs" --target tsan_tests
+echo "== threaded tests under ThreadSanitizer, with the normal build beside them"
+build_beside build
 if ctest --test-dir build-tsan -N -L tsan | grep -q "Total Tests: [1-9]"; then
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
     ctest --test-dir build-tsan -L tsan -j "$jobs" --timeout 600
 fi
+echo "== normal build"
+build_ended build
+
+echo "== normal tests, with the AddressSanitizer build beside them"
+build_beside build-asan
+ctest --test-dir build -j "$jobs" --timeout 300
+echo "== the Debian package, installed with apt-get and removed again"
+cmake --build build -j "$jobs" --target package
+tests/package/install-test.sh "$(ls -t build/brimsel_*.deb | head -n 1)"
+echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
+build_ended build-asan
+echo "== core under AddressSanitizer and UndefinedBehaviorSanitizer"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan -j "$jobs" --timeout 600
 echo "== all tests passed"

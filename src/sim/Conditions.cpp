@@ -1,5 +1,7 @@
 #include "sim/Conditions.h"
 
+#include <algorithm>
+
 #include "asm/Operands.h"
 #include "machine/HexText.h"
 
@@ -17,15 +19,6 @@ bool IsBlank(char c) {
 
 bool IsRelationChar(char c) {
     return c == '=' || c == '<' || c == '>';
-}
-
-bool SameWord(std::string_view word, std::string_view upper) {
-    if (word.size() != upper.size()) return false;
-    for (size_t i = 0; i < word.size(); ++i) {
-        const char c = word[i] >= 'a' && word[i] <= 'z' ? static_cast<char>(word[i] - 32) : word[i];
-        if (c != upper[i]) return false;
-    }
-    return true;
 }
 
 // The words of a condition: runs of characters other than blanks and relation
@@ -218,6 +211,12 @@ std::string Condition::Text() const {
         }
     }
     return text;
+}
+
+bool SameWord(std::string_view a, std::string_view b) {
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return upper(x) == upper(y); });
 }
 
 } // namespace sim

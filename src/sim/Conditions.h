@@ -53,6 +53,10 @@ std::optional<int32_t> NumberOf(std::string_view text);
 // number.
 std::optional<uint16_t> NumberValue(std::string_view text);
 
+// True when two words are the same but for the case of their ASCII letters (AND, and,
+// Holds, holds).
+bool SameWord(std::string_view a, std::string_view b);
+
 // Why a condition's text does not read: where (1-based character position in the text)
 // and what was expected, e.g. {4, "expected a relation (=, <>, <, <=, >, >=), not AND"}.
 struct ConditionError {

@@ -16,13 +16,6 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
-bool SameWord(std::string_view word, std::string_view lower) {
-    return word.size() == lower.size() &&
-           std::equal(word.begin(), word.end(), lower.begin(), [](char a, char b) {
-               return (a >= 'A' && a <= 'Z' ? static_cast<char>(a + 32) : a) == b;
-           });
-}
-
 // An address as the listing writes it, or the program's name for it.
 std::string AddressText(uint32_t address, const AddressNamer& names) {
     if (names) {
