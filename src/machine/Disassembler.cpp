@@ -35,7 +35,7 @@ Instruction Disassemble(const std::array<uint8_t, kMemorySize>& memory, uint32_t
     if (op == opLDX) {
         in.text += ',';
         const uint32_t value = ImmediateAt(memory.data(), address);
-        std::string name = nameOf ? nameOf(value) : std::string{};
+        std::string name = nameOf && n == 0 ? nameOf(value) : std::string{};
         in.text += name.empty() ? AsmHex(value, 4) : name;
         in.length = 3;
     }

@@ -25,8 +25,10 @@ using ValueName = std::function<std::string(uint32_t value)>;
 
 // The instruction whose opcode byte is at address (taken modulo the memory size, as
 // the machine takes it). An LDX at the end of the memory takes its value bytes from
-// its start. With nameOf given, an LDX value it names is written as that name
-// ("LDX R0,LOOP").
+// its start. With nameOf given, an LDX into R0 writes the address it loads as the
+// name nameOf gives it ("LDX R0,LOOP"). Into any other register an LDX loads a count,
+// a distance or a constant as often as an address, so its value stays a number: a
+// label that happens to stand at 10 does not make "LDX I,10" read "LDX R5,BACK".
 Instruction Disassemble(const std::array<uint8_t, kMemorySize>& memory, uint32_t address,
                         const ValueName& nameOf = {});
 

@@ -108,7 +108,8 @@ TEST(AddressNames, DisassembledLdxValuesTakeTheirLabels) {
     EXPECT_EQ(machine::Disassemble(x.m.CodeMemory, 0, nameOf).text, "LDX R0,LOOP");
     EXPECT_EQ(machine::Disassemble(x.m.CodeMemory, 3, nameOf).text, "LDX R1,0001H")
         << "a constant near a label stays a number";
-    EXPECT_EQ(machine::Disassemble(x.m.CodeMemory, 6, nameOf).text, "LDX R2,DATA");
+    EXPECT_EQ(machine::Disassemble(x.m.CodeMemory, 6, nameOf).text, "LDX R2,0009H")
+        << "only a load of R0 is sure to be an address";
     EXPECT_EQ(machine::Disassemble(x.m.CodeMemory, 0).text, "LDX R0,0000H");
 }
 

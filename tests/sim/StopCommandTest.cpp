@@ -74,7 +74,7 @@ TEST(StopCommand, BreakpointsAndWatchesSayWhereTheRunStopped) {
          "stopped: breakpoint after BACK BNX R7"},
         {{sum, "--break", "2"},
          "R0=4 R1=0 R2=0 R3=0 R4=0 R5=10",
-         "stopped: breakpoint after 002 LDX R5,BACK"},
+         "stopped: breakpoint after 002 LDX R5,000AH"},
         {{sum, "--break", "0BH"},
          "R0=11 R1=55 R2=0 R3=0 R4=0 R5=0",
          "stopped: breakpoint after BACK+1 WRX P3"},

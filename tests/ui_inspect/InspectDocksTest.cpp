@@ -138,7 +138,7 @@ class InspectDocksTest : public SimWindowDriver {
         QCOMPARE(cell(0x00A, ui::DisassemblyModel::kLabelColumn), QString("LOOP"));
         QCOMPARE(cell(0x00B, ui::DisassemblyModel::kLabelColumn), QString("INNER"));
         QCOMPARE(cell(0x00D, ui::DisassemblyModel::kLabelColumn), QString());
-        QCOMPARE(cell(0x007, ui::DisassemblyModel::kTextColumn), QString("LDX R1,LOOP"));
+        QCOMPARE(cell(0x007, ui::DisassemblyModel::kTextColumn), QString("LDX R1,000AH"));
         QCOMPARE(cell(0x004, ui::DisassemblyModel::kTextColumn), QString("LDX R7,0FFFEH"));
         QCOMPARE(cell(0x00D, ui::DisassemblyModel::kAddressColumn, Qt::ToolTipRole),
                  QString("BACK+1"));
