@@ -95,6 +95,11 @@ class ContrastTest : public SimWindowDriver {
         const QRect arrow = form->ListBox1->visualRect(form->ListBox1->model()->index(next, 0));
         QCOMPARE(pixel(QPoint(g / 2, arrow.center().y())).rgb(), Colour(p, Role::NextArrow).rgb());
         Expect("next-line arrow", Colour(p, Role::NextArrow), base);
+        // The marks of a breakpoint with a condition and of the profile's heat bar, from
+        // the functions the listing paints them with.
+        Expect("condition mark", ui::ConditionMarkColour(p), base);
+        for (const int level : {1, 128, 255})
+            Expect("heat bar", ui::HeatColour(p, level), base);
 
         // The grids: the values the step changed and the label column.
         const QAbstractItemModel* regs = form->RegGrid1->model();
