@@ -16,6 +16,7 @@
 
 #include "asm/ProgramNames.h"
 #include "ui/BreakpointsDock.h"
+#include "ui/CoreTexts.h"
 #include "ui/FileCommands.h"
 #include "ui/ListingModel.h"
 #include "ui/MemoAdapter.h"
@@ -91,8 +92,8 @@ QString TForm1::AddressText(uint32_t address) const {
 
 QString TForm1::StopDescription(const sim::RunResult& r) const {
     const assembler::AddressNames& names = model_.CurrentProgram().Names();
-    return QString::fromStdString(sim::StopText(r, MachineState(), &session_.Rules(),
-                                                [&names](uint32_t a) { return names.Name(a); }));
+    return CoreText(QString::fromStdString(sim::StopText(
+        r, MachineState(), &session_.Rules(), [&names](uint32_t a) { return names.Name(a); })));
 }
 
 void TForm1::ShowSymbol(int index) {

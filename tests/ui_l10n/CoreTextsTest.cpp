@@ -112,6 +112,14 @@ class CoreTextsTest : public QObject {
             "Falsche Prüfsumme in Zeile 3 von prog.hex; nichts geschrieben");
         row("upload no file", UploadText(Outcome::NoFile, 0, 0, false),
             "Keine solche Datei: prog.hex; nichts geschrieben");
+        // Why a run stopped: the words translated, the condition and the instruction kept.
+        row("stop watch", "watch P1=7 after LOOP+2 WRX P1", "Überwachung P1=7 nach LOOP+2 WRX P1");
+        row("stop breakpoint", "breakpoint after 00A BNX R7", "Haltepunkt nach 00A BNX R7");
+        row("stop condition and pass",
+            "breakpoint at BACK if R1 >= 30 AND R5 < 5, pass 3, after LOOP ADX R5",
+            "Haltepunkt bei BACK wenn R1 >= 30 AND R5 < 5, Durchlauf 3, nach LOOP ADX R5");
+        row("stop pass", "breakpoint, pass 2, after LOOP ADX R5",
+            "Haltepunkt, Durchlauf 2, nach LOOP ADX R5");
         row("unknown stays", "a message no table knows", "a message no table knows");
     }
 

@@ -541,6 +541,56 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
         <location line="+3"/>
+        <source>watch %1 after %2</source>
+        <translation>Überwachung %1 nach %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>watch after %1</source>
+        <translation>Überwachung nach %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>breakpoint at %1 if %2, pass %3, after %4</source>
+        <translation>Haltepunkt bei %1 wenn %2, Durchlauf %3, nach %4</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>breakpoint if %1, pass %2, after %3</source>
+        <translation>Haltepunkt wenn %1, Durchlauf %2, nach %3</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>breakpoint at %1, pass %2, after %3</source>
+        <translation>Haltepunkt bei %1, Durchlauf %2, nach %3</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>breakpoint, pass %1, after %2</source>
+        <translation>Haltepunkt, Durchlauf %1, nach %2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>breakpoint at %1 if %2 after %3</source>
+        <translation>Haltepunkt bei %1 wenn %2 nach %3</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>breakpoint if %1 after %2</source>
+        <translation>Haltepunkt wenn %1 nach %2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>breakpoint at %1 after %2</source>
+        <translation>Haltepunkt bei %1 nach %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>breakpoint after %1</source>
+        <translation>Haltepunkt nach %1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>%1 of %2 bytes written, %3 %, %4 left</source>
         <translation>%1 von %2 Bytes geschrieben, %3 %, noch %4</translation>
     </message>
@@ -1662,7 +1712,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Simulation</translation>
     </message>
     <message>
-        <location filename="../InspectCommands.cpp" line="+47"/>
+        <location filename="../InspectCommands.cpp" line="+48"/>
         <source>Symbols</source>
         <translation>Symbole</translation>
     </message>
