@@ -185,16 +185,6 @@ std::string GradeTable(const ClassReport& report) {
     return text;
 }
 
-std::string CsvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
 std::string GradeCsv(const ClassReport& report) {
     std::string text = "submission,passed,total";
     for (const std::string& name : report.caseNames)

@@ -7,6 +7,7 @@
 
 #include "classroom/Grading.h"
 #include "classroom/SourceTest.h"
+#include "machine/CsvText.h"
 
 namespace classroom {
 
@@ -33,8 +34,6 @@ std::string GradeCsv(const ClassReport& report);
 // passed, total, error and its cases (name, result, reason, executed, end, open_at).
 std::string GradeJson(const ClassReport& report);
 
-// One CSV field: quoted, with its quotes doubled, when it holds a comma, a quote or a
-// line end.
-std::string CsvField(std::string_view text);
+using machine::CsvField;
 
 } // namespace classroom

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "asm/Assembler.h"
+#include "machine/CsvText.h"
 #include "machine/HexText.h"
 #include "sim/Breakpoints.h"
 
@@ -19,16 +20,6 @@ std::string Statement(std::string_view line) {
     if (first == std::string_view::npos) return {};
     const size_t last = text.find_last_not_of(" \t\r\n");
     return std::string(text.substr(first, last - first + 1));
-}
-
-std::string CsvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
 }
 
 } // namespace
@@ -67,7 +58,10 @@ std::string ProfileCsv(const std::vector<ProfileRow>& rows) {
         machine::AppendHex(text, r.address, 3);
         text += ',';
         if (r.line >= 0) text += std::to_string(r.line + 1);
-        text.append(",").append(std::to_string(r.count)).append(",").append(CsvField(r.text));
+        text.append(",")
+            .append(std::to_string(r.count))
+            .append(",")
+            .append(machine::CsvField(r.text));
         text += "\r\n";
     }
     return text;
