@@ -190,7 +190,7 @@ bool Session::RunBack(const std::vector<std::string>& listing) {
     if (Busy() || history_.Count() == 0) return false;
     MarkBreakpoints(lineMap_, listing);
     const uint64_t from = history_.Count();
-    const uint64_t to = history_.PreviousBreakpointStop(from, lineMap_).value_or(0);
+    const uint64_t to = history_.PreviousBreakpointStop(from, RunBackMap()).value_or(0);
     history_.StateAt(to, machine_);
     history_.TruncateTo(to);
     RecountHistory();
@@ -211,6 +211,16 @@ bool Session::AdoptRun(History history, const machine::Machine& state, uint64_t 
     return true;
 }
 
+std::vector<int32_t> Session::RunBackMap() const {
+    // A disabled breakpoint keeps its marker but stops nothing, going back as forward.
+    std::vector<int32_t> map = lineMap_;
+    for (const Breakpoint& b : rules_.breakpoints)
+        if (!b.enabled && b.address < map.size())
+            map[b.address] =
+                static_cast<int32_t>(static_cast<uint32_t>(map[b.address]) & 0x7FFFFFFFu);
+    return map;
+}
+
 bool Session::StartRunBack() {
     if (Busy() || history_.Count() == 0) return false;
     if (search_.joinable()) search_.join();
@@ -221,7 +231,7 @@ bool Session::StartRunBack() {
     // The search reads the history and the map while nothing else may change them
     // (Busy() holds off every other start and time travel). What it finds goes through
     // atomics and the queued calls carry nothing the search thread built.
-    search_ = std::thread([this, from = history_.Count()] {
+    search_ = std::thread([this, from = history_.Count(), map = RunBackMap()] {
         // Slices of some tens of milliseconds each, from the latest back: the first
         // slice with a stop holds the last one.
         constexpr uint64_t kSlice = uint64_t{1} << 25;
@@ -229,7 +239,7 @@ bool Session::StartRunBack() {
         std::optional<uint64_t> stop;
         while (!stop && before > 1 && !cancelSearch_) {
             const uint64_t above = before > kSlice ? before - kSlice : 0;
-            stop = history_.PreviousBreakpointStop(before, lineMap_, above);
+            stop = history_.PreviousBreakpointStop(before, map, above);
             before = above + 1;
             searchDone_.store(from - before, std::memory_order_release);
             QMetaObject::invokeMethod(this, "TakeRunBackProgress", Qt::QueuedConnection);

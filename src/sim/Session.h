@@ -156,6 +156,9 @@ class Session final : public QObject {
     void RunBackEnded(bool cancelled, uint64_t undone);
 
   private:
+    // The line map as Run Back searches it: the breakpoint bits of the disabled
+    // breakpoints cleared.
+    std::vector<int32_t> RunBackMap() const;
     void EndRun(const RunResult& r);
     // The end of a run: counted, recorded, late inputs taken.
     void Finish(const RunResult& r);

@@ -302,6 +302,37 @@ TEST(Session, RunBackSearchesOffTheCallersThreadAndCanBeCancelled) {
     EXPECT_EQ(s.HistoryCount(), before);
 }
 
+// Before: Run Back stopped at a disabled breakpoint's marker, which no run stops at.
+TEST(Session, RunBackPassesOverADisabledBreakpoint) {
+    Session s;
+    LoadEndlessLoop(s);
+    ASSERT_TRUE(s.Start(Session::Kind::Run, {}));
+    ASSERT_TRUE(ServeUntil([&] { return s.Latest().Executed > 100'000; }));
+    s.Stop();
+    ASSERT_TRUE(ServeUntil([&] { return !s.Active(); }));
+    std::vector<bool> marks(4, false);
+    marks[1] = true;
+    s.SetBreakpoints(marks);
+    sim::Breakpoint off;
+    off.address = 1;
+    off.enabled = false;
+    s.MutableRules().breakpoints.push_back(off);
+    ASSERT_TRUE(s.StartRunBack());
+    ASSERT_TRUE(ServeUntil([&] { return !s.RunBackActive(); }));
+    EXPECT_EQ(s.HistoryCount(), 0u) << "back to the start, past every pass of the INX";
+    // Enabled again, the same marker stops Run Back once more.
+    ASSERT_TRUE(s.Start(Session::Kind::Run, {}));
+    ASSERT_TRUE(ServeUntil([&] { return s.Latest().Executed > 100'000; }));
+    s.Stop();
+    ASSERT_TRUE(ServeUntil([&] { return !s.Active(); }));
+    s.MutableRules().breakpoints.front().enabled = true;
+    const uint64_t count = s.HistoryCount();
+    ASSERT_TRUE(s.StartRunBack());
+    ASSERT_TRUE(ServeUntil([&] { return !s.RunBackActive(); }));
+    EXPECT_GE(s.HistoryCount() + 2, count);
+    EXPECT_LT(s.HistoryCount(), count);
+}
+
 TEST(Session, APacedRunToAnAddressStopsAtItsFetchAddressPast4095) {
     // Memory full of INX R2: from R0 = 4095 the fetches go to 0, 1, 2 (R0 0x1000 on).
     // The paced run compared the whole 16-bit address and went on.
