@@ -221,6 +221,9 @@ int RunCommand(const Args& args) {
         std::string problem;
         const std::optional<uint32_t> address = BreakAddress(a, b.where, problem);
         if (!address) return options.Fail(problem);
+        if (*address >= a.LineMap.size())
+            return options.Fail("--break " + b.where + ": no statement of the listing begins at " +
+                                machine::Hex(*address, 3));
         if (rules.At(*address))
             return options.Fail("--break " + b.where + ": a second breakpoint at " +
                                 machine::Hex(*address, 3));

@@ -87,7 +87,8 @@ bool ReadSymbolFile(std::string_view text, std::vector<assembler::SymbolRecord>&
         const size_t colon = place.rfind(':');
         s.file = std::string(place.substr(0, colon));
         if (colon != std::string_view::npos)
-            s.line = assembler::IntOrDefault(place.substr(colon + 1), 1) - 1;
+            // Lines count from 1 in the file; one below 1 stands for the first.
+            s.line = std::max(assembler::IntOrDefault(place.substr(colon + 1), 1), 1) - 1;
         symbols.push_back(std::move(s));
     }
     return true;

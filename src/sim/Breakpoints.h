@@ -23,8 +23,8 @@ inline bool HasCode(std::string_view line) {
     return line.size() > 2 && line[1] != ' ';
 }
 
-// The address a listing line's statement begins at (the hex digits from its second
-// column on), or -1 for a line that places no bytes.
+// The address a listing line's statement begins at (its three or four hex digits from
+// the second column), or -1 for a line that places no bytes.
 int64_t ListedAddress(std::string_view line);
 
 // Rewrites every entry from its line L (the bits below bit 31): bit 31 set when L is a

@@ -58,8 +58,10 @@ template <int Place>
 #define BRIMSEL_PLACE4(i)                                                                          \
     BRIMSEL_PLACE(i) BRIMSEL_PLACE(i + 1) BRIMSEL_PLACE(i + 2) BRIMSEL_PLACE(i + 3)
         BRIMSEL_PLACE4(0)
-        BRIMSEL_PLACE4(4) BRIMSEL_PLACE4(8) BRIMSEL_PLACE4(12) BRIMSEL_PLACE4(16) BRIMSEL_PLACE4(20)
-            BRIMSEL_PLACE4(24) BRIMSEL_PLACE4(28)
+        BRIMSEL_PLACE4(4)
+        BRIMSEL_PLACE4(8)
+        BRIMSEL_PLACE4(12) BRIMSEL_PLACE4(16) BRIMSEL_PLACE4(20) BRIMSEL_PLACE4(24)
+            BRIMSEL_PLACE4(28)
 #undef BRIMSEL_PLACE4
 #undef BRIMSEL_PLACE
     }
@@ -269,8 +271,17 @@ struct Core {
                                  b.hitCount, b.passes, static_cast<int>(i)});
         }
     }
-    // The decision of the entry at address, or null.
+    // The decision of the entry at address, or null. An entry where no statement
+    // begins (an LDX's value bytes, a DB's later bytes) holds listing line 0 and takes
+    // line 0's marker, and with it the breakpoint of line 0's statement.
     Decision* DecisionAt(uint32_t address) {
+        if (Decision* own = OwnDecision(address)) return own;
+        if (!OnLineZero(address)) return nullptr;
+        for (Decision& d : decisions)
+            if (OnLineZero(d.address)) return &d;
+        return nullptr;
+    }
+    Decision* OwnDecision(uint32_t address) {
         if (address < kMemorySize) {
             const int16_t i = decisionAt[address];
             return i < 0 ? nullptr : &decisions[static_cast<size_t>(i)];
@@ -278,6 +289,9 @@ struct Core {
         for (Decision& d : decisions)
             if (d.address == address) return &d;
         return nullptr;
+    }
+    bool OnLineZero(uint32_t address) const {
+        return address < mapCount && (static_cast<uint32_t>(map[address]) & kLineBits) == 0;
     }
     // The passes go back into the rules.
     void HandBackPasses() {
@@ -308,9 +322,10 @@ template <bool Checked, bool Counted>
     BRIMSEL_CELL(h, 3)                                                                             \
     BRIMSEL_CELL(h, 4)                                                                             \
     BRIMSEL_CELL(h, 5)                                                                             \
-    BRIMSEL_CELL(h, 6) BRIMSEL_CELL(h, 7) BRIMSEL_CELL(h, 8) BRIMSEL_CELL(h, 9) BRIMSEL_CELL(h, A) \
-        BRIMSEL_CELL(h, B) BRIMSEL_CELL(h, C) BRIMSEL_CELL(h, D) BRIMSEL_CELL(h, E)                \
-            BRIMSEL_CELL(h, F)
+    BRIMSEL_CELL(h, 6)                                                                             \
+    BRIMSEL_CELL(h, 7)                                                                             \
+    BRIMSEL_CELL(h, 8) BRIMSEL_CELL(h, 9) BRIMSEL_CELL(h, A) BRIMSEL_CELL(h, B) BRIMSEL_CELL(h, C) \
+        BRIMSEL_CELL(h, D) BRIMSEL_CELL(h, E) BRIMSEL_CELL(h, F)
 #define BRIMSEL_ALL                                                                                \
     BRIMSEL_ROW(0)                                                                                 \
     BRIMSEL_ROW(1)                                                                                 \
@@ -318,8 +333,10 @@ template <bool Checked, bool Counted>
     BRIMSEL_ROW(3)                                                                                 \
     BRIMSEL_ROW(4)                                                                                 \
     BRIMSEL_ROW(5)                                                                                 \
-    BRIMSEL_ROW(6) BRIMSEL_ROW(7) BRIMSEL_ROW(8) BRIMSEL_ROW(9) BRIMSEL_ROW(A) BRIMSEL_ROW(B)      \
-        BRIMSEL_ROW(C) BRIMSEL_ROW(D) BRIMSEL_ROW(E) BRIMSEL_ROW(F)
+    BRIMSEL_ROW(6)                                                                                 \
+    BRIMSEL_ROW(7)                                                                                 \
+    BRIMSEL_ROW(8) BRIMSEL_ROW(9) BRIMSEL_ROW(A) BRIMSEL_ROW(B) BRIMSEL_ROW(C) BRIMSEL_ROW(D)      \
+        BRIMSEL_ROW(E) BRIMSEL_ROW(F)
 
 #define BRIMSEL_CELL(h, l) &&op_##h##l,
     static const void* const kByByte[256] = {BRIMSEL_ALL};

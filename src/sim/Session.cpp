@@ -63,6 +63,41 @@ void Session::RecountHistory() {
     gaps_.assign(1, {profileStart_, history_.Count()});
 }
 
+void Session::ForgetCountsFrom(uint64_t to) {
+    const uint64_t from = history_.Count();
+    if (to >= from) return;
+    if (to <= profileStart_) { // nothing of the profile stays
+        current_.Clear();
+        gaps_.clear();
+        profileStart_ = to;
+        return;
+    }
+    if (from - to > to - profileStart_) { // what stays is the shorter replay
+        current_.Clear();
+        gaps_.assign(1, {profileStart_, to});
+        return;
+    }
+    // The undone stretch: its parts no run counted leave the gaps, the counted ones
+    // leave the counts (a replay of them alone: one instruction for a Step Back).
+    std::sort(gaps_.begin(), gaps_.end());
+    Stretches kept, counted;
+    uint64_t at = to;
+    for (const auto& [begin, end] : gaps_) {
+        if (begin < to) kept.push_back({begin, std::min(end, to)});
+        if (end <= to) continue;
+        const uint64_t lo = std::max(begin, to);
+        if (lo > at) counted.push_back({at, lo});
+        at = std::max(at, end);
+    }
+    if (at < from) counted.push_back({at, from});
+    ExecutionCounts undone;
+    for (const auto& [begin, end] : counted)
+        history_.CountExecutions(begin, end, undone);
+    for (size_t a = 0; a < current_.at.size(); ++a)
+        current_.at[a] -= std::min(current_.at[a], undone.at[a]);
+    gaps_ = std::move(kept);
+}
+
 const ExecutionCounts& Session::Profile() {
     if (Busy()) return profile_;
     for (const auto& [history, stretches] : uncounted_)
@@ -179,8 +214,8 @@ bool Session::StepBack() {
     if (Busy() || history_.Count() == 0) return false;
     const uint64_t to = history_.Count() - 1;
     history_.StateAt(to, machine_);
+    ForgetCountsFrom(to);
     history_.TruncateTo(to);
-    RecountHistory();
     NoteHistoryEnd();
     executed_ = executed_ > 0 ? executed_ - 1 : 0;
     return true;
@@ -192,8 +227,8 @@ bool Session::RunBack(const std::vector<std::string>& listing) {
     const uint64_t from = history_.Count();
     const uint64_t to = history_.PreviousBreakpointStop(from, RunBackMap()).value_or(0);
     history_.StateAt(to, machine_);
+    ForgetCountsFrom(to);
     history_.TruncateTo(to);
-    RecountHistory();
     NoteHistoryEnd();
     executed_ = executed_ > from - to ? executed_ - (from - to) : 0;
     return true;
@@ -212,12 +247,17 @@ bool Session::AdoptRun(History history, const machine::Machine& state, uint64_t 
 }
 
 std::vector<int32_t> Session::RunBackMap() const {
-    // A disabled breakpoint keeps its marker but stops nothing, going back as forward.
+    // A disabled breakpoint keeps its marker but stops nothing, going back as forward;
+    // one on listing line 0 takes the marks of every entry of that line with it.
     std::vector<int32_t> map = lineMap_;
-    for (const Breakpoint& b : rules_.breakpoints)
-        if (!b.enabled && b.address < map.size())
-            map[b.address] =
-                static_cast<int32_t>(static_cast<uint32_t>(map[b.address]) & 0x7FFFFFFFu);
+    const auto line = [&](size_t a) { return static_cast<uint32_t>(map[a]) & kLineBits; };
+    for (const Breakpoint& b : rules_.breakpoints) {
+        if (b.enabled || b.address >= map.size()) continue;
+        const uint32_t off = line(b.address);
+        for (size_t a = 0; a < map.size(); ++a)
+            if (a == b.address || (off == 0 && line(a) == 0))
+                map[a] = static_cast<int32_t>(line(a));
+    }
     return map;
 }
 
@@ -274,8 +314,8 @@ void Session::FinishRunBack(bool cancelled, uint64_t to) {
     if (!cancelled) {
         const uint64_t from = history_.Count();
         history_.StateAt(to, machine_);
+        ForgetCountsFrom(to);
         history_.TruncateTo(to);
-        RecountHistory();
         NoteHistoryEnd();
         executed_ = executed_ > from - to ? executed_ - (from - to) : 0;
         undone = from - to;

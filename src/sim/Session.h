@@ -165,9 +165,13 @@ class Session final : public QObject {
     void NoteHistoryEnd();
     // Before the current history ends: its counts go to the earlier histories'.
     void SetHistoryAside();
-    // After the current history has lost instructions (time travel, a run adopted): its
-    // counts come anew from a replay of all of it.
+    // After the current history has been replaced (a run adopted): its counts come anew
+    // from a replay of all of it.
     void RecountHistory();
+    // Before the current history loses what came after count to (time travel): the
+    // counts of that stretch leave the profile, replaying no more than the shorter of
+    // what goes and what stays.
+    void ForgetCountsFrom(uint64_t to);
 
     machine::Machine machine_;
     StopRules rules_;

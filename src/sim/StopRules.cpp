@@ -170,10 +170,12 @@ std::string StopText(const RunResult& r, const machine::Machine& after, const St
     case RunEnd::Breakpoint: {
         std::string text = "breakpoint";
         if (r.tested != r.last) text += " at " + AddressText(r.tested, names);
-        const Breakpoint* b =
-            rules && r.rule >= 0 && static_cast<size_t>(r.rule) < rules->breakpoints.size()
-                ? &rules->breakpoints[static_cast<size_t>(r.rule)]
-                : nullptr;
+        // By the entry the run tested: the rules may have been rebuilt in another order
+        // since the run decided (a marker toggled during the run).
+        // An entry of listing line 0 without a statement of its own stopped by line 0's.
+        const Breakpoint* b = rules && r.rule >= 0 ? rules->At(r.tested) : nullptr;
+        if (!b && rules && r.rule >= 0 && static_cast<size_t>(r.rule) < rules->breakpoints.size())
+            b = &rules->breakpoints[static_cast<size_t>(r.rule)];
         if (b && !b->condition.Empty()) text += " if " + b->condition.Text();
         if (b && b->hitCount > 1) text += ", pass " + std::to_string(b->passes) + ",";
         return text + " after " + last;

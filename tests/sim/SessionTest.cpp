@@ -427,4 +427,53 @@ TEST(Session, TheProfileIsExactOverRunsStepsGridEditsAndStepBack) {
     EXPECT_EQ(s.Profile().Total(), 1u);
 }
 
+// Before: every Step Back and Run Back replayed the whole history for the profile (a
+// minute of held window after a minute's run); now only the shorter of what is undone
+// and what stays is replayed, and the counts stay exact across counted runs, runs no one
+// counted, and time travel into either.
+TEST(Session, TimeTravelTakesItsInstructionsOffTheProfile) {
+    Session s;
+    Ended e;
+    Watch(s, e);
+    LoadEndlessLoop(s);
+    const auto run = [&](const char* watch) {
+        s.MutableRules().watches.assign(1, *sim::ParseWatch(watch));
+        const int before = e.count;
+        ASSERT_TRUE(s.Start(Session::Kind::Run));
+        ASSERT_TRUE(ServeUntil([&] { return e.count == before + 1; }));
+    };
+    const auto exact = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const sim::ExecutionCounts& p = s.Profile();
+        EXPECT_EQ(p.at[1], s.State().Regs[2]); // INX R2 ran R2 times, BNX the rest
+        EXPECT_EQ(p.Total(), s.Executed());
+        EXPECT_EQ(p.Total(), s.HistoryCount());
+    };
+    s.SetProfiling(true);
+    run("R2=3000"); // counted
+    s.SetProfiling(false);
+    run("R2=4000"); // not counted: a gap
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(s.StepBack());
+    exact("three steps back inside the uncounted run");
+    s.SetProfiling(true);
+    run("R2=5000"); // counted
+    exact("a counted run after time travel");
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(s.StepBack());
+    exact("three steps back inside the counted run");
+    std::vector<bool> marks(4, false);
+    marks[1] = true;
+    s.SetBreakpoints(marks);
+    ASSERT_TRUE(s.StartRunBack());
+    ASSERT_TRUE(ServeUntil([&] { return !s.RunBackActive(); }));
+    EXPECT_GT(s.HistoryCount(), 9000u);
+    exact("Run Back to the last pass of the INX");
+    s.SetBreakpoints({});
+    ASSERT_TRUE(s.StartRunBack());
+    ASSERT_TRUE(ServeUntil([&] { return !s.RunBackActive(); }));
+    EXPECT_EQ(s.HistoryCount(), 0u);
+    exact("back to the start");
+}
+
 } // namespace

@@ -150,6 +150,42 @@ TEST(StopCommand, BadBreaksAndWatchesAreRefusedBeforeTheRun) {
     }
 }
 
+// Before: a listing address of four digits (from 1000H on, where the bytes follow it
+// without a blank) read as six, so a breakpoint there was refused by its label and one
+// given by number indexed past the line map and crashed.
+TEST(StopCommand, BreakpointsBeyond1000HAreFoundAndHugeAddressesRefused) {
+    const testsupport::TempFolder dir;
+    std::string source = "        ORG\r\n";
+    for (int i = 0; i < 255; ++i)
+        source += "        DB 0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n";
+    source += "        DB 0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\nL:      INX R3\r\n        INX R4\r\n";
+    const std::string file = dir.Write("big.s", source);
+    // The jump-free run from R0 = 0FFFH fetches L (1000H) first.
+    const Outcome byLabel = RunCli({file, "--break", "L", "--set", "R0=4095", "--steps", "5"});
+    EXPECT_EQ(byLabel.code, 0) << byLabel.err;
+    EXPECT_EQ(StopLine(byLabel.out), "stopped: breakpoint after L INX R3");
+    for (const char* where : {"1048707", "$100083", "70000"}) {
+        SCOPED_TRACE(where);
+        const Outcome o = RunCli({file, "--break", where});
+        EXPECT_EQ(o.code, 2);
+        EXPECT_NE(o.err.find("no statement of the listing begins at"), std::string::npos) << o.err;
+    }
+}
+
+// Before: the entries that listing line 0 marks (an LDX's value bytes) stopped as plain
+// markers whatever the condition of line 0's breakpoint.
+TEST(StopCommand, LineZerosConditionHoldsForEveryEntryItMarks) {
+    const testsupport::TempFolder dir;
+    const std::string file =
+        dir.Write("z.s", "        ORG\r\n        CLX R5\r\n        LDX R7,AGAIN-BK\r\n"
+                         "        LDX R1,5\r\nAGAIN:  INX R2\r\nBK:     BPX R7\r\n");
+    EXPECT_EQ(StopLine(RunCli({file, "--break", "0:R1=99", "--steps", "50"}).out),
+              "stopped: step limit after AGAIN INX R2");
+    // The jump back tests the entry before AGAIN, the LDX's last byte (007).
+    EXPECT_EQ(StopLine(RunCli({file, "--break", "0:R1=5", "--steps", "50"}).out),
+              "stopped: breakpoint at 007 if R1 = 5 after BK BPX R7");
+}
+
 TEST(StopCommand, ProfileCountsEveryLineAndWhatRanOutsideThem) {
     const testsupport::TempFolder dir;
     // A loop of three passes, then a jump onto the last byte of the jump's own LDX (00E,

@@ -206,6 +206,18 @@ Expected ReferenceRun(Machine& m, const std::vector<int32_t>& lineMap, uint64_t 
         const uint32_t tested = m.Regs[0] == at || ldx ? at : m.Regs[0];
         if (tested < lineMap.size() && lineMap[tested] < 0) {
             sim::Breakpoint* bp = e.rules.At(tested);
+            // An entry of listing line 0 without a breakpoint of its own takes the first
+            // breakpoint of an entry of line 0, as it takes line 0's marker.
+            const auto lineZero = [&](uint32_t a) {
+                return a < lineMap.size() &&
+                       (static_cast<uint32_t>(lineMap[a]) & sim::kLineBits) == 0;
+            };
+            if (!bp && lineZero(tested))
+                for (sim::Breakpoint& other : e.rules.breakpoints)
+                    if (e.rules.At(other.address) == &other && lineZero(other.address)) {
+                        bp = &other;
+                        break;
+                    }
             bool stops = !bp;
             if (bp && bp->enabled && bp->condition.Holds(m.Regs, m.Ports))
                 stops = ++bp->passes >= bp->hitCount;
