@@ -14,6 +14,7 @@
 
 #include <climits>
 
+#include "ui/CoreTexts.h"
 #include "ui/HexString.h"
 #include "workbench/BreakpointTable.h"
 #include "workbench/Model.h"
@@ -161,7 +162,7 @@ uint64_t ConditionDialog::HitCount() const {
 void ConditionDialog::Check() {
     sim::ConditionError why;
     const bool reads = sim::Condition::Parse(condition_->text().toStdString(), &why).has_value();
-    error_->setText(reads ? QString() : QString::fromStdString(why.Text()));
+    error_->setText(reads ? QString() : CoreText(QString::fromStdString(why.Text())));
     ok_->setEnabled(reads);
 }
 

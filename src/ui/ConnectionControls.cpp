@@ -217,7 +217,7 @@ void TForm3::BuildControls() {
     ReadFlash2->setProperty("Tag", 1);
     Button3 = Button(g, "Button3", tr("Enable Write"));
     EraseFlash1 = Button(g, "EraseFlash1", tr("Erase Flash"));
-        // The names a screen reader says for the boxes; a combo box on Linux says its
+    // The names a screen reader says for the boxes; a combo box on Linux says its
     // choice as its name, so what it chooses is its description.
     ComList1->setAccessibleDescription(tr("Serial port"));
     ProgName1->setAccessibleName(tr("HEX file"));
@@ -348,7 +348,10 @@ void TForm3::FitEditWidths() {
 void TForm3::PlaceControls() {
     RefreshPortList();
     const int rowHeight = Button1->sizeHint().height();
-    const int buttonWidth = std::max(Button1->sizeHint().width(), 80);
+    // Open, Close and Actions share one width: that of the widest caption (in German
+    // "Schließen" is the widest).
+    const int buttonWidth = std::max({Button1->sizeHint().width(), Button2->sizeHint().width(),
+                                      ActionsButton1->sizeHint().width(), 80});
     ComList1->setMinimumContentsLength(15);
     const int width = std::max({GroupBox1->sizeHint().width(), GroupBox2->sizeHint().width(),
                                 ComList1->sizeHint().width() + 2 * buttonWidth + 2 * kMargin}) +

@@ -103,6 +103,20 @@ const Pattern kPatterns[] = {
      QT_TRANSLATE_NOOP("ui::CoreTexts", "ended at the limit of 1 instruction")},
     {R"(ended at the limit of (\d+) instructions)",
      QT_TRANSLATE_NOOP("ui::CoreTexts", "ended at the limit of %1 instructions")},
+    // What is wrong with a breakpoint's condition, at a 1-based position of its text.
+    {R"(position (\d+): (.+))", QT_TRANSLATE_NOOP("ui::CoreTexts", "position %1: %2")},
+    {R"(expected AND or OR, not (.+))",
+     QT_TRANSLATE_NOOP("ui::CoreTexts", "expected AND or OR, not %1")},
+    {R"(expected a relation \(=, <>, <, <=, >, >=\) at the end)",
+     QT_TRANSLATE_NOOP("ui::CoreTexts", "expected a relation (=, <>, <, <=, >, >=) at the end")},
+    {R"(expected a relation \(=, <>, <, <=, >, >=\), not (.+))",
+     QT_TRANSLATE_NOOP("ui::CoreTexts", "expected a relation (=, <>, <, <=, >, >=), not %1")},
+    {R"(expected a register R1 to RF, a port P0 to PF or a number at the end)",
+     QT_TRANSLATE_NOOP("ui::CoreTexts",
+                       "expected a register R1 to RF, a port P0 to PF or a number at the end")},
+    {R"(expected a register R1 to RF, a port P0 to PF or a number, not (.+))",
+     QT_TRANSLATE_NOOP("ui::CoreTexts",
+                       "expected a register R1 to RF, a port P0 to PF or a number, not %1")},
     // Why a run stopped at a watchpoint or a breakpoint; the condition and the
     // instruction stay as the program writes them.
     {R"(watch (\S+) after (.+))", QT_TRANSLATE_NOOP("ui::CoreTexts", "watch %1 after %2")},
@@ -171,6 +185,23 @@ QString Value(const QString& captured) {
     return Known(captured).value_or(captured);
 }
 
+// text with %1, %2, ... replaced by values[0], values[1], ...; a value is not read again.
+QString PlaceValues(const QString& text, const QStringList& values) {
+    QString made;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1].isDigit()) {
+            const int n = text[i + 1].digitValue();
+            if (n >= 1 && n <= values.size()) {
+                made += values[n - 1];
+                ++i;
+                continue;
+            }
+        }
+        made += text[i];
+    }
+    return made;
+}
+
 std::optional<QString> Known(const QString& text) {
     for (const char* whole : kWhole)
         if (text == QLatin1String(whole)) return QCoreApplication::translate(kContext, whole);
@@ -186,10 +217,12 @@ std::optional<QString> Known(const QString& text) {
         const QString translated = QCoreApplication::translate(kContext, kPatterns[i].text);
         // Without a translation the core's own text stands, byte for byte.
         if (translated == QLatin1String(kPatterns[i].text)) return text;
-        QString made = translated;
+        // The values go in in one pass, so that a value holding "%2" (a file name, a
+        // student's text) stays as it is.
+        QStringList values;
         for (int c = 1; c <= m.lastCapturedIndex(); ++c)
-            made = made.arg(Value(m.captured(c)));
-        return made;
+            values.push_back(Value(m.captured(c)));
+        return PlaceValues(translated, values);
     }
     // A verdict lists its differences with "; " and may end with how the run ended in
     // parentheses; an upload's outcome may end with the skipped records so.

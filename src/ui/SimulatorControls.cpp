@@ -1,9 +1,12 @@
 #include "ui/SimulatorControls.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -48,9 +51,7 @@ SimulatorControls::SimulatorControls(QWidget* parent)
         b->setFocusPolicy(Qt::NoFocus);
     CompileButton1->setCheckable(true);
     EditButton1->setCheckable(true);
-    // "Simulation" is the longest caption the mode button takes.
-    CompileButton1->setMinimumWidth(
-        CompileButton1->fontMetrics().horizontalAdvance(tr("Simulation")) + 16);
+    FitModeButton();
     modeGroup_ = new QButtonGroup(this);
     modeGroup_->setExclusive(true);
     modeGroup_->addButton(CompileButton1);
@@ -74,6 +75,19 @@ SimulatorControls::SimulatorControls(QWidget* parent)
     groupLayout->addLayout(modeRow);
     groupLayout->addSpacing(6);
     groupLayout->addLayout(runRow);
+}
+
+void SimulatorControls::FitModeButton() {
+    const QFontMetrics fm = CompileButton1->fontMetrics();
+    CompileButton1->setMinimumWidth(
+        std::max(fm.horizontalAdvance(tr("Compile")), fm.horizontalAdvance(tr("Simulation"))) + 16);
+    EditButton1->setMinimumWidth(EditButton1->fontMetrics().horizontalAdvance(tr("Edit mode")) +
+                                 16);
+}
+
+void SimulatorControls::changeEvent(QEvent* e) {
+    QGroupBox::changeEvent(e);
+    if (e->type() == QEvent::FontChange) FitModeButton();
 }
 
 } // namespace ui

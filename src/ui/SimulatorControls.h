@@ -22,7 +22,13 @@ class SimulatorControls : public QGroupBox {
     QToolButton* StopButton1;
     QToolButton* StepBackButton1;
 
+  protected:
+    void changeEvent(QEvent* e) override;
+
   private:
+    // The mode buttons as wide as their captions (Compile's longer one), in their font.
+    void FitModeButton();
+
     QButtonGroup* modeGroup_;
 };
 

@@ -26,7 +26,7 @@ fail() {
   exit 1
 }
 remove() {
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get purge -y -qq -o DPkg::Lock::Timeout=300 \
+  $sudo_cmd env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq -o DPkg::Lock::Timeout=300 \
     "$package" >>"$work/apt.log" 2>&1
 }
 finish() {
@@ -55,7 +55,7 @@ if [ -z "$unsafe" ]; then
   cp "$deb" "$work/"
   chmod 644 "$work/$(basename "$deb")"
   installed=yes
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends \
+  $sudo_cmd env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
     -o DPkg::Lock::Timeout=300 "$work/$(basename "$deb")" >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log" >&2; fail "apt-get install failed"; }
   root=""

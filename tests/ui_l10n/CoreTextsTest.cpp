@@ -12,6 +12,7 @@
 #include "asm/Assembler.h"
 #include "link/Upload.h"
 #include "machine/FileIo.h"
+#include "sim/Conditions.h"
 #include "ui/CoreTexts.h"
 #include "ui/Language.h"
 
@@ -120,6 +121,17 @@ class CoreTextsTest : public QObject {
             "Haltepunkt bei BACK wenn R1 >= 30 AND R5 < 5, Durchlauf 3, nach LOOP ADX R5");
         row("stop pass", "breakpoint, pass 2, after LOOP ADX R5",
             "Haltepunkt, Durchlauf 2, nach LOOP ADX R5");
+        // What is wrong with a condition, as the parser itself words it.
+        sim::ConditionError why;
+        sim::Condition::Parse("R3 = 5 AND R2", &why);
+        row("condition", why.Text(), "Stelle 14: Vergleich (=, <>, <, <=, >, >=) am Ende erwartet");
+        sim::Condition::Parse("R3 = X", &why);
+        row("condition operand", why.Text(),
+            "Stelle 6: Register R1 bis RF, Port P0 bis PF oder Zahl erwartet, nicht X");
+        // Before: the values went in one at a time, so a value holding "%3" took the
+        // third value too.
+        row("value with a place holder", "R%3 is $0005, expected $0006",
+            "R%3 ist $0005, erwartet $0006");
         row("unknown stays", "a message no table knows", "a message no table knows");
     }
 

@@ -254,7 +254,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::BreakpointsDock</name>
     <message>
-        <location filename="../BreakpointsDock.cpp" line="+175"/>
+        <location filename="../BreakpointsDock.cpp" line="+176"/>
         <source>Breakpoints and watchpoints</source>
         <translation>Haltepunkte und Überwachungspunkte</translation>
     </message>
@@ -540,7 +540,37 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>an der Grenze von %1 Befehlen beendet</translation>
     </message>
     <message>
+        <location line="+2"/>
+        <source>position %1: %2</source>
+        <translation>Stelle %1: %2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>expected AND or OR, not %1</source>
+        <translation>AND oder OR erwartet, nicht %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>expected a relation (=, &lt;&gt;, &lt;, &lt;=, &gt;, &gt;=) at the end</source>
+        <translation>Vergleich (=, &lt;&gt;, &lt;, &lt;=, &gt;, &gt;=) am Ende erwartet</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>expected a relation (=, &lt;&gt;, &lt;, &lt;=, &gt;, &gt;=), not %1</source>
+        <translation>Vergleich (=, &lt;&gt;, &lt;, &lt;=, &gt;, &gt;=) erwartet, nicht %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>expected a register R1 to RF, a port P0 to PF or a number at the end</source>
+        <translation>Register R1 bis RF, Port P0 bis PF oder Zahl am Ende erwartet</translation>
+    </message>
+    <message>
         <location line="+3"/>
+        <source>expected a register R1 to RF, a port P0 to PF or a number, not %1</source>
+        <translation>Register R1 bis RF, Port P0 bis PF oder Zahl erwartet, nicht %1</translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>watch %1 after %2</source>
         <translation>Überwachung %1 nach %2</translation>
     </message>
