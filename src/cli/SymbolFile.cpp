@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "asm/Assembler.h"
 #include "asm/Operands.h"
 #include "machine/HexText.h"
 #include "sim/Conditions.h"
@@ -60,6 +61,20 @@ bool ReadSymbolFile(std::string_view text, std::vector<assembler::SymbolRecord>&
         if (name.empty() || name.front() == ';') continue;
         const std::string_view kind = Field(line, pos);
         const std::string_view value = Field(line, pos);
+        // A name the disassembly writes must assemble back: a word of the assembler's,
+        // and none of its predefined names (R2, A, P1, ...).
+        static const assembler::Symbols predefined = [] {
+            assembler::Symbols table;
+            assembler::InitSymbols(table);
+            return table;
+        }();
+        size_t scanned = 1;
+        if (assembler::ScanSymbol(name, scanned) != name || predefined.Contains(name)) {
+            badLine = number;
+            problem = std::string(name) + " cannot name a place: " +
+                      (predefined.Contains(name) ? "it is a predefined name" : "it is no name");
+            return false;
+        }
         assembler::SymbolRecord s;
         s.name = std::string(name);
         if (kind == assembler::SymbolKindText(assembler::SymbolKind::Label)) {

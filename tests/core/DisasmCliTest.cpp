@@ -193,6 +193,9 @@ TEST_F(CliDisasm, NamesThatCannotBeHad) {
     ASSERT_EQ(Cli(dir, "asm p.s").exitCode, 0);
     Write(dir / "bad.sym", "; fine\nLOOP label $0004 p.s:2\nEND lable $0005 p.s:3\n");
     Write(dir / "novalue.sym", "LOOP label 4H p.s:2\n");
+    // Before: taken, and the disassembly then failed to assemble ("Double Def").
+    Write(dir / "predefined.sym", "R2 label $0002 p.s:2\n");
+    Write(dir / "noname.sym", "LO+OP label $0002 p.s:2\n");
     Write(dir / "wrong.s", "        FOO\n");
     struct Case {
         const char* args;
@@ -204,6 +207,10 @@ TEST_F(CliDisasm, NamesThatCannotBeHad) {
          "bad.sym:3: Error: expected label or EQU after END\n"},
         {"disasm p.HEX --symbols novalue.sym", 2,
          "novalue.sym:1: Error: expected a value such as $0004 after label\n"},
+        {"disasm p.HEX --symbols predefined.sym", 2,
+         "predefined.sym:1: Error: R2 cannot name a place: it is a predefined name\n"},
+        {"disasm p.HEX --symbols noname.sym", 2,
+         "noname.sym:1: Error: LO+OP cannot name a place: it is no name\n"},
         {"disasm p.HEX --symbols missing.sym", 2, "brimsel-cli: Cannot open file "},
         {"disasm p.HEX --source missing.s", 2, "brimsel-cli: cannot read source file missing.s"},
         {"disasm p.HEX --source wrong.s", 1, "wrong.s:1: Error: Unknown Command\n"},
