@@ -1,6 +1,8 @@
 #pragma once
 // loop.s assembled once, as the simulator's benchmarks run it.
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <string>
 
@@ -8,6 +10,7 @@
 #include "asm/SourceText.h"
 #include "machine/FileIo.h"
 #include "sim/Breakpoints.h"
+#include "sim/RunLoop.h"
 
 namespace bench {
 
@@ -36,6 +39,31 @@ struct LoopProgram {
 inline LoopProgram& TheProgram() {
     static LoopProgram p;
     return p;
+}
+
+constexpr uint16_t kOuterPasses = 100; // 6,000,603 instructions with the final halt
+
+// Runs kOuterPasses of loop.s with setup, from the same start each time, to its halt;
+// the rate of instructions is the benchmark's counter.
+inline void MeasureRuns(benchmark::State& state, const sim::RunSetup& setup) {
+    LoopProgram& p = TheProgram();
+    if (!p.ok) {
+        state.SkipWithError("loop.s did not assemble");
+        return;
+    }
+    uint64_t executed = 0;
+    for (auto _ : state) {
+        p.Reset(kOuterPasses);
+        const sim::RunResult r = sim::RunMachine(p.m, setup);
+        if (r.end != sim::RunEnd::Halt) {
+            state.SkipWithError("the run did not end at its halt");
+            break;
+        }
+        executed += r.executed;
+        benchmark::DoNotOptimize(p.m.Regs);
+    }
+    state.counters["instructions/s"] =
+        benchmark::Counter(static_cast<double>(executed), benchmark::Counter::kIsRate);
 }
 
 } // namespace bench

@@ -17,26 +17,7 @@
 
 namespace {
 
-constexpr uint16_t kOuterPasses = 100; // 6,000,603 instructions with the final halt
-
 using bench::TheProgram;
-
-void Measure(benchmark::State& state, const sim::RunSetup& setup) {
-    bench::LoopProgram& p = TheProgram();
-    if (!p.ok) {
-        state.SkipWithError("loop.s did not assemble");
-        return;
-    }
-    uint64_t executed = 0;
-    for (auto _ : state) {
-        p.Reset(kOuterPasses);
-        const sim::RunResult r = sim::RunMachine(p.m, setup);
-        executed += r.executed;
-        benchmark::DoNotOptimize(p.m.Regs);
-    }
-    state.counters["instructions/s"] =
-        benchmark::Counter(static_cast<double>(executed), benchmark::Counter::kIsRate);
-}
 
 // As the simulator thread runs it: breakpoint test against LineMap and the stop flag.
 void BM_ThreadRun(benchmark::State& state) {
@@ -44,19 +25,19 @@ void BM_ThreadRun(benchmark::State& state) {
     sim::RunSetup setup;
     setup.Terminated = &terminated;
     setup.LineMap = TheProgram().a.LineMap;
-    Measure(state, setup);
+    bench::MeasureRuns(state, setup);
 }
 
 // As brimsel-cli run runs it: no breakpoints, no stop flag, an instruction limit.
 void BM_CommandLineRun(benchmark::State& state) {
     sim::RunSetup setup;
     setup.limit = 100'000'000;
-    Measure(state, setup);
+    bench::MeasureRuns(state, setup);
 }
 
 // Nothing but the instruction cycles and the halt test, for comparison.
 void BM_BareRun(benchmark::State& state) {
-    Measure(state, sim::RunSetup{});
+    bench::MeasureRuns(state, sim::RunSetup{});
 }
 
 } // namespace

@@ -14,30 +14,8 @@
 
 namespace {
 
-constexpr uint16_t kOuterPasses = 100; // 6,000,603 instructions with the final halt
-
+using bench::kOuterPasses;
 using bench::TheProgram;
-
-void Measure(benchmark::State& state, const sim::RunSetup& setup) {
-    bench::LoopProgram& p = TheProgram();
-    if (!p.ok) {
-        state.SkipWithError("loop.s did not assemble");
-        return;
-    }
-    uint64_t executed = 0;
-    for (auto _ : state) {
-        p.Reset(kOuterPasses);
-        const sim::RunResult r = sim::RunMachine(p.m, setup);
-        if (r.end != sim::RunEnd::Halt) {
-            state.SkipWithError(("the run did not end at its halt: " + std::to_string(static_cast<int>(r.end)) + " " + std::to_string(r.tested)).c_str());
-            break;
-        }
-        executed += r.executed;
-        benchmark::DoNotOptimize(p.m.Regs);
-    }
-    state.counters["instructions/s"] =
-        benchmark::Counter(static_cast<double>(executed), benchmark::Counter::kIsRate);
-}
 
 // The LineMap with a breakpoint bit on the line of INNER, tested once a pass of the inner
 // loop (every tenth instruction).
@@ -54,7 +32,7 @@ void BM_PlainRun(benchmark::State& state) {
     sim::RunSetup setup;
     setup.limit = 100'000'000;
     setup.LineMap = TheProgram().a.LineMap;
-    Measure(state, setup);
+    bench::MeasureRuns(state, setup);
 }
 
 // A watch on I (R5), which DEX I writes every inner pass and which never reaches 7000
@@ -70,7 +48,7 @@ void BM_WatchAndConditionRun(benchmark::State& state) {
     setup.limit = 100'000'000;
     setup.LineMap = map;
     setup.Rules = &rules;
-    Measure(state, setup);
+    bench::MeasureRuns(state, setup);
 }
 
 void BM_CountedRun(benchmark::State& state) {
@@ -79,7 +57,7 @@ void BM_CountedRun(benchmark::State& state) {
     setup.limit = 100'000'000;
     setup.LineMap = TheProgram().a.LineMap;
     setup.Counts = &counts;
-    Measure(state, setup);
+    bench::MeasureRuns(state, setup);
     benchmark::DoNotOptimize(counts);
 }
 

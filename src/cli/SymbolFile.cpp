@@ -13,20 +13,6 @@ namespace {
 
 constexpr size_t kNameWidth = 10;
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-// The next blank-separated field from pos on; pos ends after it.
-std::string_view Field(std::string_view line, size_t& pos) {
-    while (pos < line.size() && IsBlank(line[pos]))
-        ++pos;
-    const size_t start = pos;
-    while (pos < line.size() && !IsBlank(line[pos]))
-        ++pos;
-    return line.substr(start, pos - start);
-}
-
 } // namespace
 
 std::string SymbolFileText(const std::vector<assembler::SymbolRecord>& symbols,
@@ -56,11 +42,11 @@ bool ReadSymbolFile(std::string_view text, std::vector<assembler::SymbolRecord>&
         if (!text.empty() && text.front() == '\r') text.remove_prefix(1);
         if (!text.empty() && text.front() == '\n') text.remove_prefix(1);
         ++number;
-        size_t pos = 0;
-        const std::string_view name = Field(line, pos);
+        size_t pos = 1; // the assembler's words, from a 1-based position
+        const std::string_view name = assembler::ScanWord(line, pos);
         if (name.empty() || name.front() == ';') continue;
-        const std::string_view kind = Field(line, pos);
-        const std::string_view value = Field(line, pos);
+        const std::string_view kind = assembler::ScanWord(line, pos);
+        const std::string_view value = assembler::ScanWord(line, pos);
         // A name the disassembly writes must assemble back: a word of the assembler's,
         // and none of its predefined names (R2, A, P1, ...).
         static const assembler::Symbols predefined = [] {
@@ -94,11 +80,7 @@ bool ReadSymbolFile(std::string_view text, std::vector<assembler::SymbolRecord>&
         }
         s.value = *v;
         // The place is the rest of the line: a file name may hold blanks.
-        std::string_view place = line.substr(std::min(pos, line.size()));
-        while (!place.empty() && IsBlank(place.front()))
-            place.remove_prefix(1);
-        while (!place.empty() && IsBlank(place.back()))
-            place.remove_suffix(1);
+        const std::string_view place = sim::Trimmed(line.substr(std::min(pos - 1, line.size())));
         const size_t colon = place.rfind(':');
         s.file = std::string(place.substr(0, colon));
         if (colon != std::string_view::npos)

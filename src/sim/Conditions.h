@@ -56,6 +56,8 @@ std::optional<uint16_t> NumberValue(std::string_view text);
 // True when two words are the same but for the case of their ASCII letters (AND, and,
 // Holds, holds).
 bool SameWord(std::string_view a, std::string_view b);
+// text without the blanks and tabs at its two ends.
+std::string_view Trimmed(std::string_view text);
 
 // Why a condition's text does not read: where (1-based character position in the text)
 // and what was expected, e.g. {4, "expected a relation (=, <>, <, <=, >, >=), not AND"}.

@@ -60,8 +60,8 @@ template <int Place>
         BRIMSEL_PLACE4(0)
         BRIMSEL_PLACE4(4)
         BRIMSEL_PLACE4(8)
-        BRIMSEL_PLACE4(12) BRIMSEL_PLACE4(16) BRIMSEL_PLACE4(20) BRIMSEL_PLACE4(24)
-            BRIMSEL_PLACE4(28)
+        BRIMSEL_PLACE4(12)
+        BRIMSEL_PLACE4(16) BRIMSEL_PLACE4(20) BRIMSEL_PLACE4(24) BRIMSEL_PLACE4(28)
 #undef BRIMSEL_PLACE4
 #undef BRIMSEL_PLACE
     }
@@ -324,8 +324,9 @@ template <bool Checked, bool Counted>
     BRIMSEL_CELL(h, 5)                                                                             \
     BRIMSEL_CELL(h, 6)                                                                             \
     BRIMSEL_CELL(h, 7)                                                                             \
-    BRIMSEL_CELL(h, 8) BRIMSEL_CELL(h, 9) BRIMSEL_CELL(h, A) BRIMSEL_CELL(h, B) BRIMSEL_CELL(h, C) \
-        BRIMSEL_CELL(h, D) BRIMSEL_CELL(h, E) BRIMSEL_CELL(h, F)
+    BRIMSEL_CELL(h, 8)                                                                             \
+    BRIMSEL_CELL(h, 9) BRIMSEL_CELL(h, A) BRIMSEL_CELL(h, B) BRIMSEL_CELL(h, C) BRIMSEL_CELL(h, D) \
+        BRIMSEL_CELL(h, E) BRIMSEL_CELL(h, F)
 #define BRIMSEL_ALL                                                                                \
     BRIMSEL_ROW(0)                                                                                 \
     BRIMSEL_ROW(1)                                                                                 \
@@ -335,8 +336,9 @@ template <bool Checked, bool Counted>
     BRIMSEL_ROW(5)                                                                                 \
     BRIMSEL_ROW(6)                                                                                 \
     BRIMSEL_ROW(7)                                                                                 \
-    BRIMSEL_ROW(8) BRIMSEL_ROW(9) BRIMSEL_ROW(A) BRIMSEL_ROW(B) BRIMSEL_ROW(C) BRIMSEL_ROW(D)      \
-        BRIMSEL_ROW(E) BRIMSEL_ROW(F)
+    BRIMSEL_ROW(8)                                                                                 \
+    BRIMSEL_ROW(9) BRIMSEL_ROW(A) BRIMSEL_ROW(B) BRIMSEL_ROW(C) BRIMSEL_ROW(D) BRIMSEL_ROW(E)      \
+        BRIMSEL_ROW(F)
 
 #define BRIMSEL_CELL(h, l) &&op_##h##l,
     static const void* const kByByte[256] = {BRIMSEL_ALL};

@@ -251,13 +251,15 @@ std::vector<int32_t> Session::RunBackMap() const {
     // one on listing line 0 takes the marks of every entry of that line with it.
     std::vector<int32_t> map = lineMap_;
     const auto line = [&](size_t a) { return static_cast<uint32_t>(map[a]) & kLineBits; };
+    bool lineZeroOff = false;
     for (const Breakpoint& b : rules_.breakpoints) {
         if (b.enabled || b.address >= map.size()) continue;
-        const uint32_t off = line(b.address);
-        for (size_t a = 0; a < map.size(); ++a)
-            if (a == b.address || (off == 0 && line(a) == 0))
-                map[a] = static_cast<int32_t>(line(a));
+        lineZeroOff = lineZeroOff || line(b.address) == 0;
+        map[b.address] = static_cast<int32_t>(line(b.address));
     }
+    if (lineZeroOff)
+        for (size_t a = 0; a < map.size(); ++a)
+            if (line(a) == 0) map[a] = 0;
     return map;
 }
 

@@ -8,14 +8,6 @@ namespace sim {
 
 namespace {
 
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
 // An address as the listing writes it, or the program's name for it.
 std::string AddressText(uint32_t address, const AddressNamer& names) {
     if (names) {

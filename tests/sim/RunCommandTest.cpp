@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ProgramRun.h"
+#include "RunCli.h"
 #include "TempFolder.h"
 #include "machine/FileIo.h"
 
@@ -16,22 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-Outcome RunCli(const std::vector<std::string>& args) {
-    std::vector<std::string> words = {"run"};
-    words.insert(words.end(), args.begin(), args.end());
-    const testsupport::ProgramRun r = testsupport::RunProgram(BRIMSEL_CLI, words);
-    return {r.exitCode, r.out, r.err};
-}
-
-std::string Fixture(const char* name) {
-    return std::string(FIXTURES_DIR) + "/" + name;
-}
+using simtest::Fixture;
+using simtest::Outcome;
+using simtest::RunCli;
 
 // The state lines from the registers and ports given (all others 0), then the line
 // that tells why the run stopped.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ProgramRun.h"
+#include "RunCli.h"
 #include "TempFolder.h"
 #include "machine/FileIo.h"
 #include "machine/HexText.h"
@@ -17,22 +18,9 @@
 
 namespace {
 
-struct Outcome {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-Outcome RunCli(const std::vector<std::string>& args) {
-    std::vector<std::string> words = {"run"};
-    words.insert(words.end(), args.begin(), args.end());
-    const testsupport::ProgramRun r = testsupport::RunProgram(BRIMSEL_CLI, words);
-    return {r.exitCode, r.out, r.err};
-}
-
-std::string Fixture(const char* name) {
-    return std::string(FIXTURES_DIR) + "/" + name;
-}
+using simtest::Fixture;
+using simtest::Outcome;
+using simtest::RunCli;
 
 // The last line of the output: why the run stopped.
 std::string StopLine(const std::string& out) {

@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include "EchoProgram.h"
 #include "TranslationJudge.h"
 #include "UiTestSupport.h"
 #include "ui/HelpWindow.h"
@@ -37,26 +38,11 @@ using namespace uitest;
 
 namespace {
 
-// A faulty program (an unknown command on its second line), and one the test file
-// below judges: one case passes, one fails on its second write.
+// A faulty program (an unknown command on its second line), and the echo program
+// with its test file (one case passes, one fails on its second write).
 const char* const kFaulty = "        ORG\r\n        FOO A\r\n";
-const char* const kEcho = "        ORG\r\n"
-                          "        RDX P0\r\n"
-                          "        INX A\r\n"
-                          "        WRX P1\r\n"
-                          "        CLX A\r\n"
-                          "        STX P\r\n";
-const char* const kTests = "[[test]]\n"
-                           "name = \"one\"\n"
-                           "set = { P0 = 1 }\n"
-                           "steps = 100\n"
-                           "expect = { P1 = 2 }\n"
-                           "\n"
-                           "[[test]]\n"
-                           "name = \"counts up\"\n"
-                           "set = { P0 = 5 }\n"
-                           "steps = 100\n"
-                           "writes = { P1 = [6, 7] }\n";
+using testsupport::kEcho;
+const char* const kTests = testsupport::kEchoTests;
 
 } // namespace
 

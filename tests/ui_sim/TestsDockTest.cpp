@@ -13,6 +13,7 @@
 #include <QTextBrowser>
 #include <QToolButton>
 
+#include "EchoProgram.h"
 #include "SimWindowDriver.h"
 #include "UiTestSupport.h"
 #include "ui/MemoAdapter.h"
@@ -23,24 +24,8 @@ using namespace uitest;
 
 namespace {
 
-// Endless: P1 := P0 + 1 every five instructions (RDX, INX, WRX at 3, CLX, STX P).
-const char* const kEcho = "        ORG\r\n"
-                          "        RDX P0\r\n"
-                          "        INX A\r\n"
-                          "        WRX P1\r\n"
-                          "        CLX A\r\n"
-                          "        STX P\r\n";
-const char* const kTests = "[[test]]\n"
-                           "name = \"one\"\n"
-                           "set = { P0 = 1 }\n"
-                           "steps = 100\n"
-                           "expect = { P1 = 2 }\n"
-                           "\n"
-                           "[[test]]\n"
-                           "name = \"counts up\"\n"
-                           "set = { P0 = 5 }\n"
-                           "steps = 100\n"
-                           "writes = { P1 = [6, 7] }\n";
+using testsupport::kEcho;
+const char* const kTests = testsupport::kEchoTests;
 
 } // namespace
 
