@@ -329,12 +329,13 @@ class TestsDockTest : public SimWindowDriver {
         QTest::addColumn<QString>("message");
         QTest::newRow("unknown case")
             << QStringList{"echo.s", "--tests", "cases.toml", "--case", "three"}
-            << "brimsel: no case named \"three\" in cases.toml; its cases: \"one\", \"counts up\"\n";
+            << "brimsel: no case named \"three\" in cases.toml; its cases: \"one\", \"counts "
+               "up\"\n";
         QTest::newRow("faulty file")
             << QStringList{"echo.s", "--tests", "bad.toml", "--case", "one"}
             << "brimsel: bad.toml:4: Error: ";
-        QTest::newRow("no test file") << QStringList{"echo.s", "--case", "one"}
-                                      << "brimsel: no test file ";
+        QTest::newRow("no test file")
+            << QStringList{"echo.s", "--case", "one"} << "brimsel: no test file ";
         QTest::newRow("no source") << QStringList{"--tests", "cases.toml"}
                                    << "brimsel: --tests and --case need the source file";
         QTest::newRow("source missing")
