@@ -8,6 +8,7 @@
 #include <QIcon>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "ui/Language.h"
 #include "ui/Workbench.h"
