@@ -1,17 +1,29 @@
 #pragma once
 // What the workbench remembers between sessions (window geometry, text size, high
 // contrast, recent files and folders), kept with QSettings under the program's own name. With
-// nothing stored the window starts as it always has.
+// nothing stored the window starts as it always has. They are kept only in the user's own
+// configuration folder: where that is not known (HOME unset), they last for the session
+// in a file of its own, and the start says once that they cannot be saved.
 
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 namespace ui {
 
+// The user's configuration folder: $XDG_CONFIG_HOME, else $HOME/.config; empty when
+// neither names an absolute folder.
+QString ConfigFolder();
+// The file the settings are kept in: Brimsel/brimsel.conf in the configuration folder,
+// else a file of this session only, which goes when the program ends.
+QString SettingsFile();
+// Why the settings cannot be saved, for the user; empty when they can.
+QString SettingsProblem();
+
 // The workbench's settings store (Brimsel/brimsel in the user's configuration folder).
 inline QSettings AppSettings() {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Brimsel", "brimsel");
+    return QSettings(SettingsFile(), QSettings::IniFormat);
 }
 
 // The text size in points from the normal size, and whether high contrast is on.
@@ -19,6 +31,13 @@ inline constexpr char kTextSizeKey[] = "view/zoom";
 inline constexpr char kHighContrastKey[] = "view/highContrast";
 
 inline constexpr int kRecentFiles = 8;
+
+// The key of what the settings keep for one file (its stop points, the exercise it
+// belongs to): in group, named by the file's full path.
+inline QString FileKey(const char* group, const QString& path) {
+    return QString::fromLatin1(group) + QLatin1Char('/') +
+           QString::fromLatin1(QUrl::toPercentEncoding(path));
+}
 
 // Puts path first in the list of recent files, at most eight, without repeats.
 inline QStringList WithRecent(QStringList files, const QString& path) {

@@ -20,12 +20,13 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <memory>
 
 #include "classroom/Exercise.h"
 #include "machine/FileIo.h"
-#include "ui/CoreTexts.h"
 #include "ui/Accessibility.h"
 #include "ui/BreakpointsDock.h"
+#include "ui/CoreTexts.h"
 #include "ui/DevicePanel.h"
 #include "ui/FileCommands.h"
 #include "ui/ListingModel.h"
@@ -295,10 +296,76 @@ void TForm1::OpenTests1Click() {
     const QString chosen = QFileDialog::getOpenFileName(
         this, tr("Open Tests"), QFileInfo(SourceFileNameText()).absolutePath(),
         tr("Test Files (*.toml);;All Files (*)"), nullptr, QFileDialog::DontUseNativeDialog);
-    if (chosen.isEmpty()) return;
+    if (!chosen.isEmpty()) OpenTests(chosen);
+}
+
+void TForm1::OpenTests(const QString& path) {
+    if (tests_->Running()) return;
     testsChosen_ = true;
-    tests_->Load(chosen);
+    tests_->Load(path);
     ShowTestsDock();
+}
+
+void TForm1::RunTestsAndOpenCase(const QString& name) {
+    const auto opened = std::make_shared<QMetaObject::Connection>();
+    *opened = connect(tests_, &TestsDock::Finished, this, [this, name, opened] {
+        disconnect(*opened);
+        const std::vector<classroom::TestCase>& cases = tests_->Cases().Cases();
+        for (size_t i = 0; i < cases.size(); ++i) {
+            if (QString::fromStdString(cases[i].name) != name) continue;
+            const QModelIndex row = tests_->Cases().index(static_cast<int>(i), 0);
+            tests_->View()->setCurrentIndex(row);
+            tests_->View()->scrollTo(row);
+            OpenTestCase(static_cast<int>(i));
+            return;
+        }
+        statusBar()->showMessage(
+            tr("No case named \"%1\" in %2").arg(name, QFileInfo(tests_->Path()).fileName()));
+    });
+    RunTests1Click();
+    // Nothing runs when the program does not assemble or the file has no such cases.
+    if (!tests_->Running()) disconnect(*opened);
+}
+
+// ---------------------------------------------------------------------------------------
+// Exercises
+
+void TForm1::RememberExercise() {
+    if (exercise_.isEmpty() || SourceFileNameText().isEmpty()) return;
+    AppSettings().setValue(FileKey("Exercises", SourceFileNameText()), exercise_);
+}
+
+void TForm1::RestoreExercise() {
+    const QString source = SourceFileNameText();
+    if (source.isEmpty()) return;
+    const QString remembered = AppSettings().value(FileKey("Exercises", source)).toString();
+    if (remembered.isEmpty()) return;
+    const classroom::Exercise e = classroom::ReadExercise(FileSystemName(remembered));
+    std::string task;
+    QString fault;
+    if (!e.ok()) {
+        fault = CoreText(QString::fromStdString(e.errors.front()));
+    } else {
+        try {
+            task = machine::ReadWholeFile(e.task, 1u << 20);
+        } catch (const machine::FileError& error) {
+            fault = CoreText(QString::fromLocal8Bit(error.what()));
+        }
+    }
+    if (!fault.isEmpty()) {
+        // The file opens all the same, with the tests beside it if any.
+        AddStatusNote(tr("The exercise of %1 cannot be read: %2").arg(FileNamePart(source), fault));
+        return;
+    }
+    exercise_ = remembered;
+    task_->setMarkdown(QString::fromUtf8(task));
+    findChild<QDockWidget*>("TaskDock")->show();
+    testsChosen_ = true;
+    tests_->Load(FromFileSystem(e.tests));
+    testsSource_ = source_->FileName();
+    ShowTestsDock();
+    AddStatusNote(
+        tr("Exercise \"%1\": its task and tests are loaded").arg(QString::fromStdString(e.title)));
 }
 
 void TForm1::OpenExercise1Click() {
@@ -337,6 +404,7 @@ bool TForm1::OpenExercise(const QString& path) {
     testsChosen_ = true;
     tests_->Load(FromFileSystem(e.tests));
     testsSource_ = source_->FileName();
+    exercise_ = QFileInfo(path).absoluteFilePath();
     ShowTestsDock();
     statusBar()->showMessage(tr("Exercise \"%1\": save your program where you like, then press "
                                 "Ctrl+T to run its tests")
@@ -358,7 +426,8 @@ void TForm1::RunTests1Click() {
     }
     // The cases run on the program of the text as it stands: compiled first where the
     // text may have changed since.
-    if (model_.CurrentMode() != workbench::Mode::Simulation || Memo().Modified()) {
+    if (model_.CurrentMode() != workbench::Mode::Simulation || Memo().Modified() ||
+        source_->Reloads() != compiledReloads_) {
         Compile1Click();
         if (model_.CurrentMode() != workbench::Mode::Simulation) return;
     }
@@ -504,6 +573,8 @@ void TForm1::CreateDocks() {
         EnableCommands();
     });
     connect(tests_, &TestsDock::OpenCase, this, &TForm1::OpenTestCase);
+    // A test file renamed on disk stays the text's, as one chosen for it.
+    connect(tests_, &TestsDock::Followed, this, [this] { testsChosen_ = true; });
     CreateInspectDocks(addDock);
     task_ = new QTextBrowser(this);
     task_->setObjectName("TaskView1");

@@ -6,7 +6,12 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
+
+#include <algorithm>
+#include <functional>
 
 #include "asm/SourceText.h"
 #include "machine/FileIo.h"
@@ -19,10 +24,42 @@
 
 namespace ui {
 
+namespace {
+
+size_t HashOf(std::string_view bytes) {
+    return std::hash<std::string_view>{}(bytes);
+}
+
+// How a file's lines end, up to a NUL (where its text ends).
+enum class LineEnds { CrLf, Lf, Cr, Mixed };
+
+LineEnds LineEndsOf(std::string_view bytes) {
+    bytes = bytes.substr(0, bytes.find('\0'));
+    size_t crlf = 0, lf = 0, cr = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            ++crlf;
+            ++i;
+        } else if (bytes[i] == '\r') {
+            ++cr;
+        } else if (bytes[i] == '\n') {
+            ++lf;
+        }
+    }
+    if (lf == 0 && cr == 0) return LineEnds::CrLf;
+    if (crlf == 0 && cr == 0) return LineEnds::Lf;
+    if (crlf == 0 && lf == 0) return LineEnds::Cr;
+    return LineEnds::Mixed;
+}
+
+} // namespace
+
 SourceFiles::SourceFiles(QMainWindow& window, SourceEdit& editor, MemoAdapter& memo,
                          const QAbstractButton& simulating, const ListingModel& listing)
     : window_(window), editor_(editor), memo_(memo), simulating_(simulating), listing_(listing),
-      files_(&window) {}
+      files_(&window) {
+    QObject::connect(&watch_, &FileWatch::Changed, &window_, [this] { FileChangedOnDisk(); });
+}
 
 void SourceFiles::SetCaption(const QString& caption) {
     caption_ = caption;
@@ -59,6 +96,7 @@ void SourceFiles::New() {
     editor_.SetUnicode(false);
     memo_.SetModified(false);
     SourceFileName.clear();
+    watch_.Watch({});
     cutShort_ = {};
     SetCaption(QObject::tr("New"));
 }
@@ -70,6 +108,7 @@ void SourceFiles::OpenCopy(const QString& caption, const std::string& bytes) {
         editor_.SetUnicode(memo_.Utf8());
     }
     SourceFileName.clear();
+    watch_.Watch({});
     cutShort_ = {};
     memo_.SetModified(true);
     SetCaption(caption);
@@ -113,6 +152,7 @@ void SourceFiles::ShowOpened(const QString& chosen, const std::string& bytes) {
         editor_.SetUnicode(memo_.Utf8());
     }
     SourceFileName = path;
+    Follow(bytes);
     memo_.SetModified(false);
     window_.statusBar()->clearMessage();
     AddRecent(chosen);
@@ -126,7 +166,115 @@ void SourceFiles::ShowOpened(const QString& chosen, const std::string& bytes) {
         window_.statusBar()->showMessage(message);
         QMessageBox box(QMessageBox::Warning, AppTitle, message, QMessageBox::Ok, &window_);
         box.exec();
+        return;
     }
+    // Every source is stored with CR LF: a file with other line ends is told so once,
+    // here, rather than finding them changed after a Save.
+    const QString name = FileNamePart(chosen);
+    switch (LineEndsOf(bytes)) {
+    case LineEnds::CrLf: break;
+    case LineEnds::Lf:
+        window_.statusBar()->showMessage(
+            QObject::tr("%1 has LF line ends: it is saved with CR LF.").arg(name));
+        break;
+    case LineEnds::Cr:
+        window_.statusBar()->showMessage(
+            QObject::tr("%1 has CR line ends: it is saved with CR LF.").arg(name));
+        break;
+    case LineEnds::Mixed:
+        window_.statusBar()->showMessage(
+            QObject::tr("%1 has mixed line ends: it is saved with CR LF throughout.").arg(name));
+        break;
+    }
+}
+
+void SourceFiles::Follow(std::string_view bytes) {
+    watch_.Watch(FromFileSystem(SourceFileName));
+    knownBytes_ = HashOf(bytes);
+}
+
+void SourceFiles::FileChangedOnDisk() {
+    if (SourceFileName.empty()) return;
+    const QString name = FileNamePart(FromFileSystem(SourceFileName));
+    if (!watch_.Exists()) {
+        // The text stays, and Save writes the file again.
+        window_.statusBar()->showMessage(
+            QObject::tr("%1 was deleted by another program; Save writes it again").arg(name));
+        return;
+    }
+    std::string bytes;
+    try {
+        bytes = machine::ReadWholeFile(SourceFileName);
+    } catch (const machine::FileError&) {
+        return; // unreadable for now: Save reports what stands in its way
+    }
+    if (HashOf(bytes) == knownBytes_) {
+        watch_.Mark(); // touched, or written back as it was
+        return;
+    }
+    if (memo_.Modified()) {
+        window_.statusBar()->showMessage(
+            QObject::tr("%1 was changed by another program; Save asks before overwriting it")
+                .arg(name));
+        return;
+    }
+    Reload(bytes);
+    window_.statusBar()->showMessage(
+        QObject::tr("%1 was changed by another program and has been reloaded").arg(name));
+}
+
+void SourceFiles::Reload(const std::string& bytes) {
+    const int32_t caret = memo_.SelStart();
+    const int scrolled = editor_.verticalScrollBar()->value();
+    {
+        WaitCursor wait;
+        memo_.SetText(bytes);
+        editor_.SetUnicode(memo_.Utf8());
+    }
+    // The marks of the last Compile belong to the text that was.
+    editor_.SetMarks({});
+    const auto length = static_cast<int32_t>(std::min<size_t>(memo_.Text().size(), INT32_MAX));
+    memo_.SetSel(std::min(caret, length), 0);
+    editor_.verticalScrollBar()->setValue(scrolled);
+    memo_.SetModified(false);
+    cutShort_ = {};
+    if (const size_t nul = bytes.find('\0'); nul != std::string::npos)
+        cutShort_ = {SourceFileName, nul, bytes.size()};
+    Follow(bytes);
+    ++reloads_;
+}
+
+bool SourceFiles::MayOverwrite(const std::string& path) {
+    if (path != FileSystemName(watch_.Path()) || !watch_.ChangedSinceMark() || !watch_.Exists())
+        return true;
+    std::string bytes;
+    try {
+        bytes = machine::ReadWholeFile(path);
+    } catch (const machine::FileError&) {
+        return true; // the write reports what stands in its way
+    }
+    if (HashOf(bytes) == knownBytes_) return true;
+    QMessageBox box(
+        QMessageBox::Warning, AppTitle,
+        QObject::tr("%1 was changed by another program.").arg(FileNamePart(FromFileSystem(path))),
+        QMessageBox::NoButton, &window_);
+    box.setInformativeText(QObject::tr("Overwrite it with the text shown, reload the file and "
+                                       "drop the changes made here, or cancel?"));
+    QPushButton* overwrite = box.addButton(QObject::tr("Overwrite"), QMessageBox::AcceptRole);
+    overwrite->setObjectName("Overwrite");
+    QPushButton* reload = box.addButton(QObject::tr("Reload"), QMessageBox::DestructiveRole);
+    reload->setObjectName("Reload");
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == overwrite) return true;
+    if (box.clickedButton() == reload) {
+        Reload(bytes);
+        window_.statusBar()->showMessage(QObject::tr("%1 reloaded as the other program left it")
+                                             .arg(FileNamePart(FromFileSystem(path))));
+    }
+    return false;
 }
 
 bool SourceFiles::IsCutShort(const std::string& path) const {
@@ -154,8 +302,11 @@ bool SourceFiles::WriteSource(const std::string& path) {
         box.setDefaultButton(QMessageBox::No);
         if (box.exec() != QMessageBox::Yes) return false;
     }
-    if (!files_.Write(path, memo_.Text())) return false;
+    if (!MayOverwrite(path)) return false;
+    const std::string text = memo_.Text();
+    if (!files_.Write(path, text)) return false;
     if (cutShort) cutShort_ = {};
+    if (path == SourceFileName) Follow(text);
     return true;
 }
 
@@ -181,7 +332,14 @@ bool SourceFiles::SaveAs() {
     SourceFileName = FileSystemName(*chosen);
     SetCaptionFrom(*chosen);
     AddRecent(*chosen);
-    return WriteSource(SourceFileName);
+    if (!WriteSource(SourceFileName)) {
+        Follow({});
+        return false;
+    }
+    // Written where the user chose, the text is saved: no "*", no "Save Changes?".
+    memo_.SetModified(false);
+    if (named_) named_();
+    return true;
 }
 
 void SourceFiles::SaveListingAs() {

@@ -2,7 +2,11 @@
 // The main window's source file and the commands that read and write it: the file's
 // name and the caption made from it, the question before the text goes, New, Open,
 // Save, Save As and Save Listing As, the recent files and dropped files. A file whose
-// text a NUL cut short is remembered, so that a Save over it asks first.
+// text a NUL cut short is remembered, so that a Save over it asks first. The file is
+// watched on disk: changed by another program while the text holds no changes, it is
+// read again (the status bar says so); changed while the text holds changes, Save asks
+// before it writes over the other program's text. A file deleted on disk stays in the
+// editor, and Save writes it again.
 
 #include <QString>
 #include <QStringList>
@@ -10,8 +14,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ui/FileCommands.h"
+#include "ui/FileWatch.h"
 
 class QAbstractButton;
 class QAction;
@@ -64,6 +70,14 @@ class SourceFiles {
     void ShowFileError(const QString& message);
     void ShowFileError(const machine::FileError& e);
 
+    // Runs whenever Save As has written the text under the name chosen (also the Save As
+    // of a Save, of "Save Changes?" and of Compile).
+    void SetNamedHandler(std::function<void()> named) { named_ = std::move(named); }
+    // How many times the text was read again after another program changed its file.
+    int Reloads() const { return reloads_; }
+    // Looks at the file on disk now rather than when its changes have settled.
+    void CheckFileNow() { watch_.CheckNow(); }
+
   private:
     // The text of a file just read, with its name in the caption and the recent files.
     void ShowOpened(const QString& path, const std::string& bytes);
@@ -73,6 +87,15 @@ class SourceFiles {
     void SetCaptionFrom(const QString& path);
     void AddRecent(const QString& path);
     void OpenRecent(const QString& path, const QAction* open);
+    // The source file watched from now on, its bytes on disk now being bytes.
+    void Follow(std::string_view bytes);
+    // The file changed on disk, or was deleted.
+    void FileChangedOnDisk();
+    // The text read again from bytes, the file's, keeping the caret's place.
+    void Reload(const std::string& bytes);
+    // Before Save writes over the file another program changed: true for Overwrite (or
+    // when it has not changed), false for Reload and Cancel.
+    bool MayOverwrite(const std::string& path);
 
     QMainWindow& window_;
     SourceEdit& editor_;
@@ -82,6 +105,10 @@ class SourceFiles {
     FileCommands files_;
     std::string SourceFileName;
     QString caption_;
+    FileWatch watch_;
+    size_t knownBytes_ = 0; // the hash of the watched file's bytes as last read or written
+    int reloads_ = 0;
+    std::function<void()> named_;
     // The file last opened when a NUL cut its text short.
     struct CutShort {
         std::string path;

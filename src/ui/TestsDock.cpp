@@ -1,12 +1,16 @@
 #include "ui/TestsDock.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "machine/FileIo.h"
 #include "ui/CoreTexts.h"
@@ -88,6 +92,11 @@ const classroom::CaseResult* TestCasesModel::Result(size_t at) const {
     return at < results_.size() && results_[at] ? &*results_[at] : nullptr;
 }
 
+bool TestCasesModel::Failed(size_t at) const {
+    const classroom::CaseResult* r = Result(at);
+    return r != nullptr && r->verdict != classroom::Verdict::Pass;
+}
+
 // ---------------------------------------------------------------------------------------
 // TestsDock
 
@@ -97,6 +106,9 @@ TestsDock::TestsDock(QWidget* parent) : QWidget(parent) {
     status_->setObjectName("TestsStatus");
     status_->setWordWrap(true);
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    failedOnly_ = new QCheckBox(tr("Failed only"), this);
+    failedOnly_->setObjectName("TestsFailedOnly");
+    failedOnly_->setToolTip(tr("Show only the cases that failed in the last run"));
     view_ = new QTableView(this);
     view_->setObjectName("TestsView");
     model_.SetPalette(palette());
@@ -107,29 +119,86 @@ TestsDock::TestsDock(QWidget* parent) : QWidget(parent) {
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->verticalHeader()->hide();
+    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view_->horizontalHeader()->setStretchLastSection(true);
     view_->setWordWrap(false);
+    // The status and the filter share a line, so the cases keep the dock's height.
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(status_, 1);
+    top->addWidget(failedOnly_, 0, Qt::AlignTop);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(status_);
+    layout->setContentsMargins(4, 2, 4, 4);
+    layout->setSpacing(2);
+    layout->addLayout(top);
     layout->addWidget(view_, 1);
+    FitRows();
     connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex& at) {
         if (at.isValid() && model_.Result(static_cast<size_t>(at.row())) != nullptr)
             emit OpenCase(at.row());
     });
-    // An editor that saves by writing a new file and renaming it drops the watch, which
-    // is taken up again.
-    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] {
-        if (!running_) Load(path_);
+    connect(failedOnly_, &QCheckBox::toggled, this, &TestsDock::ApplyFilter);
+    connect(&model_, &QAbstractItemModel::dataChanged, this, &TestsDock::ApplyFilter);
+    connect(&model_, &QAbstractItemModel::modelReset, this, &TestsDock::ApplyFilter);
+    connect(&watch_, &FileWatch::Changed, this, &TestsDock::FileChanged);
+    connect(&watch_, &FileWatch::Renamed, this, [this](const QString& renamed) {
+        path_ = renamed;
+        emit Followed(renamed);
+        FileChanged();
     });
+    watch_.SetFollowRenames(true);
     Load({});
+}
+
+void TestsDock::FileChanged() {
+    if (running_)
+        changedDuringRun_ = true;
+    else
+        Load(path_);
+}
+
+void TestsDock::SetFailedOnly(bool on) {
+    failedOnly_->setChecked(on);
+}
+
+bool TestsDock::FailedOnly() const {
+    return failedOnly_->isChecked();
+}
+
+void TestsDock::ApplyFilter() {
+    const bool only = failedOnly_->isChecked();
+    for (int row = 0; row < model_.rowCount(); ++row)
+        view_->setRowHidden(row, only && !model_.Failed(static_cast<size_t>(row)));
+}
+
+void TestsDock::FitRows() {
+    // A row as high as a line of text with a little room, not the style's roomier default.
+    const int row = view_->fontMetrics().height() + 6;
+    view_->verticalHeader()->setMinimumSectionSize(row);
+    view_->verticalHeader()->setDefaultSectionSize(row);
+    // Three cases stay in view however little room the window leaves the dock.
+    view_->setMinimumHeight(view_->horizontalHeader()->sizeHint().height() + 3 * row +
+                            2 * view_->frameWidth());
+}
+
+QSize TestsDock::sizeHint() const {
+    // Room for eight cases where the window has it.
+    const int rows = view_->verticalHeader()->defaultSectionSize() * 8 +
+                     view_->horizontalHeader()->sizeHint().height() + 2 * view_->frameWidth();
+    const QMargins m = layout()->contentsMargins();
+    return {QWidget::sizeHint().width(),
+            m.top() + m.bottom() + layout()->spacing() +
+                std::max(status_->sizeHint().height(), failedOnly_->sizeHint().height()) + rows};
 }
 
 void TestsDock::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::PaletteChange) model_.SetPalette(palette());
     // The first column keeps the cases' names whole at any text size.
-    if (e->type() == QEvent::FontChange) view_->resizeColumnToContents(0);
+    if (e->type() == QEvent::FontChange) {
+        FitRows();
+        view_->resizeColumnToContents(0);
+    }
 }
 
 TestsDock::~TestsDock() {
@@ -143,7 +212,8 @@ void TestsDock::Join() {
 
 void TestsDock::Load(const QString& path) {
     if (running_) return;
-    if (!watcher_.files().isEmpty()) watcher_.removePaths(watcher_.files());
+    // The file is marked as known before it is read: a change made meanwhile is seen.
+    watch_.Watch(path);
     path_ = path;
     faults_.clear();
     std::vector<classroom::TestCase> cases;
@@ -153,7 +223,6 @@ void TestsDock::Load(const QString& path) {
     } else if (!QFileInfo::exists(path)) {
         status_->setText(tr("No test file %1").arg(QDir::toNativeSeparators(path)));
     } else {
-        watcher_.addPath(path);
         // The messages name the file as the dock shows it, without its folder.
         classroom::TestFile file;
         try {
@@ -182,6 +251,7 @@ bool TestsDock::Run(const machine::Machine& image) {
     model_.ClearResults();
     stop_ = false;
     running_ = true;
+    changedDuringRun_ = false;
     taken_ = 0;
     {
         std::lock_guard lock(mutex_);
@@ -235,6 +305,19 @@ void TestsDock::TakeResults() {
             r && r->verdict == classroom::Verdict::Pass)
             ++passed;
     status_->setText(tr("%1 of %2 passed").arg(passed).arg(total));
+    if (changedDuringRun_) {
+        // The cases that ran are those of the file as it was; the file as it is now is
+        // what the next run runs.
+        changedDuringRun_ = false;
+        Load(path_);
+        if (faults_.isEmpty())
+            status_->setText(tr("%1 of %2 passed; %3 changed during the run and was read "
+                                "again: %n case(s), not run yet",
+                                nullptr, model_.rowCount())
+                                 .arg(passed)
+                                 .arg(total)
+                                 .arg(QFileInfo(path_).fileName()));
+    }
     emit Finished(passed, total);
 }
 

@@ -3,11 +3,12 @@
 // ".tests.toml", or one chosen with Project > Open Tests...), each marked pass or fail
 // with its reason once Run Tests has run it. The cases run on a thread of their own,
 // so the window stays live; each result comes back as it is ready, and STOP ends the
-// rest. The file is read again when it changes on disk; a fault in it is shown with its
-// line instead of the cases.
+// rest. The file is followed on disk: read again when it changes, also when it was
+// deleted and made again, and under its new name when it is renamed in its folder; a
+// change made while the cases run is read once the run has ended. A fault in it is shown
+// with its line instead of the cases. "Failed only" shows just the cases that failed.
 
 #include <QAbstractTableModel>
-#include <QFileSystemWatcher>
 #include <QPalette>
 #include <QWidget>
 
@@ -20,7 +21,9 @@
 #include "classroom/CaseRun.h"
 #include "classroom/TestFile.h"
 #include "machine/Machine.h"
+#include "ui/FileWatch.h"
 
+class QCheckBox;
 class QLabel;
 class QTableView;
 
@@ -44,6 +47,8 @@ class TestCasesModel final : public QAbstractTableModel {
     const classroom::CaseResult* Result(size_t index) const;
     // The palette the verdicts' colours are chosen for.
     void SetPalette(const QPalette& palette);
+    // True when the case at index has run and did not pass.
+    bool Failed(size_t index) const;
 
   private:
     QPalette palette_;
@@ -64,6 +69,10 @@ class TestsDock : public QWidget {
     QString Faults() const { return faults_; }
     TestCasesModel& Cases() { return model_; }
     QTableView* View() const { return view_; }
+    // Only the cases that failed shown, or all of them.
+    void SetFailedOnly(bool on);
+    bool FailedOnly() const;
+    QSize sizeHint() const override;
 
     // Runs every case on the image (its registers play no part); false while a run is
     // under way or there are no cases.
@@ -80,6 +89,8 @@ class TestsDock : public QWidget {
     void Finished(int passed, int total);
     // The user double-clicked the case at index, which has a result.
     void OpenCase(int index);
+    // The test file was renamed on disk and is followed under its new name.
+    void Followed(const QString& path);
 
   protected:
     void changeEvent(QEvent* e) override;
@@ -87,12 +98,20 @@ class TestsDock : public QWidget {
   private:
     Q_INVOKABLE void TakeResults();
     void Join();
+    // The file changed on disk: read again now, or after the run under way.
+    void FileChanged();
+    // Hides the rows the filter leaves out.
+    void ApplyFilter();
+    // Rows as high as the text needs, and room for a few of them.
+    void FitRows();
 
     QString path_;
     QString faults_;
-    QFileSystemWatcher watcher_;
+    FileWatch watch_;
+    bool changedDuringRun_ = false;
     TestCasesModel model_;
     QLabel* status_;
+    QCheckBox* failedOnly_;
     QTableView* view_;
 
     machine::Machine image_;

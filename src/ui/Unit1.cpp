@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTableView>
 #include <QToolButton>
 #include <QUrl>
@@ -59,6 +60,7 @@ void TForm1::CreateParts() {
     connect(FindDialog1, &FindReplaceDialog::FindNext, this, &TForm1::FindDialog1Find);
     connect(ReplaceDialog1, &FindReplaceDialog::FindNext, this, &TForm1::ReplaceDialog1Find);
     connect(ReplaceDialog1, &FindReplaceDialog::Replace, this, &TForm1::ReplaceDialog1Replace);
+    source_->SetNamedHandler([this] { RememberExercise(); });
 }
 
 void TForm1::FormCreate() {
@@ -120,6 +122,8 @@ bool TForm1::OpenSource(const QString& path) {
 
 void TForm1::Save1Click() {
     source_->Save();
+    // An untitled text has been named by now.
+    SourceChanged();
 }
 
 void TForm1::SaveAs1Click() {
@@ -147,8 +151,15 @@ void TForm1::SourceChanged() {
 
 void TForm1::OtherText() {
     testsChosen_ = false;
+    exercise_.clear();
     FollowSourceStopPoints(true);
+    RestoreExercise();
     SourceChanged();
+}
+
+void TForm1::AddStatusNote(const QString& note) {
+    const QString shown = statusBar()->currentMessage();
+    statusBar()->showMessage(shown.isEmpty() ? note : shown + QLatin1String("  ") + note);
 }
 
 void TForm1::OpenDropped(const QStringList& paths) {
@@ -250,7 +261,10 @@ void TForm1::Compile1Click() {
     if (RunActive() || tests_->Running()) return;
     grids_->CloseEditors();
     switch (compile_->Run()) {
-    case CompileCommand::Result::Assembled: ShowSimulation(); break;
+    case CompileCommand::Result::Assembled:
+        compiledReloads_ = source_->Reloads();
+        ShowSimulation();
+        break;
     // The failure exit: the window stays in its mode, with the program it had.
     case CompileCommand::Result::Failed: ShowMode(); break;
     case CompileCommand::Result::WriteFailed: EndCompileWithWriteFailure(); break;

@@ -238,6 +238,13 @@ class TForm1 : public QMainWindow {
     void RunTests1Click();
     // Loads the run of the test case at index (of the Tests dock) into the simulator.
     void OpenTestCase(int index);
+    // The test file at path in the Tests dock, as Open Tests... takes a file chosen.
+    void OpenTests(const QString& path);
+    // Runs the tests as Run Tests does and, once they have run, opens the case named
+    // as a double-click on it does.
+    void RunTestsAndOpenCase(const QString& name);
+    // Adds a note to what the status bar says.
+    void AddStatusNote(const QString& note);
     // Shows where the program's symbol at index is defined: its listing line while the
     // listing is shown, else its line in the editor (an INCLUDE file's: the INCLUDE line).
     void ShowSymbol(int index);
@@ -335,6 +342,10 @@ class TForm1 : public QMainWindow {
     void SourceChanged();
     // After a command that may have put another text in the editor (New, Open, a drop).
     void OtherText();
+    // A saved copy of an exercise's starter: the exercise is remembered for its file, and
+    // a file opened that has one gets its task and tests again.
+    void RememberExercise();
+    void RestoreExercise();
     void ShowTestsDock();
     void ShowCounter(uint64_t count);
     // Why the run ended, in the status bar.
@@ -365,6 +376,8 @@ class TForm1 : public QMainWindow {
     QTextBrowser* task_;       // the exercise's task, in the Task dock
     bool testsChosen_ = false; // the test file was chosen, not the one beside the source
     std::string testsSource_;  // the source the Tests dock's file belongs to
+    QString exercise_;         // the exercise the text belongs to, empty for none
+    int compiledReloads_ = 0;  // the source's reloads when the program was compiled
     int zoom_ = 0;
     HelpWindow* help_ = nullptr;
     QPointer<QWidget> connection_;

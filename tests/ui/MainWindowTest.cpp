@@ -283,7 +283,8 @@ class MainWindowTest : public QObject {
         QVERIFY(form->SourceFile().empty());
     }
 
-    void saveAsInEditModeLeavesTextModified() {
+    // The text written by Save As counts as saved: the next New asks nothing.
+    void saveAsInEditModeLeavesTextSaved() {
         SetText("abc");
         DialogAnswers answers;
         answers.Then(TypeFileName(Path("other.txt")));
@@ -291,11 +292,11 @@ class MainWindowTest : public QObject {
         QCOMPARE(ReadBytes(Path("other.txt")), QByteArray("abc"));
         QCOMPARE(form->Caption(), QString("other.txt"));
         QCOMPARE(form->SourceFileNameText(), Path("other.txt"));
-        QVERIFY(form->Memo().Modified());
-        // So the next New asks.
-        answers.Then(Click(QMessageBox::Cancel));
+        QVERIFY(!form->Memo().Modified());
         form->New1->trigger();
-        QCOMPARE(answers.Seen.last(), QString("Save Changes?"));
+        QCOMPARE(answers.Seen, QStringList({"SaveDialog1"}));
+        QVERIFY(answers.Unexpected.isEmpty());
+        QCOMPARE(form->Caption(), QString("New"));
     }
 
     // Before: a name that names no file opened an empty text under that name, added it
@@ -475,7 +476,8 @@ class MainWindowTest : public QObject {
         QTest::addColumn<QString>("find");
         QTest::newRow("ascii with a tab") << QByteArray("a\tb") << QString("a       b") << "a";
         QTest::newRow("utf-8 after a tab")
-            << QByteArray("\t; \xe2\x82\xac" "5 k\xc3\xa4ytt\xc3\xb6\tx")
+            << QByteArray("\t; \xe2\x82\xac"
+                          "5 k\xc3\xa4ytt\xc3\xb6\tx")
             << QString("        ; \u20ac5 k\u00e4ytt\u00f6     x") << QString("k\u00e4ytt\u00f6");
         QTest::newRow("latin-1") << QByteArray("; caf\xe9\tx") << QString("; caf\u00e9  x")
                                  << QString("caf\u00e9");

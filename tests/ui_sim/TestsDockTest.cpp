@@ -5,8 +5,11 @@
 #include <QtTest>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDockWidget>
+#include <QHeaderView>
 #include <QLabel>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTableView>
@@ -17,8 +20,10 @@
 #include "SimWindowDriver.h"
 #include "UiTestSupport.h"
 #include "ui/MemoAdapter.h"
+#include "ui/Settings.h"
 #include "ui/TestsDock.h"
 #include "ui/Unit1.h"
+#include "ui/Workbench.h"
 
 using namespace uitest;
 
@@ -26,6 +31,18 @@ namespace {
 
 using testsupport::kEcho;
 const char* const kTests = testsupport::kEchoTests;
+
+// Cases of kEcho by the number: n cases, those with an odd number fail.
+QByteArray NumberedTests(int n) {
+    QByteArray text;
+    for (int i = 1; i <= n; ++i)
+        text += QStringLiteral("[[test]]\nname = \"case %1\"\nset = { P0 = 1 }\nsteps = 20\n"
+                               "expect = { P1 = %2 }\n\n")
+                    .arg(i)
+                    .arg(i % 2 == 0 ? 2 : 3)
+                    .toUtf8();
+    return text;
+}
 
 } // namespace
 
@@ -39,6 +56,24 @@ class TestsDockTest : public SimWindowDriver {
         QString digits = form->statusBar()->findChild<QLabel*>("CounterLabel")->text();
         digits = digits.section(' ', 0, 0).remove(QRegularExpression("[^0-9]"));
         return digits.toULongLong();
+    }
+
+    QString Status() const { return Dock()->findChild<QLabel*>("TestsStatus")->text(); }
+    // The rows the view shows whole.
+    int RowsInView() const {
+        int whole = 0;
+        const QRect shown = Dock()->View()->viewport()->rect();
+        for (int row = 0; row < Dock()->Cases().rowCount(); ++row) {
+            const QRect r = Dock()->View()->visualRect(Dock()->Cases().index(row, 0));
+            if (!Dock()->View()->isRowHidden(row) && shown.contains(r)) ++whole;
+        }
+        return whole;
+    }
+    void OpenEcho(const QByteArray& tests) {
+        WriteBytes(dir->filePath("echo.tests.toml"), tests);
+        WriteBytes(dir->filePath("echo.s"), kEcho);
+        OpenThroughMenu(form.get(), dir->filePath("echo.s"));
+        form->ShowTests1->trigger();
     }
 
   private slots:
@@ -140,8 +175,194 @@ class TestsDockTest : public SimWindowDriver {
         QCOMPARE(form->SourceFileNameText(), dir->filePath("mine.s"));
         QCOMPARE(Dock()->Cases().rowCount(), 5); // the exercise's tests, kept
         QCOMPARE(ReadBytes(folder + "/starter.s"), starter);
+        QVERIFY(!form->Memo().Modified()); // saved by the Save As that Run Tests asked for
+    }
+
+    // Before: the saved copy forgot its exercise, and opening it again the next day
+    // showed "No test file".
+    void aSavedStarterCopyBringsItsExerciseBack() {
+        const QString folder = QString(EXAMPLES_DIR) + "/exercises/keypad-digit";
+        QVERIFY(form->OpenExercise(folder));
+        // One answerer for the whole test: a second would take the first's dialogs.
+        DialogAnswers answers;
+        const auto open = [&](const QString& name) {
+            answers.Then(TypeFileName(dir->filePath(name)));
+            PressKey(form.get(), Qt::Key_O, Qt::ControlModifier);
+            QCOMPARE(answers.Pending(), 0);
+        };
+        answers.Then(TypeFileName(dir->filePath("mine.s")));
+        PressKey(form.get(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(answers.Seen, QStringList({"SaveDialog1"}));
+        // The next day: a new window, the copy opened as any file is.
+        form.reset();
+        form = std::make_unique<ui::TForm1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QVERIFY(!form->findChild<QTextBrowser*>("TaskView1")->isVisible());
+        open("mine.s");
+        auto* task = form->findChild<QTextBrowser*>("TaskView1");
+        QVERIFY(task->isVisible());
+        QVERIFY(task->toPlainText().contains("A digit from the keypad"));
+        QCOMPARE(Dock()->Cases().rowCount(), 5);
+        QCOMPARE(QFileInfo(Dock()->Path()).canonicalFilePath(),
+                 QFileInfo(folder + "/tests.toml").canonicalFilePath());
+        QVERIFY(form->statusBar()->currentMessage().contains(
+            "Exercise \"A digit from the keypad\": its task and tests are loaded"));
+        // Another file has no exercise: its own tests, none here.
+        WriteBytes(dir->filePath("other.s"), kEcho);
+        open("other.s");
+        QCOMPARE(Dock()->Cases().rowCount(), 0);
+        // An exercise that is gone: the copy opens, and the status bar says why no task.
+        QTemporaryDir moved;
+        for (const char* name : {"exercise.toml", "task.md", "starter.s", "tests.toml"})
+            QVERIFY(QFile::copy(folder + "/" + name, moved.filePath(name)));
+        QVERIFY(form->OpenExercise(moved.path()));
+        answers.Then(TypeFileName(dir->filePath("second.s")));
+        PressKey(form.get(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(QFile::remove(moved.filePath("exercise.toml")));
+        open("other.s");
+        open("second.s");
+        QVERIFY2(form->statusBar()->currentMessage().startsWith(
+                     "The exercise of second.s cannot be read: "),
+                 qPrintable(form->statusBar()->currentMessage()));
+        QVERIFY(answers.Unexpected.isEmpty());
+    }
+
+    // Before: after the file was deleted and made again the dock said "No test file" for
+    // good, and a renamed file was lost.
+    void theDockFollowsItsFileThroughDeletionAndRenames() {
+        OpenEcho(kTests);
+        QCOMPARE(Dock()->Cases().rowCount(), 2);
+        QVERIFY(QFile::remove(dir->filePath("echo.tests.toml")));
+        QTRY_VERIFY(Status().startsWith("No test file"));
+        QCOMPARE(Dock()->Cases().rowCount(), 0);
+        WriteBytes(dir->filePath("echo.tests.toml"), NumberedTests(3));
+        QTRY_COMPARE(Dock()->Cases().rowCount(), 3);
+        QVERIFY(QFile::rename(dir->filePath("echo.tests.toml"), dir->filePath("kept.toml")));
+        QTRY_COMPARE(QFileInfo(Dock()->Path()).fileName(), QString("kept.toml"));
+        QCOMPARE(Dock()->Cases().rowCount(), 3);
+        WriteBytes(dir->filePath("kept.toml"), NumberedTests(4)); // followed under its new name
+        QTRY_COMPARE(Dock()->Cases().rowCount(), 4);
+        // Run Tests runs the file followed, not the name beside the source.
+        PressKey(form.get(), Qt::Key_T, Qt::ControlModifier);
+        QTRY_COMPARE(form->statusBar()->currentMessage(), QString("Tests: 2 of 4 passed"));
+    }
+
+    // Before: a change made to the file while its cases ran was lost, and the next Ctrl+T
+    // ran the old cases again.
+    void aChangeDuringARunIsReadOnceItHasEnded() {
+        OpenEcho("[[test]]\nname = \"long\"\nsteps = 1000000000\nexpect = { P1 = 1 }\n");
+        PressKey(form.get(), Qt::Key_T, Qt::ControlModifier);
+        QVERIFY(Dock()->Running());
+        WriteBytes(dir->filePath("echo.tests.toml"), NumberedTests(3));
+        QTest::qWait(200); // the change has settled and been seen while the case runs
+        QCOMPARE(Dock()->Cases().rowCount(), 1);
+        Click(form->StopButton1);
+        QTRY_COMPARE(Dock()->Cases().rowCount(), 3);
+        QCOMPARE(Status(), QString("0 of 1 passed; echo.tests.toml changed during the run and "
+                                   "was read again: 3 case(s), not run yet"));
+        PressKey(form.get(), Qt::Key_T, Qt::ControlModifier);
+        QTRY_COMPARE(form->statusBar()->currentMessage(), QString("Tests: 1 of 3 passed"));
+    }
+
+    // "Failed only" leaves the cases that failed; a new run fills it as they fail.
+    void failedOnlyShowsTheCasesThatFailed() {
+        OpenEcho(NumberedTests(5));
+        auto* only = Dock()->findChild<QCheckBox*>("TestsFailedOnly");
+        QVERIFY(only != nullptr);
+        only->click(); // before any run: nothing has failed
+        QCOMPARE(RowsInView(), 0);
+        PressKey(form.get(), Qt::Key_T, Qt::ControlModifier);
+        QTRY_COMPARE(form->statusBar()->currentMessage(), QString("Tests: 2 of 5 passed"));
+        for (int row = 0; row < 5; ++row)
+            QCOMPARE(Dock()->View()->isRowHidden(row), row % 2 == 1); // case 2 and 4 passed
+        // A failed case opens from the filtered view as from the whole one.
+        const QPoint at = Dock()->View()->visualRect(Dock()->Cases().index(2, 0)).center();
+        QTest::mouseClick(Dock()->View()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(Dock()->View()->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY2(form->statusBar()->currentMessage().startsWith("Case \"case 3\" opened"),
+                 qPrintable(form->statusBar()->currentMessage()));
+        only->click();
+        for (int row = 0; row < 5; ++row)
+            QVERIFY(!Dock()->View()->isRowHidden(row));
+    }
+
+    // Before: the dock showed about one and a half rows at the default window size.
+    void theDockShowsSeveralCasesAtTheDefaultSize() {
+        OpenEcho(NumberedTests(12));
+        PressKey(form.get(), Qt::Key_T, Qt::ControlModifier);
+        QTRY_COMPARE(form->statusBar()->currentMessage(), QString("Tests: 6 of 12 passed"));
+        QCoreApplication::processEvents();
+        QVERIFY2(RowsInView() >= 3, qPrintable(QString::number(RowsInView())));
+        QDir().mkpath(SCREENSHOT_DIR);
+        QVERIFY(form->grab().save(QString(SCREENSHOT_DIR) + "/tests-dock-default-size.png"));
+        Dock()->findChild<QCheckBox*>("TestsFailedOnly")->click();
+        QVERIFY(form->grab().save(QString(SCREENSHOT_DIR) + "/tests-dock-failed-only.png"));
+        // The largest text: the rows grow with it, and three stay in view.
+        form->SetZoom(100);
+        QCoreApplication::processEvents();
+        QVERIFY2(RowsInView() >= 3, qPrintable(QString::number(RowsInView())));
+        QVERIFY(form->grab().save(QString(SCREENSHOT_DIR) + "/tests-dock-largest-text.png"));
+        form->SetZoom(0);
+    }
+
+    // "brimsel echo.s --tests FILE --case NAME": the window starts with the case's run
+    // loaded, as a double-click on it loads it.
+    void theCommandLineOpensACase() {
+        WriteBytes(dir->filePath("echo.s"), kEcho);
+        WriteBytes(dir->filePath("cases.toml"), kTests);
+        form.reset();
+        ui::Workbench w;
+        w.StartWith({{dir->filePath("echo.s")}, dir->filePath("cases.toml"), "counts up"});
+        QTRY_VERIFY2(w.form1.statusBar()->currentMessage().startsWith(
+                         "Case \"counts up\" opened after instruction 8"),
+                     qPrintable(w.form1.statusBar()->currentMessage()));
+        QCOMPARE(int(w.form1.MachineState().Regs[0]), 3); // on the wrong write, as a double-click
+        QVERIFY(w.form1.StepBackButton1->isEnabled());
+        auto* dock = w.form1.findChild<ui::TestsDock*>();
+        QCOMPARE(dock->View()->currentIndex().row(), 1);
+        w.form1.Memo().SetModified(false);
+    }
+
+    void badCaseOptionsAreToldBeforeAnyWindow_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown case")
+            << QStringList{"echo.s", "--tests", "cases.toml", "--case", "three"}
+            << "brimsel: no case named \"three\" in cases.toml; its cases: \"one\", \"counts "
+               "up\"\n";
+        QTest::newRow("faulty file")
+            << QStringList{"echo.s", "--tests", "bad.toml", "--case", "one"}
+            << "brimsel: bad.toml:4: Error: ";
+        QTest::newRow("no test file")
+            << QStringList{"echo.s", "--case", "one"} << "brimsel: no test file ";
+        QTest::newRow("no source") << QStringList{"--tests", "cases.toml"}
+                                   << "brimsel: --tests and --case need the source file";
+        QTest::newRow("source missing")
+            << QStringList{"gone.s", "--tests", "cases.toml"} << "brimsel: no source file gone.s\n";
+    }
+    void badCaseOptionsAreToldBeforeAnyWindow() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        WriteBytes(dir->filePath("echo.s"), kEcho);
+        WriteBytes(dir->filePath("cases.toml"), kTests);
+        WriteBytes(dir->filePath("bad.toml"),
+                   "[[test]]\nname = \"x\"\nexpect = { P1 = 1 }\nsteps = -1\n");
+        QProcess p;
+        p.setWorkingDirectory(dir->path());
+        // No display to be had: a message that needed one would never come.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        p.setProcessEnvironment(env);
+        p.start(BRIMSEL_PROGRAM, arguments);
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitCode(), 2);
+        const QString said = QString::fromLocal8Bit(p.readAllStandardError());
+        QVERIFY2(said.startsWith(message), qPrintable(said));
     }
 };
 
-QTEST_MAIN(TestsDockTest)
+BRIMSEL_UI_TEST_MAIN(TestsDockTest)
 #include "TestsDockTest.moc"

@@ -141,22 +141,77 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Haltepunkt umschalten</translation>
     </message>
     <message>
-        <location filename="../SourceFiles.cpp" line="+42"/>
+        <location filename="../SourceFiles.cpp" line="+79"/>
         <source>Save Changes?</source>
         <translation>Änderungen speichern?</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>New</source>
         <translation>Neu</translation>
     </message>
     <message>
-        <location line="+61"/>
+        <location line="+63"/>
         <source>%1 holds a NUL byte: text after byte %2 was not loaded.</source>
         <translation>%1 enthält ein NUL-Byte: Der Text nach Byte %2 wurde nicht geladen.</translation>
     </message>
     <message>
+        <location line="+14"/>
+        <source>%1 has LF line ends: it is saved with CR LF.</source>
+        <translation>%1 hat LF-Zeilenenden: Die Datei wird mit CR LF gespeichert.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 has CR line ends: it is saved with CR LF.</source>
+        <translation>%1 hat CR-Zeilenenden: Die Datei wird mit CR LF gespeichert.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 has mixed line ends: it is saved with CR LF throughout.</source>
+        <translation>%1 hat gemischte Zeilenenden: Die Datei wird durchgehend mit CR LF gespeichert.</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>%1 was deleted by another program; Save writes it again</source>
+        <translation>%1 wurde von einem anderen Programm gelöscht; Speichern schreibt die Datei neu</translation>
+    </message>
+    <message>
         <location line="+15"/>
+        <source>%1 was changed by another program; Save asks before overwriting it</source>
+        <translation>%1 wurde von einem anderen Programm geändert; Speichern fragt, bevor es die Datei überschreibt</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1 was changed by another program and has been reloaded</source>
+        <translation>%1 wurde von einem anderen Programm geändert und neu geladen</translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>%1 was changed by another program.</source>
+        <translation>%1 wurde von einem anderen Programm geändert.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Overwrite it with the text shown, reload the file and drop the changes made here, or cancel?</source>
+        <translation>Mit dem angezeigten Text überschreiben, die Datei neu laden und die hier gemachten Änderungen verwerfen, oder abbrechen?</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Overwrite</source>
+        <translation>Überschreiben</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Reload</source>
+        <translation>Neu laden</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>%1 reloaded as the other program left it</source>
+        <translation>%1 neu geladen, wie das andere Programm sie hinterlassen hat</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>The text holds characters that a source file cannot store; %1 was not written.</source>
         <translation>Der Text enthält Zeichen, die eine Quelldatei nicht speichern kann; %1 wurde nicht geschrieben.</translation>
     </message>
@@ -166,7 +221,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>%1 wurde nur bis Byte %2 von %3 Bytes geladen. Speichern ersetzt die ganze Datei durch den angezeigten Text, und die Bytes danach gehen verloren. Trotzdem speichern?</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+82"/>
         <source>(none)</source>
         <translation>(keine)</translation>
     </message>
@@ -249,6 +304,16 @@ Möchten Sie die Datei ersetzen?</translation>
         <location line="+2"/>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
+    </message>
+    <message>
+        <location filename="../Settings.cpp" line="+37"/>
+        <source>Settings cannot be saved: the user&apos;s configuration folder is not known (HOME is not set).</source>
+        <translation>Einstellungen können nicht gespeichert werden: Der Konfigurationsordner des Benutzers ist nicht bekannt (HOME ist nicht gesetzt).</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Settings cannot be saved: %1 cannot be written.</source>
+        <translation>Einstellungen können nicht gespeichert werden: %1 kann nicht geschrieben werden.</translation>
     </message>
 </context>
 <context>
@@ -1135,22 +1200,24 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::SimulatorControls</name>
     <message>
-        <location filename="../SimulatorControls.cpp" line="+25"/>
+        <location filename="../SimulatorControls.cpp" line="+28"/>
         <source>Compile + Simulation</source>
         <translation>Kompilieren + Simulation</translation>
     </message>
     <message>
         <location line="+2"/>
+        <location line="+53"/>
         <source>Compile</source>
         <translation>Kompilieren</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-52"/>
+        <location line="+53"/>
         <source>Edit mode</source>
         <translation>Bearbeitungsmodus</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-52"/>
         <source>RUN</source>
         <translation>START</translation>
     </message>
@@ -1205,7 +1272,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Stoppt den Lauf (Umschalt+F5)</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+38"/>
         <source>Simulation</source>
         <translation>Simulation</translation>
     </message>
@@ -1330,7 +1397,7 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../Unit1.cpp" line="+69"/>
+        <location filename="../Unit1.cpp" line="+71"/>
         <source>New</source>
         <translation>Neu</translation>
     </message>
@@ -1456,7 +1523,7 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../Unit1.cpp" line="+144"/>
+        <location filename="../Unit1.cpp" line="+153"/>
         <source>Compile</source>
         <translation>Kompilieren</translation>
     </message>
@@ -1556,7 +1623,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Die Sprache wechselt beim nächsten Start von Brimsel.</translation>
     </message>
     <message>
-        <location filename="../SimulatorCommands.cpp" line="+96"/>
+        <location filename="../SimulatorCommands.cpp" line="+97"/>
         <source>Running...</source>
         <translation>Läuft...</translation>
     </message>
@@ -1616,7 +1683,22 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Testdateien (*.toml);;Alle Dateien (*)</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+25"/>
+        <source>No case named &quot;%1&quot; in %2</source>
+        <translation>Kein Fall namens „%1“ in %2</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>The exercise of %1 cannot be read: %2</source>
+        <translation>Die Übung zu %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Exercise &quot;%1&quot;: its task and tests are loaded</source>
+        <translation>Übung „%1“: Aufgabe und Tests sind geladen</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Open Exercise</source>
         <translation>Übung öffnen</translation>
     </message>
@@ -1626,7 +1708,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Übungen (exercise.toml);;Alle Dateien (*)</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+34"/>
         <source>Exercise &quot;%1&quot;: save your program where you like, then press Ctrl+T to run its tests</source>
         <translation>Übung „%1“: Speichern Sie Ihr Programm, wo Sie möchten, und drücken Sie dann Strg+T, um die Tests auszuführen</translation>
     </message>
@@ -1636,7 +1718,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Keine Testfälle auszuführen</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+21"/>
         <source>The program has changed since the tests ran: run them again</source>
         <translation>Das Programm hat sich seit dem Testlauf geändert: Führen Sie die Tests erneut aus</translation>
     </message>
@@ -1701,7 +1783,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Tests: %1 von %2 bestanden</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+9"/>
         <location line="+2"/>
         <source>Task</source>
         <translation>Aufgabe</translation>
@@ -2055,7 +2137,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::TestCasesModel</name>
     <message>
-        <location filename="../TestsDock.cpp" line="+36"/>
+        <location filename="../TestsDock.cpp" line="+40"/>
         <source>Case</source>
         <translation>Fall</translation>
     </message>
@@ -2088,12 +2170,22 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::TestsDock</name>
     <message>
-        <location line="+48"/>
+        <location line="+50"/>
+        <source>Failed only</source>
+        <translation>Nur fehlgeschlagene</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Show only the cases that failed in the last run</source>
+        <translation>Nur die Fälle zeigen, die im letzten Lauf fehlgeschlagen sind</translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>Test cases</source>
         <translation>Testfälle</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+106"/>
         <source>No test file: Project &gt; Open Tests... or a file beside the source named like it with .tests.toml</source>
         <translation>Keine Testdatei: Projekt &gt; Tests öffnen... oder eine Datei neben der Quelle mit deren Namen und .tests.toml</translation>
     </message>
@@ -2103,7 +2195,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Keine Testdatei %1</translation>
     </message>
     <message numerus="yes">
-        <location line="+16"/>
+        <location line="+15"/>
         <source>%1: %n case(s)</source>
         <translation>
             <numerusform>%1: %n Fall</numerusform>
@@ -2111,7 +2203,7 @@ Möchten Sie die Datei ersetzen?</translation>
         </translation>
     </message>
     <message numerus="yes">
-        <location line="+21"/>
+        <location line="+22"/>
         <source>Running %n case(s)...</source>
         <translation>
             <numerusform>Führe %n Fall aus...</numerusform>
@@ -2122,6 +2214,14 @@ Möchten Sie die Datei ersetzen?</translation>
         <location line="+46"/>
         <source>%1 of %2 passed</source>
         <translation>%1 von %2 bestanden</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+7"/>
+        <source>%1 of %2 passed; %3 changed during the run and was read again: %n case(s), not run yet</source>
+        <translation>
+            <numerusform>%1 von %2 bestanden; %3 wurde während des Laufs geändert und neu gelesen: %n Fall, noch nicht ausgeführt</numerusform>
+            <numerusform>%1 von %2 bestanden; %3 wurde während des Laufs geändert und neu gelesen: %n Fälle, noch nicht ausgeführt</numerusform>
+        </translation>
     </message>
 </context>
 <context>
