@@ -1,5 +1,8 @@
-// FileIo.h on Windows. Names are in the system's ANSI code page, as the program's
-// command line is, so the ...A functions take them as they are.
+// FileIo.h on Windows. Names are UTF-8, as the workbench gives them and as
+// brimsel-cli's command line is under its UTF-8 code page, and go to the wide (...W)
+// functions, so that any character of a file name reaches Windows. A name that is no
+// UTF-8 is read in the ANSI code page, as the command line of an older Windows gives
+// it.
 
 #include <windows.h>
 
@@ -32,6 +35,21 @@ class OwnedHandle {
     HANDLE h_;
 };
 
+// path as the wide functions take it.
+std::wstring Wide(const std::string& path) {
+    if (path.empty()) return {};
+    for (const UINT codePage : {UINT{CP_UTF8}, UINT{CP_ACP}}) {
+        const DWORD flags = codePage == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0;
+        const int size = static_cast<int>(path.size());
+        const int length = ::MultiByteToWideChar(codePage, flags, path.data(), size, nullptr, 0);
+        if (length <= 0) continue;
+        std::wstring wide(static_cast<size_t>(length), L'\0');
+        ::MultiByteToWideChar(codePage, flags, path.data(), size, wide.data(), length);
+        return wide;
+    }
+    return {};
+}
+
 // A name beside path that no file has yet, as mkstemp gives on Linux: path followed by
 // "." and six characters from the process number, the time and a counter.
 std::string TemporaryNameBeside(const std::string& path) {
@@ -53,12 +71,11 @@ std::string TemporaryNameBeside(const std::string& path) {
 } // namespace
 
 std::string ReadWholeFile(const std::string& path, size_t limit) {
-    OwnedHandle file(::CreateFileA(path.c_str(), GENERIC_READ,
+    OwnedHandle file(::CreateFileW(Wide(path).c_str(), GENERIC_READ,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     // A folder does not open this way; a device (CON, a COM port) opens but is no file.
-    if (!file.Valid())
-        throw FileError(FileError::Reason::Open, path, "Cannot open file " + path);
+    if (!file.Valid()) throw FileError(FileError::Reason::Open, path, "Cannot open file " + path);
     if (::GetFileType(file.Get()) != FILE_TYPE_DISK)
         throw FileError(FileError::Reason::NotAFile, path,
                         "Cannot open file " + path + ": it is not a file");
@@ -97,8 +114,7 @@ bool WriteAll(HANDLE h, std::string_view bytes) {
     while (done < bytes.size()) {
         const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
         DWORD put = 0;
-        if (::WriteFile(h, bytes.data() + done, want, &put, nullptr) == 0 || put == 0)
-            return false;
+        if (::WriteFile(h, bytes.data() + done, want, &put, nullptr) == 0 || put == 0) return false;
         done += put;
     }
     return true;
@@ -109,9 +125,9 @@ bool WriteAll(HANDLE h, std::string_view bytes) {
 void WriteWholeFile(const std::string& path, std::string_view bytes, bool sync) {
     // A device (NUL, CON) or a pipe is written into as it stands, never replaced.
     {
-        OwnedHandle device(::CreateFileA(path.c_str(), GENERIC_WRITE,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        OwnedHandle device(::CreateFileW(Wide(path).c_str(), GENERIC_WRITE,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
         if (device.Valid() && ::GetFileType(device.Get()) != FILE_TYPE_DISK) {
             const bool ok = WriteAll(device.Get(), bytes);
             if (!device.Close() || !ok)
@@ -120,7 +136,7 @@ void WriteWholeFile(const std::string& path, std::string_view bytes, bool sync) 
         }
     }
     // A file marked read-only is left alone.
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
         (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
         throw FileError(FileError::Reason::ReadOnly, path, path + " is read-only");
@@ -128,7 +144,7 @@ void WriteWholeFile(const std::string& path, std::string_view bytes, bool sync) 
     HANDLE h = INVALID_HANDLE_VALUE;
     for (int tries = 0; tries < 100 && h == INVALID_HANDLE_VALUE; ++tries) {
         temporary = TemporaryNameBeside(path);
-        h = ::CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        h = ::CreateFileW(Wide(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                           FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
     }
@@ -137,17 +153,17 @@ void WriteWholeFile(const std::string& path, std::string_view bytes, bool sync) 
     if (!file.Valid()) {
         if (createError == ERROR_ACCESS_DENIED)
             throw FileError(FileError::Reason::FolderNotWritable, path,
-                            "Cannot create file " + path + ": the folder " + ContainingFolder(path) +
-                                " cannot be written");
+                            "Cannot create file " + path + ": the folder " +
+                                ContainingFolder(path) + " cannot be written");
         throw FileError(FileError::Reason::Create, path, "Cannot create file " + path);
     }
     bool ok = WriteAll(file.Get(), bytes);
     if (ok && sync && !::FlushFileBuffers(file.Get())) ok = false;
     if (!file.Close()) ok = false;
     // The file in place is replaced in one step: a reader sees the old bytes or the new.
-    if (!ok || !::MoveFileExA(temporary.c_str(), path.c_str(),
+    if (!ok || !::MoveFileExW(Wide(temporary).c_str(), Wide(path).c_str(),
                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        ::DeleteFileA(temporary.c_str());
+        ::DeleteFileW(Wide(temporary).c_str());
         throw FileError(FileError::Reason::Create, path, "Cannot create file " + path);
     }
 }
@@ -166,7 +182,7 @@ void FileReplacement::Commit(bool sync) {
 }
 
 bool FileExists(const std::string& path) {
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
