@@ -1,8 +1,6 @@
-// FileIo.h on Windows. Names are UTF-8, as the workbench gives them and as
-// brimsel-cli's command line is under its UTF-8 code page, and go to the wide (...W)
-// functions, so that any character of a file name reaches Windows. A name that is no
-// UTF-8 is read in the ANSI code page, as the command line of an older Windows gives
-// it.
+// FileIo.h on Windows. Names go to the wide (...W) functions as WideFileName reads
+// them (FileNames.h: UTF-8, else the ANSI code page), so that any character of a file
+// name reaches Windows.
 
 #include <windows.h>
 
@@ -11,6 +9,7 @@
 #include <string>
 
 #include "machine/FileIo.h"
+#include "machine/FileNames.h"
 
 namespace machine {
 
@@ -35,21 +34,6 @@ class OwnedHandle {
     HANDLE h_;
 };
 
-// path as the wide functions take it.
-std::wstring Wide(const std::string& path) {
-    if (path.empty()) return {};
-    for (const UINT codePage : {UINT{CP_UTF8}, UINT{CP_ACP}}) {
-        const DWORD flags = codePage == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0;
-        const int size = static_cast<int>(path.size());
-        const int length = ::MultiByteToWideChar(codePage, flags, path.data(), size, nullptr, 0);
-        if (length <= 0) continue;
-        std::wstring wide(static_cast<size_t>(length), L'\0');
-        ::MultiByteToWideChar(codePage, flags, path.data(), size, wide.data(), length);
-        return wide;
-    }
-    return {};
-}
-
 // A name beside path that no file has yet, as mkstemp gives on Linux: path followed by
 // "." and six characters from the process number, the time and a counter.
 std::string TemporaryNameBeside(const std::string& path) {
@@ -71,11 +55,18 @@ std::string TemporaryNameBeside(const std::string& path) {
 } // namespace
 
 std::string ReadWholeFile(const std::string& path, size_t limit) {
-    OwnedHandle file(::CreateFileW(Wide(path).c_str(), GENERIC_READ,
+    OwnedHandle file(::CreateFileW(WideFileName(path).c_str(), GENERIC_READ,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    // A folder does not open this way; a device (CON, a COM port) opens but is no file.
-    if (!file.Valid()) throw FileError(FileError::Reason::Open, path, "Cannot open file " + path);
+    // A folder does not open this way, and is no file as on Linux; a device (CON, a COM
+    // port) opens but is no file.
+    if (!file.Valid()) {
+        const DWORD attributes = ::GetFileAttributesW(WideFileName(path).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            throw FileError(FileError::Reason::NotAFile, path,
+                            "Cannot open file " + path + ": it is not a file");
+        throw FileError(FileError::Reason::Open, path, "Cannot open file " + path);
+    }
     if (::GetFileType(file.Get()) != FILE_TYPE_DISK)
         throw FileError(FileError::Reason::NotAFile, path,
                         "Cannot open file " + path + ": it is not a file");
@@ -125,7 +116,7 @@ bool WriteAll(HANDLE h, std::string_view bytes) {
 void WriteWholeFile(const std::string& path, std::string_view bytes, bool sync) {
     // A device (NUL, CON) or a pipe is written into as it stands, never replaced.
     {
-        OwnedHandle device(::CreateFileW(Wide(path).c_str(), GENERIC_WRITE,
+        OwnedHandle device(::CreateFileW(WideFileName(path).c_str(), GENERIC_WRITE,
                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                          FILE_ATTRIBUTE_NORMAL, nullptr));
         if (device.Valid() && ::GetFileType(device.Get()) != FILE_TYPE_DISK) {
@@ -136,7 +127,7 @@ void WriteWholeFile(const std::string& path, std::string_view bytes, bool sync) 
         }
     }
     // A file marked read-only is left alone.
-    const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+    const DWORD attributes = ::GetFileAttributesW(WideFileName(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
         (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
         throw FileError(FileError::Reason::ReadOnly, path, path + " is read-only");
@@ -144,7 +135,7 @@ void WriteWholeFile(const std::string& path, std::string_view bytes, bool sync) 
     HANDLE h = INVALID_HANDLE_VALUE;
     for (int tries = 0; tries < 100 && h == INVALID_HANDLE_VALUE; ++tries) {
         temporary = TemporaryNameBeside(path);
-        h = ::CreateFileW(Wide(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        h = ::CreateFileW(WideFileName(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                           FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
     }
@@ -161,9 +152,9 @@ void WriteWholeFile(const std::string& path, std::string_view bytes, bool sync) 
     if (ok && sync && !::FlushFileBuffers(file.Get())) ok = false;
     if (!file.Close()) ok = false;
     // The file in place is replaced in one step: a reader sees the old bytes or the new.
-    if (!ok || !::MoveFileExW(Wide(temporary).c_str(), Wide(path).c_str(),
+    if (!ok || !::MoveFileExW(WideFileName(temporary).c_str(), WideFileName(path).c_str(),
                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        ::DeleteFileW(Wide(temporary).c_str());
+        ::DeleteFileW(WideFileName(temporary).c_str());
         throw FileError(FileError::Reason::Create, path, "Cannot create file " + path);
     }
 }
@@ -182,7 +173,7 @@ void FileReplacement::Commit(bool sync) {
 }
 
 bool FileExists(const std::string& path) {
-    const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+    const DWORD attributes = ::GetFileAttributesW(WideFileName(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 

@@ -83,6 +83,11 @@ for dir in "$examples"/exercises/*/; do
     --csv "$name.grade.csv" --json "$name.grade.json"
   capture "$work/windows" "$work/windows/$name.grade" "$wine" "$windows" grade submissions "$tests" \
     --csv "$name.grade.csv" --json "$name.grade.json"
+  # Windows joins the folder and a submission's name with its own separator:
+  # submissions\counter.s (in JSON submissions\\counter.s).
+  for f in "$name.grade" "$name.grade.json"; do
+    [ ! -e "$work/windows/$f" ] || sed -i 's:submissions\\\\*:submissions/:g' "$work/windows/$f"
+  done
   for f in "$name.test" "$name.test.err" "$name.test.json" "$name.test.xml" "$name.grade" \
     "$name.grade.err" "$name.grade.csv" "$name.grade.json"; do
     [ -s "$work/linux/$f" ] || [[ $f == *.err ]] || fail "$name: no $f on Linux"
