@@ -55,8 +55,13 @@ if(GIT_FOUND)
       else()
         set(brimsel_git_version "${PROJECT_VERSION}~git${BRIMSEL_VERSION_COMMITS}.g${brimsel_hash}")
       endif()
-      # A commit, a checkout or a new tag configures again.
-      foreach(what HEAD logs/HEAD packed-refs)
+      # A commit, a checkout or a new tag configures again (not in a script: the tests
+      # run this file with cmake -P).
+      set(brimsel_git_watched HEAD logs/HEAD packed-refs)
+      if(CMAKE_SCRIPT_MODE_FILE)
+        set(brimsel_git_watched "")
+      endif()
+      foreach(what ${brimsel_git_watched})
         _brimsel_git(brimsel_git_path rev-parse --path-format=absolute --git-path ${what})
         if(brimsel_git_path AND EXISTS "${brimsel_git_path}" AND NOT IS_DIRECTORY "${brimsel_git_path}")
           set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
