@@ -17,6 +17,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
+# toml++ and nlohmann-json, header-only, from the build machine's headers (cmake/mingw/):
+# with them the Windows brimsel-cli has test and grade.
+list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/mingw)
+
 # Tests and test discovery run the programs under Wine.
 find_program(BRIMSEL_WINE NAMES wine wine64)
 if(BRIMSEL_WINE)

@@ -1,14 +1,25 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the window need, when missing;
-# given package names, those instead.
+# Installs the Debian packages that are missing:
+#   ./scripts/deps.sh --run    what the workbench needs to build and start (scripts/run.sh)
+#   ./scripts/deps.sh          that and the test toolchain: GoogleTest, Google Benchmark,
+#                              the sanitizers' clang, the package tools and lintian, the
+#                              display and the screen reader's bus for the window tests
+#   ./scripts/deps.sh PKG...   the packages named
 set -euo pipefail
-packages=(cmake ninja-build g++ lld clang libclang-rt-14-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libtomlplusplus-dev nlohmann-json3-dev qt6-base-dev
-          qt6-base-dev-tools qt6-serialport-dev libgl-dev
-          qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
-          xvfb xauth fonts-dejavu-core dpkg-dev file
-          at-spi2-core dbus-daemon dbus-bin python3-pyatspi gir1.2-atspi-2.0)
-if (($#)); then packages=("$@"); fi
+run_packages=(cmake ninja-build g++ libtomlplusplus-dev nlohmann-json3-dev
+              qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
+              qt6-tools-dev qt6-l10n-tools qt6-translations-l10n)
+test_packages=(lld clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
+               xvfb xauth fonts-dejavu-core dpkg-dev file
+               lintian desktop-file-utils appstream
+               at-spi2-core dbus-daemon dbus-bin python3-pyatspi gir1.2-atspi-2.0)
+if [ "${1:-}" = --run ]; then
+  packages=("${run_packages[@]}")
+elif (($#)); then
+  packages=("$@")
+else
+  packages=("${run_packages[@]}" "${test_packages[@]}")
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Builds the workbench and starts it.
+# Builds the workbench and starts it, with its arguments. Only the programs are built,
+# no tests and no benchmarks, in a folder of their own (build-run/), so that it never
+# reconfigures the tests' build of scripts/test.sh; only what the workbench needs to
+# build and start is installed (scripts/deps.sh --run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)"
-if [ -x build/src/ui/brimsel ]; then
-  exec build/src/ui/brimsel "$@"
+./scripts/deps.sh --run
+cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMSEL_TESTS=OFF \
+  -DBRIMSEL_BENCH=OFF >/dev/null
+cmake --build build-run -j "$(nproc)"
+if [ -x build-run/src/ui/brimsel ]; then
+  exec build-run/src/ui/brimsel "$@"
 fi
-exec build/src/cli/brimsel-cli --help
+exec build-run/src/cli/brimsel-cli --help

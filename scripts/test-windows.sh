@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Cross-builds the window-free part of Brimsel for 64-bit Windows and runs its tests
 # under Wine: the core (machine, assembler, run loop), the link library with the
-# Windows serial lines, brimsel-cli, and their GoogleTest suites, plus a comparison of
-# the Windows brimsel-cli with the Linux one on every example. The window is not built
+# Windows serial lines, the test cases and grading (toml++ and nlohmann-json, header
+# only, from the build machine's headers), brimsel-cli, and their GoogleTest suites,
+# plus a comparison of the Windows brimsel-cli with the Linux one on every example
+# and exercise. The window is not built
 # here (Debian has no Qt for MinGW); README.md says how to build it on Windows.
 #
 # Installs MinGW-w64 and Wine from Debian's packages when they are missing (as root,
 # or with sudo). Everything goes to build-windows/: the Linux brimsel-cli in native/,
 # the Windows build in mingw/, and Wine's own files in wineprefix/; at the end the
-# tested brimsel-cli.exe, the examples and a README for Windows users go into
-# brimsel-cli-windows.zip. No display is needed: the programs are console programs.
+# tested brimsel-cli.exe (stripped, with its version resource), the examples, a README
+# for Windows users and the licences go into brimsel-cli-VERSION-windows.zip. No display is needed: the programs are console programs.
 # JOBS sets the number of parallel jobs (default: one for each processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,7 +19,8 @@ root=$PWD
 out=$root/build-windows
 jobs=${JOBS:-$(nproc)}
 
-./scripts/deps.sh cmake ninja-build g++ googletest g++-mingw-w64-x86-64-posix wine wine64
+./scripts/deps.sh cmake ninja-build g++ googletest g++-mingw-w64-x86-64-posix wine wine64 \
+  libtomlplusplus-dev nlohmann-json3-dev
 
 # Wine, quiet and on its own: its prefix (the Windows folders and registry) in the
 # build folder, no debug output, no window, and no offer to fetch Mono or Gecko.
@@ -65,27 +68,63 @@ if ! ctest --test-dir "$out/mingw" -j "$jobs" --timeout 300; then
   ctest --test-dir "$out/mingw" --rerun-failed --timeout 300
 fi
 
-# The tested brimsel-cli.exe for Windows users: a zip with the program, the DLLs it
-# needs beyond Windows' own (none while it is linked statically), the examples and a
-# README with CR LF line ends for Notepad.
+# The tested brimsel-cli.exe for Windows users: a zip with the program (without its
+# debug sections), the DLLs it needs beyond Windows' own (none while it is linked
+# statically), the examples, a README and the licences with CR LF line ends for
+# Notepad: Brimsel's, and those of the libraries linked into the program (toml++,
+# nlohmann-json, MinGW-w64's runtime with winpthreads, GCC's runtime and C++ library)
+# as Debian's packages of them state them.
 echo "== Zip for Windows users"
-zip=$out/brimsel-cli-windows.zip
+version=$("$out/native/src/cli/brimsel-cli" --version | sed 's/^brimsel-cli //')
+zip=$out/brimsel-cli-$version-windows.zip
 stage=$out/zip/brimsel-cli
-rm -rf "$out/zip" "$zip"
-mkdir -p "$stage/examples"
-cp "$out/mingw/src/cli/brimsel-cli.exe" "$stage/"
+rm -rf "$out/zip" "$out"/brimsel-cli-*windows.zip
+mkdir -p "$stage/examples" "$stage/licenses"
+x86_64-w64-mingw32-strip -o "$stage/brimsel-cli.exe" "$out/mingw/src/cli/brimsel-cli.exe"
 for dll in $(x86_64-w64-mingw32-objdump -p "$stage/brimsel-cli.exe" | sed -n 's/^\s*DLL Name: //p'); do
   found=$(find /usr/lib/gcc/x86_64-w64-mingw32 /usr/x86_64-w64-mingw32/lib -iname "$dll" 2>/dev/null | head -1)
   if [ -n "$found" ]; then cp "$found" "$stage/"; fi
 done
 (cd examples && find . \( -name '*.s' -o -name '*.HEX' -o -name '*.toml' -o -name '*.md' \) \
   -exec cp --parents {} "$stage/examples/" \;)
-sed 's/$/\r/' packaging/windows/README.txt >"$stage/README.txt"
-(cd "$out/zip" && cmake -E tar cf "$zip" --format=zip brimsel-cli)
-# The program unpacked from the zip starts and assembles an example of its own.
+crlf() { sed 's/\r$//; s/$/\r/' "$1" >"$2"; }
+sed "s/@VERSION@/$version/" packaging/windows/README.txt >"$out/zip/README.txt"
+crlf "$out/zip/README.txt" "$stage/README.txt"
+crlf LICENSE "$stage/LICENSE.txt"
+for licence in toml++:libtomlplusplus-dev nlohmann-json:nlohmann-json3-dev \
+  mingw-w64-runtime:mingw-w64-x86-64-dev gcc-runtime:gcc-mingw-w64-base; do
+  copyright=/usr/share/doc/${licence#*:}/copyright
+  [ -f "$copyright" ] || { echo "no $copyright for the licence of ${licence%%:*}" >&2; exit 1; }
+  crlf "$copyright" "$stage/licenses/${licence%%:*}.txt"
+done
+# The same bytes from the same sources: the files' dates are the commit's.
+epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || date +%s)}
+find "$out/zip/brimsel-cli" -exec touch -h -d "@$epoch" {} +
+(cd "$out/zip" && cmake -E tar cf "$zip" --format=zip \
+  --mtime="$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S UTC')" brimsel-cli)
+# The program unpacked from the zip starts, shows its version, assembles an example,
+# and tests and grades an exercise; it has no debug sections and carries its version
+# resource.
 check=$out/zip/check
 mkdir -p "$check"
 (cd "$check" && cmake -E tar xf "$zip")
-wine "$check/brimsel-cli/brimsel-cli.exe" --version | tr -d '\r' | grep -qx "brimsel-cli [0-9.]*"
+exe=$check/brimsel-cli/brimsel-cli.exe
+[ "$(wine "$exe" --version | tr -d '\r')" = "brimsel-cli $version" ] ||
+  { echo "the zip's brimsel-cli.exe is not version $version" >&2; exit 1; }
 (cd "$check/brimsel-cli" && wine brimsel-cli.exe asm examples\\multiply.s) | tr -d '\r' | grep -q "bytes"
-echo "$zip ($(du -k "$zip" | cut -f1) KB)"
+exercise='examples\exercises\led-counter'
+(cd "$check/brimsel-cli" && wine brimsel-cli.exe test "$exercise\starter.s" "$exercise\tests.toml" || true) |
+  tr -d '\r' | grep -qx "[0-9]* of [0-9]* passed"
+(cd "$check/brimsel-cli" && wine brimsel-cli.exe grade "$exercise" "$exercise\tests.toml") |
+  tr -d '\r' | grep -q "^1 submissions\?, "
+if x86_64-w64-mingw32-objdump -h "$exe" | grep -q '\.debug'; then
+  echo "the zip's brimsel-cli.exe has debug sections" >&2
+  exit 1
+fi
+strings -el "$exe" | grep -qx "$version" ||
+  { echo "the zip's brimsel-cli.exe has no version resource of $version" >&2; exit 1; }
+for f in README.txt LICENSE.txt licenses/toml++.txt licenses/nlohmann-json.txt; do
+  [ -s "$check/brimsel-cli/$f" ] || { echo "the zip holds no $f" >&2; exit 1; }
+done
+echo "$zip ($(du -k "$zip" | cut -f1) KB; brimsel-cli.exe $(du -k "$exe" | cut -f1) KB stripped," \
+  "$(du -k "$out/mingw/src/cli/brimsel-cli.exe" | cut -f1) KB before)"

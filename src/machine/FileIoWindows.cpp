@@ -1,5 +1,6 @@
-// FileIo.h on Windows. Names are in the system's ANSI code page, as the program's
-// command line is, so the ...A functions take them as they are.
+// FileIo.h on Windows. Names go to the wide (...W) functions as WideFileName reads
+// them (FileNames.h: UTF-8, else the ANSI code page), so that any character of a file
+// name reaches Windows.
 
 #include <windows.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "machine/FileIo.h"
+#include "machine/FileNames.h"
 
 namespace machine {
 
@@ -53,12 +55,18 @@ std::string TemporaryNameBeside(const std::string& path) {
 } // namespace
 
 std::string ReadWholeFile(const std::string& path, size_t limit) {
-    OwnedHandle file(::CreateFileA(path.c_str(), GENERIC_READ,
+    OwnedHandle file(::CreateFileW(WideFileName(path).c_str(), GENERIC_READ,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    // A folder does not open this way; a device (CON, a COM port) opens but is no file.
-    if (!file.Valid())
+    // A folder does not open this way, and is no file as on Linux; a device (CON, a COM
+    // port) opens but is no file.
+    if (!file.Valid()) {
+        const DWORD attributes = ::GetFileAttributesW(WideFileName(path).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            throw FileError(FileError::Reason::NotAFile, path,
+                            "Cannot open file " + path + ": it is not a file");
         throw FileError(FileError::Reason::Open, path, "Cannot open file " + path);
+    }
     if (::GetFileType(file.Get()) != FILE_TYPE_DISK)
         throw FileError(FileError::Reason::NotAFile, path,
                         "Cannot open file " + path + ": it is not a file");
@@ -97,8 +105,7 @@ bool WriteAll(HANDLE h, std::string_view bytes) {
     while (done < bytes.size()) {
         const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
         DWORD put = 0;
-        if (::WriteFile(h, bytes.data() + done, want, &put, nullptr) == 0 || put == 0)
-            return false;
+        if (::WriteFile(h, bytes.data() + done, want, &put, nullptr) == 0 || put == 0) return false;
         done += put;
     }
     return true;
@@ -109,9 +116,9 @@ bool WriteAll(HANDLE h, std::string_view bytes) {
 void WriteWholeFile(const std::string& path, std::string_view bytes, bool sync) {
     // A device (NUL, CON) or a pipe is written into as it stands, never replaced.
     {
-        OwnedHandle device(::CreateFileA(path.c_str(), GENERIC_WRITE,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        OwnedHandle device(::CreateFileW(WideFileName(path).c_str(), GENERIC_WRITE,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
         if (device.Valid() && ::GetFileType(device.Get()) != FILE_TYPE_DISK) {
             const bool ok = WriteAll(device.Get(), bytes);
             if (!device.Close() || !ok)
@@ -120,7 +127,7 @@ void WriteWholeFile(const std::string& path, std::string_view bytes, bool sync) 
         }
     }
     // A file marked read-only is left alone.
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    const DWORD attributes = ::GetFileAttributesW(WideFileName(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
         (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
         throw FileError(FileError::Reason::ReadOnly, path, path + " is read-only");
@@ -128,7 +135,7 @@ void WriteWholeFile(const std::string& path, std::string_view bytes, bool sync) 
     HANDLE h = INVALID_HANDLE_VALUE;
     for (int tries = 0; tries < 100 && h == INVALID_HANDLE_VALUE; ++tries) {
         temporary = TemporaryNameBeside(path);
-        h = ::CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        h = ::CreateFileW(WideFileName(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                           FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
     }
@@ -137,17 +144,17 @@ void WriteWholeFile(const std::string& path, std::string_view bytes, bool sync) 
     if (!file.Valid()) {
         if (createError == ERROR_ACCESS_DENIED)
             throw FileError(FileError::Reason::FolderNotWritable, path,
-                            "Cannot create file " + path + ": the folder " + ContainingFolder(path) +
-                                " cannot be written");
+                            "Cannot create file " + path + ": the folder " +
+                                ContainingFolder(path) + " cannot be written");
         throw FileError(FileError::Reason::Create, path, "Cannot create file " + path);
     }
     bool ok = WriteAll(file.Get(), bytes);
     if (ok && sync && !::FlushFileBuffers(file.Get())) ok = false;
     if (!file.Close()) ok = false;
     // The file in place is replaced in one step: a reader sees the old bytes or the new.
-    if (!ok || !::MoveFileExA(temporary.c_str(), path.c_str(),
+    if (!ok || !::MoveFileExW(WideFileName(temporary).c_str(), WideFileName(path).c_str(),
                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        ::DeleteFileA(temporary.c_str());
+        ::DeleteFileW(WideFileName(temporary).c_str());
         throw FileError(FileError::Reason::Create, path, "Cannot create file " + path);
     }
 }
@@ -166,7 +173,7 @@ void FileReplacement::Commit(bool sync) {
 }
 
 bool FileExists(const std::string& path) {
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    const DWORD attributes = ::GetFileAttributesW(WideFileName(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 

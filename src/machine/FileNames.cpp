@@ -109,18 +109,17 @@ std::string ResolveIncludeName(std::string_view name, std::string_view sourceFil
 std::string AbsolutePath(const std::string& path) {
     if (path.empty()) return path;
 #ifdef _WIN32
-    // The narrow names of this program are in the system's ANSI code page, as its
-    // command line is; GetFullPathNameA keeps them so.
-    std::string full(MAX_PATH, '\0');
+    std::wstring full(MAX_PATH, L'\0');
+    const std::wstring wide = WideFileName(path);
     for (int tries = 0; tries < 2; ++tries) {
         const DWORD n =
-            ::GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+            ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
         if (n == 0) return path;
         if (n < full.size()) {
             full.resize(n);
-            return full;
+            return Utf8FileName(full);
         }
-        full.assign(n, '\0');
+        full.assign(n, L'\0');
     }
     return path;
 #else
@@ -129,5 +128,31 @@ std::string AbsolutePath(const std::string& path) {
     return ec ? path : absolute.lexically_normal().string();
 #endif
 }
+
+#ifdef _WIN32
+std::wstring WideFileName(const std::string& name) {
+    if (name.empty()) return {};
+    for (const UINT codePage : {UINT{CP_UTF8}, UINT{CP_ACP}}) {
+        const DWORD flags = codePage == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0;
+        const int size = static_cast<int>(name.size());
+        const int length = ::MultiByteToWideChar(codePage, flags, name.data(), size, nullptr, 0);
+        if (length <= 0) continue;
+        std::wstring wide(static_cast<size_t>(length), L'\0');
+        ::MultiByteToWideChar(codePage, flags, name.data(), size, wide.data(), length);
+        return wide;
+    }
+    return {};
+}
+
+std::string Utf8FileName(const std::wstring& name) {
+    if (name.empty()) return {};
+    const int size = static_cast<int>(name.size());
+    const int length =
+        ::WideCharToMultiByte(CP_UTF8, 0, name.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(std::max(length, 0)), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, name.data(), size, utf8.data(), length, nullptr, nullptr);
+    return utf8;
+}
+#endif
 
 } // namespace machine

@@ -71,4 +71,14 @@ std::string ResolveIncludeName(std::string_view name, std::string_view sourceFil
 // come out as "\".
 std::string AbsolutePath(const std::string& path);
 
+#ifdef _WIN32
+// The program's file names are UTF-8 on Windows (the workbench's, and brimsel-cli's
+// command line under its UTF-8 code page); one that is no UTF-8 is read in the ANSI code
+// page, as an older Windows gives a command line. WideFileName gives a name as the wide
+// (...W) calls take it, so that any character reaches Windows; Utf8FileName gives a
+// wide name back.
+std::wstring WideFileName(const std::string& name);
+std::string Utf8FileName(const std::wstring& name);
+#endif
+
 } // namespace machine

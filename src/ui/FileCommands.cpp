@@ -33,12 +33,22 @@ QStringList Filters(const char* const (&sources)[3]) {
 
 } // namespace
 
+// On Windows the file layer takes UTF-8 names (any character), elsewhere the system's
+// own encoding.
 std::string FileSystemName(const QString& path) {
+#ifdef Q_OS_WIN
+    return path.toStdString();
+#else
     return QFile::encodeName(path).toStdString();
+#endif
 }
 
 QString FromFileSystem(const std::string& name) {
+#ifdef Q_OS_WIN
+    return QString::fromStdString(name);
+#else
     return QFile::decodeName(QByteArray::fromStdString(name));
+#endif
 }
 
 QString FileNamePart(const QString& path) {
@@ -54,7 +64,8 @@ std::optional<QString> FileCommands::AskOpenName(const std::string& current) {
     dialog.setNameFilters(Filters(SourceFilter));
     // Open starts in the folder of the current file (another file is wanted there), or
     // in the folder used last.
-    if (const QFileInfo file(FromFileSystem(current)); !current.empty() && file.absoluteDir().exists())
+    if (const QFileInfo file(FromFileSystem(current));
+        !current.empty() && file.absoluteDir().exists())
         dialog.setDirectory(file.absolutePath());
     else
         StartIn(dialog, {});
@@ -122,7 +133,8 @@ std::optional<std::string> FileCommands::Read(const std::string& path) {
     // folder is refused by the read below with its message.
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-        ShowError(QObject::tr("Cannot open file %1: there is no such file").arg(FromFileSystem(path)));
+        ShowError(
+            QObject::tr("Cannot open file %1: there is no such file").arg(FromFileSystem(path)));
         return {};
     }
     try {

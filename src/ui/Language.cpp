@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QStringList>
 #include <QTranslator>
 
@@ -34,9 +35,22 @@ QString LanguageOfEnvironment(const QString& language, const QString& lcAll,
     return kEnglish;
 }
 
+QString LanguageOfUiLanguages(const QStringList& languages) {
+    for (const QString& entry : languages) {
+        const QString code = entry.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0);
+        if (code == kGerman || code == kEnglish) return code;
+    }
+    return kEnglish;
+}
+
 QString SystemLanguage() {
-    return LanguageOfEnvironment(qEnvironmentVariable("LANGUAGE"), qEnvironmentVariable("LC_ALL"),
-                                 qEnvironmentVariable("LC_MESSAGES"), qEnvironmentVariable("LANG"));
+    const QString language = qEnvironmentVariable("LANGUAGE");
+    const QString lcAll = qEnvironmentVariable("LC_ALL");
+    const QString lcMessages = qEnvironmentVariable("LC_MESSAGES");
+    const QString lang = qEnvironmentVariable("LANG");
+    if (language.isEmpty() && lcAll.isEmpty() && lcMessages.isEmpty() && lang.isEmpty())
+        return LanguageOfUiLanguages(QLocale::system().uiLanguages());
+    return LanguageOfEnvironment(language, lcAll, lcMessages, lang);
 }
 
 QString ChosenLanguage() {

@@ -6,6 +6,7 @@
 // from the next start. The command-line tool stays English.
 
 #include <QString>
+#include <QStringList>
 
 class QCoreApplication;
 
@@ -21,7 +22,12 @@ inline const QString kGerman = QStringLiteral("de");
 // anything else English.
 QString LanguageOfEnvironment(const QString& language, const QString& lcAll,
                               const QString& lcMessages, const QString& lang);
-// The language of this process's environment.
+// The language of the user's preferred languages as the system lists them
+// (QLocale::uiLanguages(): "de-DE", "en-GB", ...): the first that the windows speak,
+// else English.
+QString LanguageOfUiLanguages(const QStringList& languages);
+// The language of this process's environment; where none of those variables is set (as
+// on Windows, or a desktop that sets none), the system's preferred languages.
 QString SystemLanguage();
 
 // The language chosen with Help > Language, or the system's when none was chosen.

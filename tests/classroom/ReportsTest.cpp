@@ -83,7 +83,9 @@ TEST(TestSource, WhatLeavesNothingToRun) {
     dir.Write("defs.s", " INX A\n ADX NOWHERE\n");
     // Given through sub/.., as a user may give it: the included file is named so too.
     const std::string given = (dir.Path() / "sub" / ".." / "main.s").string();
-    const std::string shown = (dir.Path() / "sub" / "..").string() + "/";
+    // The included file's folder is the main file's, with its separator.
+    const std::string shown = (dir.Path() / "sub" / "..").string() +
+                              static_cast<char>(std::filesystem::path::preferred_separator);
     struct Row {
         const char* source; // nullptr: no file
         std::string error;

@@ -235,6 +235,25 @@ class CoreTextsTest : public QObject {
         QFETCH(QString, expected);
         QCOMPARE(ui::LanguageOfEnvironment(language, lcAll, lcMessages, lang), expected);
     }
+
+    // Windows sets none of those variables: the windows follow the languages chosen in
+    // its settings, which Qt lists as uiLanguages (before, such a system got English).
+    void languageOfTheUiLanguages_data() {
+        QTest::addColumn<QStringList>("languages");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("German Windows") << QStringList{"de-DE", "en-US"} << "de";
+        QTest::newRow("Swiss German") << QStringList{"de-CH"} << "de";
+        QTest::newRow("English first") << QStringList{"en-GB", "de-DE"} << "en";
+        QTest::newRow("unspoken first") << QStringList{"fr-FR", "de-AT"} << "de";
+        QTest::newRow("none spoken") << QStringList{"fr-FR", "it-IT"} << "en";
+        QTest::newRow("not German") << QStringList{"dev-XX"} << "en";
+        QTest::newRow("none") << QStringList{} << "en";
+    }
+    void languageOfTheUiLanguages() {
+        QFETCH(QStringList, languages);
+        QFETCH(QString, expected);
+        QCOMPARE(ui::LanguageOfUiLanguages(languages), expected);
+    }
 };
 
 QTEST_GUILESS_MAIN(CoreTextsTest)

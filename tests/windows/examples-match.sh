@@ -2,7 +2,10 @@
 # Every example through the Linux brimsel-cli and the Windows one (under Wine): the
 # HEX files and listings must be the same byte for byte, the runs must end in the same
 # state, the exit codes and messages must agree, and the Windows HEX file must upload
-# into the emulated board and read back the same.
+# into the emulated board and read back the same. Then every shipped exercise: test on
+# its starter and grade of a folder of submissions, with the same verdicts, tables and
+# JSON, JUnit and CSV reports on both; and a source whose name lies outside the ANSI
+# code page assembles into a HEX file of the same name.
 #
 # examples-match.sh LINUX_CLI WINDOWS_CLI WINE EXAMPLES_DIR WORK_DIR
 set -uo pipefail
@@ -59,5 +62,48 @@ for source in "$examples"/*.s; do
   fi
 done
 
+# The exercises, tested and graded. The submissions: each exercise's starter and every
+# example, one program a file.
+for side in linux windows; do
+  cp -r "$examples/exercises" "$work/$side/exercises"
+  mkdir -p "$work/$side/submissions"
+  cp "$examples"/*.s "$work/$side/submissions/"
+  for dir in "$examples"/exercises/*/; do
+    cp "$dir/starter.s" "$work/$side/submissions/$(basename "$dir")-starter.s"
+  done
+done
+for dir in "$examples"/exercises/*/; do
+  name=$(basename "$dir")
+  tests=exercises/$name/tests.toml
+  capture "$work/linux" "$work/linux/$name.test" "$native" test "exercises/$name/starter.s" "$tests" \
+    --json "$name.test.json" --junit "$name.test.xml"
+  capture "$work/windows" "$work/windows/$name.test" "$wine" "$windows" test \
+    "exercises/$name/starter.s" "$tests" --json "$name.test.json" --junit "$name.test.xml"
+  capture "$work/linux" "$work/linux/$name.grade" "$native" grade submissions "$tests" \
+    --csv "$name.grade.csv" --json "$name.grade.json"
+  capture "$work/windows" "$work/windows/$name.grade" "$wine" "$windows" grade submissions "$tests" \
+    --csv "$name.grade.csv" --json "$name.grade.json"
+  # Windows joins the folder and a submission's name with its own separator:
+  # submissions\counter.s (in JSON submissions\\counter.s).
+  for f in "$name.grade" "$name.grade.json"; do
+    [ ! -e "$work/windows/$f" ] || sed -i 's:submissions\\\\*:submissions/:g' "$work/windows/$f"
+  done
+  for f in "$name.test" "$name.test.err" "$name.test.json" "$name.test.xml" "$name.grade" \
+    "$name.grade.err" "$name.grade.csv" "$name.grade.json"; do
+    [ -s "$work/linux/$f" ] || [[ $f == *.err ]] || fail "$name: no $f on Linux"
+    same "$work/linux/$f" "$work/windows/$f" "$name: $f"
+  done
+  echo "$name: tested ($(grep -c '^PASS\|^FAIL' "$work/linux/$name.test") cases) and graded ($(ls "$work/linux/submissions" | wc -l) submissions) as on Linux"
+done
+
+# A name outside the ANSI code page (Wine's is that of Western Europe): Übung-日本.s.
+name=$(printf '\303\234bung-\346\227\245\346\234\254')
+cp "$examples/counter.s" "$work/windows/$name.s"
+capture "$work/windows" "$work/windows/unicode.asm" "$wine" "$windows" asm "$name.s"
+grep -q "^exit 0$" "$work/windows/unicode.asm" ||
+  fail "$name.s: $(cat "$work/windows/unicode.asm" "$work/windows/unicode.asm.err")"
+same "$work/linux/counter.HEX" "$work/windows/$name.HEX" "$name.HEX"
+[ -e "$work/windows/$name.HEX" ] || fail "$name.s gave no $name.HEX"
+
 [ "$failures" -eq 0 ] || { echo "$failures differences"; exit 1; }
-echo "every example assembles, runs and uploads on Windows as on Linux"
+echo "every example assembles, runs and uploads on Windows as on Linux, every exercise tests and grades the same"
