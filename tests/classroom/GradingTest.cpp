@@ -96,24 +96,25 @@ TEST_F(Grading, HostileSubmissionsAreErrorOrFailRows) {
     EXPECT_EQ(report.error, "");
     EXPECT_EQ(calls, 17u);
     EXPECT_EQ(last, 17u);
-    EXPECT_EQ(GradeCsv(report), "submission,passed,total,five,writes\n"
-                                "alice.s,2,2,pass,pass\n"
-                                "bob,0,2,fail,fail\n"
-                                "carol,2,2,pass,pass\n"
-                                "dave,0,2,error,error\n"
-                                "erin,0,2,error,error\n"
-                                "frank,0,2,error,error\n"
-                                "gina,0,2,error,error\n"
-                                "hank,0,2,error,error\n"
-                                "huge.s,0,2,error,error\n"
-                                "ivan.s,0,2,error,error\n"
-                                "judy,0,2,error,error\n"
-                                "junk.s,0,2,error,error\n"
-                                "kate,0,2,error,error\n"
-                                "leo,0,2,error,error\n"
-                                "loop.s,0,2,fail,fail\n"
-                                "mallory.s,0,2,error,error\n"
-                                "nul.s,0,2,error,error\n");
+    // alice.s and carol/prog.s hold the same text.
+    EXPECT_EQ(GradeCsv(report), "submission,passed,total,points,max_points,same_as,five,writes\n"
+                                "alice.s,2,2,2,2,carol,pass,pass\n"
+                                "bob,0,2,0,2,,fail,fail\n"
+                                "carol,2,2,2,2,alice.s,pass,pass\n"
+                                "dave,0,2,0,2,,error,error\n"
+                                "erin,0,2,0,2,,error,error\n"
+                                "frank,0,2,0,2,,error,error\n"
+                                "gina,0,2,0,2,,error,error\n"
+                                "hank,0,2,0,2,,error,error\n"
+                                "huge.s,0,2,0,2,,error,error\n"
+                                "ivan.s,0,2,0,2,,error,error\n"
+                                "judy,0,2,0,2,,error,error\n"
+                                "junk.s,0,2,0,2,,error,error\n"
+                                "kate,0,2,0,2,,error,error\n"
+                                "leo,0,2,0,2,,error,error\n"
+                                "loop.s,0,2,0,2,,fail,fail\n"
+                                "mallory.s,0,2,0,2,,error,error\n"
+                                "nul.s,0,2,0,2,,error,error\n");
 
     const std::string c = Class() + "/";
     const std::pair<const char*, std::string> errors[] = {
@@ -127,8 +128,8 @@ TEST_F(Grading, HostileSubmissionsAreErrorOrFailRows) {
         {"judy", c + "judy/main.s: Error: links outside its folder"},
         {"junk.s", c + "junk.s:1: Error: the control byte $02, not a source text"},
         {"kate", c + "kate/main.s:2: Error: Include Outside Folder"},
-        {"leo", c + "leo: Error: links outside the folder"},
-        {"mallory.s", c + "mallory.s: Error: links outside the folder"},
+        {"leo", c + "leo: Error: a link to ../outside, not a submission"},
+        {"mallory.s", c + "mallory.s: Error: a link to /etc/passwd, not a submission"},
         {"nul.s", c + "nul.s:2: Error: a NUL byte, not a source text"},
     };
     for (const auto& [name, error] : errors) {

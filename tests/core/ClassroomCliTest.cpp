@@ -84,12 +84,13 @@ TEST(CliGradeCommand, TableCsvAndHostileSubmissions) {
     dir.Write("class/eve.s", std::string(" ORG\n\0 INX A\n", 14));
     const ProgramRun r = Cli(dir, {"grade", "class", "t.toml", "--jobs", "2", "--csv", "c.csv"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(machine::ReadWholeFile(dir / "c.csv"), "submission,passed,total,one,big\n"
-                                                     "alice.s,2,2,pass,pass\n"
-                                                     "bob,2,2,pass,pass\n"
-                                                     "carol.s,1,2,fail,pass\n"
-                                                     "dave.s,0,2,error,error\n"
-                                                     "eve.s,0,2,error,error\n");
+    EXPECT_EQ(machine::ReadWholeFile(dir / "c.csv"),
+              "submission,passed,total,points,max_points,same_as,one,big\n"
+              "alice.s,2,2,2,2,,pass,pass\n"
+              "bob,2,2,2,2,,pass,pass\n"
+              "carol.s,1,2,1,2,,fail,pass\n"
+              "dave.s,0,2,0,2,,error,error\n"
+              "eve.s,0,2,0,2,,error,error\n");
     EXPECT_NE(r.out.find("alice.s"), std::string::npos);
 
     EXPECT_EQ(Cli(dir, {"grade", "nowhere", "t.toml"}).exitCode, 2);
