@@ -326,18 +326,31 @@ void FindSameSources(const std::vector<Submission>& submissions,
         while (to < order.size() && key(order[to]) == key(order[from]))
             ++to;
         if (to - from > 1) {
+            // Each text is read and made the same in its line ends once, then compared
+            // with the first of each kind met so far.
             std::vector<std::string> texts;
             for (size_t k = from; k < to; ++k) {
                 try {
-                    texts.push_back(machine::ReadWholeFile(submissions[order[k]].source, maxBytes));
+                    texts.push_back(
+                        SameLineEnds(machine::ReadWholeFile(submissions[order[k]].source, maxBytes)));
                 } catch (const machine::FileError&) {
                     texts.emplace_back();
                 }
             }
-            for (size_t a = from; a < to; ++a)
-                for (size_t b = from; b < to; ++b)
-                    if (a != b && SameText(texts[a - from], texts[b - from]))
-                        results[order[a]].sameAs.push_back(results[order[b]].name);
+            std::vector<std::vector<size_t>> kinds; // indices into order
+            for (size_t k = from; k < to; ++k) {
+                const auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const auto& same) {
+                    return texts[same.front() - from] == texts[k - from];
+                });
+                if (kind == kinds.end())
+                    kinds.push_back({k});
+                else
+                    kind->push_back(k);
+            }
+            for (const std::vector<size_t>& same : kinds)
+                for (const size_t a : same)
+                    for (const size_t b : same)
+                        if (a != b) results[order[a]].sameAs.push_back(results[order[b]].name);
         }
         from = to;
     }

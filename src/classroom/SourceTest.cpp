@@ -65,14 +65,6 @@ template <class F> void NormalizedPieces(std::string_view text, F&& f) {
     }
 }
 
-// The lines of text as SameText compares them, one after another.
-std::string Normalized(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    NormalizedPieces(text, [&out](std::string_view piece) { out += piece; });
-    return out;
-}
-
 } // namespace
 
 std::string TextProblem(std::string_view text, int32_t& line) {
@@ -88,8 +80,11 @@ std::string TextProblem(std::string_view text, int32_t& line) {
            ", not a source text";
 }
 
-bool SameText(std::string_view a, std::string_view b) {
-    return Normalized(a) == Normalized(b);
+std::string SameLineEnds(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    NormalizedPieces(text, [&out](std::string_view piece) { out += piece; });
+    return out;
 }
 
 Program AssembleSource(const std::string& source, const SourceLimits& limits) {

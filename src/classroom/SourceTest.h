@@ -38,7 +38,7 @@ struct Program {
     // After a good assembly: "FILE:LINE: Warning: MESSAGE" for each warning, in order.
     std::vector<std::string> warnings;
     // Where the source was read: the size and a hash of its text with every line end
-    // made LF, to find sources that are the same (SameText).
+    // made LF, to find sources that are the same (SameLineEnds).
     bool read = false;
     size_t textSize = 0;
     uint64_t textHash = 0;
@@ -51,8 +51,9 @@ struct Program {
 // UTF-16). Empty for a text.
 std::string TextProblem(std::string_view text, int32_t& line);
 
-// Whether two texts are the same once their line ends (CR LF, CR, LF) are.
-bool SameText(std::string_view a, std::string_view b);
+// text with every line end (CR LF, CR, LF) made LF: two sources are the same where
+// these are.
+std::string SameLineEnds(std::string_view text);
 
 // Assembles the source at path source (INCLUDE names relative to its folder).
 Program AssembleSource(const std::string& source, const SourceLimits& limits = {});
