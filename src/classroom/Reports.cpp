@@ -125,6 +125,24 @@ std::string PaddedLeft(const std::string& text, size_t width) {
     return std::string(columns < width ? width - columns : 0, ' ') + text;
 }
 
+// A name or note as the terminal shows it: UTF-8, with "?" for each control character
+// (C1 controls, U+0080 to U+009F, too: a terminal shows none of them, or acts on them).
+std::string Shown(std::string_view text) {
+    std::string shown = machine::PrintableName(ReportText(text));
+    std::string out;
+    out.reserve(shown.size());
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (static_cast<uint8_t>(shown[i]) == 0xC2 && i + 1 < shown.size() &&
+            static_cast<uint8_t>(shown[i + 1]) < 0xA0) {
+            out += '?';
+            ++i;
+        } else {
+            out += shown[i];
+        }
+    }
+    return out;
+}
+
 char Mark(Verdict v) {
     return v == Verdict::Pass ? '+' : v == Verdict::Fail ? '-' : 'E';
 }
@@ -280,7 +298,7 @@ std::string GradeTable(const ClassReport& report) {
     size_t nameWidth = kName.size(), passedWidth = kPassed.size(), pointsWidth = kPoints.size();
     std::vector<std::string> names, counts, points;
     for (const SubmissionResult& s : report.submissions) {
-        names.push_back(machine::PrintableName(ReportText(s.name)));
+        names.push_back(Shown(s.name));
         counts.push_back(Fraction(s.passed, s.cases.size()));
         points.push_back(Fraction(s.Points(), s.MaxPoints()));
         nameWidth = std::max(nameWidth, Columns(names.back()));
@@ -303,7 +321,7 @@ std::string GradeTable(const ClassReport& report) {
         std::string row = PaddedRight(names[i], nameWidth) + "  " +
                           PaddedLeft(counts[i], passedWidth) + "  " +
                           PaddedLeft(points[i], pointsWidth) + "  " + marks;
-        if (!note.empty()) row += "  " + machine::PrintableName(ReportText(note));
+        if (!note.empty()) row += "  " + Shown(note);
         text += row + "\n";
     }
     text += "+ pass, - fail, E error; the cases in order:";

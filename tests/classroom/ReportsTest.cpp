@@ -298,4 +298,34 @@ TEST(Reports, GradeJson) {
         "max_points": 1, "executed": null, "end": null, "open_at": null})"));
 }
 
+// Names from a zip made on Windows: the CSV carried bytes that are not UTF-8, and the
+// JSON made "M\xFCller.s" (Latin-1) and "M\x81ller.s" (code page 850) the same name.
+TEST(Reports, NamesThatAreNotUtf8ReadAsLatin1) {
+    const std::pair<std::string, std::string> texts[] = {
+        {"plain", "plain"},
+        {"caf\xC3\xA9", "caf\xC3\xA9"}, // UTF-8 stays as it is
+        {"M\xFCller.s", "M\xC3\xBCller.s"},
+        {"M\x81ller.s", "M\xC2\x81ller.s"},
+        {"\xC3", "\xC3\x83"},       // a sequence cut short
+        {"\xC0\xAF", "\xC3\x80\xC2\xAF"}, // an overlong "/"
+    };
+    for (const auto& [text, utf8] : texts)
+        EXPECT_EQ(ReportText(text), utf8) << text;
+
+    ClassReport report = AClass();
+    report.submissions[0].name = "M\xFCller.s";
+    report.submissions[1].name = "M\x81ller.s";
+    const std::string csv = GradeCsv(report);
+    EXPECT_EQ(ReportText(csv), csv) << "the CSV is UTF-8";
+    EXPECT_NE(csv.find("\nM\xC3\xBCller.s,"), std::string::npos) << csv;
+    const Json j = Json::parse(GradeJson(report));
+    EXPECT_NE(j["submissions"][0]["name"], j["submissions"][1]["name"]);
+    const std::string table = GradeTable(report);
+    EXPECT_EQ(ReportText(table), table);
+    // The marks stand in one column: each name is as wide as it reads, and a control
+    // character (U+0081 here) is shown as "?".
+    EXPECT_NE(table.find("\nM\xC3\xBCller.s       2/3"), std::string::npos) << table;
+    EXPECT_NE(table.find("\nM?ller.s       0/3"), std::string::npos) << table;
+}
+
 } // namespace
