@@ -197,9 +197,9 @@ bool Assembler::IncludeFile(machine::Machine& m, std::string_view name, int dept
     const std::filesystem::file_status status = std::filesystem::status(path, kind);
     if (!std::filesystem::exists(status)) {
         if (FinalPass && CollectWarnings)
-            checks_.Note({lineFile_, lineIndex_, ErrorLine, statement_, stINCLUDE, m.CodeSize,
-                          m.CodeSize},
-                         "INCLUDE file " + std::string(name) + " not found: nothing included");
+            checks_.Note(
+                {lineFile_, lineIndex_, ErrorLine, statement_, stINCLUDE, m.CodeSize, m.CodeSize},
+                "INCLUDE file " + std::string(name) + " not found: nothing included");
         return true;
     }
     if (!std::filesystem::is_regular_file(status)) {
@@ -226,12 +226,11 @@ bool Assembler::IncludeFile(machine::Machine& m, std::string_view name, int dept
         text = machine::ReadWholeFile(path, IncludeByteLimit -
                                                 std::min(includedBytes_, IncludeByteLimit));
     } catch (const machine::FileError& e) {
-        IncludeProblem = std::string(e.reason == machine::FileError::Reason::Read
-                                         ? "Cannot read file "
-                                         : "Cannot open file ") +
-                         std::string(name) +
-                         (e.reason == machine::FileError::Reason::NotAFile ? ": it is not a file"
-                                                                           : "");
+        IncludeProblem =
+            std::string(e.reason == machine::FileError::Reason::Read ? "Cannot read file "
+                                                                     : "Cannot open file ") +
+            std::string(name) +
+            (e.reason == machine::FileError::Reason::NotAFile ? ": it is not a file" : "");
         ErrorCode = errIncludeFile;
         return false;
     }

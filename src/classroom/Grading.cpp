@@ -117,7 +117,7 @@ class Watchdog {
     struct Slot {
         std::atomic<bool> flag{false};
         std::unique_ptr<ThreadClock> clock; // made by the slot's thread
-        Clock::duration until{};           // its processor time when the budget runs out
+        Clock::duration until{};            // its processor time when the budget runs out
         bool armed = false;
     };
 
@@ -176,8 +176,7 @@ std::string Problem(const std::string& where, const std::string& message) {
 bool LinksInALoop(const std::string& path) {
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
-    return status.type() == fs::file_type::none &&
-           ec == std::errc::too_many_symbolic_link_levels;
+    return status.type() == fs::file_type::none && ec == std::errc::too_many_symbolic_link_levels;
 }
 
 Submission InSubfolder(const std::string& folder, const std::string& name) {
@@ -331,8 +330,8 @@ void FindSameSources(const std::vector<Submission>& submissions,
             std::vector<std::string> texts;
             for (size_t k = from; k < to; ++k) {
                 try {
-                    texts.push_back(
-                        SameLineEnds(machine::ReadWholeFile(submissions[order[k]].source, maxBytes)));
+                    texts.push_back(SameLineEnds(
+                        machine::ReadWholeFile(submissions[order[k]].source, maxBytes)));
                 } catch (const machine::FileError&) {
                     texts.emplace_back();
                 }
@@ -484,9 +483,8 @@ ClassReport GradeFolder(const std::string& folder, const std::vector<Submission>
     const auto began = Clock::now();
     report.submissions = GradeSubmissions(submissions, tests, options);
     report.seconds = std::chrono::duration<double>(Clock::now() - began).count();
-    report.interrupted =
-        std::any_of(report.submissions.begin(), report.submissions.end(),
-                    [](const SubmissionResult& s) { return s.interrupted; });
+    report.interrupted = std::any_of(report.submissions.begin(), report.submissions.end(),
+                                     [](const SubmissionResult& s) { return s.interrupted; });
     return report;
 }
 

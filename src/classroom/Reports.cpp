@@ -72,9 +72,9 @@ Json CaseJson(const CaseResult& c, bool details) {
     j["points"] = c.Points();
     j["max_points"] = c.maxPoints;
     const std::vector<const char*> keys =
-        details ? std::vector<const char*>{"executed", "end",   "open_at",
-                                           "registers", "ports", "writes"}
-                : std::vector<const char*>{"executed", "end", "open_at"};
+        details
+            ? std::vector<const char*>{"executed", "end", "open_at", "registers", "ports", "writes"}
+            : std::vector<const char*>{"executed", "end", "open_at"};
     if (!c.ran) {
         for (const char* key : keys)
             j[key] = nullptr;
@@ -196,7 +196,7 @@ void CasesXml(XmlWriter& xml, const std::vector<CaseResult>& cases, const std::s
         else
             xml.Element("error",
                         {{"message", reason},
-                         {"type", c.interrupted ? "interrupted"
+                         {"type", c.interrupted    ? "interrupted"
                                   : assemblyFailed ? "assembly"
                                                    : "run"}},
                         details);
@@ -253,8 +253,8 @@ std::string TestText(const SourceReport& report) {
             }
         }
     }
-    text += std::to_string(report.Passed()) + " of " + std::to_string(report.cases.size()) +
-            " passed";
+    text +=
+        std::to_string(report.Passed()) + " of " + std::to_string(report.cases.size()) + " passed";
     if (UsesPoints(report.cases))
         text += ", " + std::to_string(report.Points()) + " of " +
                 std::to_string(report.MaxPoints()) + " points";
@@ -402,13 +402,13 @@ std::string GradeJUnit(const ClassReport& report) {
     for (const SubmissionResult& s : report.submissions) {
         const Counts n = CountOf(s.cases);
         const std::string name = ReportText(s.name);
-        xml.Open("testsuite", {{"name", name},
-                               {"tests", std::to_string(s.cases.size())},
-                               {"failures", std::to_string(n.failures)},
-                               {"errors", std::to_string(n.errors)},
-                               {"time", SecondsText(s.seconds)},
-                               {"timestamp", TimestampText(s.started ? s.startedAt
-                                                                     : report.started)}});
+        xml.Open("testsuite",
+                 {{"name", name},
+                  {"tests", std::to_string(s.cases.size())},
+                  {"failures", std::to_string(n.failures)},
+                  {"errors", std::to_string(n.errors)},
+                  {"time", SecondsText(s.seconds)},
+                  {"timestamp", TimestampText(s.started ? s.startedAt : report.started)}});
         CasesXml(xml, s.cases, name, !s.error.empty());
         xml.Close();
     }
@@ -419,8 +419,8 @@ std::string FeedbackText(const ClassReport& report, const SubmissionResult& s) {
     std::string text = ReportText(s.name) + ": " + std::to_string(s.passed) + " of " +
                        std::to_string(s.cases.size()) + " cases passed";
     if (UsesPoints(s.cases))
-        text += ", " + std::to_string(s.Points()) + " of " + std::to_string(s.MaxPoints()) +
-                " points";
+        text +=
+            ", " + std::to_string(s.Points()) + " of " + std::to_string(s.MaxPoints()) + " points";
     text += " (tests: " + ReportText(machine::FileNamePart(report.tests)) + ")\n\n";
     if (!s.started) return text + "Not graded: grading was interrupted before it.\n";
     if (!s.error.empty()) {

@@ -23,7 +23,7 @@ struct SourceLimits {
     // A NUL, a control character or UTF-16 text refuses the source, and so does an
     // INCLUDE file that holds one (TextProblem).
     bool textOnly = false;
-    std::string includeRoot;    // assembler::Assembler::IncludeRoot
+    std::string includeRoot; // assembler::Assembler::IncludeRoot
     bool includeRefused = false;
     size_t includeByteLimit = assembler::kMaxIncludedBytes;
 };
@@ -60,9 +60,9 @@ Program AssembleSource(const std::string& source, const SourceLimits& limits = {
 
 // The cases of a test file run on one source.
 struct SourceReport {
-    std::string source; // as given
-    std::string tests;  // the test file, as named
-    std::string error;  // Program::error, or the test file's first error
+    std::string source;                // as given
+    std::string tests;                 // the test file, as named
+    std::string error;                 // Program::error, or the test file's first error
     std::vector<std::string> warnings; // Program::warnings
     // One per case, in the file's order; where the source did not assemble, each an
     // Error with that as its reason.

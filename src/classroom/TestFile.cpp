@@ -176,7 +176,8 @@ class Reader {
         }
 
         // With exact writes, a port given no values is to be written not at all.
-        size_t expected = c.expect.size() + (c.halt ? 1 : 0) + (c.writesExact ? c.writes.size() : 0);
+        size_t expected =
+            c.expect.size() + (c.halt ? 1 : 0) + (c.writesExact ? c.writes.size() : 0);
         for (const ExpectedWrites& w : c.writes)
             expected += w.values.size();
         if (expected == 0 && !c.name.empty())

@@ -95,7 +95,8 @@ int Options::Fail(std::string_view problem) const {
 std::string ReadSeconds(std::string_view option, const std::string& value,
                         std::chrono::milliseconds& target) {
     // Digits with at most one point: no sign, exponent, blank or "inf" slips through.
-    const bool plain = !value.empty() && value.find_first_not_of("0123456789.") == std::string::npos &&
+    const bool plain = !value.empty() &&
+                       value.find_first_not_of("0123456789.") == std::string::npos &&
                        std::count(value.begin(), value.end(), '.') <= 1 && value != ".";
     const double seconds = plain ? std::strtod(value.c_str(), nullptr) : -1;
     if (!plain || !(seconds >= 0.001 && seconds <= 86400))

@@ -19,8 +19,7 @@ namespace fs = std::filesystem;
 std::string FileIdentity(const std::string& path) {
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
-    if (fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status))
-        return {};
+    if (fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status)) return {};
 #ifndef _WIN32
     struct stat st {};
     if (fs::exists(status) && ::stat(path.c_str(), &st) == 0)
@@ -63,9 +62,9 @@ const NamedFile* InputFiles::Find(const std::string& identity) const {
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         sorted_ = true;
     }
-    const auto at = std::lower_bound(
-        files_.begin(), files_.end(), identity,
-        [](const std::pair<std::string, NamedFile>& f, const std::string& id) { return f.first < id; });
+    const auto at = std::lower_bound(files_.begin(), files_.end(), identity,
+                                     [](const std::pair<std::string, NamedFile>& f,
+                                        const std::string& id) { return f.first < id; });
     return at != files_.end() && at->first == identity ? &at->second : nullptr;
 }
 
@@ -80,7 +79,8 @@ bool OutputsApart(std::string_view command, const InputFiles& inputs,
         for (const auto& [id, other] : written)
             if (!same && id == identity) same = other;
         if (same) {
-            std::fprintf(stderr, "brimsel-cli %.*s: %s %s is the same file as %s %s: nothing written\n",
+            std::fprintf(stderr,
+                         "brimsel-cli %.*s: %s %s is the same file as %s %s: nothing written\n",
                          static_cast<int>(command.size()), command.data(), out.role.c_str(),
                          out.path.c_str(), same->role.c_str(), same->path.c_str());
             return false;

@@ -34,9 +34,8 @@ int TestCommand(const Args& args);
 const Registration reg({"test", TestCommand, TestUsage});
 
 // The cases run on source under grade's limits (or only a budget), as a report of test.
-classroom::SourceReport TestUnderLimits(const std::string& source,
-                                        const classroom::TestFile& tests, bool untrusted,
-                                        std::chrono::milliseconds budget) {
+classroom::SourceReport TestUnderLimits(const std::string& source, const classroom::TestFile& tests,
+                                        bool untrusted, std::chrono::milliseconds budget) {
     classroom::Submission s;
     s.name = source;
     s.source = source;
@@ -89,7 +88,8 @@ int TestCommand(const Args& args) {
         return 2;
     }
     if (!only.empty()) {
-        std::erase_if(tests.cases, [&only](const classroom::TestCase& c) { return c.name != only; });
+        std::erase_if(tests.cases,
+                      [&only](const classroom::TestCase& c) { return c.name != only; });
         if (tests.cases.empty()) {
             std::fprintf(stderr, "brimsel-cli test: no case named %s in %s\n", only.c_str(),
                          testFile.c_str());
@@ -97,9 +97,9 @@ int TestCommand(const Args& args) {
         }
     }
     if (!CanWriteReport(json) || !CanWriteReport(junit)) return 2;
-    const classroom::SourceReport report =
-        untrusted || budget.count() > 0 ? TestUnderLimits(source, tests, untrusted, budget)
-                                        : classroom::TestSource(source, tests);
+    const classroom::SourceReport report = untrusted || budget.count() > 0
+                                               ? TestUnderLimits(source, tests, untrusted, budget)
+                                               : classroom::TestSource(source, tests);
     for (const std::string& w : report.warnings)
         std::fprintf(stderr, "%s\n", w.c_str());
     if (!report.error.empty()) std::fprintf(stderr, "%s\n", report.error.c_str());

@@ -306,7 +306,7 @@ TEST(Reports, NamesThatAreNotUtf8ReadAsLatin1) {
         {"caf\xC3\xA9", "caf\xC3\xA9"}, // UTF-8 stays as it is
         {"M\xFCller.s", "M\xC3\xBCller.s"},
         {"M\x81ller.s", "M\xC2\x81ller.s"},
-        {"\xC3", "\xC3\x83"},       // a sequence cut short
+        {"\xC3", "\xC3\x83"},             // a sequence cut short
         {"\xC0\xAF", "\xC3\x80\xC2\xAF"}, // an overlong "/"
     };
     for (const auto& [text, utf8] : texts)

@@ -73,9 +73,8 @@ points = 5
     // With exact writes, P2 = [] is to be written not at all: it is watched, and the
     // case expects something.
     EXPECT_EQ(file.cases[0].WatchedPorts(), 0x0006);
-    const TestFile none =
-        ParseTestFile("[[test]]\nname = \"quiet\"\nwrites = { P1 = [] }\nwrites_exact = true\n",
-                      "t.toml");
+    const TestFile none = ParseTestFile(
+        "[[test]]\nname = \"quiet\"\nwrites = { P1 = [] }\nwrites_exact = true\n", "t.toml");
     ASSERT_TRUE(none.ok()) << none.ErrorText();
     EXPECT_EQ(none.cases[0].points, 1u) << "a case is worth 1 point unless it says";
 }

@@ -73,9 +73,11 @@ TEST(CliTestCommand, WhatEndsWithoutRunning) {
         {{"test", "inc.s"}, 2, "brimsel-cli test: no TESTFILE given"},
         {{"test", "inc.s", "t.toml", "--xml", "x"}, 2, "brimsel-cli test: unknown option --xml"},
         {{"test", "err.s", "t.toml"}, 1, "err.s:2: Error: Unknown Command\n"},
-        {{"test", "inc.s", "t.toml", "--case", "nine"}, 2,
+        {{"test", "inc.s", "t.toml", "--case", "nine"},
+         2,
          "brimsel-cli test: no case named nine in t.toml\n"},
-        {{"test", "inc.s", "t.toml", "--budget", "0"}, 2,
+        {{"test", "inc.s", "t.toml", "--budget", "0"},
+         2,
          "brimsel-cli test: --budget needs a number of seconds from 0.001 to 86400, not 0\n"},
     };
     for (const Case& c : cases) {
@@ -139,7 +141,8 @@ TEST(CliIncludes, AMissingFileIsWarnedAboutAndAnUnreadableOneIsAnError) {
     const ProgramRun graded = Cli(dir, {"grade", "class", "t.toml", "--json", "g.json"});
     EXPECT_EQ(graded.exitCode, 0) << graded.err;
     const auto json = nlohmann::json::parse(machine::ReadWholeFile(dir / "g.json"));
-    EXPECT_EQ(json["submissions"][0]["warnings"][0], "class/ann/main.s" + warning.substr(0, warning.size() - 1));
+    EXPECT_EQ(json["submissions"][0]["warnings"][0],
+              "class/ann/main.s" + warning.substr(0, warning.size() - 1));
 
     // A file that cannot be read said "p.s:2: Cannot read file /proc/self/mem", without
     // "Error:" and as if the INCLUDE line's own failure were a file error.
@@ -149,7 +152,8 @@ TEST(CliIncludes, AMissingFileIsWarnedAboutAndAnUnreadableOneIsAnError) {
     EXPECT_EQ(unreadable.err, "q.s:2: Error: Cannot read file /proc/self/mem\n");
     std::filesystem::create_directories(dir.Path() / "folder.s");
     dir.Write("r.s", " ORG\n INCLUDE folder.s\n");
-    EXPECT_EQ(Cli(dir, {"asm", "r.s"}).err, "r.s:2: Error: Cannot open file folder.s: it is not a file\n");
+    EXPECT_EQ(Cli(dir, {"asm", "r.s"}).err,
+              "r.s:2: Error: Cannot open file folder.s: it is not a file\n");
 }
 
 // Outputs written over the command's own inputs: the source, the test file or a
@@ -168,8 +172,10 @@ TEST(CliOutputs, AnOutputThatIsAnInputOrAnotherOutputIsRefused) {
     };
     const Case cases[] = {
         {"asm p.s --listing p.s", "brimsel-cli asm: --listing p.s is the same file as SOURCE p.s"},
-        {"asm p.s --symbols ./p.s", "brimsel-cli asm: --symbols ./p.s is the same file as SOURCE p.s"},
-        {"asm p.s --listing hard.s", "brimsel-cli asm: --listing hard.s is the same file as SOURCE p.s"},
+        {"asm p.s --symbols ./p.s",
+         "brimsel-cli asm: --symbols ./p.s is the same file as SOURCE p.s"},
+        {"asm p.s --listing hard.s",
+         "brimsel-cli asm: --listing hard.s is the same file as SOURCE p.s"},
         {"asm p.s --listing p.HEX",
          "brimsel-cli asm: --listing p.HEX is the same file as the HEX file p.HEX"},
         {"asm p.s --listing l.txt --symbols l.txt",
@@ -177,7 +183,8 @@ TEST(CliOutputs, AnOutputThatIsAnInputOrAnotherOutputIsRefused) {
         {"run p.s --profile p.s", "brimsel-cli run: --profile p.s is the same file as SOURCE p.s"},
         {"test p.s t.toml --json t.toml",
          "brimsel-cli test: --json t.toml is the same file as TESTFILE t.toml"},
-        {"test p.s t.toml --junit p.s", "brimsel-cli test: --junit p.s is the same file as SOURCE p.s"},
+        {"test p.s t.toml --junit p.s",
+         "brimsel-cli test: --junit p.s is the same file as SOURCE p.s"},
         {"test p.s t.toml --json r --junit r",
          "brimsel-cli test: --junit r is the same file as --json r"},
         {"grade g t.toml --csv g/a.s",
@@ -201,9 +208,9 @@ TEST(CliOutputs, AnOutputThatIsAnInputOrAnotherOutputIsRefused) {
     EXPECT_FALSE(std::filesystem::exists(dir / "p.HEX")) << "nothing written, the image neither";
     EXPECT_FALSE(std::filesystem::exists(dir / "r"));
     // Devices may take more than one output.
-    EXPECT_EQ(Cli(dir, {"test", "p.s", "t.toml", "--json", "/dev/null", "--junit", "/dev/null"})
-                  .exitCode,
-              0);
+    EXPECT_EQ(
+        Cli(dir, {"test", "p.s", "t.toml", "--json", "/dev/null", "--junit", "/dev/null"}).exitCode,
+        0);
 }
 
 TEST(CliGradeCommand, TableCsvAndHostileSubmissions) {
@@ -245,8 +252,8 @@ TEST(CliGradeCommand, ReportsAreCheckedFirstAndEachWrittenThatCanBe) {
     EXPECT_EQ(early.err, "brimsel-cli: Cannot create file missing/c.csv\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "r.json"));
 
-    const ProgramRun full = Cli(
-        dir, {"grade", "class", "t.toml", "--csv", "/dev/full", "--json", "r.json", "--junit", "r.xml"});
+    const ProgramRun full = Cli(dir, {"grade", "class", "t.toml", "--csv", "/dev/full", "--json",
+                                      "r.json", "--junit", "r.xml"});
     EXPECT_EQ(full.exitCode, 2);
     EXPECT_NE(full.err.find("/dev/full"), std::string::npos) << full.err;
     EXPECT_TRUE(std::filesystem::exists(dir / "r.json"));

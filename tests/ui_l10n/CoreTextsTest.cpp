@@ -113,7 +113,8 @@ class CoreTextsTest : public QObject {
             "R1 ist $0005, erwartet $0006; Halt erwartet (angehalten nach 100 Befehlen)");
         row("verdict ordinal", "12th write to P1 was $0006, expected $0007 (at instruction 8)",
             "12. Schreibzugriff auf P1 war $0006, erwartet $0007 (bei Befehl 8)");
-        row("verdict exact writes", "fifth write to P1 was $0000 (at instruction 9), expected only 4 writes",
+        row("verdict exact writes",
+            "fifth write to P1 was $0000 (at instruction 9), expected only 4 writes",
             "5. Schreibzugriff auf P1 war $0000 (bei Befehl 9), erwartet nur 4 Schreibzugriffe");
         row("verdict no write", "first write to P2 was $0001 (at instruction 3), expected no write",
             "1. Schreibzugriff auf P2 war $0001 (bei Befehl 3), erwartet kein Schreibzugriff");
