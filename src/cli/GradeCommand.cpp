@@ -37,9 +37,9 @@ const char* const GradeUsage =
     "    --feedback a text file per submission into DIR (NAME.txt). Runs on N\n"
     "    threads (default: the processors it may use). Ctrl+C ends the grading and\n"
     "    writes the reports of what was graded, marked interrupted (exit 130).\n"
-    "    Exits 0 when the grading ran, whatever the results; 2\n"
-    "    for bad arguments, a folder or file that cannot be read or written, a report\n"
-    "    that would overwrite an input, or a faulty test file.\n";
+    "    Exits 0 when the grading ran, whatever the results; 2 for bad arguments, a\n"
+    "    folder or file that cannot be read or written, a report that would overwrite\n"
+    "    an input, or a faulty test file.\n";
 
 int GradeCommand(const Args& args);
 const Registration reg({"grade", GradeCommand, GradeUsage});
