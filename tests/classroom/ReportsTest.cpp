@@ -106,6 +106,10 @@ TEST(TestSource, WhatLeavesNothingToRun) {
         ASSERT_EQ(report.cases.size(), 3u);
         EXPECT_EQ(report.cases[2].verdict, Verdict::Error);
         EXPECT_EQ(report.cases[2].reason, row.error);
+        // Every key the help promises is there, null for a case that did not run.
+        const Json c = Json::parse(TestJson(report))["cases"][2];
+        for (const char* key : {"executed", "end", "open_at", "registers", "ports", "writes"})
+            EXPECT_TRUE(c.contains(key) && c[key].is_null()) << key;
     }
     // A test file with faults runs nothing.
     dir.Write("main.s", kTwice);
