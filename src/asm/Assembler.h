@@ -107,6 +107,16 @@ class Assembler {
     bool IncludeRefused = false;
     // The most bytes the INCLUDE files of one pass may hold together.
     size_t IncludeByteLimit = kMaxIncludedBytes;
+    // When set, the text of every INCLUDE file is shown to it before it is assembled:
+    // it returns why the text is refused (and sets the 0-based line where), or nothing.
+    // A refused file fails the assembly with errIncludeFile at that line.
+    std::function<std::string(std::string_view text, int32_t& line)> IncludeCheck;
+    // The message of an errIncludeFile failure: "Cannot open file h.s: it is not a
+    // file", "Cannot read file h.s" (the name as the INCLUDE writes it), or what
+    // IncludeCheck said. Only a regular file is opened; a name that leads to nothing
+    // is skipped as before, with the warning "INCLUDE file NAME not found: nothing
+    // included" when warnings are collected.
+    std::string IncludeProblem;
 
     // Where the first failure really is, and how many levels reported it.
     std::string FailFile;
@@ -207,7 +217,8 @@ struct CompileResult {
     enum class Outcome { Assembled, NoCode, AsmError, FileError };
     Outcome outcome = Outcome::NoCode;
     int errorCode = errNone;
-    std::string message;   // ErrorMessage(errorCode), or the file error's text
+    // ErrorMessage(errorCode) (IncludeProblem for errIncludeFile), or the file error's text
+    std::string message;
     int32_t errorLine = 0; // top-level line to select
     int reportCount = 0;   // the error box is shown once per INCLUDE level
     std::string failFile;  // where the failure really is

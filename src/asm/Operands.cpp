@@ -11,7 +11,7 @@ const char* const ErrorMessages[kErrorMessageCount] = {
     "",                  "Double Def",        "Unknown Symbol",         "Unknown Command",
     "Phase Err",         "Include Loop",      "Include Too Deep",       "?",
     "Program Too Large", "Include Too Large", "Include Outside Folder", "Include Not Allowed",
-    "?",                 "?",                 "?",                      "?",
+    "Include File",      "?",                 "?",                      "?",
 };
 // clang-format on
 

@@ -27,6 +27,7 @@ enum ErrorCodes : int {
     errIncludeTooLarge = 9, // more INCLUDE work in one pass than an assembly may do
     errIncludeOutside = 10, // an INCLUDE file outside the folder it must stay in
     errIncludeRefused = 11, // an INCLUDE where the source may include nothing
+    errIncludeFile = 12,    // an INCLUDE file that is no file, cannot be read or is no text
 };
 inline constexpr int kErrorMessageCount = 16;
 extern const char* const ErrorMessages[kErrorMessageCount];

@@ -192,7 +192,21 @@ bool Assembler::IncludeFile(machine::Machine& m, std::string_view name, int dept
         ErrorCode = errIncludeOutside;
         return false;
     }
-    if (!machine::FileExists(path)) return true; // a missing file is skipped silently
+    // Only a regular file is opened; a name that leads to nothing is skipped.
+    std::error_code kind;
+    const std::filesystem::file_status status = std::filesystem::status(path, kind);
+    if (!std::filesystem::exists(status)) {
+        if (FinalPass && CollectWarnings)
+            checks_.Note(
+                {lineFile_, lineIndex_, ErrorLine, statement_, stINCLUDE, m.CodeSize, m.CodeSize},
+                "INCLUDE file " + std::string(name) + " not found: nothing included");
+        return true;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        IncludeProblem = "Cannot open file " + std::string(name) + ": it is not a file";
+        ErrorCode = errIncludeFile;
+        return false;
+    }
     const std::string identity = FileIdentity(path);
     if (std::find(includeStack_.begin(), includeStack_.end(), identity) != includeStack_.end()) {
         ErrorCode = errIncludeLoop;
@@ -207,12 +221,33 @@ bool Assembler::IncludeFile(machine::Machine& m, std::string_view name, int dept
         return false;
     }
     // At most one byte past what is left is read, enough to tell that it is too much.
-    const std::string text =
-        machine::ReadWholeFile(path, IncludeByteLimit - std::min(includedBytes_, IncludeByteLimit));
+    std::string text;
+    try {
+        text = machine::ReadWholeFile(path, IncludeByteLimit -
+                                                std::min(includedBytes_, IncludeByteLimit));
+    } catch (const machine::FileError& e) {
+        IncludeProblem =
+            std::string(e.reason == machine::FileError::Reason::Read ? "Cannot read file "
+                                                                     : "Cannot open file ") +
+            std::string(name) +
+            (e.reason == machine::FileError::Reason::NotAFile ? ": it is not a file" : "");
+        ErrorCode = errIncludeFile;
+        return false;
+    }
     includedBytes_ += text.size();
     if (includedBytes_ > IncludeByteLimit) {
         ErrorCode = errIncludeTooLarge;
         return false;
+    }
+    if (IncludeCheck) {
+        int32_t line = 0;
+        std::string problem = IncludeCheck(text, line);
+        if (!problem.empty()) {
+            IncludeProblem = std::move(problem);
+            ErrorCode = errIncludeFile;
+            ReportFailure(path, line);
+            return false;
+        }
     }
     includeStack_.push_back(identity);
     const bool ok = AssembleLinesIn(m, SourceLines::OfText(text), false, path, depth + 1);
@@ -274,7 +309,8 @@ CompileResult Compile(machine::Machine& m, Assembler& a, const SourceLines& line
         a.SymbolRecords.clear();
         result.outcome = CompileResult::Outcome::AsmError;
         result.errorCode = a.ErrorCode;
-        result.message = ErrorMessage(a.ErrorCode);
+        result.message =
+            a.ErrorCode == errIncludeFile ? a.IncludeProblem : ErrorMessage(a.ErrorCode);
         result.reportCount = a.ReportCount;
         result.failFile = a.FailFile;
         result.failLine = a.FailLine;

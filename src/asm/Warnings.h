@@ -61,6 +61,8 @@ class WarningChecks {
     // nothing; a statement typed from column 1 reads this way.
     void CheckNameField(const PlacedStatement& s, std::string_view name, bool label,
                         std::string_view ignored);
+    // A warning about the statement s whatever the values of its names.
+    void Note(const PlacedStatement& s, std::string message) { Add(s, {}, std::move(message)); }
     // The warnings in source order (an included file's lines after its INCLUDE line).
     std::vector<Warning> Take();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -53,7 +54,10 @@ std::vector<int32_t> WriteMarks(const machine::Machine& image, uint16_t watched)
     return map;
 }
 
-// The marks for the watched ports of one image, made once for all its cases.
+// The marks for the watched ports of one image, made once for the cases that watch
+// these ports. Each takes 256 KB: a submission keeps only the last few, so that a
+// test file of many cases with many sets of watched ports needs no more.
+constexpr size_t kKeptWatches = 4;
 struct WriteWatch {
     uint16_t watched = 0;
     std::vector<int32_t> marks;
@@ -82,7 +86,7 @@ CaseRun RunParts(const machine::Machine& image, const TestCase& c, uint64_t limi
     uint16_t watched = 0;
     if (watch) {
         for (const ExpectedWrites& w : c.writes)
-            owed[w.port] = w.values.size();
+            owed[w.port] = w.values.size() + (c.writesExact ? 1 : 0);
         for (uint8_t p = 0; p < 16; ++p)
             if (owed[p] > 0 && (watch->watched >> p & 1u))
                 watched |= static_cast<uint16_t>(1u << p);
@@ -198,9 +202,18 @@ Replay RecordCase(const machine::Machine& image, const TestCase& c, uint64_t upT
     return replay;
 }
 
+CaseResult NotRun(const TestCase& c, std::string reason) {
+    CaseResult r;
+    r.name = c.name;
+    r.maxPoints = c.points;
+    r.reason = std::move(reason);
+    return r;
+}
+
 CaseResult JudgeCase(const TestCase& c, CaseRun run) {
     CaseResult result;
     result.name = c.name;
+    result.maxPoints = c.points;
     result.ran = true;
     result.openAt = run.executed;
     if (run.end == sim::RunEnd::Stopped) {
@@ -239,6 +252,21 @@ CaseResult JudgeCase(const TestCase& c, CaseRun run) {
                 (seen == 0 ? "no write" : "only " + Count(seen, "write", "writes")) + " to " +
                 port + ", expected " + std::to_string(w.values.size()));
             aboutTheEnd = true;
+        } else if (seen == w.values.size() && c.writesExact) {
+            // The write after the last one expected, if the run made one.
+            const size_t n = w.values.size();
+            size_t before = 0;
+            const auto extra =
+                std::find_if(run.writes.begin(), run.writes.end(), [&](const PortWrite& made) {
+                    return made.port == w.port && before++ == n;
+                });
+            if (extra != run.writes.end()) {
+                differences.push_back(
+                    Ordinal(n + 1) + " write to " + port + " was " + HexValue(extra->value) +
+                    " (at instruction " + std::to_string(extra->at) + "), expected " +
+                    (n == 0 ? std::string("no write") : "only " + Count(n, "write", "writes")));
+                result.openAt = std::min(result.openAt, extra->at);
+            }
         }
     }
     if (c.halt && *c.halt != (run.end == sim::RunEnd::Halt)) {
@@ -259,26 +287,31 @@ std::vector<CaseResult> CheckCases(const machine::Machine& image,
                                    const std::function<void(const CaseResult&)>& done) {
     std::vector<CaseResult> results;
     results.reserve(cases.size());
-    std::vector<WriteWatch> watches; // one for each set of watched ports met
+    // The marks of the sets of watched ports met last, the latest at the back.
+    std::vector<WriteWatch> watches;
     bool stopped = false;
     for (const TestCase& c : cases) {
         if (stopped) {
-            CaseResult r;
-            r.name = c.name;
-            r.reason = "not run: stopped before";
-            results.push_back(std::move(r));
+            results.push_back(NotRun(c, "not run: stopped before"));
         } else {
+            const auto started = std::chrono::steady_clock::now();
             const uint16_t watched = c.WatchedPorts();
             const WriteWatch* watch = nullptr;
             if (watched != 0) {
                 auto it =
                     std::find_if(watches.begin(), watches.end(),
                                  [watched](const WriteWatch& w) { return w.watched == watched; });
-                if (it == watches.end())
-                    it = watches.insert(watches.end(), {watched, WriteMarks(image, watched)});
-                watch = &*it;
+                if (it != watches.end()) {
+                    std::rotate(it, it + 1, watches.end());
+                } else {
+                    if (watches.size() == kKeptWatches) watches.erase(watches.begin());
+                    watches.push_back({watched, WriteMarks(image, watched)});
+                }
+                watch = &watches.back();
             }
             results.push_back(JudgeCase(c, RunWatched(image, c, watch, stop)));
+            results.back().seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             stopped = results.back().run.end == sim::RunEnd::Stopped;
         }
         if (done) done(results.back());

@@ -39,7 +39,8 @@ struct CaseRun {
     machine::Registers regs{};
     machine::Registers ports{};
     // The writes to the ports whose writes the case expects, in the order made: for
-    // each such port the first ones, as many as the case expects at most.
+    // each such port the first ones, as many as the case expects at most (one more
+    // where its writes are exact, to tell a write too many).
     std::vector<PortWrite> writes;
 };
 
@@ -79,7 +80,16 @@ struct CaseResult {
     // The instruction after which to look at a failed case: that of the first wrong
     // write, else the end of the run (ReplayCase gives the machine there).
     uint64_t openAt = 0;
+    unsigned maxPoints = 1; // what the case is worth: TestCase::points
+    // The case did not run to its end because the grading was cancelled (Ctrl+C).
+    bool interrupted = false;
+    double seconds = 0; // the wall time its run and judgement took
+
+    unsigned Points() const { return verdict == Verdict::Pass ? maxPoints : 0; }
 };
+
+// A case that could not run, an Error for reason.
+CaseResult NotRun(const TestCase& c, std::string reason);
 
 // The verdict on a run of c: a pass when every expectation holds.
 CaseResult JudgeCase(const TestCase& c, CaseRun run);

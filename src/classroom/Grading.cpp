@@ -7,8 +7,17 @@
 #include <mutex>
 #include <thread>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <pthread.h>
+#include <sched.h>
+#include <time.h>
+#endif
+
 #include "asm/Assembler.h"
 #include "classroom/SourceTest.h"
+#include "machine/FileIo.h"
 
 namespace classroom {
 
@@ -17,9 +26,57 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Raises a stop flag for each grading thread whose submission has run past its
-// budget, and every flag when grading is cancelled. The run loop reads its flag
-// every 4096 instructions, so a runaway submission ends a few microseconds after.
+// The processor time one thread has used, read from any thread.
+class ThreadClock {
+  public:
+    // The clock of the calling thread.
+    ThreadClock() {
+#ifdef _WIN32
+        ::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(), ::GetCurrentProcess(),
+                          &thread_, 0, FALSE, DUPLICATE_SAME_ACCESS);
+#else
+        if (::pthread_getcpuclockid(::pthread_self(), &clock_) != 0) clock_ = CLOCK_MONOTONIC;
+#endif
+    }
+    ~ThreadClock() {
+#ifdef _WIN32
+        if (thread_) ::CloseHandle(thread_);
+#endif
+    }
+    ThreadClock(const ThreadClock&) = delete;
+    ThreadClock& operator=(const ThreadClock&) = delete;
+
+    Clock::duration Used() const {
+#ifdef _WIN32
+        FILETIME created, exited, kernel, user;
+        if (!thread_ || !::GetThreadTimes(thread_, &created, &exited, &kernel, &user))
+            return Clock::duration::zero();
+        const auto ticks = [](const FILETIME& t) {
+            return static_cast<int64_t>(uint64_t{t.dwHighDateTime} << 32 | t.dwLowDateTime);
+        };
+        // 100 ns ticks.
+        return std::chrono::duration_cast<Clock::duration>(
+            std::chrono::nanoseconds((ticks(kernel) + ticks(user)) * 100));
+#else
+        timespec t{};
+        ::clock_gettime(clock_, &t);
+        return std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(t.tv_sec) +
+                                                           std::chrono::nanoseconds(t.tv_nsec));
+#endif
+    }
+
+  private:
+#ifdef _WIN32
+    HANDLE thread_ = nullptr;
+#else
+    clockid_t clock_ = CLOCK_MONOTONIC;
+#endif
+};
+
+// Raises a stop flag for each grading thread whose submission has used up its budget
+// of processor time on that thread, and every flag when grading is cancelled. The run
+// loop reads its flag every 4096 instructions, so a runaway submission ends a few
+// microseconds after.
 class Watchdog {
   public:
     Watchdog(size_t slots, const std::atomic<bool>* cancel)
@@ -36,13 +93,16 @@ class Watchdog {
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
 
-    // Starts the budget of the work on slot; its flag is raised when the budget runs out.
+    // Starts the budget of the work on slot, done by the calling thread (always the
+    // same for a slot); its flag is raised when the thread has used up the budget.
     const std::atomic<bool>& Arm(size_t slot, Clock::duration budget) {
         Slot& s = slots_[slot];
+        if (!s.clock) s.clock = std::make_unique<ThreadClock>();
+        const Clock::duration now = s.clock->Used();
         {
             std::lock_guard lock(mutex_);
             s.flag.store(false, std::memory_order_relaxed);
-            s.deadline = Clock::now() + budget;
+            s.until = now + budget;
             s.armed = true;
         }
         wake_.notify_one();
@@ -56,13 +116,17 @@ class Watchdog {
   private:
     struct Slot {
         std::atomic<bool> flag{false};
-        Clock::time_point deadline;
+        std::unique_ptr<ThreadClock> clock; // made by the slot's thread
+        Clock::duration until{};            // its processor time when the budget runs out
         bool armed = false;
     };
 
     void Watch() {
         // A cancel flag cannot wake this thread: it is looked at every few milliseconds.
         constexpr auto kCancelPoll = std::chrono::milliseconds(20);
+        // A thread uses its processor time no faster than the wall clock runs, so the
+        // earliest a budget can run out is as much later as it has left.
+        constexpr auto kLeast = std::chrono::milliseconds(1);
         std::unique_lock lock(mutex_);
         while (!done_) {
             const Clock::time_point now = Clock::now();
@@ -71,11 +135,12 @@ class Watchdog {
             for (size_t i = 0; i < count_; ++i) {
                 Slot& s = slots_[i];
                 if (!s.armed) continue;
-                if (cancelled || s.deadline <= now) {
+                const Clock::duration used = s.clock->Used();
+                if (cancelled || s.until <= used) {
                     s.flag.store(true, std::memory_order_relaxed);
                     s.armed = false;
                 } else {
-                    next = std::min(next, s.deadline);
+                    next = std::min(next, now + std::max<Clock::duration>(s.until - used, kLeast));
                 }
             }
             wake_.wait_until(lock, next);
@@ -107,14 +172,17 @@ std::string Problem(const std::string& where, const std::string& message) {
     return where + ": Error: " + message;
 }
 
+// Whether following the links at path goes round in a loop.
+bool LinksInALoop(const std::string& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    return status.type() == fs::file_type::none && ec == std::errc::too_many_symbolic_link_levels;
+}
+
 Submission InSubfolder(const std::string& folder, const std::string& name) {
     Submission s;
     s.name = name;
     const std::string dir = (fs::path(folder) / name).string();
-    if (!assembler::InsideFolder(dir, folder)) {
-        s.problem = Problem(dir, "links outside the folder");
-        return s;
-    }
     std::vector<std::string> sources;
     std::string main;
     std::error_code ec;
@@ -138,10 +206,29 @@ Submission InSubfolder(const std::string& folder, const std::string& name) {
     }
     s.source = (fs::path(dir) / main).string();
     s.root = dir;
-    if (!assembler::InsideFolder(s.source, dir)) {
+    std::error_code kind;
+    if (LinksInALoop(s.source)) {
+        s.problem = Problem(s.source, "a symbolic link that leads round in a loop");
+        s.source.clear();
+    } else if (!assembler::InsideFolder(s.source, dir)) {
         s.problem = Problem(s.source, "links outside its folder");
         s.source.clear();
+    } else if (!fs::is_regular_file(s.source, kind)) {
+        s.problem = Problem(s.source, "it is not a file");
+        s.source.clear();
     }
+    return s;
+}
+
+// A submission that is a symbolic link, not graded: it would be graded as the work it
+// links to.
+Submission Linked(const fs::path& path, const std::string& name) {
+    Submission s;
+    s.name = name;
+    std::error_code ec;
+    const fs::path target = fs::read_symlink(path, ec);
+    s.problem = Problem(path.string(), "a link to " + (ec ? std::string("?") : target.string()) +
+                                           ", not a submission");
     return s;
 }
 
@@ -155,50 +242,117 @@ SubmissionResult GradeOne(const Submission& s, const TestFile& tests, const Grad
     SubmissionResult r;
     r.name = s.name;
     r.source = s.source;
+    const auto cancelled = [&options] {
+        return options.cancel && options.cancel->load(std::memory_order_relaxed);
+    };
     const auto failAll = [&](const std::string& why) {
         r.error = why;
         r.cases.clear();
+        for (const TestCase& c : tests.cases)
+            r.cases.push_back(NotRun(c, why));
+    };
+    if (cancelled()) {
         for (const TestCase& c : tests.cases) {
-            CaseResult e;
-            e.name = c.name;
-            e.reason = why;
-            r.cases.push_back(std::move(e));
+            r.cases.push_back(NotRun(c, "not run: grading was cancelled"));
+            r.cases.back().interrupted = true;
         }
+        r.interrupted = true;
+        return r;
+    }
+    r.started = true;
+    r.startedAt = std::chrono::system_clock::now();
+    const auto began = Clock::now();
+    const auto finish = [&] {
+        for (const CaseResult& c : r.cases) {
+            r.passed += c.verdict == Verdict::Pass;
+            r.interrupted = r.interrupted || c.interrupted;
+        }
+        r.seconds = std::chrono::duration<double>(Clock::now() - began).count();
+        return r;
     };
     if (!s.problem.empty()) {
         failAll(s.problem);
-        return r;
-    }
-    if (options.cancel && options.cancel->load(std::memory_order_relaxed)) {
-        failAll("not run: grading was cancelled");
-        return r;
+        return finish();
     }
     SourceLimits limits;
-    limits.maxBytes = options.maxSourceBytes;
-    limits.textOnly = true;
-    limits.includeRoot = s.root;
-    limits.includeRefused = s.root.empty();
-    limits.includeByteLimit = options.maxSourceBytes;
+    if (options.untrusted) {
+        limits.maxBytes = options.maxSourceBytes;
+        limits.textOnly = true;
+        limits.includeRoot = s.root;
+        limits.includeRefused = s.root.empty();
+        limits.includeByteLimit = options.maxSourceBytes;
+    }
     const Program program = AssembleSource(s.source, limits);
+    r.read = program.read;
+    r.textSize = program.textSize;
+    r.textHash = program.textHash;
+    r.warnings = program.warnings;
     if (!program.ok()) {
         failAll(program.error);
-        return r;
+        return finish();
     }
     r.cases = CheckCases(program.image, tests.cases, &stop);
-    const bool cancelled = options.cancel && options.cancel->load(std::memory_order_relaxed);
+    const bool wasCancelled = cancelled();
     for (CaseResult& c : r.cases) {
-        if (c.verdict == Verdict::Pass) ++r.passed;
         if (c.verdict != Verdict::Error) continue;
         const bool ran = c.ran;
         const std::string after =
             ran ? " after " + std::to_string(c.run.executed) + " instructions of this case" : "";
+        c.interrupted = wasCancelled;
         c.reason =
-            cancelled
+            wasCancelled
                 ? (ran ? "grading was cancelled" + after : "not run: grading was cancelled")
                 : (ran ? "out of time: the submission's " + BudgetText(budget) + " ran out" + after
                        : "not run: the submission's " + BudgetText(budget) + " ran out");
     }
-    return r;
+    return finish();
+}
+
+// Names in each submission the others whose source has the same text: those with the
+// same size and hash are read again and compared.
+void FindSameSources(const std::vector<Submission>& submissions,
+                     std::vector<SubmissionResult>& results, size_t maxBytes) {
+    std::vector<size_t> order;
+    for (size_t i = 0; i < results.size(); ++i)
+        if (results[i].read) order.push_back(i);
+    const auto key = [&results](size_t i) {
+        return std::pair(results[i].textSize, results[i].textHash);
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&key](size_t a, size_t b) { return key(a) < key(b); });
+    for (size_t from = 0; from < order.size();) {
+        size_t to = from + 1;
+        while (to < order.size() && key(order[to]) == key(order[from]))
+            ++to;
+        if (to - from > 1) {
+            // Each text is read and made the same in its line ends once, then compared
+            // with the first of each kind met so far.
+            std::vector<std::string> texts;
+            for (size_t k = from; k < to; ++k) {
+                try {
+                    texts.push_back(SameLineEnds(
+                        machine::ReadWholeFile(submissions[order[k]].source, maxBytes)));
+                } catch (const machine::FileError&) {
+                    texts.emplace_back();
+                }
+            }
+            std::vector<std::vector<size_t>> kinds; // indices into order
+            for (size_t k = from; k < to; ++k) {
+                const auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const auto& same) {
+                    return texts[same.front() - from] == texts[k - from];
+                });
+                if (kind == kinds.end())
+                    kinds.push_back({k});
+                else
+                    kind->push_back(k);
+            }
+            for (const std::vector<size_t>& same : kinds)
+                for (const size_t a : same)
+                    for (const size_t b : same)
+                        if (a != b) results[order[a]].sameAs.push_back(results[order[b]].name);
+        }
+        from = to;
+    }
 }
 
 } // namespace
@@ -210,14 +364,18 @@ std::vector<Submission> FindSubmissions(const std::string& folder, std::string& 
         const std::string name = it->path().filename().string();
         if (name.empty() || name[0] == '.') continue;
         std::error_code kind;
-        if (it->is_directory(kind)) {
+        const bool isLink = it->is_symlink(kind);
+        const bool isFolder = it->is_directory(kind);
+        if (isLink && (isFolder || IsSourceName(name))) {
+            found.push_back(Linked(it->path(), name));
+        } else if (isFolder) {
             found.push_back(InSubfolder(folder, name));
         } else if (IsSourceName(name)) {
             Submission s;
             s.name = name;
             s.source = it->path().string();
-            if (!assembler::InsideFolder(s.source, folder)) {
-                s.problem = Problem(s.source, "links outside the folder");
+            if (!it->is_regular_file(kind)) {
+                s.problem = Problem(s.source, "it is not a file");
                 s.source.clear();
             }
             found.push_back(std::move(s));
@@ -247,7 +405,7 @@ std::vector<SubmissionResult> GradeSubmissions(const std::vector<Submission>& su
     if (!tests.ok()) return results;
     const std::chrono::milliseconds budget =
         options.budget.count() > 0 ? options.budget : DefaultBudget(tests);
-    unsigned threads = options.threads > 0 ? options.threads : std::thread::hardware_concurrency();
+    unsigned threads = options.threads > 0 ? options.threads : UsableProcessors();
     threads = static_cast<unsigned>(
         std::clamp<size_t>(threads, 1, std::max<size_t>(submissions.size(), 1)));
 
@@ -273,11 +431,46 @@ std::vector<SubmissionResult> GradeSubmissions(const std::vector<Submission>& su
     work(0);
     for (std::thread& t : helpers)
         t.join();
+    FindSameSources(submissions, results, options.maxSourceBytes);
     return results;
 }
 
-ClassReport GradeFolder(const std::string& folder, const TestFile& tests,
-                        const GradeOptions& options) {
+unsigned SubmissionResult::Points() const {
+    unsigned sum = 0;
+    for (const CaseResult& c : cases)
+        sum += c.Points();
+    return sum;
+}
+
+unsigned SubmissionResult::MaxPoints() const {
+    unsigned sum = 0;
+    for (const CaseResult& c : cases)
+        sum += c.maxPoints;
+    return sum;
+}
+
+unsigned UsableProcessors() {
+#ifdef _WIN32
+    DWORD_PTR process = 0, system = 0;
+    if (::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system) && process != 0) {
+        unsigned n = 0;
+        for (; process != 0; process &= process - 1)
+            ++n;
+        return n;
+    }
+#else
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int n = CPU_COUNT(&set);
+        if (n > 0) return static_cast<unsigned>(n);
+    }
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+ClassReport GradeFolder(const std::string& folder, const std::vector<Submission>& submissions,
+                        const TestFile& tests, const GradeOptions& options) {
     ClassReport report;
     report.folder = folder;
     report.tests = tests.name;
@@ -286,8 +479,22 @@ ClassReport GradeFolder(const std::string& folder, const TestFile& tests,
         report.error = tests.errors.front();
         return report;
     }
-    const std::vector<Submission> submissions = FindSubmissions(folder, report.error);
+    report.started = std::chrono::system_clock::now();
+    const auto began = Clock::now();
     report.submissions = GradeSubmissions(submissions, tests, options);
+    report.seconds = std::chrono::duration<double>(Clock::now() - began).count();
+    report.interrupted = std::any_of(report.submissions.begin(), report.submissions.end(),
+                                     [](const SubmissionResult& s) { return s.interrupted; });
+    return report;
+}
+
+ClassReport GradeFolder(const std::string& folder, const TestFile& tests,
+                        const GradeOptions& options) {
+    if (!tests.ok()) return GradeFolder(folder, {}, tests, options);
+    std::string problem;
+    const std::vector<Submission> submissions = FindSubmissions(folder, problem);
+    ClassReport report = GradeFolder(folder, submissions, tests, options);
+    report.error = problem;
     return report;
 }
 

@@ -57,8 +57,8 @@ bool HasControlCharacter(std::string_view text) {
 }
 
 // The keys a test may hold, in the order a message lists them.
-constexpr std::array<std::string_view, 7> kTestKeys = {"name", "set",    "steps", "expect",
-                                                       "halt", "inputs", "writes"};
+constexpr std::array<std::string_view, 9> kTestKeys = {
+    "name", "set", "steps", "expect", "halt", "inputs", "writes", "writes_exact", "points"};
 
 // Reads the cases of one parsed file, noting every fault with its line.
 class Reader {
@@ -114,7 +114,7 @@ class Reader {
             if (std::find(kTestKeys.begin(), kTestKeys.end(), key.str()) == kTestKeys.end())
                 Problem(LineOf(key), "unknown key " + Quoted(key.str()) +
                                          " in a test (name, set, steps, expect, halt, inputs, "
-                                         "writes)");
+                                         "writes, writes_exact, points)");
         }
         if (const toml::node* name = t.get("name")) {
             if (const auto* text = name->as_string()) {
@@ -151,8 +151,33 @@ class Reader {
         }
         if (const toml::node* inputs = t.get("inputs")) c.inputs = ReadInputs(*inputs, c.steps);
         if (const toml::node* writes = t.get("writes")) c.writes = ReadWrites(*writes);
+        if (const toml::node* exact = t.get("writes_exact")) {
+            if (const auto* b = exact->as_boolean()) {
+                c.writesExact = b->get();
+                if (c.writesExact && !t.get("writes"))
+                    Problem(LineOf(*exact), "\"writes_exact\" needs \"writes\" in the same test");
+            } else {
+                Problem(LineOf(*exact),
+                        "\"writes_exact\" must be true or false, not " + KindOf(*exact));
+            }
+        }
+        if (const toml::node* points = t.get("points")) {
+            if (const auto* n = points->as_integer()) {
+                if (n->get() < 0 || n->get() > static_cast<int64_t>(kMaxPoints))
+                    Problem(LineOf(*points), "\"points\" must be 0 to " +
+                                                 std::to_string(kMaxPoints) + ", not " +
+                                                 std::to_string(n->get()));
+                else
+                    c.points = static_cast<unsigned>(n->get());
+            } else {
+                Problem(LineOf(*points),
+                        "\"points\" must be a whole number, not " + KindOf(*points));
+            }
+        }
 
-        size_t expected = c.expect.size() + (c.halt ? 1 : 0);
+        // With exact writes, a port given no values is to be written not at all.
+        size_t expected =
+            c.expect.size() + (c.halt ? 1 : 0) + (c.writesExact ? c.writes.size() : 0);
         for (const ExpectedWrites& w : c.writes)
             expected += w.values.size();
         if (expected == 0 && !c.name.empty())
@@ -374,7 +399,7 @@ std::optional<Cell> CellNamed(std::string_view name) {
 uint16_t TestCase::WatchedPorts() const {
     uint16_t mask = 0;
     for (const ExpectedWrites& w : writes)
-        if (!w.values.empty()) mask = static_cast<uint16_t>(mask | 1u << w.port);
+        if (!w.values.empty() || writesExact) mask = static_cast<uint16_t>(mask | 1u << w.port);
     return mask;
 }
 

@@ -9,6 +9,8 @@
 //   halt = false              # the run must (true) or must not (false) end at a halt
 //   inputs = [ { at = 100, P0 = 3 } ]   # ports set after instruction 100
 //   writes = { P1 = [0x3F, 0x4F] }      # the first values the program writes to P1
+//   writes_exact = true       # the writes are exactly these: no more to those ports
+//   points = 2                # what a pass is worth (default 1)
 //
 // Instructions are counted from 1 as they execute: "instruction N" is the Nth
 // instruction the run carries out, and "after instruction N" is the point between the
@@ -26,6 +28,7 @@ namespace classroom {
 
 inline constexpr uint64_t kDefaultSteps = 100'000;
 inline constexpr uint64_t kMaxSteps = 1'000'000'000;
+inline constexpr unsigned kMaxPoints = 1'000'000;
 // A test file is written by hand; anything larger is refused unread.
 inline constexpr size_t kMaxTestFileSize = 16u << 20;
 
@@ -61,7 +64,7 @@ struct PortInput {
 };
 
 // The first values the program is to write to a port (WRX), in order; later writes
-// do not matter.
+// do not matter unless the case's writes are exact.
 struct ExpectedWrites {
     uint8_t port = 0;
     std::vector<uint16_t> values;
@@ -77,9 +80,13 @@ struct TestCase {
     std::optional<bool> halt;
     std::vector<PortInput> inputs;      // at strictly ascending, none beyond steps
     std::vector<ExpectedWrites> writes; // by port number
+    // The ports in writes take exactly their values: a write beyond them fails.
+    bool writesExact = false;
+    unsigned points = 1; // what a pass is worth
     bool operator==(const TestCase&) const = default;
 
-    // Bit n set for each port n whose writes are expected.
+    // Bit n set for each port n whose writes are expected (with exact writes, also
+    // a port that is to be written not at all).
     uint16_t WatchedPorts() const;
     // How many writes to port are expected (0 for a port not watched).
     size_t ExpectedWriteCount(uint8_t port) const;

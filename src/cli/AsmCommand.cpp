@@ -8,10 +8,12 @@
 #include "asm/Assembler.h"
 #include "cli/Commands.h"
 #include "cli/Options.h"
+#include "cli/Outputs.h"
 #include "cli/SourceLoad.h"
 #include "cli/SymbolFile.h"
 #include "machine/FileIo.h"
 #include "machine/FileNames.h"
+#include "machine/IntelHex.h"
 
 namespace cli {
 
@@ -40,6 +42,13 @@ int AsmCommand(const Args& args) {
              .Positional("SOURCE", source)
              .MissingValueIsUnknownOption()
              .Read(args))
+        return 2;
+    InputFiles inputs;
+    inputs.Add({"SOURCE", source});
+    if (!OutputsApart("asm", inputs,
+                      {{"the HEX file", machine::HexFileName(source)},
+                       {"--listing", listing},
+                       {"--symbols", symbols}}))
         return 2;
 
     machine::Machine m;

@@ -1,7 +1,9 @@
 #include "cli/Options.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace cli {
 
@@ -88,6 +90,19 @@ int Options::Fail(std::string_view problem) const {
     // Standard error is unbuffered: the message and the usage go out in one write.
     std::fwrite(text.data(), 1, text.size(), stderr);
     return 2;
+}
+
+std::string ReadSeconds(std::string_view option, const std::string& value,
+                        std::chrono::milliseconds& target) {
+    // Digits with at most one point: no sign, exponent, blank or "inf" slips through.
+    const bool plain = !value.empty() &&
+                       value.find_first_not_of("0123456789.") == std::string::npos &&
+                       std::count(value.begin(), value.end(), '.') <= 1 && value != ".";
+    const double seconds = plain ? std::strtod(value.c_str(), nullptr) : -1;
+    if (!plain || !(seconds >= 0.001 && seconds <= 86400))
+        return std::string(option) + " needs a number of seconds from 0.001 to 86400, not " + value;
+    target = std::chrono::milliseconds(std::llround(seconds * 1000));
+    return {};
 }
 
 } // namespace cli

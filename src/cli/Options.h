@@ -4,6 +4,7 @@
 // A bad argument is reported as every command reports it: "brimsel-cli NAME: PROBLEM"
 // and the command's usage paragraph on standard error, with the exit code 2.
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -67,5 +68,10 @@ class Options {
     std::vector<Place> places_;
     const char* missingValue_ = "missing value after ";
 };
+
+// Reads the value of an option that gives seconds ("2", "0.5"), from 0.001 to 86400,
+// into target (rounded to milliseconds); returns what is wrong with it, or nothing.
+std::string ReadSeconds(std::string_view option, const std::string& value,
+                        std::chrono::milliseconds& target);
 
 } // namespace cli

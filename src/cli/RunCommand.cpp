@@ -11,6 +11,7 @@
 #include "asm/Operands.h"
 #include "cli/Commands.h"
 #include "cli/Options.h"
+#include "cli/Outputs.h"
 #include "cli/SourceLoad.h"
 #include "cli/StepBack.h"
 #include "cli/Trace.h"
@@ -190,6 +191,9 @@ int RunCommand(const Args& args) {
         .Flag("--trace", trace)
         .Positional("SOURCE", source);
     if (!options.Read(args)) return 2;
+    InputFiles inputs;
+    inputs.Add({"SOURCE", source});
+    if (!OutputsApart("run", inputs, {{"--profile", profile}})) return 2;
     if (back && trace) return options.Fail("--trace and --back cannot be used together");
     if (back && *back > steps)
         return options.Fail("--back needs a number no greater than that of --steps, not " +

@@ -115,6 +115,14 @@ TEST(CaseRun, ReasonsSayWhatDiffered) {
          "only 1 write to P1, expected 2 (ended at the limit of 4 instructions)", 4},
         {"writes = { P2 = [1] }",
          "no write to P2, expected 1 (ended at a halt after 6 instructions)", 6},
+        // Exact writes: a write beyond those expected fails (before, [10] passed a program
+        // that goes on to write 11).
+        {"writes = { P1 = [10, 11] }\nwrites_exact = true", "", 6},
+        {"writes = { P1 = [10] }", "", 6},
+        {"writes = { P1 = [10] }\nwrites_exact = true",
+         "second write to P1 was $000B (at instruction 5), expected only 1 write", 5},
+        {"writes = { P1 = [], P2 = [] }\nwrites_exact = true",
+         "first write to P1 was $000A (at instruction 3), expected no write", 3},
         {"halt = false", "expected no halt (ended at a halt after 6 instructions)", 6},
         {"steps = 1\nhalt = true", "expected a halt (ended at the limit of 1 instruction)", 1},
         {"expect = { P1 = 0, R1 = 0 }\nwrites = { P1 = [1], P2 = [1] }\nhalt = false",
@@ -130,6 +138,33 @@ TEST(CaseRun, ReasonsSayWhatDiffered) {
         EXPECT_EQ(r.verdict, *row.reason ? Verdict::Fail : Verdict::Pass) << row.body;
         EXPECT_EQ(r.openAt, row.openAt) << row.body;
         EXPECT_EQ(r.name, "c");
+    }
+}
+
+// A file of many cases that watch different ports: a submission keeps the write marks
+// of a few sets only (each takes 256 KB), and each case still sees every write.
+TEST(CaseRun, ManySetsOfWatchedPortsInTurn) {
+    const machine::Machine m = Assembled(R"(
+        ORG
+        RDX P0
+        WRX P1
+        WRX P2
+        WRX P3
+        WRX P4
+        WRX P5
+        WRX P6
+        DB 0F0H
+)");
+    std::vector<TestCase> cases;
+    for (int round = 0; round < 2; ++round)
+        for (int port = 1; port <= 6; ++port)
+            cases.push_back(Case("set = { P0 = 7 }\nwrites = { P" + std::to_string(port) +
+                                 " = [7], P" + std::to_string(port % 6 + 1) + " = [7] }"));
+    const std::vector<CaseResult> results = CheckCases(m, cases);
+    ASSERT_EQ(results.size(), cases.size());
+    for (size_t i = 0; i < results.size(); ++i) {
+        EXPECT_EQ(results[i].verdict, Verdict::Pass) << i << ": " << results[i].reason;
+        EXPECT_EQ(results[i].run.writes.size(), 2u) << i;
     }
 }
 

@@ -6,6 +6,11 @@
 
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include "TempFolder.h"
 #include "classroom/Grading.h"
@@ -96,24 +101,25 @@ TEST_F(Grading, HostileSubmissionsAreErrorOrFailRows) {
     EXPECT_EQ(report.error, "");
     EXPECT_EQ(calls, 17u);
     EXPECT_EQ(last, 17u);
-    EXPECT_EQ(GradeCsv(report), "submission,passed,total,five,writes\n"
-                                "alice.s,2,2,pass,pass\n"
-                                "bob,0,2,fail,fail\n"
-                                "carol,2,2,pass,pass\n"
-                                "dave,0,2,error,error\n"
-                                "erin,0,2,error,error\n"
-                                "frank,0,2,error,error\n"
-                                "gina,0,2,error,error\n"
-                                "hank,0,2,error,error\n"
-                                "huge.s,0,2,error,error\n"
-                                "ivan.s,0,2,error,error\n"
-                                "judy,0,2,error,error\n"
-                                "junk.s,0,2,error,error\n"
-                                "kate,0,2,error,error\n"
-                                "leo,0,2,error,error\n"
-                                "loop.s,0,2,fail,fail\n"
-                                "mallory.s,0,2,error,error\n"
-                                "nul.s,0,2,error,error\n");
+    // alice.s and carol/prog.s hold the same text.
+    EXPECT_EQ(GradeCsv(report), "submission,passed,total,points,max_points,same_as,five,writes\n"
+                                "alice.s,2,2,2,2,carol,pass,pass\n"
+                                "bob,0,2,0,2,,fail,fail\n"
+                                "carol,2,2,2,2,alice.s,pass,pass\n"
+                                "dave,0,2,0,2,,error,error\n"
+                                "erin,0,2,0,2,,error,error\n"
+                                "frank,0,2,0,2,,error,error\n"
+                                "gina,0,2,0,2,,error,error\n"
+                                "hank,0,2,0,2,,error,error\n"
+                                "huge.s,0,2,0,2,,error,error\n"
+                                "ivan.s,0,2,0,2,,error,error\n"
+                                "judy,0,2,0,2,,error,error\n"
+                                "junk.s,0,2,0,2,,error,error\n"
+                                "kate,0,2,0,2,,error,error\n"
+                                "leo,0,2,0,2,,error,error\n"
+                                "loop.s,0,2,0,2,,fail,fail\n"
+                                "mallory.s,0,2,0,2,,error,error\n"
+                                "nul.s,0,2,0,2,,error,error\n");
 
     const std::string c = Class() + "/";
     const std::pair<const char*, std::string> errors[] = {
@@ -127,8 +133,8 @@ TEST_F(Grading, HostileSubmissionsAreErrorOrFailRows) {
         {"judy", c + "judy/main.s: Error: links outside its folder"},
         {"junk.s", c + "junk.s:1: Error: the control byte $02, not a source text"},
         {"kate", c + "kate/main.s:2: Error: Include Outside Folder"},
-        {"leo", c + "leo: Error: links outside the folder"},
-        {"mallory.s", c + "mallory.s: Error: links outside the folder"},
+        {"leo", c + "leo: Error: a link to ../outside, not a submission"},
+        {"mallory.s", c + "mallory.s: Error: a link to /etc/passwd, not a submission"},
         {"nul.s", c + "nul.s:2: Error: a NUL byte, not a source text"},
     };
     for (const auto& [name, error] : errors) {
@@ -209,5 +215,106 @@ TEST_F(Grading, FoldersThatCannotBeGraded) {
     EXPECT_EQ(badTests.error, "t.toml:1: Error: no [[test]] in the file");
     EXPECT_TRUE(badTests.submissions.empty());
 }
+
+const SubmissionResult& Named(const ClassReport& report, const std::string& name) {
+    static const SubmissionResult none;
+    for (const SubmissionResult& s : report.submissions)
+        if (s.name == name) return s;
+    ADD_FAILURE() << "no submission " << name;
+    return none;
+}
+
+// A submission that is a symbolic link was graded as the work it links to (full marks
+// for bob.s -> alice.s and for carl -> dora/); an INCLUDE file with a NUL was cut there
+// without a word, and a FIFO named by INCLUDE was passed over as if missing.
+TEST(GradingFiles, LinksIncludedFilesAndTheSameSource) {
+    testsupport::TempFolder dir;
+    for (const char* folder : {"class/dora", "class/self", "class/ed", "class/pipe", "class/gone"})
+        fs::create_directories(dir.Path() / folder);
+    dir.Write("class/alice.s", kTwice);
+    dir.Write("class/dora/main.s", kTwice);
+    std::string crlf;
+    for (const char c : std::string(kTwice))
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    dir.Write("class/dup.s", crlf); // the same text, line ends aside
+    dir.Write("class/ed/main.s", " ORG\n INCLUDE h.s\n");
+    dir.Write("class/ed/h.s", std::string(" RDX P0\n ADX A\0 WRX P1\n", 24));
+    dir.Write("class/pipe/main.s", " ORG\n INCLUDE p.s\n");
+    dir.Write("class/gone/main.s", std::string(" ORG\n INCLUDE Show.s\n") + (kTwice + 5));
+    dir.Write("class/gone/show.s", " INX A\n");
+    dir.Write("class/wide.s", std::string("\xFF\xFE \0O\0R\0G\0\r\0\n\0", 14));
+    std::error_code ec;
+    fs::create_symlink("alice.s", dir.Path() / "class" / "bob.s", ec);
+    fs::create_directory_symlink("dora", dir.Path() / "class" / "carl", ec);
+    fs::create_symlink("main.s", dir.Path() / "class" / "self" / "main.s", ec);
+    if (ec) GTEST_SKIP() << "no symbolic links here";
+    ASSERT_EQ(::mkfifo((dir / "class/pipe/p.s").c_str(), 0600), 0);
+    const TestFile tests = ParseTestFile(kTests, "tests.toml");
+
+    const ClassReport report = GradeFolder(dir / "class", tests);
+    const std::string c = dir / "class/";
+    const std::pair<const char*, std::string> errors[] = {
+        {"bob.s", c + "bob.s: Error: a link to alice.s, not a submission"},
+        {"carl", c + "carl: Error: a link to dora, not a submission"},
+        {"self", c + "self/main.s: Error: a symbolic link that leads round in a loop"},
+        {"ed", c + "ed/h.s:2: Error: a NUL byte, not a source text"},
+        {"pipe", c + "pipe/main.s:2: Error: Cannot open file p.s: it is not a file"},
+        {"wide.s", c + "wide.s:1: Error: UTF-16 text (what Notepad saves as \"Unicode\"), not a "
+                       "source text: save it with the encoding UTF-8 or ANSI"},
+    };
+    for (const auto& [name, error] : errors) {
+        const SubmissionResult& s = Named(report, name);
+        EXPECT_EQ(s.error, error) << name;
+        EXPECT_EQ(s.passed, 0u) << name;
+    }
+    EXPECT_EQ(Named(report, "bob.s").source, "") << "a link has no source of its own";
+    EXPECT_EQ(Named(report, "alice.s").sameAs, (std::vector<std::string>{"dora", "dup.s"}));
+    EXPECT_EQ(Named(report, "dup.s").sameAs, (std::vector<std::string>{"alice.s", "dora"}));
+    EXPECT_TRUE(Named(report, "ed").sameAs.empty());
+    // A missing INCLUDE (wrong case) is still skipped, now with a warning.
+    const SubmissionResult& gone = Named(report, "gone");
+    EXPECT_EQ(gone.passed, 2u) << gone.error;
+    EXPECT_EQ(gone.warnings, (std::vector<std::string>{
+                                 c + "gone/main.s:2: Warning: INCLUDE file Show.s not found: "
+                                     "nothing included"}));
+}
+
+#ifdef __linux__
+// The budget was wall time: 64 correct programs graded on 64 threads on 2 processors
+// ran out of time (49 of them), and the default number of threads ignored the
+// processors this process may use.
+TEST(GradingFiles, TheSameVerdictsOnAnyNumberOfThreadsOnTwoProcessors) {
+    cpu_set_t before;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof before, &before), 0);
+    if (CPU_COUNT(&before) < 2) GTEST_SKIP() << "fewer than 2 processors";
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, n = 0; cpu < CPU_SETSIZE && n < 2; ++cpu)
+        if (CPU_ISSET(cpu, &before)) CPU_SET(cpu, &two), ++n;
+    ASSERT_EQ(::sched_setaffinity(0, sizeof two, &two), 0);
+    struct Restore {
+        cpu_set_t set;
+        ~Restore() { ::sched_setaffinity(0, sizeof set, &set); }
+    } restore{before};
+    EXPECT_EQ(UsableProcessors(), 2u);
+
+    testsupport::TempFolder dir;
+    fs::create_directories(dir.Path() / "class");
+    // Each runs 20 million instructions, a few milliseconds of processor time.
+    for (int i = 0; i < 64; ++i)
+        dir.Write("class/s" + std::to_string(100 + i) + ".s",
+                  " ORG ; " + std::to_string(i) + "\n CLX A\n STX P\n");
+    const TestFile tests = ParseTestFile(
+        "[[test]]\nname = \"runs on\"\nsteps = 20000000\nhalt = false\n", "tests.toml");
+    GradeOptions options;
+    options.budget = std::chrono::milliseconds(250);
+    options.threads = 1;
+    const std::string alone = GradeCsv(GradeFolder(dir / "class", tests, options));
+    options.threads = 64;
+    const std::string many = GradeCsv(GradeFolder(dir / "class", tests, options));
+    EXPECT_EQ(many, alone);
+    EXPECT_EQ(alone.find("error"), std::string::npos) << alone;
+}
+#endif
 
 } // namespace

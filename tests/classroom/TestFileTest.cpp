@@ -58,6 +58,27 @@ RF = 65535
     EXPECT_EQ(file.CaseNames(), (std::vector<std::string>{"digit 5", "three keys"}));
 }
 
+TEST(TestFile, ExactWritesAndPoints) {
+    const TestFile file = ParseTestFile(R"([[test]]
+name = "count down"
+writes = { P1 = [3, 2, 1, 0], P2 = [] }
+writes_exact = true
+points = 5
+)",
+                                        "t.toml");
+    ASSERT_TRUE(file.ok()) << file.ErrorText();
+    ASSERT_EQ(file.cases.size(), 1u);
+    EXPECT_TRUE(file.cases[0].writesExact);
+    EXPECT_EQ(file.cases[0].points, 5u);
+    // With exact writes, P2 = [] is to be written not at all: it is watched, and the
+    // case expects something.
+    EXPECT_EQ(file.cases[0].WatchedPorts(), 0x0006);
+    const TestFile none = ParseTestFile(
+        "[[test]]\nname = \"quiet\"\nwrites = { P1 = [] }\nwrites_exact = true\n", "t.toml");
+    ASSERT_TRUE(none.ok()) << none.ErrorText();
+    EXPECT_EQ(none.cases[0].points, 1u) << "a case is worth 1 point unless it says";
+}
+
 TEST(TestFile, StepsHaveADefault) {
     const TestFile file = ParseTestFile("[[test]]\nname = \"a\"\nhalt = true\n", "t.toml");
     ASSERT_TRUE(file.ok()) << file.ErrorText();
@@ -84,8 +105,7 @@ TEST(TestFile, FaultsWithTheirLines) {
         {"test = [1]\n", "t.toml:1: Error: \"test\" must be [[test]] tables, not a whole number\n"},
         {"[[test]]\nname = \"a\"\nhalt = true\nsteep = 5\n",
          "t.toml:4: Error: unknown key \"steep\" in a test (name, set, steps, expect, halt, "
-         "inputs, "
-         "writes)\n"},
+         "inputs, writes, writes_exact, points)\n"},
         {"[[test]]\nhalt = true\n", "t.toml:1: Error: a test has no name\n"},
         {"[[test]]\nname = 5\nhalt = true\n",
          "t.toml:2: Error: \"name\" must be a string, not a whole number\n"},
@@ -141,13 +161,19 @@ TEST(TestFile, FaultsWithTheirLines) {
          "t.toml:4: Error: \"writes\" takes ports only, not R1\n"},
         {"[[test]]\nname = \"a\"\nset = { P0 = 1 }\nwrites = { P1 = [] }\n",
          "t.toml:1: Error: test \"a\" expects nothing: give expect, writes or halt\n"},
+        {"[[test]]\nname = \"a\"\nhalt = true\nwrites_exact = 1\npoints = -1\n",
+         "t.toml:4: Error: \"writes_exact\" must be true or false, not a whole number\n"
+         "t.toml:5: Error: \"points\" must be 0 to 1000000, not -1\n"},
+        {"[[test]]\nname = \"a\"\nhalt = true\nwrites_exact = true\npoints = \"2\"\n",
+         "t.toml:4: Error: \"writes_exact\" needs \"writes\" in the same test\n"
+         "t.toml:5: Error: \"points\" must be a whole number, not a string\n"},
         // Faults of several tests, told in the order of their lines.
         {"[[test]]\nname = \"b\"\nsteps = -4\nhalt = true\n[[test]]\nhalt = true\n"
          "[[test]]\nname = \"c\"\nhalt = true\nwhat = 1\n",
          "t.toml:3: Error: \"steps\" must be 1 to 1000000000, not -4\n"
          "t.toml:5: Error: a test has no name\n"
          "t.toml:10: Error: unknown key \"what\" in a test (name, set, steps, expect, halt, "
-         "inputs, writes)\n"},
+         "inputs, writes, writes_exact, points)\n"},
     };
     for (const Case& c : cases) {
         const TestFile file = ParseTestFile(c.text, "t.toml");

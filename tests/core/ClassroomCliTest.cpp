@@ -3,8 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <csignal>
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "ProgramRun.h"
 #include "TempFolder.h"
@@ -62,7 +72,13 @@ TEST(CliTestCommand, WhatEndsWithoutRunning) {
         {{"test", "missing.s", "t.toml"}, 2, "brimsel-cli: cannot read source file missing.s"},
         {{"test", "inc.s"}, 2, "brimsel-cli test: no TESTFILE given"},
         {{"test", "inc.s", "t.toml", "--xml", "x"}, 2, "brimsel-cli test: unknown option --xml"},
-        {{"test", "err.s", "t.toml"}, 1, "err.s:2: Error: Unknown Command"},
+        {{"test", "err.s", "t.toml"}, 1, "err.s:2: Error: Unknown Command\n"},
+        {{"test", "inc.s", "t.toml", "--case", "nine"},
+         2,
+         "brimsel-cli test: no case named nine in t.toml\n"},
+        {{"test", "inc.s", "t.toml", "--budget", "0"},
+         2,
+         "brimsel-cli test: --budget needs a number of seconds from 0.001 to 86400, not 0\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[1] + " " + (c.args.size() > 2 ? c.args[2] : ""));
@@ -70,6 +86,131 @@ TEST(CliTestCommand, WhatEndsWithoutRunning) {
         EXPECT_EQ(r.exitCode, c.exitCode);
         EXPECT_EQ(r.err.substr(0, std::string(c.err).size()), c.err) << r.err;
     }
+    // The assembly error was printed twice, on standard output as well.
+    const ProgramRun err = Cli(dir, {"test", "err.s", "t.toml"});
+    EXPECT_EQ(err.out, "0 of 2 passed\n");
+    EXPECT_EQ(err.err, "err.s:2: Error: Unknown Command\n");
+}
+
+// One case alone (for graders that give points a case), and grade's limits on a
+// source nobody vouches for.
+TEST(CliTestCommand, OneCaseAndTheLimitsOfGrade) {
+    TempFolder dir;
+    std::filesystem::create_directories(dir.Path() / "hw");
+    dir.Write("hw/inc.s", kIncrement);
+    dir.Write("t.toml", kTests);
+    const ProgramRun one = Cli(dir, {"test", "hw/inc.s", "t.toml", "--case", "big"});
+    EXPECT_EQ(one.exitCode, 0) << one.err;
+    EXPECT_EQ(one.out, "PASS big\n1 of 1 passed\n");
+    dir.Write("hw/dec.s", " ORG\n RDX P0\n DEX A\n WRX P1\n");
+    EXPECT_EQ(Cli(dir, {"test", "hw/dec.s", "t.toml", "--case", "one"}).exitCode, 1);
+
+    // INCLUDE outside the source's folder: read when trusted, refused under --untrusted.
+    dir.Write("lib.s", " RDX P0\n INX A\n");
+    dir.Write("hw/out.s", " ORG\n INCLUDE ../lib.s\n WRX P1\n");
+    EXPECT_EQ(Cli(dir, {"test", "hw/out.s", "t.toml"}).exitCode, 0);
+    const ProgramRun refused = Cli(dir, {"test", "hw/out.s", "t.toml", "--untrusted"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "hw/out.s:2: Error: Include Outside Folder\n");
+    // The budget ends a program that would run its billion instructions.
+    dir.Write("hw/loop.s", " ORG\n CLX A\n STX P\n");
+    dir.Write("long.toml", "[[test]]\nname = \"long\"\nsteps = 1000000000\nhalt = true\n");
+    const ProgramRun timed = Cli(dir, {"test", "hw/loop.s", "long.toml", "--budget", "0.05"});
+    EXPECT_EQ(timed.exitCode, 1);
+    EXPECT_EQ(timed.out.rfind("ERROR long: out of time: the submission's 50 ms ran out after ", 0),
+              0u)
+        << timed.out;
+}
+
+// An INCLUDE of a file that is not there (wrong case) was skipped without a word.
+TEST(CliIncludes, AMissingFileIsWarnedAboutAndAnUnreadableOneIsAnError) {
+    TempFolder dir;
+    std::filesystem::create_directories(dir.Path() / "class" / "ann");
+    const char* const main = " ORG\n INCLUDE Show.s\n RDX P0\n INX A\n WRX P1\n";
+    dir.Write("class/ann/main.s", main);
+    dir.Write("class/ann/show.s", " INX A\n");
+    dir.Write("p.s", main);
+    dir.Write("t.toml", kTests);
+    const std::string warning = ":2: Warning: INCLUDE file Show.s not found: nothing included\n";
+    const ProgramRun assembled = Cli(dir, {"asm", "p.s"});
+    EXPECT_EQ(assembled.exitCode, 0);
+    EXPECT_EQ(assembled.err, "p.s" + warning);
+    const ProgramRun tested = Cli(dir, {"test", "p.s", "t.toml"});
+    EXPECT_EQ(tested.exitCode, 0);
+    EXPECT_EQ(tested.err, "p.s" + warning);
+    const ProgramRun graded = Cli(dir, {"grade", "class", "t.toml", "--json", "g.json"});
+    EXPECT_EQ(graded.exitCode, 0) << graded.err;
+    const auto json = nlohmann::json::parse(machine::ReadWholeFile(dir / "g.json"));
+    EXPECT_EQ(json["submissions"][0]["warnings"][0],
+              "class/ann/main.s" + warning.substr(0, warning.size() - 1));
+
+    // A file that cannot be read said "p.s:2: Cannot read file /proc/self/mem", without
+    // "Error:" and as if the INCLUDE line's own failure were a file error.
+    dir.Write("q.s", " ORG\n INCLUDE /proc/self/mem\n");
+    const ProgramRun unreadable = Cli(dir, {"asm", "q.s"});
+    EXPECT_EQ(unreadable.exitCode, 1);
+    EXPECT_EQ(unreadable.err, "q.s:2: Error: Cannot read file /proc/self/mem\n");
+    std::filesystem::create_directories(dir.Path() / "folder.s");
+    dir.Write("r.s", " ORG\n INCLUDE folder.s\n");
+    EXPECT_EQ(Cli(dir, {"asm", "r.s"}).err,
+              "r.s:2: Error: Cannot open file folder.s: it is not a file\n");
+}
+
+// Outputs written over the command's own inputs: the source, the test file or a
+// submission was gone, and asm p.s --listing p.HEX left the listing in p.HEX.
+TEST(CliOutputs, AnOutputThatIsAnInputOrAnotherOutputIsRefused) {
+    TempFolder dir;
+    std::filesystem::create_directories(dir.Path() / "g");
+    dir.Write("p.s", kIncrement);
+    dir.Write("t.toml", kTests);
+    dir.Write("g/a.s", kIncrement);
+    std::error_code ec;
+    std::filesystem::create_hard_link(dir / "p.s", dir / "hard.s", ec);
+    struct Case {
+        const char* args;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"asm p.s --listing p.s", "brimsel-cli asm: --listing p.s is the same file as SOURCE p.s"},
+        {"asm p.s --symbols ./p.s",
+         "brimsel-cli asm: --symbols ./p.s is the same file as SOURCE p.s"},
+        {"asm p.s --listing hard.s",
+         "brimsel-cli asm: --listing hard.s is the same file as SOURCE p.s"},
+        {"asm p.s --listing p.HEX",
+         "brimsel-cli asm: --listing p.HEX is the same file as the HEX file p.HEX"},
+        {"asm p.s --listing l.txt --symbols l.txt",
+         "brimsel-cli asm: --symbols l.txt is the same file as --listing l.txt"},
+        {"run p.s --profile p.s", "brimsel-cli run: --profile p.s is the same file as SOURCE p.s"},
+        {"test p.s t.toml --json t.toml",
+         "brimsel-cli test: --json t.toml is the same file as TESTFILE t.toml"},
+        {"test p.s t.toml --junit p.s",
+         "brimsel-cli test: --junit p.s is the same file as SOURCE p.s"},
+        {"test p.s t.toml --json r --junit r",
+         "brimsel-cli test: --junit r is the same file as --json r"},
+        {"grade g t.toml --csv g/a.s",
+         "brimsel-cli grade: --csv g/a.s is the same file as the submission file g/a.s"},
+        {"grade g t.toml --json t.toml",
+         "brimsel-cli grade: --json t.toml is the same file as TESTFILE t.toml"},
+        {"grade g t.toml --csv r --junit r",
+         "brimsel-cli grade: --junit r is the same file as --csv r"},
+        {"grade g t.toml --feedback g --csv g/a.s.txt",
+         "brimsel-cli grade: the feedback file g/a.s.txt is the same file as --csv g/a.s.txt"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun r = Cli(dir, testsupport::SplitArgs(c.args));
+        EXPECT_EQ(r.exitCode, 2) << c.args;
+        EXPECT_EQ(r.err, std::string(c.err) + ": nothing written\n") << c.args;
+        EXPECT_EQ(r.out, "") << c.args;
+    }
+    EXPECT_EQ(machine::ReadWholeFile(dir / "p.s"), kIncrement);
+    EXPECT_EQ(machine::ReadWholeFile(dir / "t.toml"), kTests);
+    EXPECT_EQ(machine::ReadWholeFile(dir / "g/a.s"), kIncrement);
+    EXPECT_FALSE(std::filesystem::exists(dir / "p.HEX")) << "nothing written, the image neither";
+    EXPECT_FALSE(std::filesystem::exists(dir / "r"));
+    // Devices may take more than one output.
+    EXPECT_EQ(
+        Cli(dir, {"test", "p.s", "t.toml", "--json", "/dev/null", "--junit", "/dev/null"}).exitCode,
+        0);
 }
 
 TEST(CliGradeCommand, TableCsvAndHostileSubmissions) {
@@ -84,16 +225,138 @@ TEST(CliGradeCommand, TableCsvAndHostileSubmissions) {
     dir.Write("class/eve.s", std::string(" ORG\n\0 INX A\n", 14));
     const ProgramRun r = Cli(dir, {"grade", "class", "t.toml", "--jobs", "2", "--csv", "c.csv"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(machine::ReadWholeFile(dir / "c.csv"), "submission,passed,total,one,big\n"
-                                                     "alice.s,2,2,pass,pass\n"
-                                                     "bob,2,2,pass,pass\n"
-                                                     "carol.s,1,2,fail,pass\n"
-                                                     "dave.s,0,2,error,error\n"
-                                                     "eve.s,0,2,error,error\n");
+    EXPECT_EQ(machine::ReadWholeFile(dir / "c.csv"),
+              "submission,passed,total,points,max_points,same_as,one,big\n"
+              "alice.s,2,2,2,2,,pass,pass\n"
+              "bob,2,2,2,2,,pass,pass\n"
+              "carol.s,1,2,1,2,,fail,pass\n"
+              "dave.s,0,2,0,2,,error,error\n"
+              "eve.s,0,2,0,2,,error,error\n");
     EXPECT_NE(r.out.find("alice.s"), std::string::npos);
 
     EXPECT_EQ(Cli(dir, {"grade", "nowhere", "t.toml"}).exitCode, 2);
     EXPECT_EQ(Cli(dir, {"grade", "class", "t.toml", "--jobs", "0"}).exitCode, 2);
 }
+
+// A --csv that could not be written kept --json from being written, and was found only
+// after the whole class had been graded.
+TEST(CliGradeCommand, ReportsAreCheckedFirstAndEachWrittenThatCanBe) {
+    TempFolder dir;
+    std::filesystem::create_directories(dir.Path() / "class");
+    dir.Write("t.toml", kTests);
+    dir.Write("class/alice.s", kIncrement);
+    const ProgramRun early =
+        Cli(dir, {"grade", "class", "t.toml", "--json", "r.json", "--csv", "missing/c.csv"});
+    EXPECT_EQ(early.exitCode, 2);
+    EXPECT_EQ(early.out, "") << "nothing graded";
+    EXPECT_EQ(early.err, "brimsel-cli: Cannot create file missing/c.csv\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "r.json"));
+
+    const ProgramRun full = Cli(dir, {"grade", "class", "t.toml", "--csv", "/dev/full", "--json",
+                                      "r.json", "--junit", "r.xml"});
+    EXPECT_EQ(full.exitCode, 2);
+    EXPECT_NE(full.err.find("/dev/full"), std::string::npos) << full.err;
+    EXPECT_TRUE(std::filesystem::exists(dir / "r.json"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "r.xml"));
+}
+
+TEST(CliGradeCommand, FeedbackAndJUnitForEachSubmission) {
+    TempFolder dir;
+    std::filesystem::create_directories(dir.Path() / "class");
+    dir.Write("t.toml", kTests);
+    dir.Write("class/alice.s", kIncrement);
+    dir.Write("class/bob.s", " ORG\n RDX P0\n DEX A\n WRX P1\n");
+    dir.Write("class/carol.s", " ORG\n FOO\n");
+    const ProgramRun r =
+        Cli(dir, {"grade", "class", "t.toml", "--feedback", "back", "--junit", "j.xml"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(machine::ReadWholeFile(dir / "back/alice.s.txt"),
+              "alice.s: 2 of 2 cases passed (tests: t.toml)\n\nPASS one\nPASS big\n");
+    EXPECT_EQ(machine::ReadWholeFile(dir / "back/bob.s.txt"),
+              "bob.s: 0 of 2 cases passed (tests: t.toml)\n\n"
+              "FAIL one: P1 is $0000, expected $0002 (ended at a halt after 4 instructions)\n"
+              "FAIL big: P1 is $FFFE, expected $0000 (ended at a halt after 4 instructions)\n");
+    EXPECT_EQ(machine::ReadWholeFile(dir / "back/carol.s.txt"),
+              "carol.s: 0 of 2 cases passed (tests: t.toml)\n\n"
+              "class/carol.s:2: Error: Unknown Command\nNo case could run.\n");
+    const std::string xml = machine::ReadWholeFile(dir / "j.xml");
+    EXPECT_NE(xml.find("<testsuites name=\"class\" tests=\"6\" failures=\"2\" errors=\"2\""),
+              std::string::npos)
+        << xml;
+    for (const char* suite : {"alice.s", "bob.s", "carol.s"})
+        EXPECT_NE(xml.find(std::string("<testsuite name=\"") + suite + "\""), std::string::npos)
+            << suite;
+}
+
+#ifndef _WIN32
+// Runs brimsel-cli grade in folder with standard error on a terminal, pressing Ctrl+C
+// once interruptAfter shows there; gives the exit code and what the terminal showed.
+std::pair<int, std::string> GradeOnTerminal(const TempFolder& folder,
+                                            const std::vector<std::string>& args,
+                                            const char* interruptAfter) {
+    int master = -1, slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return {-1, ""};
+    const std::string out = folder / ".stdout";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(master);
+        if (::chdir(folder.Path().c_str()) != 0) ::_exit(127);
+        ::dup2(slave, STDERR_FILENO);
+        const int file = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(file, STDOUT_FILENO);
+        std::vector<char*> argv{const_cast<char*>(BRIMSEL_CLI)};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(BRIMSEL_CLI, argv.data());
+        ::_exit(127);
+    }
+    ::close(slave);
+    std::string shown;
+    char chunk[512];
+    bool interrupted = false;
+    for (ssize_t n; (n = ::read(master, chunk, sizeof chunk)) > 0;) {
+        shown.append(chunk, static_cast<size_t>(n));
+        if (!interrupted && shown.find(interruptAfter) != std::string::npos) {
+            ::kill(child, SIGINT);
+            interrupted = true;
+        }
+    }
+    ::close(master);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, shown};
+}
+
+// Ctrl+C ended the process and lost everything graded so far.
+TEST(CliGradeCommand, CtrlCEndsTheGradingAndWritesWhatWasGraded) {
+    TempFolder dir;
+    std::filesystem::create_directories(dir.Path() / "class");
+    dir.Write("long.toml", "[[test]]\nname = \"long\"\nsteps = 1000000000\nhalt = false\n");
+    dir.Write("class/a.s", " ORG\n DB 0F0H\n");
+    for (const char* name : {"class/b.s", "class/c.s", "class/d.s"})
+        dir.Write(name, std::string(" ORG ; ") + name + "\n CLX A\n STX P\n");
+    const auto [code, shown] =
+        GradeOnTerminal(dir,
+                        {"grade", "class", "long.toml", "--jobs", "1", "--budget", "60", "--csv",
+                         "c.csv", "--json", "r.json", "--feedback", "back"},
+                        "graded 1 of 4");
+    EXPECT_EQ(code, 130) << shown;
+    EXPECT_NE(shown.find("\rgraded 1 of 4"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("brimsel-cli: grading was interrupted"), std::string::npos) << shown;
+    EXPECT_EQ(machine::ReadWholeFile(dir / "c.csv"),
+              "submission,passed,total,points,max_points,same_as,long\n"
+              "a.s,0,1,0,1,,fail\n"
+              "b.s,0,1,0,1,,interrupted\n"
+              "c.s,0,1,0,1,,interrupted\n"
+              "d.s,0,1,0,1,,interrupted\n");
+    const auto json = nlohmann::json::parse(machine::ReadWholeFile(dir / "r.json"));
+    EXPECT_EQ(json["interrupted"], true);
+    EXPECT_NE(machine::ReadWholeFile(dir / ".stdout").find("grading was interrupted: 1 of 4"),
+              std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(dir / "back/a.s.txt"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "back/d.s.txt")) << "never graded";
+}
+#endif
 
 } // namespace

@@ -166,14 +166,15 @@ TEST(Warnings, LinesThatPlaceNothingInIncludedFiles) {
     for (const assembler::Warning& w : x.r.warnings)
         out += fs::path(w.file).filename().string() + ":" + std::to_string(w.line + 1) + " (" +
                std::to_string(w.topLine + 1) + "): " + w.message.substr(0, 20) + "\n";
-    EXPECT_EQ(out, "main.s:3 (3): ORG is in column 1, \n"
+    EXPECT_EQ(out, "main.s:2 (2): INCLUDE file nothere\n"
+                   "main.s:3 (3): ORG is in column 1, \n"
                    "outer.s:1 (4): INX is in column 1, \n"
                    "inner.s:2 (4): text X after the nam\n"
                    "outer.s:4 (4): DEX is in column 1, \n"
                    "main.s:5 (5): text R3 after the la\n"
                    "inner.s:2 (6): text X after the nam\n"
                    "main.s:7 (7): MLT is in column 1, \n");
-    EXPECT_EQ(x.r.warnings[2].file, dir / "lib/inner.s");
+    EXPECT_EQ(x.r.warnings[3].file, dir / "lib/inner.s");
 }
 
 TEST(Warnings, IncludedFileNamesItsLine) {
@@ -194,7 +195,8 @@ TEST(Warnings, IncludedFileNamesItsLine) {
 }
 
 // An INCLUDE within an included file, one that names no file and a lower-case one: each
-// warning names its own file and line, and the main source's line that leads to it.
+// warning names its own file and line, and the main source's line that leads to it. The
+// INCLUDE of a file that is not there was skipped without a word.
 TEST(Warnings, NestedAndMissingIncludes) {
     const testsupport::TempFolder dir;
     fs::create_directories(dir.Path() / "lib");
@@ -208,7 +210,8 @@ TEST(Warnings, NestedAndMissingIncludes) {
     for (const assembler::Warning& w : x.r.warnings)
         out += fs::path(w.file).filename().string() + ":" + std::to_string(w.line + 1) + " (" +
                std::to_string(w.topLine + 1) + "): " + w.message + "\n";
-    EXPECT_EQ(out, "outer.s:1 (3): register operand 16 is outside 0-15 (value 16, taken as R0)\n"
+    EXPECT_EQ(out, "main.s:2 (2): INCLUDE file nothere.s not found: nothing included\n"
+                   "outer.s:1 (3): register operand 16 is outside 0-15 (value 16, taken as R0)\n"
                    "inner.s:2 (3): port operand 17 is outside 0-15 (value 17, taken as P1)\n"
                    "main.s:4 (4): DB value -200 is cut to 8 bits (stored as 56)\n");
 }

@@ -37,6 +37,16 @@ std::vector<std::string> WarningMessages() {
     return messages;
 }
 
+// The warning about an INCLUDE of a file that is not there, as the assembler words it.
+std::string MissingIncludeMessage() {
+    machine::Machine m;
+    assembler::Assembler a;
+    const std::vector<std::string> lines = {"        ORG", "        INCLUDE /nonexistent/Show.s",
+                                            "        MLT"};
+    const assembler::CompileResult r = assembler::Compile(m, a, lines, "/nonexistent/p.s", false);
+    return r.warnings.empty() ? std::string() : r.warnings.front().message;
+}
+
 std::string UploadText(hwlink::UploadReport::Outcome outcome, int32_t written, int32_t skipped,
                        bool verified) {
     hwlink::UploadReport r;
@@ -92,6 +102,8 @@ class CoreTextsTest : public QObject {
         row("warning column 1", w[6],
             "INX steht in Spalte 1, wo ein Name hingehört: Die Zeile legt kein Byte ab (rücken "
             "Sie die Anweisung ein)");
+        row("warning include", MissingIncludeMessage(),
+            "INCLUDE-Datei /nonexistent/Show.s nicht gefunden: nichts eingefügt");
         row("file error", FileErrorText("/nonexistent/x.s"),
             "Datei /nonexistent/x.s kann nicht geöffnet werden");
         // The verdicts: differences joined by "; ", how the run ended in parentheses.
@@ -101,6 +113,11 @@ class CoreTextsTest : public QObject {
             "R1 ist $0005, erwartet $0006; Halt erwartet (angehalten nach 100 Befehlen)");
         row("verdict ordinal", "12th write to P1 was $0006, expected $0007 (at instruction 8)",
             "12. Schreibzugriff auf P1 war $0006, erwartet $0007 (bei Befehl 8)");
+        row("verdict exact writes",
+            "fifth write to P1 was $0000 (at instruction 9), expected only 4 writes",
+            "5. Schreibzugriff auf P1 war $0000 (bei Befehl 9), erwartet nur 4 Schreibzugriffe");
+        row("verdict no write", "first write to P2 was $0001 (at instruction 3), expected no write",
+            "1. Schreibzugriff auf P2 war $0001 (bei Befehl 3), erwartet kein Schreibzugriff");
         row("verdict few writes", "only 1 write to P2, expected 3",
             "nur 1 Schreibzugriff auf P2, erwartet 3");
         row("verdict halt", "ended at a halt after 1 instruction",

@@ -520,6 +520,11 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Text %1 nach dem Namen %2 wird ignoriert</translation>
     </message>
     <message>
+        <location line="+2"/>
+        <source>INCLUDE file %1 not found: nothing included</source>
+        <translation>INCLUDE-Datei %1 nicht gefunden: nichts eingefügt</translation>
+    </message>
+    <message>
         <location line="+3"/>
         <source>Cannot open file %1: it is not a file</source>
         <translation>Datei %1 kann nicht geöffnet werden: Sie ist keine Datei</translation>
@@ -561,6 +566,21 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
         <location line="+2"/>
+        <source>%1 write to %2 was %3 (at instruction %4), expected no write</source>
+        <translation>%1. Schreibzugriff auf %2 war %3 (bei Befehl %4), erwartet kein Schreibzugriff</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 write to %2 was %3 (at instruction %4), expected only 1 write</source>
+        <translation>%1. Schreibzugriff auf %2 war %3 (bei Befehl %4), erwartet nur 1 Schreibzugriff</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 write to %2 was %3 (at instruction %4), expected only %5 writes</source>
+        <translation>%1. Schreibzugriff auf %2 war %3 (bei Befehl %4), erwartet nur %5 Schreibzugriffe</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>no write to %1, expected %2</source>
         <translation>kein Schreibzugriff auf %1, erwartet %2</translation>
     </message>
