@@ -208,7 +208,7 @@ struct CompileResult {
     Outcome outcome = Outcome::NoCode;
     int errorCode = errNone;
     std::string message;   // ErrorMessage(errorCode), or the file error's text
-    int32_t errorLine = 0; // top-level line to select
+    int32_t errorLine = 0; // top-level line to select; -1 for the image file's error
     int reportCount = 0;   // the error box is shown once per INCLUDE level
     std::string failFile;  // where the failure really is
     int32_t failLine = 0;  // 0-based line in failFile

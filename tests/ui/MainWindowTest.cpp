@@ -475,7 +475,8 @@ class MainWindowTest : public QObject {
         QTest::addColumn<QString>("find");
         QTest::newRow("ascii with a tab") << QByteArray("a\tb") << QString("a       b") << "a";
         QTest::newRow("utf-8 after a tab")
-            << QByteArray("\t; \xe2\x82\xac" "5 k\xc3\xa4ytt\xc3\xb6\tx")
+            << QByteArray("\t; \xe2\x82\xac"
+                          "5 k\xc3\xa4ytt\xc3\xb6\tx")
             << QString("        ; \u20ac5 k\u00e4ytt\u00f6     x") << QString("k\u00e4ytt\u00f6");
         QTest::newRow("latin-1") << QByteArray("; caf\xe9\tx") << QString("; caf\u00e9  x")
                                  << QString("caf\u00e9");
@@ -784,6 +785,20 @@ class MainWindowTest : public QObject {
         answers.Then(TypeFileName(Path("saved.s")));
         form->SaveAs1->trigger();
         QCOMPARE(ReadBytes(Path("saved.s")), QByteArray("        ORG\r\n        INX A\r\n"));
+        QVERIFY(answers.Unexpected.isEmpty());
+    }
+
+    // The HEX file that cannot be written after a good assembly is named; no line of the
+    // source is marked or named as if it had failed.
+    void compileWhoseHexFileCannotBeWrittenNamesTheFile() {
+        OpenDemo();
+        QVERIFY(QDir().mkpath(Path("demo.HEX"))); // a folder in the file's place
+        DialogAnswers answers;
+        answers.Then(Click(QMessageBox::Ok));
+        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QCOMPARE(answers.Seen, QStringList({"Cannot create file " + Path("demo.HEX")}));
+        QCOMPARE(form->statusBar()->currentMessage(), "Cannot create file " + Path("demo.HEX"));
+        QVERIFY(form->EditButton1->isChecked());
         QVERIFY(answers.Unexpected.isEmpty());
     }
 
