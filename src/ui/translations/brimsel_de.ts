@@ -415,7 +415,17 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>vor dem ersten Befehl beendet: das Byte bei R0 + 1 ist gelöscht</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+3"/>
+        <source>no end record: the file may be cut short</source>
+        <translation>kein Ende-Datensatz: die Datei ist vielleicht abgeschnitten</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>the board does not answer: no reply on DSR</source>
+        <translation>die Platine antwortet nicht: keine Antwort auf DSR</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>%1 operand %2 is a label (value %3)</source>
         <translation>%1-Operand %2 ist eine Marke (Wert %3)</translation>
     </message>
@@ -703,6 +713,21 @@ Möchten Sie die Datei ersetzen?</translation>
         <location line="+2"/>
         <source>Verify failed at address %1: wrote %2, read %3</source>
         <translation>Prüfung an Adresse %1 fehlgeschlagen: %2 geschrieben, %3 gelesen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>stopped after %1 bytes</source>
+        <translation>abgebrochen nach %1 Bytes</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>the port&apos;s control lines cannot be set: %1</source>
+        <translation>die Steuerleitungen des Ports lassen sich nicht setzen: %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the port&apos;s DSR line cannot be read: %1</source>
+        <translation>die DSR-Leitung des Ports lässt sich nicht lesen: %1</translation>
     </message>
 </context>
 <context>
@@ -1135,22 +1160,24 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::SimulatorControls</name>
     <message>
-        <location filename="../SimulatorControls.cpp" line="+25"/>
+        <location filename="../SimulatorControls.cpp" line="+28"/>
         <source>Compile + Simulation</source>
         <translation>Kompilieren + Simulation</translation>
     </message>
     <message>
         <location line="+2"/>
+        <location line="+53"/>
         <source>Compile</source>
         <translation>Kompilieren</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-52"/>
+        <location line="+53"/>
         <source>Edit mode</source>
         <translation>Bearbeitungsmodus</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-52"/>
         <source>RUN</source>
         <translation>START</translation>
     </message>
@@ -1205,7 +1232,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Stoppt den Lauf (Umschalt+F5)</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+38"/>
         <source>Simulation</source>
         <translation>Simulation</translation>
     </message>
@@ -1787,7 +1814,7 @@ Möchten Sie die Datei ersetzen?</translation>
     <message>
         <location filename="../ConnectionControls.cpp" line="+130"/>
         <location line="+164"/>
-        <location filename="../Unit3.cpp" line="+301"/>
+        <location filename="../Unit3.cpp" line="+325"/>
         <source>Open</source>
         <translation>Öffnen</translation>
     </message>
@@ -1829,7 +1856,7 @@ Möchten Sie die Datei ersetzen?</translation>
     <message>
         <location line="+25"/>
         <location line="+2"/>
-        <location filename="../Unit3.cpp" line="-116"/>
+        <location filename="../Unit3.cpp" line="-139"/>
         <location line="+20"/>
         <source>Actions</source>
         <translation>Aktionen</translation>
@@ -2015,11 +2042,12 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
         <location line="+91"/>
+        <location line="+39"/>
         <source>Error</source>
         <translation>Fehler</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="-39"/>
         <source>%1-portti ei toimi</source>
         <translation>Port %1 funktioniert nicht</translation>
     </message>
@@ -2029,7 +2057,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Ausblenden</translation>
     </message>
     <message>
-        <location line="+92"/>
+        <location line="+115"/>
         <source>Port</source>
         <translation>Port</translation>
     </message>
