@@ -1119,7 +1119,12 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Ausführungsprofil nach Operationen</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+24"/>
+        <source>1 instruction executed since the last Compile or Reset</source>
+        <translation>1 Befehl ausgeführt seit der letzten Übersetzung oder dem letzten Zurücksetzen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>%1 instructions executed since the last Compile or Reset</source>
         <translation>%1 Befehle ausgeführt seit der letzten Übersetzung oder dem letzten Zurücksetzen</translation>
     </message>
@@ -1127,7 +1132,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::ProfileModel</name>
     <message>
-        <location line="-125"/>
+        <location line="-127"/>
         <source>Count</source>
         <translation>Anzahl</translation>
     </message>
@@ -1609,21 +1614,41 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
         <location line="+5"/>
+        <source>Breakpoint reached after 1 instruction: %1</source>
+        <translation>Haltepunkt erreicht nach 1 Befehl: %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Breakpoint reached after %1 instructions: %2</source>
         <translation>Haltepunkt erreicht nach %1 Befehlen: %2</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
+        <source>Watchpoint reached after 1 instruction: %1</source>
+        <translation>Überwachungspunkt erreicht nach 1 Befehl: %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Watchpoint reached after %1 instructions: %2</source>
         <translation>Überwachungspunkt erreicht nach %1 Befehlen: %2</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
+        <source>Reached the selected line, %1, after 1 instruction</source>
+        <translation>Gewählte Zeile, %1, erreicht nach 1 Befehl</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Reached the selected line, %2, after %1 instructions</source>
         <translation>Gewählte Zeile, %2, erreicht nach %1 Befehlen</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
+        <source>Stopped at %1 after 1 instruction</source>
+        <translation>Angehalten bei %1 nach 1 Befehl</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Stopped at %2 after %1 instructions</source>
         <translation>Angehalten bei %2 nach %1 Befehlen</translation>
     </message>
@@ -1688,7 +1713,17 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Zurücklaufen angehalten; nichts rückgängig gemacht</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
+        <source>Back at the start of the history (1 instruction undone)</source>
+        <translation>Zurück am Anfang des Verlaufs (1 Befehl rückgängig gemacht)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Back at the previous breakpoint stop (1 instruction undone)</source>
+        <translation>Zurück am vorigen Haltepunkt-Stopp (1 Befehl rückgängig gemacht)</translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>Back at the start of the history (%1 instructions undone)</source>
         <translation>Zurück am Anfang des Verlaufs (%1 Befehle rückgängig gemacht)</translation>
     </message>
