@@ -1,5 +1,6 @@
 // The serial-device port on a pseudo-terminal: it opens like a serial device but has
-// no modem lines, so every line call fails and the link must carry on regardless.
+// no modem lines, so its line calls fail: the link carries on with its frames, and the
+// port keeps the reason, which ends an upload.
 // Its line calls are checked through a recording double of the system calls.
 // No serial device of the machine running the tests is ever opened.
 
