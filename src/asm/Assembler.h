@@ -219,7 +219,7 @@ struct CompileResult {
     int errorCode = errNone;
     // ErrorMessage(errorCode) (IncludeProblem for errIncludeFile), or the file error's text
     std::string message;
-    int32_t errorLine = 0; // top-level line to select
+    int32_t errorLine = 0; // top-level line to select; -1 for the image file's error
     int reportCount = 0;   // the error box is shown once per INCLUDE level
     std::string failFile;  // where the failure really is
     int32_t failLine = 0;  // 0-based line in failFile

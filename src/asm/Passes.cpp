@@ -330,6 +330,7 @@ CompileResult Compile(machine::Machine& m, Assembler& a, const SourceLines& line
             result.message = e.what();
             result.fileReason = e.reason;
             result.filePath = e.path;
+            result.errorLine = -1; // the assembly was good: no line of the source failed
             return result;
         }
         result.hexFile = machine::HexFileName(sourceFileName);

@@ -161,11 +161,11 @@ CaseRun RunWatched(const machine::Machine& image, const TestCase& c, const Write
     return RunParts(image, c, c.steps, watch, stop, nullptr, m);
 }
 
+} // namespace
+
 std::string Count(uint64_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
-
-} // namespace
 
 machine::Machine StartOf(const machine::Machine& image, const TestCase& c) {
     machine::Machine m;

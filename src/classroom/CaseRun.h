@@ -109,5 +109,7 @@ const char* EndName(sim::RunEnd end);
 const char* VerdictName(Verdict v);
 // "first", "second", ..., "tenth", "11th", "21st", ...
 std::string Ordinal(size_t n);
+// n and the word for its number: "1 instruction", "3 instructions".
+std::string Count(uint64_t n, const char* one, const char* many);
 
 } // namespace classroom

@@ -297,7 +297,8 @@ SubmissionResult GradeOne(const Submission& s, const TestFile& tests, const Grad
         if (c.verdict != Verdict::Error) continue;
         const bool ran = c.ran;
         const std::string after =
-            ran ? " after " + std::to_string(c.run.executed) + " instructions of this case" : "";
+            ran ? " after " + Count(c.run.executed, "instruction", "instructions") + " of this case"
+                : "";
         c.interrupted = wasCancelled;
         c.reason =
             wasCancelled

@@ -29,6 +29,7 @@ const char* const DisasmUsage =
     "    assembled without writing a file) or from a symbol file of brimsel-cli asm\n"
     "    --symbols, each label stands before the statement at its address (LOOP:) and\n"
     "    an LDX value that is such an address is written as the label (LDX R0,LOOP).\n"
+    "    A file without its end record may have been cut short: a warning says so.\n"
     "    Exits 1 on a record with a wrong checksum, an image without bytes or a source\n"
     "    that does not assemble, 2 when a file cannot be read or a symbol file line\n"
     "    does not read.\n";
@@ -211,6 +212,10 @@ int DisasmCommand(const Args& args) {
         std::fprintf(stderr, "brimsel-cli disasm: %s holds no bytes\n", hexFile.c_str());
         return 1;
     }
+    // A file cut at a line end passes every checksum; only the missing end record shows it.
+    if (!status.endRecord)
+        std::fprintf(stderr, "%s: Warning: no end record: the file may be cut short\n",
+                     hexFile.c_str());
     assembler::AddressNames names;
     const bool named = !source.empty() || !symbols.empty();
     if (int code = 0; named && !LoadNames(source, symbols, status.highestEnd, names, code))

@@ -43,8 +43,11 @@ const char* const RunUsage =
     "    ports P0 to PF, numbers; = <> < <= > >=; AND binds tighter than OR; values\n"
     "    compared as unsigned 16-bit numbers).\n"
     "    --watch NAME (R1 to RF, P0 to PF) stops after the first instruction that\n"
-    "    changes NAME, --watch NAME=VALUE after the first instruction after which NAME\n"
-    "    holds VALUE, --watch \"NAME written\" after the first that writes NAME.\n"
+    "    changes NAME; the words of the window's watchpoints say when: --watch \"NAME\n"
+    "    changes\", \"NAME written\" (or \"NAME is written\") after the first that writes\n"
+    "    NAME, \"NAME becomes VALUE\" after the first that makes NAME hold VALUE when it\n"
+    "    did not, \"NAME holds VALUE\" (or NAME=VALUE) after the first after which NAME\n"
+    "    holds VALUE, also when it held VALUE from the start.\n"
     "    --profile FILE writes CSV with the header address,line,count,text: a row for\n"
     "    each listing line with code (address in three hex digits, line counted from 1,\n"
     "    the times executed, halts included, and the statement) and for each address\n"
@@ -179,11 +182,11 @@ int RunCommand(const Args& args) {
         .Value("--watch",
                [&rules](const std::string& value) {
                    sim::ConditionError error;
-                   std::optional<sim::Watch> w = sim::ParseWatch(value, &error);
-                   if (!w) return "--watch " + value + ": " + error.Text();
                    // NAME=VALUE: after the first instruction after which NAME holds VALUE,
                    // also when it held VALUE from the start.
-                   if (w->kind == sim::Watch::Kind::Becomes) w->kind = sim::Watch::Kind::Holds;
+                   std::optional<sim::Watch> w =
+                       sim::ParseWatch(value, &error, sim::Watch::Kind::Holds);
+                   if (!w) return "--watch " + value + ": " + error.Text();
                    rules.watches.push_back(*w);
                    return std::string();
                })

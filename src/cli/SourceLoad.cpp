@@ -30,8 +30,13 @@ bool ReportCompileFailure(const std::string& givenSource, const std::string& abs
         return true;
     }
     if (r.outcome == Outcome::FileError) {
-        std::fprintf(stderr, "%s:%d: %s\n", givenSource.c_str(), r.errorLine + 1,
-                     r.message.c_str());
+        // A file that an INCLUDE line names, or the image file after a good assembly,
+        // which concerns no line of the source.
+        if (r.errorLine < 0)
+            std::fprintf(stderr, "brimsel-cli: %s\n", r.message.c_str());
+        else
+            std::fprintf(stderr, "%s:%d: %s\n", givenSource.c_str(), r.errorLine + 1,
+                         r.message.c_str());
         return true;
     }
     return false;

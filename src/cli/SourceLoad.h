@@ -18,7 +18,8 @@ struct LoadedSource {
 // Reads source; prints a message and returns false when it cannot be read.
 bool LoadSource(const std::string& source, LoadedSource& loaded);
 
-// Prints "FILE:LINE: Error: MESSAGE" (or the file error) for a failed Compile and
+// Prints "FILE:LINE: Error: MESSAGE" (or the file error, at the INCLUDE line that named
+// the file, or alone for the image file) for a failed Compile and
 // returns true; returns false when the Compile did not fail.
 bool ReportCompileFailure(const std::string& givenSource, const std::string& absoluteSource,
                           const assembler::CompileResult& r);

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -32,17 +33,49 @@ const char* const UploadUsage =
     "    standard error is a terminal, one line there shows the progress. On success\n"
     "    standard output gets \"N bytes written\", with \", verified\" after a good\n"
     "    verify. Exits 1, with the reason on standard error and nothing on standard\n"
-    "    output, on a missing or rejected file, a byte read back wrong or an interrupted\n"
-    "    upload; 2 when the port does not open.\n";
+    "    output, on a missing or rejected file (one without its end record too, which\n"
+    "    may have been cut short), a port whose lines cannot be driven, a board that\n"
+    "    does not answer the read-back, a byte read back wrong or an interrupted upload\n"
+    "    (Ctrl+C, SIGTERM or SIGHUP: the board is restarted); 2 when the port does not\n"
+    "    open.\n";
 
 int UploadCommand(const Args& args);
 const Registration reg({"upload", UploadCommand, UploadUsage});
 
-// Ctrl+C ends the upload at the next byte; the board is still restarted.
+// Ctrl+C ends the upload at the next byte; the board is still restarted. So do the
+// signals that end a program from outside (timeout, a CI time-out, a closed terminal),
+// which would otherwise leave the board stopped and half written.
 std::atomic<bool> interrupted{false};
 extern "C" void OnInterrupt(int) {
     interrupted = true;
 }
+
+#ifdef SIGHUP
+constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
+#else
+constexpr int kInterrupts[] = {SIGINT, SIGTERM};
+#endif
+
+// The interrupts handled for as long as it lives; the handlers before come back after.
+// A signal ignored when the tool started (nohup ignores SIGHUP) stays ignored.
+class Interrupts {
+  public:
+    Interrupts() {
+        for (size_t i = 0; i < std::size(kInterrupts); ++i) {
+            previous_[i] = std::signal(kInterrupts[i], OnInterrupt);
+            if (previous_[i] == SIG_IGN) std::signal(kInterrupts[i], SIG_IGN);
+        }
+    }
+    ~Interrupts() {
+        for (size_t i = 0; i < std::size(kInterrupts); ++i)
+            if (previous_[i] != SIG_ERR) std::signal(kInterrupts[i], previous_[i]);
+    }
+    Interrupts(const Interrupts&) = delete;
+    Interrupts& operator=(const Interrupts&) = delete;
+
+  private:
+    void (*previous_[std::size(kInterrupts)])(int);
+};
 
 // Stands in for the window's timer: the same tick, ten times a second. On a terminal it
 // keeps one line of standard error up to date with the bytes written, the percent and
@@ -122,11 +155,10 @@ int UploadCommand(const Args& args) {
     hwlink::UploadFlags flags;
     hwlink::UploadReport report;
     {
-        auto previous = std::signal(SIGINT, OnInterrupt);
+        const Interrupts handled;
         Ticker ticker(flags);
         report = hwlink::RunUpload(hwlink::PortSession(link), flags, hexFile, verify, &interrupted);
         ticker.Stop();
-        std::signal(SIGINT, previous);
     }
 
     // Standard output says "written" only for an upload that worked.

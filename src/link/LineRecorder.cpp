@@ -23,11 +23,35 @@ std::string CallLetters(const std::vector<RecordedCall>& calls) {
 void LineRecorder::Add(LineCall call, int pauseMs) {
     std::lock_guard<std::mutex> guard(mutex_);
     calls_.push_back({call, pauseMs});
+    if (call != LineCall::Pause) Fails();
+}
+
+bool LineRecorder::Fails() {
+    if (failAfter_ > 0) {
+        if (failAfter_ != SIZE_MAX) --failAfter_;
+        return false;
+    }
+    if (fault_.empty()) fault_ = failReason_;
+    return true;
+}
+
+std::string LineRecorder::TakeFault() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    std::string fault;
+    fault.swap(fault_);
+    return fault;
+}
+
+void LineRecorder::FailAfter(size_t calls, std::string reason) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    failAfter_ = calls;
+    failReason_ = std::move(reason);
 }
 
 bool LineRecorder::DsrOn() {
     std::lock_guard<std::mutex> guard(mutex_);
     calls_.push_back({LineCall::GetDsr});
+    if (Fails()) return false;
     if (dsrScript_.empty()) return false;
     const bool on = dsrScript_.front();
     dsrScript_.pop_front();

@@ -3,6 +3,7 @@
 // link puts on the lines. DSR answers come from a script; pauses are recorded, not slept.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -41,9 +42,13 @@ class LineRecorder : public SerialLines {
     void SetDtr(bool on) override { Add(on ? LineCall::SetDtr : LineCall::ClearDtr); }
     bool DsrOn() override;
     void Pause(std::chrono::milliseconds duration) override;
+    std::string TakeFault() override;
 
     // The DSR levels the next queries see, in order; once used up, DSR reads off.
     void ScriptDsr(const std::vector<bool>& levels);
+    // Every line call after the next calls ones fails from then on, as on an adapter
+    // pulled out, with reason as its fault (a DSR query reads off); pauses still pass.
+    void FailAfter(size_t calls, std::string reason);
 
     std::vector<RecordedCall> Calls() const;
     void Clear();
@@ -55,10 +60,15 @@ class LineRecorder : public SerialLines {
 
   private:
     void Add(LineCall call, int pauseMs = 0);
+    // Whether the call being made fails; keeps its fault. With mutex_ held.
+    bool Fails();
 
     mutable std::mutex mutex_;
     std::vector<RecordedCall> calls_;
     std::deque<bool> dsrScript_;
+    size_t failAfter_ = SIZE_MAX; // line calls still to work
+    std::string failReason_;
+    std::string fault_;
 };
 
 } // namespace hwlink

@@ -112,23 +112,30 @@ void Link::WritePort(int32_t port, int32_t value) {
     WritePortLocked(port, value);
 }
 
-uint16_t Link::ReadPort(int32_t port) {
-    std::lock_guard<FairLock> guard(lock_);
+uint16_t Link::ReadPortLocked(int32_t port) {
     LoadNibblesLocked(static_cast<uint32_t>(port) & 0xFu, kAddressRegister);
     SendByteLocked(cmdReadPort);
     return ReadWordLocked();
 }
 
+uint16_t Link::ReadAnswerLocked(Command command) {
+    SendByteLocked(command);
+    return ReadWordLocked();
+}
+
+uint16_t Link::ReadPort(int32_t port) {
+    std::lock_guard<FairLock> guard(lock_);
+    return ReadPortLocked(port);
+}
+
 uint16_t Link::ReadA() {
     std::lock_guard<FairLock> guard(lock_);
-    SendByteLocked(cmdReadA);
-    return ReadWordLocked();
+    return ReadAnswerLocked(cmdReadA);
 }
 
 uint16_t Link::ReadPC() {
     std::lock_guard<FairLock> guard(lock_);
-    SendByteLocked(cmdReadPC);
-    return ReadWordLocked();
+    return ReadAnswerLocked(cmdReadPC);
 }
 
 void Link::WriteFlashByte(int32_t address, int32_t data) {
@@ -151,13 +158,13 @@ void Link::WriteFlashByteLocked(int32_t address, int32_t data) {
 
 uint8_t Link::ReadFlashByte(int32_t address) {
     std::lock_guard<FairLock> guard(lock_);
-    return ReadFlashByteLocked(address);
+    return static_cast<uint8_t>(ReadFlashAnswerLocked(address) & 0xFFu);
 }
 
-uint8_t Link::ReadFlashByteLocked(int32_t address) {
+uint16_t Link::ReadFlashAnswerLocked(int32_t address) {
     LoadNibblesLocked(static_cast<uint32_t>(address) & 0xFFFu, kAddressRegister);
     SendByteLocked(cmdReadFlash);
-    return static_cast<uint8_t>(ReadWordLocked() & 0xFFu);
+    return ReadWordLocked();
 }
 
 void Link::EnableWrite() {
@@ -181,7 +188,11 @@ bool PortSession::Open() const {
 template <class Operation> bool PortSession::WhileOpen(Operation operation) {
     std::lock_guard<FairLock> guard(link_->lock_);
     if (!Open()) return false;
+    SerialLines& lines = *link_->PortHandle;
+    lines.TakeFault(); // one left by an operation of another session is not this one's
     operation();
+    std::string fault = lines.TakeFault();
+    if (fault_.empty()) fault_ = std::move(fault);
     return true;
 }
 
@@ -193,14 +204,40 @@ bool PortSession::EnableWrite() {
     return WhileOpen([&] { link_->EnableWriteLocked(); });
 }
 
+bool PortSession::WritePort(int32_t port, int32_t value) {
+    return WhileOpen([&] { link_->WritePortLocked(port, value); });
+}
+
 bool PortSession::WriteFlashByte(int32_t address, int32_t data) {
     return WhileOpen([&] { link_->WriteFlashByteLocked(address, data); });
 }
 
-std::optional<uint8_t> PortSession::ReadFlashByte(int32_t address) {
-    uint8_t value = 0;
-    if (!WhileOpen([&] { value = link_->ReadFlashByteLocked(address); })) return std::nullopt;
+template <class Read> std::optional<uint16_t> PortSession::Answer(Read read) {
+    uint16_t value = kNoAnswer;
+    if (!WhileOpen([&] { value = read(); })) return std::nullopt;
     return value;
+}
+
+std::optional<uint16_t> PortSession::ReadPort(int32_t port) {
+    return Answer([&] { return link_->ReadPortLocked(port); });
+}
+
+std::optional<uint16_t> PortSession::ReadA() {
+    return Answer([&] { return link_->ReadAnswerLocked(cmdReadA); });
+}
+
+std::optional<uint16_t> PortSession::ReadPC() {
+    return Answer([&] { return link_->ReadAnswerLocked(cmdReadPC); });
+}
+
+std::optional<uint16_t> PortSession::ReadFlashAnswer(int32_t address) {
+    return Answer([&] { return link_->ReadFlashAnswerLocked(address); });
+}
+
+std::optional<uint8_t> PortSession::ReadFlashByte(int32_t address) {
+    const std::optional<uint16_t> answer = ReadFlashAnswer(address);
+    if (!answer) return std::nullopt;
+    return static_cast<uint8_t>(*answer & 0xFFu);
 }
 
 } // namespace hwlink

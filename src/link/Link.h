@@ -44,7 +44,8 @@ inline constexpr int kDataRegister = 0;
 inline constexpr int kAddressRegister = 4;
 
 // What a read gives when no port is open: every bit reads as DSR off, exactly what a
-// silent board gives. A flash read then shows FF, the erased value.
+// silent board gives. A flash read then shows FF, the erased value; its whole answer,
+// which a board that answers fills with the byte alone, is this.
 inline constexpr uint16_t kNoAnswer = 0xFFFF;
 
 // The entry of the port list that stands for the emulated board.
@@ -118,8 +119,11 @@ class Link {
     uint16_t ReadWordLocked();
     void LoadNibblesLocked(uint32_t value, int base);
     void WritePortLocked(int32_t port, int32_t value);
+    uint16_t ReadPortLocked(int32_t port);
+    // A command that selects an answer, and the read of it.
+    uint16_t ReadAnswerLocked(Command command);
     void WriteFlashByteLocked(int32_t address, int32_t data);
-    uint8_t ReadFlashByteLocked(int32_t address);
+    uint16_t ReadFlashAnswerLocked(int32_t address);
     void EnableWriteLocked();
     void SetPortLocked(std::unique_ptr<SerialLines> lines);
 
@@ -137,26 +141,42 @@ class Link {
 // that was open when the session began; once that port has been closed they send
 // nothing and say so, even when another port has been opened since. The upload works
 // through one, so that closing the port ends it and a port opened later never
-// receives a frame of it.
+// receives a frame of it; the window makes one for each of its board actions.
+//
+// A session also keeps the first fault of the port's lines in its operations (Fault):
+// an operation always runs whole, and whoever made it decides that it acted on nothing.
 class PortSession {
   public:
     explicit PortSession(Link& link);
 
     // Whether the port of the session is still open.
     bool Open() const;
+    // Why the first line call that failed in an operation of this session failed
+    // ("the port's control lines cannot be set: Input/output error"); empty while none has.
+    const std::string& Fault() const { return fault_; }
 
     // Each returns false (or nothing), having sent nothing, when the port has been
     // closed; a started operation always runs whole.
     bool SendByte(uint8_t b);
     bool EnableWrite();
+    bool WritePort(int32_t port, int32_t value);
     bool WriteFlashByte(int32_t address, int32_t data);
+    std::optional<uint16_t> ReadPort(int32_t port);
+    std::optional<uint16_t> ReadA();
+    std::optional<uint16_t> ReadPC();
     std::optional<uint8_t> ReadFlashByte(int32_t address);
+    // The whole answer of a flash read: the byte in the low 8 bits, and kNoAnswer when
+    // the board did not answer at all.
+    std::optional<uint16_t> ReadFlashAnswer(int32_t address);
 
   private:
     template <class Operation> bool WhileOpen(Operation operation);
+    // The answer of a read, or nothing when the port has been closed.
+    template <class Read> std::optional<uint16_t> Answer(Read read);
 
     Link* link_;
     uint64_t port_; // 0: no port was open
+    std::string fault_;
 };
 
 } // namespace hwlink

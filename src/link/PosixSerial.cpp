@@ -4,6 +4,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <system_error>
+
 #include "link/Link.h"
 
 namespace hwlink {
@@ -64,7 +67,8 @@ std::unique_ptr<PosixSerialLines> PosixSerialLines::Open(const std::string& devi
     settings.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS | HUPCL);
     settings.c_cflag |= CLOCAL | CREAD;
     settings.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
-    calls.tcsetattr(fd, TCSANOW, &settings); // as with every line call, the outcome is not used
+    // A port that takes no settings may still drive its lines: the outcome is not used.
+    calls.tcsetattr(fd, TCSANOW, &settings);
     return std::unique_ptr<PosixSerialLines>(new PosixSerialLines(calls, fd));
 }
 
@@ -73,23 +77,37 @@ PosixSerialLines::~PosixSerialLines() {
     calls_.close(fd_);
 }
 
+void PosixSerialLines::Note(int result, const char* what) {
+    if (result >= 0 || !fault_.empty()) return;
+    // errno is the thread's own; the message is made without strerror's shared buffer.
+    fault_ = std::string(what) + ": " + std::generic_category().message(errno);
+}
+
+std::string PosixSerialLines::TakeFault() {
+    std::string fault;
+    fault.swap(fault_);
+    return fault;
+}
+
 void PosixSerialLines::SetBreak(bool on) {
-    calls_.ioctl(fd_, on ? TIOCSBRK : TIOCCBRK, nullptr);
+    Note(calls_.ioctl(fd_, on ? TIOCSBRK : TIOCCBRK, nullptr), kLinesCannotBeSet);
 }
 
 void PosixSerialLines::SetRts(bool on) {
     int bits = TIOCM_RTS;
-    calls_.ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bits);
+    Note(calls_.ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bits), kLinesCannotBeSet);
 }
 
 void PosixSerialLines::SetDtr(bool on) {
     int bits = TIOCM_DTR;
-    calls_.ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bits);
+    Note(calls_.ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bits), kLinesCannotBeSet);
 }
 
 bool PosixSerialLines::DsrOn() {
     int status = 0;
-    if (calls_.ioctl(fd_, TIOCMGET, &status) != 0) return false;
+    const int result = calls_.ioctl(fd_, TIOCMGET, &status);
+    Note(result, kDsrCannotBeRead);
+    if (result < 0) return false;
     return (status & TIOCM_DSR) != 0;
 }
 

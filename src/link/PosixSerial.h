@@ -44,13 +44,18 @@ class PosixSerialLines : public SerialLines {
     void SetRts(bool on) override;
     void SetDtr(bool on) override;
     bool DsrOn() override;
+    std::string TakeFault() override;
 
     int FileDescriptor() const { return fd_; }
 
   private:
     PosixSerialLines(PosixTerminalCalls& calls, int fd) : calls_(calls), fd_(fd) {}
+    // Keeps the reason of a line call that returned result, when it failed and is the
+    // first to since the last TakeFault.
+    void Note(int result, const char* what);
     PosixTerminalCalls& calls_;
     int fd_;
+    std::string fault_;
 };
 
 } // namespace hwlink

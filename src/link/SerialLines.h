@@ -13,12 +13,17 @@ namespace hwlink {
 // makes one such pause per byte, so every overshoot counts four thousand times.
 void PauseFor(std::chrono::milliseconds duration);
 
+// How a port's fault begins; ": " and the system's reason follow.
+inline constexpr const char* kLinesCannotBeSet = "the port's control lines cannot be set";
+inline constexpr const char* kDsrCannotBeRead = "the port's DSR line cannot be read";
+
 class SerialLines {
   public:
     virtual ~SerialLines() = default;
 
-    // Each call is one line change. The link never looks at whether it worked, so a
-    // line that cannot be driven (a pseudo-terminal, an unplugged adapter) just stays.
+    // Each call is one line change. The link never retries one and never stops a frame
+    // half-way: a line that cannot be driven (a pseudo-terminal, an unplugged adapter)
+    // just stays, and the port keeps the reason for TakeFault.
     virtual void SetBreak(bool on) = 0;
     virtual void SetRts(bool on) = 0;
     virtual void SetDtr(bool on) = 0;
@@ -26,6 +31,12 @@ class SerialLines {
     // One modem-status query: true when DSR is on. A query that fails reads as DSR
     // off, so a bit read from a port that does not answer is a 1.
     virtual bool DsrOn() = 0;
+
+    // Why the first line call since the last TakeFault failed, in words ("the port's
+    // control lines cannot be set: Input/output error"), forgetting it; empty when every
+    // call worked. The link asks after a whole operation, so that whoever started it
+    // can say why it acted on nothing. A port whose calls cannot fail keeps this one.
+    virtual std::string TakeFault() { return {}; }
 
     // The pause after a flash write, while the board programs the byte. It belongs to
     // the transport so that a recording of the lines shows where it falls.

@@ -122,12 +122,16 @@ std::string DescribeUpload(const UploadReport& r) {
     case Outcome::NoData:
         return "No data in " + r.usedFile + (skipped.empty() ? "" : " (" + skipped + ")") +
                "; nothing written";
+    case Outcome::NoEndRecord: return "no end record: the file may be cut short; nothing written";
     case Outcome::Cancelled: return "Cancelled after " + n + " bytes";
     case Outcome::PortClosed: return "Cancelled: port closed after " + n + " bytes";
     case Outcome::VerifyFailed:
         return "Verify failed at address " +
                machine::Hex(static_cast<unsigned>(r.verifyAddress), 3) + ": wrote " +
                machine::Hex(r.expected, 2) + ", read " + machine::Hex(r.found, 2);
+    case Outcome::LineFault:
+        return r.error + (r.written == 0 ? "; nothing written" : "; stopped after " + n + " bytes");
+    case Outcome::NoAnswer: return "the board does not answer: no reply on DSR";
     }
     return {};
 }
@@ -166,6 +170,8 @@ UploadReport RunUpload(PortSession port, UploadFlags& flags, const std::string& 
             report.badType = status.badType;
         } else if (readable && n == 0) {
             report.outcome = Outcome::NoData;
+        } else if (readable && !status.endRecord) {
+            report.outcome = Outcome::NoEndRecord;
         } else if (readable && stopped()) {
             report.outcome = Outcome::Cancelled;
         } else if (readable) {
@@ -174,11 +180,13 @@ UploadReport RunUpload(PortSession port, UploadFlags& flags, const std::string& 
             flags.UploadSize = n;
             flags.UploadDone = false;
             flags.UploadActive = true;
-            bool open = port.EnableWrite() && port.SendByte(cmdEraseFlash);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const auto sound = [&port] { return port.Fault().empty(); };
+            bool open = port.EnableWrite();
+            if (open && sound()) open = port.SendByte(cmdEraseFlash);
+            if (open && sound()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
             report.outcome = Outcome::Written;
             int32_t i = 0;
-            for (; open && i < n; ++i) {
+            for (; open && sound() && i < n; ++i) {
                 flags.UploadProgress = MulDiv(i, 100, n);
                 if (!flags.UploadActive || stopped()) {
                     report.outcome = Outcome::Cancelled;
@@ -186,26 +194,39 @@ UploadReport RunUpload(PortSession port, UploadFlags& flags, const std::string& 
                 }
                 const uint8_t expected = UploadBuffer[static_cast<size_t>(i)];
                 open = port.WriteFlashByte(i, expected);
-                if (!open) break;
+                if (!open || !sound()) break;
+                report.written = i + 1;
                 if (verify) {
-                    const std::optional<uint8_t> found = port.ReadFlashByte(i);
+                    // The whole answer: a board that answers sends the byte alone, and
+                    // a line that nothing drives reads 0xFFFF, whose low half would pass
+                    // for an erased byte.
+                    const std::optional<uint16_t> found = port.ReadFlashAnswer(i);
                     open = found.has_value();
-                    if (open && *found != expected) {
+                    if (!open || !sound()) break;
+                    if (*found == kNoAnswer) {
+                        report.outcome = Outcome::NoAnswer;
+                        report.verifyAddress = i;
+                    } else if ((*found & 0xFFu) != expected) {
                         report.outcome = Outcome::VerifyFailed;
                         report.verifyAddress = i;
                         report.expected = expected;
-                        report.found = *found;
+                        report.found = static_cast<uint8_t>(*found & 0xFFu);
                     }
                 }
-                report.written = i + 1;
                 flags.UploadWritten = i + 1;
-                if (!open || report.outcome == Outcome::VerifyFailed) break;
+                if (report.outcome != Outcome::Written) break;
             }
-            report.verified = verify && report.outcome == Outcome::Written && open;
-            if (!open) report.outcome = Outcome::PortClosed;
+            if (!open) {
+                report.outcome = Outcome::PortClosed;
+            } else if (!sound()) {
+                report.outcome = Outcome::LineFault;
+                report.error = port.Fault();
+            }
+            report.verified = verify && report.outcome == Outcome::Written;
             // An upload that failed ends as a cancelled one: no figure of 100 is shown,
             // and the wait for the tick ends after its first pause.
-            if (!open || report.outcome == Outcome::VerifyFailed) flags.UploadActive = false;
+            if (report.outcome != Outcome::Written && report.outcome != Outcome::Cancelled)
+                flags.UploadActive = false;
             port.SendByte(cmdResetAll);
         }
     }
@@ -217,9 +238,12 @@ UploadReport RunUpload(PortSession port, UploadFlags& flags, const std::string& 
     } while (flags.UploadActive && !stopped() && port.Open());
     const bool restarted =
         port.SendByte(cmdResetAll) && port.SendByte(cmdResetPC) && port.SendByte(cmdStartCPU);
-    // Written but not started on the board: the port went before the upload had ended.
-    if (!restarted && report.outcome == Outcome::Written) {
-        report.outcome = Outcome::PortClosed;
+    // Written but not started on the board: the port went, or its lines failed, before
+    // the upload had ended.
+    if (report.outcome == Outcome::Written && (!restarted || !port.Fault().empty())) {
+        report.outcome = restarted ? Outcome::LineFault : Outcome::PortClosed;
+        report.error = port.Fault();
+        report.verified = false;
         flags.UploadActive = false;
     }
     return report;

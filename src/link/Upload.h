@@ -69,14 +69,17 @@ struct UploadReport {
         BadChecksum,       // a record failed its checksum
         UnsupportedRecord, // a record of another type than data (00)
         NoData,            // no data record
+        NoEndRecord,       // data but no end record: the file may have been cut short
         Cancelled,         // Cancel while writing, or the program or tool ending
         PortClosed,        // the port was closed before the upload had ended
         VerifyFailed,      // a byte read back differs
+        LineFault,         // a line call failed: the port's lines cannot be driven
+        NoAnswer,          // a read back of 0xFFFF: nothing answered on DSR
     };
     Outcome outcome = Outcome::NoFile;
     std::string fileName;  // as asked for
     std::string usedFile;  // the file read, found whatever the letter case of its name
-    std::string error;     // the file error's text, for ReadError
+    std::string error;     // the file error's text, for ReadError; the fault, for LineFault
     int32_t size = 0;      // the range written: one past the highest address of the file
     int32_t written = 0;   // bytes written, addresses 0 to written - 1
     int32_t badLine = 0;   // 1-based line of the failing record
@@ -92,9 +95,12 @@ std::string DescribeUpload(const UploadReport& report);
 
 // The worker up to its completion: read the file, enable writing, erase, write the
 // range (reading every byte back as soon as it is written when verify is set, and
-// stopping at the first that differs), reset, wait until UploadActive is cleared,
-// restart the board. A missing, unreadable or rejected file, or one without data,
-// writes nothing and still restarts the board. The caller runs the completion.
+// stopping at the first that differs or that nothing answered), reset, wait until
+// UploadActive is cleared, restart the board. A missing, unreadable or rejected file,
+// one without data or without its end record, writes nothing and still restarts the
+// board. A line call that fails ends the upload after the operation it was part of,
+// as a failure that names the port's fault; the board is still restarted where the
+// lines allow it. The caller runs the completion.
 // Everything goes to the port of the session: once that is closed, the upload ends at
 // once and sends nothing more, whatever port is opened since.
 // terminated, when given and set, ends the upload at the next byte whatever the flags

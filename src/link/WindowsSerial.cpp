@@ -21,7 +21,22 @@ class SystemComm final : public Win32Comm {
         return ::GetCommModemStatus(port, status);
     }
     BOOL CloseHandle(HANDLE handle) override { return ::CloseHandle(handle); }
+    DWORD GetLastError() override { return ::GetLastError(); }
 };
+
+// The system's text for an error code, without its line end and full stop.
+std::string SystemMessage(DWORD code) {
+    char* text = nullptr;
+    const DWORD length = ::FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
+    std::string message = length > 0 && text ? std::string(text, length) : std::string();
+    if (text) ::LocalFree(text);
+    while (!message.empty() && (message.back() == '\r' || message.back() == '\n' ||
+                                message.back() == '.' || message.back() == ' '))
+        message.pop_back();
+    return message.empty() ? "error " + std::to_string(code) : message;
+}
 
 bool IsComName(const std::string& name) {
     if (name.size() < 4 || name.size() > 6) return false;
@@ -84,7 +99,8 @@ std::unique_ptr<WindowsSerialLines> WindowsSerialLines::Open(const std::string& 
     dcb.fErrorChar = FALSE;
     dcb.fNull = FALSE;
     dcb.fAbortOnError = FALSE;
-    comm.SetCommState(handle, &dcb); // as with every line call, the outcome is not used
+    // A port that takes no settings may still drive its lines: the outcome is not used.
+    comm.SetCommState(handle, &dcb);
     return std::unique_ptr<WindowsSerialLines>(new WindowsSerialLines(comm, handle));
 }
 
@@ -92,21 +108,34 @@ WindowsSerialLines::~WindowsSerialLines() {
     comm_.CloseHandle(handle_);
 }
 
+void WindowsSerialLines::Note(BOOL worked, const char* what) {
+    if (worked || !fault_.empty()) return;
+    fault_ = std::string(what) + ": " + SystemMessage(comm_.GetLastError());
+}
+
+std::string WindowsSerialLines::TakeFault() {
+    std::string fault;
+    fault.swap(fault_);
+    return fault;
+}
+
 void WindowsSerialLines::SetBreak(bool on) {
-    comm_.EscapeCommFunction(handle_, on ? SETBREAK : CLRBREAK);
+    Note(comm_.EscapeCommFunction(handle_, on ? SETBREAK : CLRBREAK), kLinesCannotBeSet);
 }
 
 void WindowsSerialLines::SetRts(bool on) {
-    comm_.EscapeCommFunction(handle_, on ? SETRTS : CLRRTS);
+    Note(comm_.EscapeCommFunction(handle_, on ? SETRTS : CLRRTS), kLinesCannotBeSet);
 }
 
 void WindowsSerialLines::SetDtr(bool on) {
-    comm_.EscapeCommFunction(handle_, on ? SETDTR : CLRDTR);
+    Note(comm_.EscapeCommFunction(handle_, on ? SETDTR : CLRDTR), kLinesCannotBeSet);
 }
 
 bool WindowsSerialLines::DsrOn() {
     DWORD status = 0;
-    if (!comm_.GetCommModemStatus(handle_, &status)) return false;
+    const BOOL worked = comm_.GetCommModemStatus(handle_, &status);
+    Note(worked, kDsrCannotBeRead);
+    if (!worked) return false;
     return (status & MS_DSR_ON) != 0;
 }
 

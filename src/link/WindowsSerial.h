@@ -27,6 +27,8 @@ class Win32Comm {
     virtual BOOL EscapeCommFunction(HANDLE port, DWORD function) = 0;
     virtual BOOL GetCommModemStatus(HANDLE port, LPDWORD status) = 0;
     virtual BOOL CloseHandle(HANDLE handle) = 0;
+    // The reason of the last call of this thread that failed.
+    virtual DWORD GetLastError() = 0;
 };
 
 // The calls of the system itself.
@@ -52,13 +54,18 @@ class WindowsSerialLines : public SerialLines {
     void SetRts(bool on) override;
     void SetDtr(bool on) override;
     bool DsrOn() override;
+    std::string TakeFault() override;
 
     HANDLE PortHandle() const { return handle_; }
 
   private:
     WindowsSerialLines(Win32Comm& comm, HANDLE handle) : comm_(comm), handle_(handle) {}
+    // Keeps the reason of a call that failed, when it is the first to since the last
+    // TakeFault.
+    void Note(BOOL worked, const char* what);
     Win32Comm& comm_;
     HANDLE handle_;
+    std::string fault_;
 };
 
 } // namespace hwlink

@@ -127,6 +127,9 @@ HexReadStatus ReadHexText(std::string_view text, uint8_t* buffer, int32_t size) 
         ++lineNumber;
         int32_t count = 0, address = 0;
         if (BeyondBuffer(line, size, count, address)) ++status.skipped;
+        if (line.size() >= 9 && line[0] == ':' && line.compare(1, 2, "00") == 0 &&
+            line.compare(7, 2, "01") == 0)
+            status.endRecord = true;
         if (!ParseHexRecord(line, buffer, size, status.highestEnd)) {
             status.ok = false;
             status.badLine = lineNumber;

@@ -42,6 +42,10 @@ struct HexReadStatus {
     // as an extended-address record, always fails: its type is not in the reader's sum.
     int32_t badType = 0;
     int32_t skipped = 0; // records that lie beyond the buffer, left out
+    // An end record (":", count 00, type 01) was read. The reader goes on after one, as
+    // ever; a file without one may have been cut short at a line end, which no
+    // checksum shows.
+    bool endRecord = false;
 };
 
 // Parses one record line into buffer[0..size). See the implementation for the rules.

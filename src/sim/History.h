@@ -14,7 +14,7 @@
 // count, the registers and the ports) every few million instructions, taken between two
 // instructions of a run through the run's observer, and the events. The state at a
 // count is the nearest earlier checkpoint executed forward to it. A history that
-// outgrows its checkpoints (after some hours at full speed) drops every other one and
+// outgrows its checkpoints (after half an hour at full speed) drops every other one and
 // keeps them twice as far apart from then on: its memory stays bounded, and the state
 // at a count takes at most twice as long to find.
 //
@@ -40,9 +40,9 @@ class History {
     // Events between two checkpoints at most: each one splits the replay into a
     // further run of the run loop.
     static constexpr size_t kEventsPerCheckpoint = 256;
-    // Checkpoints at most (3 or more): 80 MB, reached after some two and a half hours
-    // at full speed; after a day the state at any count is a replay of less than a fifth
-    // of a second.
+    // Checkpoints at most (3 or more): 80 MB, reached after 2^42 instructions, some 27
+    // minutes at full speed (about 2.7 x 10^9 instructions a second); after a day the
+    // state at any count is a replay of less than a fifth of a second.
     static constexpr size_t kMaxCheckpoints = size_t{1} << 20;
 
     explicit History(uint64_t checkpointEvery = kCheckpointEvery,

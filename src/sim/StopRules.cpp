@@ -36,7 +36,8 @@ std::string Watch::Text() const {
     return {};
 }
 
-std::optional<Watch> ParseWatch(std::string_view text, ConditionError* error) {
+std::optional<Watch> ParseWatch(std::string_view text, ConditionError* error,
+                                Watch::Kind equalsKind) {
     const auto fail = [error](size_t position, std::string message) -> std::optional<Watch> {
         if (error) *error = {position, std::move(message)};
         return std::nullopt;
@@ -44,6 +45,18 @@ std::optional<Watch> ParseWatch(std::string_view text, ConditionError* error) {
     const std::string_view whole = text;
     const auto positionOf = [whole](std::string_view part) {
         return static_cast<size_t>(part.data() - whole.data()) + 1;
+    };
+    // The value after "=", "becomes" or "holds", taken into w.
+    const auto valued = [&](Watch w, Watch::Kind kind, std::string_view number,
+                            const char* after) -> std::optional<Watch> {
+        const std::optional<uint16_t> value = NumberValue(number);
+        if (!value)
+            return fail(number.empty() ? whole.size() + 1 : positionOf(number),
+                        std::string("expected a number after ") + after + ", not " +
+                            std::string(number));
+        w.kind = kind;
+        w.value = *value;
+        return w;
     };
     text = Trimmed(text);
     const size_t equals = text.find('=');
@@ -55,35 +68,24 @@ std::optional<Watch> ParseWatch(std::string_view text, ConditionError* error) {
                     "expected a register R1 to RF or a port P0 to PF, not " + std::string(name));
     Watch w;
     w.place = *place;
-    if (equals != std::string_view::npos) {
-        const std::string_view number = Trimmed(text.substr(equals + 1));
-        const std::optional<uint16_t> value = NumberValue(number);
-        if (!value)
-            return fail(number.empty() ? whole.size() + 1 : positionOf(number),
-                        "expected a number after =, not " + std::string(number));
-        w.kind = Watch::Kind::Becomes;
-        w.value = *value;
-        return w;
-    }
+    if (equals != std::string_view::npos)
+        return valued(w, equalsKind, Trimmed(text.substr(equals + 1)), "=");
+    // The words of the window's watch dialog: "is written", "changes", "becomes",
+    // "holds"; "written" alone as well.
     const std::string_view word = Trimmed(text.substr(name.size()));
     const size_t wordEnd = std::min(word.find_first_of(" \t"), word.size());
-    if (SameWord(word.substr(0, wordEnd), "holds")) {
-        const std::string_view number = Trimmed(word.substr(wordEnd));
-        const std::optional<uint16_t> value = NumberValue(number);
-        if (!value)
-            return fail(number.empty() ? whole.size() + 1 : positionOf(number),
-                        "expected a number after holds, not " + std::string(number));
-        w.kind = Watch::Kind::Holds;
-        w.value = *value;
-        return w;
-    }
+    const std::string_view first = word.substr(0, wordEnd);
+    const std::string_view rest = Trimmed(word.substr(wordEnd));
+    if (SameWord(first, "becomes")) return valued(w, Watch::Kind::Becomes, rest, "becomes");
+    if (SameWord(first, "holds")) return valued(w, Watch::Kind::Holds, rest, "holds");
     if (word.empty() || SameWord(word, "changes")) {
         w.kind = Watch::Kind::Changed;
-    } else if (SameWord(word, "written")) {
+    } else if (SameWord(word, "written") || (SameWord(first, "is") && SameWord(rest, "written"))) {
         w.kind = Watch::Kind::Written;
     } else {
         return fail(positionOf(word),
-                    "expected =VALUE, written or changes, not " + std::string(word));
+                    "expected =VALUE, written, changes, becomes VALUE or holds VALUE, not " +
+                        std::string(word));
     }
     return w;
 }

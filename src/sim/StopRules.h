@@ -80,11 +80,14 @@ struct Watch {
     std::string Text() const;
 };
 
-// A watch as text: "NAME" (changes), "NAME=VALUE" (becomes VALUE, read as a condition
-// reads a number), "NAME written", "NAME changes", "NAME holds VALUE"; blanks around the
-// parts are allowed, names and words in any case. Nothing, with error set, for any
-// other text.
-std::optional<Watch> ParseWatch(std::string_view text, ConditionError* error = nullptr);
+// A watch as text, in the words of the window's watch dialog: "NAME" or "NAME changes",
+// "NAME written" or "NAME is written", "NAME becomes VALUE", "NAME holds VALUE" (VALUE
+// read as a condition reads a number); and "NAME=VALUE", a watch of the kind equalsKind:
+// Becomes as Text() writes it and the settings keep it, Holds on the command line,
+// where it has always meant that. Blanks around the parts are allowed, names and words
+// in any case. Nothing, with error set, for any other text.
+std::optional<Watch> ParseWatch(std::string_view text, ConditionError* error = nullptr,
+                                Watch::Kind equalsKind = Watch::Kind::Becomes);
 
 class StopRules {
   public:

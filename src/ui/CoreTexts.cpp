@@ -41,6 +41,9 @@ const char* const kWhole[] = {
     QT_TRANSLATE_NOOP("ui::CoreTexts", "not run: stopped before"),
     QT_TRANSLATE_NOOP("ui::CoreTexts",
                       "ended before its first instruction: the byte at R0 + 1 is erased"),
+    // The upload's.
+    QT_TRANSLATE_NOOP("ui::CoreTexts", "no end record: the file may be cut short"),
+    QT_TRANSLATE_NOOP("ui::CoreTexts", "the board does not answer: no reply on DSR"),
 };
 
 // Messages with values in them: the pattern of the English text, and the text with
@@ -181,6 +184,13 @@ const Pattern kPatterns[] = {
      QT_TRANSLATE_NOOP("ui::CoreTexts", "Cancelled: port closed after %1 bytes")},
     {R"(Verify failed at address (\S+): wrote (\S+), read (\S+))",
      QT_TRANSLATE_NOOP("ui::CoreTexts", "Verify failed at address %1: wrote %2, read %3")},
+    {R"(stopped after (\d+) bytes)", QT_TRANSLATE_NOOP("ui::CoreTexts", "stopped after %1 bytes")},
+    // A port's faults: the system's reason stays as the system gives it; what follows
+    // "; " is the upload's own.
+    {R"(the port's control lines cannot be set: ([^;]+))",
+     QT_TRANSLATE_NOOP("ui::CoreTexts", "the port's control lines cannot be set: %1")},
+    {R"(the port's DSR line cannot be read: ([^;]+))",
+     QT_TRANSLATE_NOOP("ui::CoreTexts", "the port's DSR line cannot be read: %1")},
 };
 
 std::optional<QString> Known(const QString& text);

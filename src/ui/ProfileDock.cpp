@@ -222,7 +222,9 @@ void ProfileDock::Show(const sim::ExecutionCounts& counts, const std::vector<std
     lines_.SetRows(sim::ProfileRows(counts, listing), total);
     operations_.SetCounts(OperationCounts(counts, memory), total);
     summary_->setText(
-        tr("%1 instructions executed since the last Compile or Reset").arg(CountText(total)));
+        total == 1
+            ? tr("1 instruction executed since the last Compile or Reset")
+            : tr("%1 instructions executed since the last Compile or Reset").arg(CountText(total)));
     linesView_->resizeColumnsToContents();
     operationsView_->resizeColumnsToContents();
     // The operations' table is narrow: shown whole beside the lines.

@@ -146,20 +146,29 @@ void TForm1::ShowRunEnd(const sim::RunResult& r) {
     // program's names: the command-line tool's text of the stop.
     case sim::RunEnd::Breakpoint:
         statusBar()->showMessage(
-            tr("Breakpoint reached after %1 instructions: %2").arg(count, StopDescription(r)));
+            (r.executed == 1 ? tr("Breakpoint reached after 1 instruction: %1")
+                             : tr("Breakpoint reached after %1 instructions: %2").arg(count))
+                .arg(StopDescription(r)));
         break;
     case sim::RunEnd::Watch:
         statusBar()->showMessage(
-            tr("Watchpoint reached after %1 instructions: %2").arg(count, StopDescription(r)));
+            (r.executed == 1 ? tr("Watchpoint reached after 1 instruction: %1")
+                             : tr("Watchpoint reached after %1 instructions: %2").arg(count))
+                .arg(StopDescription(r)));
         break;
     case sim::RunEnd::Target:
-        statusBar()->showMessage(tr("Reached the selected line, %2, after %1 instructions")
-                                     .arg(count, AddressText(next)));
+        statusBar()->showMessage(
+            r.executed == 1
+                ? tr("Reached the selected line, %1, after 1 instruction").arg(AddressText(next))
+                : tr("Reached the selected line, %2, after %1 instructions")
+                      .arg(count, AddressText(next)));
         break;
     case sim::RunEnd::Stopped:
     case sim::RunEnd::Limit:
         statusBar()->showMessage(
-            tr("Stopped at %2 after %1 instructions").arg(count, AddressText(next)));
+            r.executed == 1
+                ? tr("Stopped at %1 after 1 instruction").arg(AddressText(next))
+                : tr("Stopped at %2 after %1 instructions").arg(count, AddressText(next)));
         break;
     }
     // Step back cannot go behind a change of the grids between runs.
@@ -483,10 +492,16 @@ void TForm1::EndRunBack(bool cancelled, uint64_t undone) {
         statusBar()->showMessage(tr("Run Back stopped; nothing undone"));
         return;
     }
-    ShowAfterTimeTravel(
-        session_.HistoryCount() == 0
-            ? tr("Back at the start of the history (%1 instructions undone)").arg(undone)
-            : tr("Back at the previous breakpoint stop (%1 instructions undone)").arg(undone));
+    const bool start = session_.HistoryCount() == 0;
+    if (undone == 1)
+        ShowAfterTimeTravel(
+            start ? tr("Back at the start of the history (1 instruction undone)")
+                  : tr("Back at the previous breakpoint stop (1 instruction undone)"));
+    else
+        ShowAfterTimeTravel(
+            start
+                ? tr("Back at the start of the history (%1 instructions undone)").arg(undone)
+                : tr("Back at the previous breakpoint stop (%1 instructions undone)").arg(undone));
 }
 
 void TForm1::ShowAfterTimeTravel(const QString& message) {

@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "asm/Operands.h"
@@ -211,13 +212,30 @@ void TForm3::ActionsButton1Click() {
     }
 }
 
+bool TForm3::BoardAction(const std::function<void(hwlink::PortSession& port)>& action) {
+    hwlink::PortSession port(link_);
+    action(port);
+    if (port.Fault().empty()) return true;
+    QMessageBox box(QMessageBox::Critical, tr("Error"),
+                    CoreText(QString::fromLocal8Bit(port.Fault().c_str())), QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("LineFaultBox"));
+    box.exec();
+    return false;
+}
+
 void TForm3::WritePort1Click() {
-    link_.WritePort(PortList1->currentIndex() & 0xF, BoxValue(PortEdit1->text()));
+    BoardAction([&](hwlink::PortSession& port) {
+        port.WritePort(PortList1->currentIndex() & 0xF, BoxValue(PortEdit1->text()));
+    });
 }
 
 void TForm3::ReadPort1Click() {
-    const uint16_t v = link_.ReadPort(PortList1->currentIndex() & 0xF);
-    PortEdit1->setText(PortValueText(v, SignP1->isChecked()));
+    std::optional<uint16_t> v;
+    if (BoardAction([&](hwlink::PortSession& port) {
+            v = port.ReadPort(PortList1->currentIndex() & 0xF);
+        }) &&
+        v)
+        PortEdit1->setText(PortValueText(*v, SignP1->isChecked()));
 }
 
 void TForm3::SignP1Click() {
@@ -226,27 +244,31 @@ void TForm3::SignP1Click() {
 }
 
 void TForm3::ReadA1Click() {
-    AccuEdit1->setText(QString::number(link_.ReadA()));
+    std::optional<uint16_t> v;
+    if (BoardAction([&](hwlink::PortSession& port) { v = port.ReadA(); }) && v)
+        AccuEdit1->setText(QString::number(*v));
 }
 
 void TForm3::ReadPC1Click() {
-    PcEdit1->setText(HexText(link_.ReadPC(), 1));
+    std::optional<uint16_t> v;
+    if (BoardAction([&](hwlink::PortSession& port) { v = port.ReadPC(); }) && v)
+        PcEdit1->setText(HexText(*v, 1));
 }
 
 void TForm3::ResetPC1Click() {
-    link_.SendByte(hwlink::cmdResetPC);
+    BoardAction([](hwlink::PortSession& port) { port.SendByte(hwlink::cmdResetPC); });
 }
 void TForm3::StopCPU1Click() {
-    link_.SendByte(hwlink::cmdStopCPU);
+    BoardAction([](hwlink::PortSession& port) { port.SendByte(hwlink::cmdStopCPU); });
 }
 void TForm3::StartCPU1Click() {
-    link_.SendByte(hwlink::cmdStartCPU);
+    BoardAction([](hwlink::PortSession& port) { port.SendByte(hwlink::cmdStartCPU); });
 }
 void TForm3::StepCPU1Click() {
-    link_.SendByte(hwlink::cmdStepCPU);
+    BoardAction([](hwlink::PortSession& port) { port.SendByte(hwlink::cmdStepCPU); });
 }
 void TForm3::ResetAll1Click() {
-    link_.SendByte(hwlink::cmdResetAll);
+    BoardAction([](hwlink::PortSession& port) { port.SendByte(hwlink::cmdResetAll); });
 }
 
 int32_t TForm3::HexBoxValue(const QLineEdit* edit) const {
@@ -271,22 +293,24 @@ void TForm3::WriteFlash1Click() {
     const int32_t d = HexBoxValue(FlashDataEdit1); // before WrNext empties the box
     if (sender() && sender()->property("Tag").toInt() == 1) AdvanceFlashAddress();
     const int32_t a = HexBoxValue(FlashAdrEdit1) & 0xFFF;
-    link_.WriteFlashByte(a, d);
+    BoardAction([&](hwlink::PortSession& port) { port.WriteFlashByte(a, d); });
 }
 
 void TForm3::ReadFlash1Click() {
     if (sender() && sender()->property("Tag").toInt() == 1) AdvanceFlashAddress();
     const int32_t a = HexBoxValue(FlashAdrEdit1) & 0xFFF;
-    FlashDataEdit1->setText(HexText(link_.ReadFlashByte(a), 2));
+    std::optional<uint8_t> d;
+    if (BoardAction([&](hwlink::PortSession& port) { d = port.ReadFlashByte(a); }) && d)
+        FlashDataEdit1->setText(HexText(*d, 2));
 }
 
 void TForm3::Button3Click() {
-    link_.EnableWrite();
+    BoardAction([](hwlink::PortSession& port) { port.EnableWrite(); });
 }
 
 void TForm3::EraseFlash1Click() {
-    link_.SendByte(hwlink::cmdEraseFlash);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (BoardAction([](hwlink::PortSession& port) { port.SendByte(hwlink::cmdEraseFlash); }))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 void TForm3::OpenButton1Click() {

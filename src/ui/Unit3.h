@@ -113,6 +113,10 @@ class TForm3 : public QWidget {
     void ClosePortAndCollapse();
     void AdvanceFlashAddress();
     int32_t HexBoxValue(const QLineEdit* edit) const;
+    // One board action on the port open now. When a line call of it failed, one box
+    // says why (however many of its calls failed) and the result is false: what it read
+    // came from no board and is not shown.
+    bool BoardAction(const std::function<void(hwlink::PortSession& port)>& action);
     void UploadCompleted(const hwlink::UploadReport& report);
 
     std::function<QString()> sourceFileName_;

@@ -176,4 +176,15 @@ TEST_F(CliAsm, ListingThatCannotBeCreatedIsReportedAfterTheImage) {
     EXPECT_TRUE(fs::exists(dir / "good.HEX"));
 }
 
+TEST_F(CliAsm, AnImageFileThatCannotBeWrittenIsNamedWithoutASourceLine) {
+    // Before, an image file that could not be written after a good assembly was
+    // reported at the source's last line, as if that line had failed ("good.s:3: ...").
+    machine::WriteWholeFile((dir / "good.s").string(), " ORG\r\n INX A\r\n; end\r\n");
+    fs::create_directory(dir / "good.HEX"); // a folder in the image file's place
+    const CliRun image = Cli(dir, "asm good.s");
+    EXPECT_EQ(image.exitCode, 1);
+    EXPECT_EQ(image.out, "");
+    EXPECT_EQ(image.err, "brimsel-cli: Cannot create file " + (dir / "good.HEX").string() + "\n");
+}
+
 } // namespace

@@ -225,6 +225,15 @@ TEST_F(CliDisasm, NamesThatCannotBeHad) {
     }
 }
 
+TEST_F(CliDisasm, AFileWithoutItsEndRecordIsShownWithAWarning) {
+    // Before, the first lines of a HEX file showed as a whole program without a word.
+    Write(dir / "cut.HEX", ":0100000001FE\r\n");
+    const testsupport::ProgramRun r = Cli(dir, "disasm cut.HEX");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "cut.HEX: Warning: no end record: the file may be cut short\n");
+    EXPECT_EQ(r.out.substr(0, 21), "; cut.HEX: 1 bytes\r\n ") << r.out;
+}
+
 TEST_F(CliDisasm, FailuresAndTheirExitCodes) {
     Write(dir / "bad.HEX", ":0300100012345650\r\n:00000001FF\r\n");
     Write(dir / "empty.HEX", ":00000001FF\r\n");

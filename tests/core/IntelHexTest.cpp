@@ -194,6 +194,31 @@ TEST(ReadHexText, NamesTheTypeOfTheFailingRecordAndCountsTheSkippedOnes) {
     }
 }
 
+TEST(ReadHexText, TellsWhetherAnEndRecordWasRead) {
+    // A file cut at a line end passes every checksum: only its missing end record shows it.
+    struct Case {
+        const char* what;
+        std::string text;
+        bool endRecord;
+        int32_t highestEnd;
+    } cases[] = {
+        {"as written", kRecord + "\r\n:00000001FF\r\n", true, 0x13},
+        {"cut after a record", kRecord + "\r\n", false, 0x13},
+        {"empty", "", false, 0},
+        {"in the middle, records after it loaded", ":00000001FF\r\n" + kRecord, true, 0x13},
+        {"lower-case digits, other checksum", kRecord + "\r\n:00000001ff", true, 0x13},
+        {"no colon", kRecord + "\r\n00000001FF\r\n", false, 0x13},
+        {"type 02 with count 00", kRecord + "\r\n:00000002FE\r\n", false, 0x13},
+        {"after Ctrl-Z", kRecord + "\r\n\x1A:00000001FF\r\n", false, 0x13},
+    };
+    for (const Case& c : cases) {
+        const Loaded l = Read(c.text);
+        EXPECT_TRUE(l.status.ok) << c.what;
+        EXPECT_EQ(l.status.endRecord, c.endRecord) << c.what;
+        EXPECT_EQ(l.status.highestEnd, c.highestEnd) << c.what;
+    }
+}
+
 TEST(ParseHexRecord, StoresBeforeTheChecksumTestAndLaterRecordsOverwrite) {
     std::array<uint8_t, 64> buffer;
     buffer.fill(0xFF);

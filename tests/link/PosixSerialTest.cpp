@@ -1,5 +1,6 @@
 // The serial-device port on a pseudo-terminal: it opens like a serial device but has
-// no modem lines, so every line call fails and the link must carry on regardless.
+// no modem lines, so its line calls fail: the link carries on with its frames, and the
+// port keeps the reason, which ends an upload.
 // Its line calls are checked through a recording double of the system calls.
 // No serial device of the machine running the tests is ever opened.
 
@@ -11,12 +12,15 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <deque>
 
 #include "LineSequences.h"
 #include "TempFolder.h"
 #include "link/Link.h"
 #include "link/PosixSerial.h"
+#include "link/Upload.h"
+#include "machine/IntelHex.h"
 
 using namespace hwlink;
 
@@ -51,6 +55,8 @@ class RecordingTerminal : public PosixTerminalCalls {
     int openFlags = 0;
     bool terminal = true;
     bool linesFail = false;
+    bool dsrFails = false;
+    int failure = ENOTTY; // errno of a call that fails
     std::deque<bool> dsr;
     std::vector<RecordedCall> lineCalls;
     std::vector<unsigned long> otherIoctls;
@@ -88,7 +94,10 @@ class RecordingTerminal : public PosixTerminalCalls {
             break;
         case TIOCMGET: {
             Line(LineCall::GetDsr);
-            if (linesFail) return -1;
+            if (linesFail || dsrFails) {
+                errno = failure;
+                return -1;
+            }
             const bool on = !dsr.empty() && dsr.front();
             if (!dsr.empty()) dsr.pop_front();
             // The other lines are up, so only the DSR bit may be read.
@@ -109,7 +118,9 @@ class RecordingTerminal : public PosixTerminalCalls {
   private:
     int Line(LineCall call) {
         lineCalls.push_back({call});
-        return linesFail ? -1 : 0;
+        if (!linesFail) return 0;
+        errno = failure;
+        return -1;
     }
 };
 
@@ -159,6 +170,35 @@ TEST(PosixSerialCalls, FailingLineCallsLeaveTheLinkGoing) {
     EXPECT_EQ(r.terminal.lineCalls.size(), 28u * 27 + 27 + 77);
 }
 
+TEST(PosixSerialCalls, TheFirstFailingCallIsThePortsFaultUntilTaken) {
+    struct Case {
+        bool linesFail, dsrFails;
+        int failure;
+        std::string fault;
+    } cases[] = {
+        {false, false, 0, ""},
+        {true, false, ENOTTY,
+         "the port's control lines cannot be set: Inappropriate ioctl for device"},
+        {true, false, EIO, "the port's control lines cannot be set: Input/output error"},
+        {false, true, ENXIO, "the port's DSR line cannot be read: No such device or address"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        RecordingTerminal terminal;
+        const auto port = PosixSerialLines::Open("/dev/ttyS0", terminal);
+        ASSERT_NE(port, nullptr);
+        terminal.linesFail = c.linesFail;
+        terminal.dsrFails = c.dsrFails;
+        terminal.failure = c.failure;
+        port->SetRts(true);
+        port->DsrOn();
+        terminal.failure = EBUSY; // a later failure does not replace the first
+        port->SetDtr(true);
+        EXPECT_EQ(port->TakeFault(), c.fault);
+        EXPECT_EQ(port->TakeFault(), ""); // taken
+    }
+}
+
 TEST(PosixSerialCalls, SomethingThatIsNoTerminalIsNoPort) {
     PosixRecordedLink r;
     r.terminal.terminal = false;
@@ -204,6 +244,23 @@ TEST_F(Pty, TheLinkCarriesOnWhenEveryLineCallFails) {
     EXPECT_EQ(link.ReadPC(), kNoAnswer); // failed status queries read as DSR off
     link.ClosePort();
     EXPECT_FALSE(link.PortHandleValid());
+}
+
+TEST_F(Pty, AnUploadToAPortWithoutModemLinesFailsNamingWhy) {
+    // Before, every line call failed unseen and the upload said "58 bytes written".
+    const testsupport::TempFolder dir;
+    machine::Machine m;
+    m.CodeSize = 58;
+    const std::string file = dir.Write("p.hex", machine::HexImageText(m));
+    for (const bool verify : {false, true}) {
+        Link link;
+        ASSERT_TRUE(link.OpenPort(path));
+        UploadFlags flags;
+        const UploadReport report = RunUpload(PortSession(link), flags, file, verify);
+        EXPECT_EQ(report.outcome, UploadReport::Outcome::LineFault);
+        EXPECT_EQ(DescribeUpload(report), "the port's control lines cannot be set: Inappropriate "
+                                          "ioctl for device; nothing written");
+    }
 }
 
 TEST(PosixSerial, RefusesWhatIsNoTerminal) {

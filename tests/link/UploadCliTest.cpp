@@ -59,6 +59,7 @@ TEST_F(CliUpload, UploadsTheCompiledProgramIntoTheEmulatedBoard) {
 TEST_F(CliUpload, FailuresSayWhatFailedAndExitWithTheirCode) {
     machine::WriteWholeFile((dir / "Bad%1.HEX").string(), ":0100000001FF\r\n:00000001FF\r\n");
     machine::WriteWholeFile((dir / "empty.hex").string(), ":00000001FF\r\n");
+    machine::WriteWholeFile((dir / "cut.hex").string(), ":0100000001FE\r\n"); // cut short
     machine::WriteWholeFile((dir / "ext.hex").string(),
                             ":020000040000FA\r\n:0100000001FE\r\n:00000001FF\r\n");
     struct Case {
@@ -81,6 +82,8 @@ TEST_F(CliUpload, FailuresSayWhatFailedAndExitWithTheirCode) {
          "brimsel-cli upload: Unsupported record type 04 in line 1 of ext.hex; nothing written\n"},
         {"upload empty.hex --port sim", 1,
          "brimsel-cli upload: No data in empty.hex; nothing written\n"},
+        {"upload cut.hex --port sim", 1,
+         "brimsel-cli upload: no end record: the file may be cut short; nothing written\n"},
         {"upload count.s --port /nonexistent/ttyX", 2,
          "brimsel-cli upload: cannot open port /nonexistent/ttyX (/nonexistent/ttyX)\n"},
         {"upload count.s", 2, ""},
@@ -112,32 +115,32 @@ TEST_F(CliUpload, WindowsNamesWithBackslashesAndDrivesReachTheFile) {
     EXPECT_EQ(missing.err, "brimsel-cli upload: No such file: sub\\missing.hex; nothing written\n");
 }
 #else
-TEST_F(CliUpload, APortWithNoBoardBehindItFailsTheVerify) {
-    // A pseudo-terminal opens like a serial device, but its line calls fail and nothing
-    // answers. Before, the upload printed "2 bytes written" and succeeded.
+TEST_F(CliUpload, APortWhoseLinesCannotBeDrivenFailsNamingWhy) {
+    // A pseudo-terminal opens like a serial device, but has no modem lines. Before, the
+    // upload printed "2 bytes written" and succeeded with --no-verify, and with verify
+    // reported the missing board as a flash fault.
     int master = -1, slave = -1;
     char name[256] = {};
     ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
     ::close(slave);
     machine::WriteWholeFile((dir / "two.hex").string(), ":02000000FF00FF\r\n:00000001FF\r\n");
-    const CliRun verified = Cli(std::string("upload two.hex --port ") + name);
-    EXPECT_EQ(verified.exitCode, 1);
-    EXPECT_EQ(verified.out, "");
-    EXPECT_EQ(verified.err,
-              "brimsel-cli upload: Verify failed at address 001: wrote 00, read FF\n");
-    // Told not to verify, it goes through to its end all the same.
-    const CliRun plain = Cli(std::string("upload two.hex --no-verify --port ") + name);
-    EXPECT_EQ(plain.exitCode, 0) << plain.err;
-    EXPECT_EQ(plain.out, "2 bytes written\n");
+    for (const std::string verify : {"--verify", "--no-verify"}) {
+        const CliRun r = Cli("upload two.hex " + verify + " --port " + name);
+        EXPECT_EQ(r.exitCode, 1) << verify;
+        EXPECT_EQ(r.out, "") << verify;
+        EXPECT_EQ(r.err, "brimsel-cli upload: the port's control lines cannot be set: "
+                         "Inappropriate ioctl for device; nothing written\n")
+            << verify;
+    }
     ::close(master);
 }
 
 namespace {
 
 // Runs brimsel-cli in folder with standard error on a terminal; interruptAfter, when
-// given, is text of the progress line after which Ctrl+C is pressed.
+// given, is text of the progress line after which signal is sent (Ctrl+C by default).
 CliRun CliOnTerminal(const fs::path& folder, const std::vector<std::string>& args,
-                     const char* interruptAfter = nullptr) {
+                     const char* interruptAfter = nullptr, int signal = SIGINT) {
     int master = -1, slave = -1;
     if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return {-1, "", ""};
     const std::string out = (folder / ".stdout").string();
@@ -162,7 +165,7 @@ CliRun CliOnTerminal(const fs::path& folder, const std::vector<std::string>& arg
     for (ssize_t n; (n = ::read(master, chunk, sizeof chunk)) > 0;) {
         err.append(chunk, static_cast<size_t>(n));
         if (interruptAfter && !interrupted && err.find(interruptAfter) != std::string::npos) {
-            ::kill(child, SIGINT);
+            ::kill(child, signal);
             interrupted = true;
         }
     }
@@ -196,13 +199,18 @@ TEST_F(CliUpload, OnATerminalProgressIsOneLineUpdatedInPlace) {
     const std::string last = line.substr(line.rfind('\r') + 1);
     EXPECT_EQ(last.substr(0, 36), "400 of 400 bytes written, 100 %, 0:0") << done.err;
 
-    // Ctrl+C: the line stops where the upload stopped, short of 100 %.
-    const CliRun cancelled =
-        CliOnTerminal(dir, {"upload", "full.hex", "--port", "sim"}, " of 4096 bytes written");
-    EXPECT_EQ(cancelled.exitCode, 1);
-    EXPECT_EQ(cancelled.out, "");
-    EXPECT_EQ(cancelled.err.find("100 %"), std::string::npos) << cancelled.err;
-    EXPECT_NE(cancelled.err.find("\r\nbrimsel-cli upload: Cancelled after "), std::string::npos)
-        << cancelled.err;
+    // Ctrl+C: the line stops where the upload stopped, short of 100 %. SIGTERM and
+    // SIGHUP end it the same way; before, they killed it with the board stopped and
+    // half written.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const CliRun cancelled = CliOnTerminal(dir, {"upload", "full.hex", "--port", "sim"},
+                                               " of 4096 bytes written", signal);
+        EXPECT_EQ(cancelled.exitCode, 1);
+        EXPECT_EQ(cancelled.out, "");
+        EXPECT_EQ(cancelled.err.find("100 %"), std::string::npos) << cancelled.err;
+        EXPECT_NE(cancelled.err.find("\r\nbrimsel-cli upload: Cancelled after "), std::string::npos)
+            << cancelled.err;
+    }
 }
 #endif

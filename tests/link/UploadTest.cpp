@@ -187,6 +187,12 @@ TEST_F(UploadFiles, AMissingOrRejectedFileOnlyRestartsTheBoard) {
          "Bad checksum in line 1 of FILE"},
         {"far.hex", "far.hex", ":02FFF00001020C\r\n:00000001FF\r\n", Outcome::NoData,
          "No data in FILE (1 record beyond the 4096-byte flash skipped)"},
+        // Cut at a line end: every record passes, and before, the upload said "1 bytes
+        // written". A line that only looks like an end record is none.
+        {"cut.hex", "cut.hex", ":0100000001FE\r\n", Outcome::NoEndRecord,
+         "no end record: the file may be cut short"},
+        {"cut2.hex", "cut2.hex", ":0100000001FE\r\n00000001FF\r\n:00000002FE\r\n",
+         Outcome::NoEndRecord, "no end record: the file may be cut short"},
     };
     for (const Case& c : cases) {
         if (c.onDisk) Write(c.onDisk, c.text);
@@ -202,7 +208,8 @@ TEST_F(UploadFiles, AMissingOrRejectedFileOnlyRestartsTheBoard) {
 #else
         const char* read = c.onDisk != nullptr ? c.onDisk : c.typed;
 #endif
-        expected.replace(expected.find("FILE"), 4, (dir / read).string());
+        if (const size_t at = expected.find("FILE"); at != std::string::npos)
+            expected.replace(at, 4, (dir / read).string());
         EXPECT_EQ(DescribeUpload(report), expected);
         EXPECT_EQ(report.written, 0);
         EXPECT_EQ(r.lines->SentBytes(), kRestart) << c.typed; // no erase, no write
@@ -362,17 +369,78 @@ TEST_F(UploadFiles, VerifyReadsEachByteBackAndStopsAtTheFirstThatDiffers) {
     EXPECT_TRUE(b.board.CpuRunning()); // restarted all the same
 }
 
-TEST_F(UploadFiles, APortWithNoBoardBehindItFailsTheVerifyInsteadOfReportingWritten) {
-    // Before, the upload said "2 bytes written" into a port that nothing answered on.
-    const std::string path = Write("two.hex", ":02000000FF00FF\r\n:00000001FF\r\n");
-    RecordedLink silent; // every DSR query reads off, as on a pseudo-terminal
+TEST_F(UploadFiles, AFlashReadOfFFFFIsABoardThatDoesNotAnswer) {
+    // Before, the read-back took the low 8 bits of the answer: an FF image "verified"
+    // against a line that nothing drives, and a silent board's other bytes failed as a
+    // flash fault ("Verify failed at address 001: wrote 00, read FF").
+    const std::string ff = Write("ff.hex", ":04000000FFFFFFFF00\r\n:00000001FF\r\n");
+    const std::string two = Write("two.hex", ":02000000FF00FF\r\n:00000001FF\r\n");
+    for (const std::string& path : {ff, two}) {
+        RecordedLink silent; // every DSR query reads off
+        UploadFlags flags;
+        const UploadReport report = Upload(silent.link, flags, path, true);
+        EXPECT_EQ(report.outcome, Outcome::NoAnswer) << path;
+        EXPECT_EQ(DescribeUpload(report), "the board does not answer: no reply on DSR");
+        EXPECT_FALSE(flags.UploadActive); // no tick shows 100
+        const std::vector<uint8_t> sent = silent.lines->SentBytes();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), cmdWriteFlash), 1) << path;
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), cmdReadFlash), 1) << path;
+        EXPECT_TRUE(std::equal(kRestart.begin(), kRestart.end(), sent.end() - 3));
+    }
+    // A board that answers sends an erased byte as 00FF: it verifies.
+    BoardLink b;
     UploadFlags flags;
-    const UploadReport report = Upload(silent.link, flags, path, true);
-    EXPECT_EQ(report.outcome, Outcome::VerifyFailed);
-    EXPECT_EQ(DescribeUpload(report), "Verify failed at address 001: wrote 00, read FF");
-    const std::vector<uint8_t> sent = silent.lines->SentBytes();
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), cmdWriteFlash), 2);
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), cmdReadFlash), 2);
+    EXPECT_EQ(DescribeUpload(Upload(b.link, flags, ff, true)), "4 bytes written, verified");
+}
+
+TEST_F(UploadFiles, FailingLineCallsEndTheUploadNamingTheFault) {
+    // Before, an upload to a port whose line calls all failed said "58 bytes written".
+    machine::Machine m;
+    const std::string path = WriteImage("f.hex", 58, m);
+    const std::string reason = "the port's control lines cannot be set: Input/output error";
+    constexpr size_t kEnableAndErase = 29 * 27;      // Enable Write's 28 frames and the erase
+    constexpr size_t kByte = 9 * 27 + (5 * 27 + 77); // a flash write and its read-back
+    struct Case {
+        size_t workingCalls; // line calls before the adapter is pulled out
+        bool verify;
+        int32_t written;
+        std::string message;
+    } cases[] = {
+        {0, true, 0, reason + "; nothing written"},
+        {0, false, 0, reason + "; nothing written"},
+        {kEnableAndErase - 1, true, 0, reason + "; nothing written"}, // the erase's last call
+        {kEnableAndErase + 20 * kByte + 5, true, 20, reason + "; stopped after 20 bytes"},
+        {kEnableAndErase + 20 * kByte + 9 * 27 + 5, true, 21, reason + "; stopped after 21 bytes"},
+        {kEnableAndErase + 20 * 9 * 27 + 5, false, 20, reason + "; stopped after 20 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message + (c.verify ? " verify" : ""));
+        RecordedLink r;
+        r.lines->FailAfter(c.workingCalls, reason);
+        // The board's answers to the read-backs: each byte, bit 15 first, DSR on for a 0.
+        std::vector<bool> answers;
+        for (int32_t i = 0; i < 58; ++i)
+            for (int bit = 15; bit >= 0; --bit)
+                answers.push_back(((m.CodeMemory[size_t(i)] >> bit) & 1) == 0);
+        r.lines->ScriptDsr(answers);
+        UploadFlags flags;
+        const UploadReport report = Upload(r.link, flags, path, c.verify);
+        EXPECT_EQ(report.outcome, Outcome::LineFault);
+        EXPECT_EQ(report.written, c.written);
+        EXPECT_EQ(DescribeUpload(report), c.message);
+        EXPECT_FALSE(flags.UploadActive);
+        // Nothing more is written after the operation that failed; the restart is tried.
+        const std::vector<uint8_t> sent = r.lines->SentBytes();
+        EXPECT_LE(std::count(sent.begin(), sent.end(), cmdWriteFlash), c.written + 1);
+        EXPECT_TRUE(std::equal(kRestart.begin(), kRestart.end(), sent.end() - 3));
+    }
+    // Lines that fail only for the restart leave the program on a stopped board.
+    RecordedLink r;
+    r.lines->FailAfter(kEnableAndErase + 58 * 9 * 27 + 27, reason);
+    UploadFlags flags;
+    const UploadReport report = Upload(r.link, flags, path, false);
+    EXPECT_EQ(report.outcome, Outcome::LineFault);
+    EXPECT_EQ(DescribeUpload(report), reason + "; stopped after 58 bytes");
 }
 
 TEST_F(UploadFiles, ClosingThePortEndsTheUploadAtOnceAndALaterPortGetsNothing) {

@@ -103,6 +103,7 @@ class RecordingComm : public Win32Comm {
         closed.push_back(handle);
         return TRUE;
     }
+    DWORD GetLastError() override { return ERROR_GEN_FAILURE; }
 
   private:
     BOOL Line(LineCall call) {
@@ -195,6 +196,24 @@ TEST(WindowsSerialCalls, FailingLineCallsLeaveTheLinkGoing) {
     EXPECT_EQ(r.link.ReadPC(), kNoAnswer); // a failed status query reads as DSR off
     EXPECT_EQ(r.link.ReadFlashByte(0x10), 0xFF);
     EXPECT_EQ(r.comm.lineCalls.size(), 28u * 27 + 9 * 27 + (27 + 77) + (5 * 27 + 77));
+}
+
+TEST(WindowsSerialCalls, TheFirstFailingCallIsThePortsFaultUntilTaken) {
+    RecordingComm comm;
+    const auto port = WindowsSerialLines::Open("\\\\.\\COM1", comm);
+    ASSERT_NE(port, nullptr);
+    port->SetRts(true);
+    EXPECT_EQ(port->TakeFault(), "");
+    comm.linesFail = true;
+    port->SetDtr(true);
+    port->DsrOn();
+    const std::string fault = port->TakeFault();
+    EXPECT_EQ(fault.rfind("the port's control lines cannot be set: ", 0), 0u) << fault;
+    EXPECT_GT(fault.size(), 40u) << "the system's reason follows";
+    EXPECT_NE(fault.back(), '\n');
+    EXPECT_EQ(port->TakeFault(), "");
+    port->DsrOn();
+    EXPECT_EQ(port->TakeFault().rfind("the port's DSR line cannot be read: ", 0), 0u);
 }
 
 TEST(WindowsSerialPorts, ComNamesBecomeWin32DeviceNames) {

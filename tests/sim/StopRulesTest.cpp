@@ -120,6 +120,15 @@ TEST(Watch, ReadsTheFormsOfAWatch) {
         {"pf Changes", "PF changes"},
         {"RF=-1", "RF = 65535"},
         {"R2 holds $10", "R2 holds 16"},
+        // The words the window's watch dialog offers.
+        {"R3 becomes 5", "R3 = 5"},
+        {"r3  BECOMES  $10", "R3 = 16"},
+        {"P2 is written", "P2 written"},
+        {"P2 is  Written ", "P2 written"},
+        {"R3 becomes", std::nullopt},
+        {"R3 becomes x", std::nullopt},
+        {"P2 is", std::nullopt},
+        {"P2 is changes", std::nullopt},
         {"R2 holds", std::nullopt},
         {"R0", std::nullopt},
         {"R3=", std::nullopt},
@@ -139,6 +148,29 @@ TEST(Watch, ReadsTheFormsOfAWatch) {
             EXPECT_FALSE(error.message.empty());
         }
     }
+}
+
+TEST(Watch, NameEqualsValueIsOfTheKindAskedFor) {
+    // The command line has always taken R3=5 as holds; the window and its settings as
+    // becomes. The words mean the same everywhere.
+    const struct {
+        const char* text;
+        Watch::Kind equals;
+        const char* normal;
+    } cases[] = {
+        {"R3=5", Watch::Kind::Becomes, "R3 = 5"},
+        {"R3=5", Watch::Kind::Holds, "R3 holds 5"},
+        {"R3 becomes 5", Watch::Kind::Holds, "R3 = 5"},
+        {"R3 holds 5", Watch::Kind::Becomes, "R3 holds 5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sim::ParseWatch(c.text, nullptr, c.equals)->Text(), c.normal) << c.text;
+    ConditionError error;
+    EXPECT_FALSE(sim::ParseWatch("R3 becomes", &error));
+    EXPECT_EQ(error.Text(), "position 11: expected a number after becomes, not ");
+    EXPECT_FALSE(sim::ParseWatch("R3 turns 5", &error));
+    EXPECT_EQ(error.Text(), "position 4: expected =VALUE, written, changes, becomes VALUE or holds "
+                            "VALUE, not turns 5");
 }
 
 // Which registers an instruction stores into, written out from the machine's table of

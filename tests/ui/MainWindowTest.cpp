@@ -789,6 +789,20 @@ class MainWindowTest : public QObject {
         QVERIFY(answers.Unexpected.isEmpty());
     }
 
+    // The HEX file that cannot be written after a good assembly is named; no line of the
+    // source is marked or named as if it had failed.
+    void compileWhoseHexFileCannotBeWrittenNamesTheFile() {
+        OpenDemo();
+        QVERIFY(QDir().mkpath(Path("demo.HEX"))); // a folder in the file's place
+        DialogAnswers answers;
+        answers.Then(Click(QMessageBox::Ok));
+        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QCOMPARE(answers.Seen, QStringList({"Cannot create file " + Path("demo.HEX")}));
+        QCOMPARE(form->statusBar()->currentMessage(), "Cannot create file " + Path("demo.HEX"));
+        QVERIFY(form->EditButton1->isChecked());
+        QVERIFY(answers.Unexpected.isEmpty());
+    }
+
     // Before: Ctrl+F9 showed the listing with "Edit mode" still down, New, Open and Save
     // enabled, and Save As offering a source file; a failed Compile after that showed
     // neither the editor nor the listing.

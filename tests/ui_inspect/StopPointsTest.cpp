@@ -306,6 +306,11 @@ class StopPointsTest : public SimWindowDriver {
             form->Reset1->trigger();
             QCOMPARE(dock->Summary()->text(),
                      QString("0 instructions executed since the last Compile or Reset"));
+            // Before: "1 instructions executed".
+            Step();
+            QCOMPARE(dock->Summary()->text(),
+                     QString("1 instruction executed since the last Compile or Reset"));
+            form->Reset1->trigger();
             form->ShowProfile1->trigger();
             Run();
             QCOMPARE(heat(3), 0);

@@ -130,6 +130,22 @@ class CoreTextsTest : public QObject {
             "Falsche Prüfsumme in Zeile 3 von prog.hex; nichts geschrieben");
         row("upload no file", UploadText(Outcome::NoFile, 0, 0, false),
             "Keine solche Datei: prog.hex; nichts geschrieben");
+        row("upload no end record", UploadText(Outcome::NoEndRecord, 0, 0, false),
+            "kein Ende-Datensatz: die Datei ist vielleicht abgeschnitten; nichts geschrieben");
+        row("upload no answer", UploadText(Outcome::NoAnswer, 1, 0, false),
+            "die Platine antwortet nicht: keine Antwort auf DSR");
+        // A port's fault: the system's reason as the system gives it.
+        row("line fault", "the port's control lines cannot be set: Input/output error",
+            "die Steuerleitungen des Ports lassen sich nicht setzen: Input/output error");
+        row("line fault, nothing written",
+            "the port's control lines cannot be set: Inappropriate ioctl for device; nothing "
+            "written",
+            "die Steuerleitungen des Ports lassen sich nicht setzen: Inappropriate ioctl for "
+            "device; nichts geschrieben");
+        row("dsr fault, stopped",
+            "the port's DSR line cannot be read: Input/output error; stopped after 20 bytes",
+            "die DSR-Leitung des Ports lässt sich nicht lesen: Input/output error; abgebrochen "
+            "nach 20 Bytes");
         // Why a run stopped: the words translated, the condition and the instruction kept.
         row("stop watch", "watch P1=7 after LOOP+2 WRX P1", "Überwachung P1=7 nach LOOP+2 WRX P1");
         row("stop breakpoint", "breakpoint after 00A BNX R7", "Haltepunkt nach 00A BNX R7");

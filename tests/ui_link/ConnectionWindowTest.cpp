@@ -27,6 +27,14 @@
 #include <optional>
 #include <thread>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "link/PosixSerial.h"
+#endif
+
 #include "link/EmulatedBoard.h"
 #include "link/LineRecorder.h"
 #include "link/SerialDevices.h"
@@ -69,6 +77,7 @@ class ConnectionWindowTest : public QObject {
     std::unique_ptr<TForm3> form_;
     BoardWatch watch_;
     QTemporaryDir dir_;
+    int ptyMaster_ = -1;
 
     template <class T> T* W(const char* name) {
         T* w = form_->findChild<T*>(QLatin1String(name));
@@ -90,6 +99,9 @@ class ConnectionWindowTest : public QObject {
                 return OpenBoardPort(form_->Board());
             }
             if (name == "COM2") return std::make_unique<LineRecorder>();
+#ifndef _WIN32
+            if (name == "COM3") return PosixSerialLines::Open(PseudoTerminal().toStdString());
+#endif
             return nullptr;
         });
         // Ticks come from the test unless it wants the window's own timer.
@@ -135,7 +147,9 @@ class ConnectionWindowTest : public QObject {
     void Click(const char* button) {
         QTest::mouseClick(W<QAbstractButton>(button), Qt::LeftButton);
     }
-    QString Text(const char* edit) { return W<QLineEdit>(edit)->text(); }
+    QString Text(const char* edit) {
+        return W<QLineEdit>(edit)->text();
+    }
     int BottomOf(const char* control) {
         auto* w = W<QWidget>(control);
         return w->y() + w->height();
@@ -160,6 +174,34 @@ class ConnectionWindowTest : public QObject {
         Click("StartButton1");
         QTRY_VERIFY_WITH_TIMEOUT(watch_.writes >= writes, 10000);
     }
+    // Runs what, answering every message box it shows with OK; their texts, in order.
+    QStringList AnsweringBoxes(const std::function<void()>& what) {
+        QStringList texts;
+        QTimer answerer;
+        answerer.setInterval(5);
+        connect(&answerer, &QTimer::timeout, this, [&texts] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            texts << box->text();
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        answerer.start();
+        what();
+        QTest::qWait(30); // a box shown late is caught too
+        return texts;
+    }
+#ifndef _WIN32
+    // The device path of a pseudo-terminal: a terminal with no modem lines, whose line
+    // calls fail with ENOTTY. Kept open by its master for the whole test.
+    QString PseudoTerminal() {
+        if (ptyMaster_ < 0) {
+            ptyMaster_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+            if (ptyMaster_ < 0 || ::grantpt(ptyMaster_) != 0 || ::unlockpt(ptyMaster_) != 0)
+                qFatal("no pseudo-terminal");
+        }
+        return QString::fromLocal8Bit(::ptsname(ptyMaster_));
+    }
+#endif
     // Ticks the window's timer until the upload has completed.
     void TickUntilCompleted() {
         for (int i = 0; i < 1000 && form_->UploadRunning(); ++i) {
@@ -173,14 +215,25 @@ class ConnectionWindowTest : public QObject {
     }
 
   private slots:
-    void initTestCase() { testHandler = qInstallMessageHandler(QuietAboutRaising); }
-    void init() { source_.clear(); }
-    void cleanup() { form_.reset(); }
+    void initTestCase() {
+        testHandler = qInstallMessageHandler(QuietAboutRaising);
+    }
+    void init() {
+        source_.clear();
+    }
+    void cleanup() {
+        form_.reset();
+    }
+    void cleanupTestCase() {
+#ifndef _WIN32
+        if (ptyMaster_ >= 0) ::close(ptyMaster_);
+#endif
+    }
 
     void comPortsOfWindowsFollowComFourInTheOrderOfTheirNumbers() {
         // What Windows lists, in its own order and letter case, with names of other kinds.
-        const QStringList listed = {"COM12", "com5", "COM3", "COM10", "COM9", "COM5",
-                                    "COM", "COMx", "COM05", "LPT1", "COM0", "COM256"};
+        const QStringList listed = {"COM12", "com5", "COM3",  "COM10", "COM9", "COM5",
+                                    "COM",   "COMx", "COM05", "LPT1",  "COM0", "COM256"};
         QCOMPARE(hwlink::ComPortsBeyondCom4(listed),
                  QStringList({"COM5", "COM9", "COM10", "COM12", "COM256"}));
         QVERIFY(hwlink::ComPortsBeyondCom4({}).isEmpty());
@@ -591,8 +644,9 @@ class ConnectionWindowTest : public QObject {
         QCOMPARE(W<QLabel>("UploadStatus1")->text(), QStringLiteral("60 bytes written"));
     }
 
-    void aPortWithNoBoardBehindItEndsInAFailedVerify() {
-        // Before, an upload into a port that nothing answered on said "written".
+    void aPortWithNoBoardBehindItEndsInABoardThatDoesNotAnswer() {
+        // Before, an upload into a port that nothing answered on said "written", and then
+        // a failed verify, as if the board's flash were at fault.
         NewForm();
         Choose("ComList1", QStringLiteral("COM2")); // opens, but no board answers
         Click("Button1");
@@ -613,7 +667,59 @@ class ConnectionWindowTest : public QObject {
         QVERIFY(!form_->UploadRunning());
         QVERIFY2(highest < 100, qPrintable(QString::number(highest)));
         QCOMPARE(W<QLabel>("UploadStatus1")->text(),
-                 QStringLiteral("Verify failed at address 000: wrote 01, read FF"));
+                 QStringLiteral("the board does not answer: no reply on DSR"));
+    }
+
+#ifndef _WIN32
+    void actionsOnAPortWhoseLinesFailSayWhyOnceEach() {
+        // Before, every action on a port without modem lines (a pseudo-terminal, an
+        // adapter pulled out) acted on nothing without a word, reads showed values from
+        // no board, and an upload said "20 bytes written".
+        NewForm();
+        Choose("ComList1", QStringLiteral("COM3")); // a pseudo-terminal
+        Click("Button1");
+        QVERIFY(form_->PortHandleValid());
+        ShowActions();
+        const QString fault = QStringLiteral(
+            "the port's control lines cannot be set: Inappropriate ioctl for device");
+        for (const char* action :
+             {"WritePort1", "ReadPort1", "ReadA1", "ReadPC1", "ResetPC1", "StopCPU1", "StartCPU1",
+              "StepCPU1", "ResetAll1", "WriteFlash1", "ReadFlash2", "Button3", "EraseFlash1"}) {
+            Type("FlashDataEdit1", QStringLiteral("5A"));
+            const QStringList boxes = AnsweringBoxes([&] { Click(action); });
+            QCOMPARE(boxes, QStringList{fault});
+            // Nothing read from the lines is shown.
+            QCOMPARE(Text("PortEdit1"), QStringLiteral("0"));
+            QCOMPARE(Text("AccuEdit1"), QStringLiteral("0"));
+            QCOMPARE(Text("PcEdit1"), QStringLiteral("0"));
+            if (QByteArray(action) != "ReadFlash2")
+                QCOMPARE(Text("FlashDataEdit1"), QStringLiteral("5A"));
+        }
+        // The upload says the same in its status line, without a box.
+        machine::Machine m;
+        Type("ProgName1", WriteImage(QStringLiteral("p.hex"), 20, m));
+        const QStringList boxes = AnsweringBoxes([&] {
+            Click("StartButton1");
+            TickUntilCompleted();
+        });
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(W<QLabel>("UploadStatus1")->text(), fault + QStringLiteral("; nothing written"));
+    }
+#endif
+
+    void aFileWithoutItsEndRecordIsNotUploaded() {
+        // Before, a file cut short at a line end uploaded as a whole program.
+        NewForm();
+        OpenBoard();
+        const QString path = dir_.filePath(QStringLiteral("cut.hex"));
+        machine::WriteWholeFile(path.toStdString(), ":0300100012345651\r\n");
+        Type("ProgName1", path);
+        Click("StartButton1");
+        TickUntilCompleted();
+        QCOMPARE(W<QLabel>("UploadStatus1")->text(),
+                 QStringLiteral("no end record: the file may be cut short; nothing written"));
+        QCOMPARE(int(watch_.erases), 0);
+        QCOMPARE(int(watch_.writes), 0);
     }
 
     void cancelLeavesTheBytesWrittenSoFar() {

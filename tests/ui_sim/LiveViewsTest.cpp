@@ -195,9 +195,12 @@ class LiveViewsTest : public SimWindowDriver {
                 QCOMPARE(
                     form->RegGrid1->model()->index(row, 1).data(Qt::FontRole).value<QFont>().bold(),
                     reg);
-                QCOMPARE(
-                    form->PortGrid1->model()->index(row, 1).data(Qt::FontRole).value<QFont>().bold(),
-                    port);
+                QCOMPARE(form->PortGrid1->model()
+                             ->index(row, 1)
+                             .data(Qt::FontRole)
+                             .value<QFont>()
+                             .bold(),
+                         port);
             }
         };
         Step(); // INX A; R5 and R7 typed before the start are no change of the step
@@ -322,8 +325,7 @@ class LiveViewsTest : public SimWindowDriver {
         QFont shown = form->RegGrid1->font();
         shown.setBold(true);
         const int needed = QFontMetrics(shown).horizontalAdvance(text) + 4 * margin + 1;
-        QVERIFY(QFontMetrics(form->RegGrid1->font()).horizontalAdvance(text) + 4 * margin +
-                    1 <=
+        QVERIFY(QFontMetrics(form->RegGrid1->font()).horizontalAdvance(text) + 4 * margin + 1 <=
                 form->RegGrid1->columnWidth(1)); // the normal font fits
         QVERIFY2(
             form->RegGrid1->columnWidth(1) >= needed,
@@ -456,6 +458,13 @@ class LiveViewsTest : public SimWindowDriver {
         QCOMPARE(Seen(), secondStop);
         QCOMPARE(form->statusBar()->currentMessage(),
                  QString("Back at the previous breakpoint stop (2 instructions undone)"));
+        // Before: "(1 instructions undone)".
+        Step();
+        form->RunBack1->trigger();
+        WaitForEndRun();
+        QCOMPARE(Seen(), secondStop);
+        QCOMPARE(form->statusBar()->currentMessage(),
+                 QString("Back at the previous breakpoint stop (1 instruction undone)"));
         form->RunBack1->trigger();
         WaitForEndRun();
         QCOMPARE(Seen(), firstStop);

@@ -480,7 +480,17 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>vor dem ersten Befehl beendet: das Byte bei R0 + 1 ist gelöscht</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+3"/>
+        <source>no end record: the file may be cut short</source>
+        <translation>kein Ende-Datensatz: die Datei ist vielleicht abgeschnitten</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>the board does not answer: no reply on DSR</source>
+        <translation>die Platine antwortet nicht: keine Antwort auf DSR</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>%1 operand %2 is a label (value %3)</source>
         <translation>%1-Operand %2 ist eine Marke (Wert %3)</translation>
     </message>
@@ -788,6 +798,21 @@ Möchten Sie die Datei ersetzen?</translation>
         <location line="+2"/>
         <source>Verify failed at address %1: wrote %2, read %3</source>
         <translation>Prüfung an Adresse %1 fehlgeschlagen: %2 geschrieben, %3 gelesen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>stopped after %1 bytes</source>
+        <translation>abgebrochen nach %1 Bytes</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>the port&apos;s control lines cannot be set: %1</source>
+        <translation>die Steuerleitungen des Ports lassen sich nicht setzen: %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the port&apos;s DSR line cannot be read: %1</source>
+        <translation>die DSR-Leitung des Ports lässt sich nicht lesen: %1</translation>
     </message>
 </context>
 <context>
@@ -1179,7 +1204,12 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Ausführungsprofil nach Operationen</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+24"/>
+        <source>1 instruction executed since the last Compile or Reset</source>
+        <translation>1 Befehl ausgeführt seit der letzten Übersetzung oder dem letzten Zurücksetzen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>%1 instructions executed since the last Compile or Reset</source>
         <translation>%1 Befehle ausgeführt seit der letzten Übersetzung oder dem letzten Zurücksetzen</translation>
     </message>
@@ -1187,7 +1217,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::ProfileModel</name>
     <message>
-        <location line="-125"/>
+        <location line="-127"/>
         <source>Count</source>
         <translation>Anzahl</translation>
     </message>
@@ -1669,21 +1699,41 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
         <location line="+5"/>
+        <source>Breakpoint reached after 1 instruction: %1</source>
+        <translation>Haltepunkt erreicht nach 1 Befehl: %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Breakpoint reached after %1 instructions: %2</source>
         <translation>Haltepunkt erreicht nach %1 Befehlen: %2</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
+        <source>Watchpoint reached after 1 instruction: %1</source>
+        <translation>Überwachungspunkt erreicht nach 1 Befehl: %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Watchpoint reached after %1 instructions: %2</source>
         <translation>Überwachungspunkt erreicht nach %1 Befehlen: %2</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
+        <source>Reached the selected line, %1, after 1 instruction</source>
+        <translation>Gewählte Zeile, %1, erreicht nach 1 Befehl</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Reached the selected line, %2, after %1 instructions</source>
         <translation>Gewählte Zeile, %2, erreicht nach %1 Befehlen</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
+        <source>Stopped at %1 after 1 instruction</source>
+        <translation>Angehalten bei %1 nach 1 Befehl</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Stopped at %2 after %1 instructions</source>
         <translation>Angehalten bei %2 nach %1 Befehlen</translation>
     </message>
@@ -1763,7 +1813,17 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Zurücklaufen angehalten; nichts rückgängig gemacht</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
+        <source>Back at the start of the history (1 instruction undone)</source>
+        <translation>Zurück am Anfang des Verlaufs (1 Befehl rückgängig gemacht)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Back at the previous breakpoint stop (1 instruction undone)</source>
+        <translation>Zurück am vorigen Haltepunkt-Stopp (1 Befehl rückgängig gemacht)</translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>Back at the start of the history (%1 instructions undone)</source>
         <translation>Zurück am Anfang des Verlaufs (%1 Befehle rückgängig gemacht)</translation>
     </message>
@@ -1889,7 +1949,7 @@ Möchten Sie die Datei ersetzen?</translation>
     <message>
         <location filename="../ConnectionControls.cpp" line="+130"/>
         <location line="+164"/>
-        <location filename="../Unit3.cpp" line="+301"/>
+        <location filename="../Unit3.cpp" line="+325"/>
         <source>Open</source>
         <translation>Öffnen</translation>
     </message>
@@ -1931,7 +1991,7 @@ Möchten Sie die Datei ersetzen?</translation>
     <message>
         <location line="+25"/>
         <location line="+2"/>
-        <location filename="../Unit3.cpp" line="-116"/>
+        <location filename="../Unit3.cpp" line="-139"/>
         <location line="+20"/>
         <source>Actions</source>
         <translation>Aktionen</translation>
@@ -2117,11 +2177,12 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
         <location line="+91"/>
+        <location line="+39"/>
         <source>Error</source>
         <translation>Fehler</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="-39"/>
         <source>%1-portti ei toimi</source>
         <translation>Port %1 funktioniert nicht</translation>
     </message>
@@ -2131,7 +2192,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Ausblenden</translation>
     </message>
     <message>
-        <location line="+92"/>
+        <location line="+115"/>
         <source>Port</source>
         <translation>Port</translation>
     </message>
