@@ -170,8 +170,16 @@ void TForm1::CreateControls() {
 
     // The machine state.
     grids_ = new StateGrids(model_, central);
+    // A value that reads as typed takes the warning about an earlier one away, and
+    // only that message.
     connect(grids_, &StateGrids::ReadAs, this,
-            [this](const QString& message) { statusBar()->showMessage(message); });
+            [this, warned = QString()](const QString& message) mutable {
+                if (!message.isEmpty())
+                    statusBar()->showMessage(message);
+                else if (!warned.isEmpty() && statusBar()->currentMessage() == warned)
+                    statusBar()->clearMessage();
+                warned = message;
+            });
     Label2 = grids_->Label2;
     Label3 = grids_->Label3;
     RegGrid1 = grids_->RegGrid1;
