@@ -2,6 +2,9 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QToolButton>
 
@@ -222,6 +225,28 @@ QAccessibleInterface* ViewFactory(const QString& className, QObject* object) {
     return nullptr;
 }
 
+// Shift+F10 opens the popup menu of the widget with the focus, as the Menu key does
+// (the window system sends a menu event for that key, for this one none): the grids'
+// number formats, the listing's breakpoint items, the editor's own menu.
+class KeyboardMenus : public QObject {
+  public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() != Qt::Key_F10 || key->modifiers() != Qt::ShiftModifier) return false;
+        QWidget* focus = QApplication::focusWidget();
+        // The key passes from the focus widget to its parents; it is taken once.
+        if (focus == nullptr || watched != focus) return false;
+        // Where the Menu key's menu opens: at the current item, the caret.
+        const QPoint at = focus->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, focus->mapToGlobal(at));
+        QApplication::sendEvent(focus, &menu);
+        return true;
+    }
+};
+
 } // namespace
 
 void InstallAccessibleViews() {
@@ -229,6 +254,7 @@ void InstallAccessibleViews() {
     if (installed) return;
     installed = true;
     QAccessible::installFactory(ViewFactory);
+    qApp->installEventFilter(new KeyboardMenus(qApp));
 }
 
 QString DigitSpoken(uint8_t segments) {

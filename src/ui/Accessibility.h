@@ -12,8 +12,9 @@
 
 namespace ui {
 
-// Makes the painted device views known to the accessibility layer; once is enough,
-// more calls do nothing. Call before the first window is shown.
+// Makes the painted device views known to the accessibility layer, and Shift+F10 open
+// the focused widget's popup menu as the Menu key does; once is enough, more calls do
+// nothing. Call before the first window is shown, with the application made.
 void InstallAccessibleViews();
 
 // The words a screen reader says for a seven-segment digit: the hex digit its

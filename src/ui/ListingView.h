@@ -21,6 +21,8 @@ class ListingView : public QListView {
     std::function<void(int)> Zoom;
     // The view's font has changed (a new text size).
     std::function<void()> FontChanged;
+    // The Menu key or Shift+F10: the popup menu for the selected line.
+    std::function<void()> KeyboardMenu;
 
   protected:
     void changeEvent(QEvent* e) override;

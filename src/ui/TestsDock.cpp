@@ -113,7 +113,8 @@ TestsDock::TestsDock(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(status_);
     layout->addWidget(view_, 1);
-    connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex& at) {
+    // A double-click or Enter, as the other docks open what they list.
+    connect(view_, &QAbstractItemView::activated, this, [this](const QModelIndex& at) {
         if (at.isValid() && model_.Result(static_cast<size_t>(at.row())) != nullptr)
             emit OpenCase(at.row());
     });

@@ -3,6 +3,7 @@
 // panes, the device panel's keys, and the accessible names of the views.
 
 #include <QAccessible>
+#include <QContextMenuEvent>
 #include <QDockWidget>
 #include <QListView>
 #include <QMenu>
@@ -12,6 +13,7 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "EchoProgram.h"
 #include "UiTestSupport.h"
 #include "devices/Devices.h"
 #include "ui/Accessibility.h"
@@ -22,6 +24,7 @@
 #include "ui/MemoryView.h"
 #include "ui/SourceEditor.h"
 #include "ui/StateGrids.h"
+#include "ui/TestsDock.h"
 #include "ui/Unit1.h"
 
 using namespace uitest;
@@ -50,6 +53,46 @@ void ChooseFromOpenMenu(QAction* item) {
     QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+// Opens a popup menu with press, records its items' captions (without "&") and picks
+// choice with the arrows and Enter, or closes the menu with Escape when choice is empty.
+QStringList MenuOpenedBy(const std::function<void()>& press, const QString& choice = {}) {
+    QStringList offered;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr || !menu->isVisible()) return;
+        poll.stop();
+        QAction* wanted = nullptr;
+        for (QAction* a : menu->actions()) {
+            offered << a->text().remove('&');
+            if (!choice.isEmpty() && a->text().remove('&') == choice) wanted = a;
+        }
+        if (wanted == nullptr) {
+            QTest::keyClick(menu, Qt::Key_Escape);
+            return;
+        }
+        for (int i = 0; i < menu->actions().size() && menu->activeAction() != wanted; ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    poll.start();
+    press();
+    QTest::qWaitFor(
+        [&] { return !offered.isEmpty() && QApplication::activePopupWidget() == nullptr; }, 2000);
+    return offered;
+}
+
+// The Menu key as the window system delivers it: a menu event from the keyboard to the
+// widget with the focus, at its current item.
+void PressMenuKey() {
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus != nullptr);
+    const QPoint at = focus->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent e(QContextMenuEvent::Keyboard, at, focus->mapToGlobal(at));
+    QApplication::sendEvent(focus, &e);
 }
 
 } // namespace
@@ -286,6 +329,41 @@ class KeyboardTest : public QObject {
         }
     }
 
+    // Before: a failed test case opened only by a double-click, and the listing's popup
+    // and the grids' number formats only by the mouse.
+    void KeyboardOpensWhatTheMouseOpens() {
+        WriteBytes(dir->filePath("echo.tests.toml"), testsupport::kEchoTests);
+        OpenSource("echo.s", testsupport::kEcho);
+        PressKey(form.get(), Qt::Key_T, Qt::ControlModifier); // compiles and runs the cases
+        auto* tests = form->findChild<ui::TestsDock*>();
+        QTRY_COMPARE(form->statusBar()->currentMessage(), QString("Tests: 1 of 2 passed"));
+        QVERIFY(F6To(tests->View()));
+        tests->View()->setCurrentIndex(tests->Cases().index(1, 0));
+        PressKey(form.get(), Qt::Key_Return);
+        QCOMPARE(int(form->MachineState().Regs[0]), 3); // after the wrong write
+        QCOMPARE(form->PortGrid1->model()->index(1, 1).data().toString(), QString("6"));
+
+        // The listing's popup: Shift+F10 toggles the selected line's breakpoint, the
+        // Menu key offers the condition too.
+        QVERIFY(F6To(form->ListBox1));
+        const int line = form->ListBox1ItemIndex();
+        QVERIFY(line >= 0);
+        QVERIFY(!form->ListingLines()[static_cast<size_t>(line)].starts_with('>'));
+        const QStringList offered = MenuOpenedBy(
+            [&] { PressKey(form.get(), Qt::Key_F10, Qt::ShiftModifier); }, "Toggle Brekpoint");
+        QVERIFY2(form->ListingLines()[static_cast<size_t>(line)].starts_with('>'),
+                 qPrintable(offered.join(", ")));
+        QVERIFY(MenuOpenedBy(PressMenuKey).contains("Breakpoint Condition..."));
+
+        // The grids' formats, by either key.
+        QVERIFY(F6To(form->RegGrid1));
+        MenuOpenedBy([&] { PressKey(form.get(), Qt::Key_F10, Qt::ShiftModifier); }, "Binary");
+        QCOMPARE(form->findChild<ui::StateGrids*>()->Format(0), ui::NumberFormat::Binary);
+        QVERIFY(F6To(form->PortGrid1));
+        MenuOpenedBy(PressMenuKey, "Hexadecimal ($)");
+        QCOMPARE(form->findChild<ui::StateGrids*>()->Format(1), ui::NumberFormat::Hex);
+    }
+
     // Each LED and digit reads as what it shows; the register cell as "R3 1234".
     void NamesSayWhatIsShown() {
         ui::LedRow leds;
@@ -339,12 +417,10 @@ class KeyboardTest : public QObject {
         QCOMPARE(view.Bytes().index(0, 5).data(Qt::AccessibleTextRole).toString(),
                  QString("erased: address 004: FF"));
         view.Disassembly().SetStart(1);
-        QCOMPARE(view.Disassembly().index(0, 2).data(Qt::AccessibleTextRole).toString(),
-                 QString("next instruction: address 001, bytes 03 04 D2: ") +
-                     view.Disassembly()
-                         .index(0, ui::DisassemblyModel::kTextColumn)
-                         .data()
-                         .toString());
+        QCOMPARE(
+            view.Disassembly().index(0, 2).data(Qt::AccessibleTextRole).toString(),
+            QString("next instruction: address 001, bytes 03 04 D2: ") +
+                view.Disassembly().index(0, ui::DisassemblyModel::kTextColumn).data().toString());
     }
 
     // A search that finds nothing and a Compile error are spoken, not only shown.
