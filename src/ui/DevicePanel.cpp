@@ -231,7 +231,7 @@ QWidget* DevicePanel::MakeHeader(int index) {
     auto* port = new QComboBox;
     port->setObjectName("Port");
     port->setToolTip(tr("The port the device is wired to"));
-    port->setAccessibleDescription(tr("Port of the %1").arg(DeviceKindName(d.kind)));
+    port->setAccessibleName(tr("Port of the %1").arg(DeviceKindName(d.kind)));
     for (int p = 0; p < 16; ++p)
         port->addItem(PortName(p), p);
     port->setCurrentIndex(d.port);
@@ -243,7 +243,7 @@ QWidget* DevicePanel::MakeHeader(int index) {
     if (const auto choices = OptionChoices(d.kind); !choices.empty()) {
         auto* option = new QComboBox;
         option->setObjectName("Option");
-        option->setAccessibleDescription(tr("Option of the %1").arg(DeviceKindName(d.kind)));
+        option->setAccessibleName(tr("Option of the %1").arg(DeviceKindName(d.kind)));
         for (const auto& [text, value] : choices) {
             option->addItem(text, value);
             if (value == d.option) option->setCurrentIndex(option->count() - 1);

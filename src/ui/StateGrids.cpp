@@ -209,6 +209,15 @@ int StateTable::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : 2;
 }
 
+QVariant StateTable::headerData(int section, Qt::Orientation o, int role) const {
+    // The headers are hidden; a screen reader reads them with each cell.
+    if (role != Qt::DisplayRole) return {};
+    const bool registers = table_ == workbench::Table::Registers;
+    if (o == Qt::Vertical) return RegisterName(registers ? 'R' : 'P', section);
+    if (section == 1) return QObject::tr("Value");
+    return registers ? QObject::tr("Register") : QObject::tr("Port");
+}
+
 Qt::ItemFlags StateTable::flags(const QModelIndex& index) const {
     if (index.column() == 0) return Qt::ItemIsEnabled; // the label column is fixed
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;

@@ -3,8 +3,10 @@
 // panes, the device panel's keys, and the accessible names of the views.
 
 #include <QAccessible>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDockWidget>
+#include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,6 +19,7 @@
 #include "UiTestSupport.h"
 #include "devices/Devices.h"
 #include "ui/Accessibility.h"
+#include "ui/BreakpointsDock.h"
 #include "ui/DevicePanel.h"
 #include "ui/DeviceViews.h"
 #include "ui/ListingModel.h"
@@ -26,6 +29,7 @@
 #include "ui/StateGrids.h"
 #include "ui/TestsDock.h"
 #include "ui/Unit1.h"
+#include "workbench/BreakpointTable.h"
 
 using namespace uitest;
 
@@ -80,7 +84,7 @@ QStringList MenuOpenedBy(const std::function<void()>& press, const QString& choi
     });
     poll.start();
     press();
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] { return !offered.isEmpty() && QApplication::activePopupWidget() == nullptr; }, 2000);
     return offered;
 }
@@ -308,7 +312,46 @@ class KeyboardTest : public QObject {
         connect(&panel, &ui::DevicePanel::InputChanged, this,
                 [&](int port, uint16_t value) { inputs.emplace_back(port, value); });
         toggle(panel.findChild<QToolButton*>("Switch0"));
-        QCOMPARE(inputs, (std::vector<std::pair<int, uint16_t>>{{3, 1}}));
+        QTRY_COMPARE(inputs, (std::vector<std::pair<int, uint16_t>>{{3, 1}}));
+    }
+
+    // Before: a screen reader's press on Compile for an untitled text did not return
+    // while the Save As dialog it opened was open (the reader's call timed out), and so
+    // for every button and menu item whose command opens a modal dialog.
+    void ScreenReaderActionReturnsBeforeItsDialog() {
+        auto* dock = form->findChild<QDockWidget*>("BreakpointsDock");
+        QVERIFY(dock != nullptr);
+        form->ShowBreakpoints1->trigger();
+        const struct {
+            QObject* control;
+            QString action;
+            const char* dialog;
+        } cases[] = {
+            {form->CompileButton1, QAccessibleActionInterface::toggleAction(), "SaveDialog1"},
+            {form->SaveAs1, QAccessibleActionInterface::pressAction(), "SaveDialog1"},
+            {dock->findChild<QPushButton*>("AddWatch1"), QAccessibleActionInterface::pressAction(),
+             "WatchDialog1"},
+        };
+        form->Memo1->setPlainText("        ORG\n"); // untitled
+        for (const auto& c : cases) {
+            QVERIFY(c.control != nullptr);
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(c.control);
+            QVERIFY(iface != nullptr && iface->actionInterface() != nullptr);
+            QVERIFY2(iface->actionInterface()->actionNames().contains(c.action),
+                     qPrintable(iface->actionInterface()->actionNames().join(", ")));
+            bool acting = true;
+            QStringList answeredWhileActing;
+            DialogAnswers answers;
+            answers.Then([&](QWidget* w) {
+                if (acting) answeredWhileActing << w->objectName();
+                QTest::keyClick(w, Qt::Key_Escape);
+            });
+            iface->actionInterface()->doAction(c.action);
+            acting = false;
+            QTRY_COMPARE(answers.Pending(), 0);
+            QCOMPARE(answers.Seen, QStringList{c.dialog});
+            QVERIFY2(answeredWhileActing.isEmpty(), c.dialog);
+        }
     }
 
     // A painted device with the focus draws a frame once the keyboard moves the focus:
@@ -421,6 +464,55 @@ class KeyboardTest : public QObject {
             view.Disassembly().index(0, 2).data(Qt::AccessibleTextRole).toString(),
             QString("next instruction: address 001, bytes 03 04 D2: ") +
                 view.Disassembly().index(0, ui::DisassemblyModel::kTextColumn).data().toString());
+    }
+
+    // Before: combo boxes were named by their choice ("R1", "P0"), the Breakpoints
+    // dock's check boxes had no name, the grids' headers read "1", "2" and "1".."16",
+    // and the condition dialog's error was neither tied to its field nor said on Enter.
+    void EveryControlSaysWhatItIsFor() {
+        ui::WatchDialog watch(form.get());
+        QCOMPARE(NameOf(watch.PlaceBox()), QString("Register or port"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(watch.PlaceBox())->text(QAccessible::Value),
+                 QString("R1"));
+        QCOMPARE(NameOf(watch.KindBox()), QString("Stop when"));
+        ui::DevicePanel panel;
+        const QList<QComboBox*> ports = panel.findChildren<QComboBox*>("Port");
+        QVERIFY(!ports.isEmpty());
+        for (QComboBox* port : ports)
+            QVERIFY2(NameOf(port).startsWith("Port of the "), qPrintable(NameOf(port)));
+
+        QAbstractItemModel* registers = form->RegGrid1->model();
+        QCOMPARE(registers->headerData(1, Qt::Horizontal, Qt::DisplayRole), QVariant("Value"));
+        QCOMPARE(registers->headerData(0, Qt::Horizontal, Qt::DisplayRole), QVariant("Register"));
+        QCOMPARE(registers->headerData(10, Qt::Vertical, Qt::DisplayRole), QVariant("RA"));
+        QCOMPARE(form->PortGrid1->model()->headerData(0, Qt::Horizontal, Qt::DisplayRole),
+                 QVariant("Port"));
+
+        OpenSource("b.s", "        ORG\r\nLOOP:   INX R3\r\n        DB 0F0H\r\n");
+        PressKey(form.get(), Qt::Key_F9, Qt::ControlModifier);
+        QVERIFY(F6To(form->ListBox1));
+        form->SetListBox1ItemIndex(1);
+        PressKey(form.get(), Qt::Key_F9);
+        auto* dock = form->findChild<ui::BreakpointsDock*>();
+        const QModelIndex on = dock->Table().index(0, 0);
+        QVERIFY2(on.data(Qt::AccessibleTextRole).toString().startsWith("breakpoint LOOP"),
+                 qPrintable(on.data(Qt::AccessibleTextRole).toString()));
+        QVERIFY(on.data(Qt::AccessibleTextRole).toString().endsWith(" on"));
+
+        ui::ConditionDialog condition(form.get(), "LOOP", nullptr);
+        condition.show();
+        QVERIFY(QTest::qWaitForWindowActive(&condition));
+        QTest::keyClicks(condition.ConditionEdit(), "R3 =");
+        const QString why = condition.findChild<QLabel*>("StopPointError1")->text();
+        QVERIFY(!why.isEmpty());
+        QCOMPARE(condition.ConditionEdit()->accessibleDescription(), why);
+        QTest::keyClick(condition.ConditionEdit(), Qt::Key_Return);
+        auto* said = condition.findChild<ui::Announcer*>();
+        QVERIFY2(said != nullptr, "Enter said nothing");
+        QCOMPARE(said->Said(), why);
+        QVERIFY(condition.isVisible());
+        QTest::keyClicks(condition.ConditionEdit(), " 5");
+        QCOMPARE(condition.ConditionEdit()->accessibleDescription(), QString());
     }
 
     // A search that finds nothing and a Compile error are spoken, not only shown.

@@ -90,6 +90,29 @@ def walk(node, path, visit, depth=0):
              visit, depth + 1)
 
 
+def tree_size(root):
+    """The objects of root's whole tree, every cell of every table included, and the
+    seconds one walk over them takes."""
+    start = time.monotonic()
+    count = 0
+    stack = [root]
+    while stack:
+        node = stack.pop()
+        count += 1
+        try:
+            n = node.childCount
+        except Exception:
+            continue
+        for i in range(n):
+            try:
+                child = node.getChildAtIndex(i)
+            except Exception:
+                continue
+            if child is not None:
+                stack.append(child)
+    return count, time.monotonic() - start
+
+
 def find(root, pred):
     found = []
     walk(root, [], lambda n, p: found.append(n) if pred(n) else None)
@@ -182,10 +205,15 @@ def main():
                 failures.append(f"no menu item {name!r}")
             return hits[0] if hits else None
 
+        size, seconds = tree_size(app)
+        print(f"tree with the docks closed: {size} objects, walked in {seconds:.1f} s")
         for name in ("Memory", "Devices", "Connect"):
             if (it := item(name)) is not None:
                 press(it)
         pump(1.0)
+        size, seconds = tree_size(app)
+        print(f"tree with Memory, Devices and Connection open: {size} objects, "
+              f"walked in {seconds:.1f} s")
         checked = check_names(app)
         print(f"checked {checked} interactive objects")
 

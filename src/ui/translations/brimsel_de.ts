@@ -136,7 +136,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>„%1“: Suche am Anfang des Textes fortgesetzt</translation>
     </message>
     <message>
-        <location filename="../ListingPane.cpp" line="+28"/>
+        <location filename="../ListingPane.cpp" line="+29"/>
         <source>Toggle Brekpoint</source>
         <translation>Haltepunkt umschalten</translation>
     </message>
@@ -171,7 +171,22 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>(keine)</translation>
     </message>
     <message>
-        <location filename="../StateGrids.cpp" line="+162"/>
+        <location filename="../StateGrids.cpp" line="+217"/>
+        <source>Value</source>
+        <translation>Wert</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Register</source>
+        <translation>Register</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <location line="+31"/>
         <source>alias %1</source>
         <translation>Alias %1</translation>
     </message>
@@ -186,7 +201,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>während des Laufs eingegeben: wird am Ende übernommen</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+14"/>
         <source>%1: &quot;%2&quot; is no number and reads as 0</source>
         <translation>%1: „%2“ ist keine Zahl und wird als 0 gelesen</translation>
     </message>
@@ -196,7 +211,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>%1: %2 wird auf 16 Bit gekürzt und als %3 gelesen</translation>
     </message>
     <message>
-        <location filename="../Accessibility.cpp" line="+106"/>
+        <location filename="../Accessibility.cpp" line="+117"/>
         <source>LED %1 on</source>
         <translation>LED %1 an</translation>
     </message>
@@ -211,7 +226,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Ziffer %1: %2</translation>
     </message>
     <message>
-        <location line="+121"/>
+        <location line="+320"/>
         <source>blank</source>
         <translation>leer</translation>
     </message>
@@ -254,7 +269,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::BreakpointsDock</name>
     <message>
-        <location filename="../BreakpointsDock.cpp" line="+176"/>
+        <location filename="../BreakpointsDock.cpp" line="+195"/>
         <source>Breakpoints and watchpoints</source>
         <translation>Haltepunkte und Überwachungspunkte</translation>
     </message>
@@ -282,7 +297,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::ConditionDialog</name>
     <message>
-        <location line="-107"/>
+        <location line="-108"/>
         <source>Breakpoint at %1</source>
         <translation>Haltepunkt bei %1</translation>
     </message>
@@ -1135,22 +1150,24 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::SimulatorControls</name>
     <message>
-        <location filename="../SimulatorControls.cpp" line="+25"/>
+        <location filename="../SimulatorControls.cpp" line="+28"/>
         <source>Compile + Simulation</source>
         <translation>Kompilieren + Simulation</translation>
     </message>
     <message>
         <location line="+2"/>
+        <location line="+53"/>
         <source>Compile</source>
         <translation>Kompilieren</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-52"/>
+        <location line="+53"/>
         <source>Edit mode</source>
         <translation>Bearbeitungsmodus</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-52"/>
         <source>RUN</source>
         <translation>START</translation>
     </message>
@@ -1205,7 +1222,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Stoppt den Lauf (Umschalt+F5)</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+38"/>
         <source>Simulation</source>
         <translation>Simulation</translation>
     </message>
@@ -1213,7 +1230,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::StateGrids</name>
     <message>
-        <location filename="../StateGrids.cpp" line="+57"/>
+        <location filename="../StateGrids.cpp" line="+59"/>
         <location line="+6"/>
         <source>Registers</source>
         <translation>Register</translation>
@@ -1324,7 +1341,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Z %1, Sp %2</translation>
     </message>
     <message>
-        <location line="+93"/>
+        <location line="+101"/>
         <source>&amp;File</source>
         <translation>&amp;Datei</translation>
     </message>
@@ -1405,7 +1422,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>&amp;Ansicht</translation>
     </message>
     <message>
-        <location line="-167"/>
+        <location line="-175"/>
         <source>Source editor</source>
         <translation>Quelltexteditor</translation>
     </message>
@@ -1425,7 +1442,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Das Listing der letzten Übersetzung; F9 schaltet den Haltepunkt der gewählten Zeile um</translation>
     </message>
     <message>
-        <location line="+109"/>
+        <location line="+117"/>
         <source>Text Size</source>
         <translation>Textgröße</translation>
     </message>
@@ -1787,7 +1804,7 @@ Möchten Sie die Datei ersetzen?</translation>
     <message>
         <location filename="../ConnectionControls.cpp" line="+130"/>
         <location line="+164"/>
-        <location filename="../Unit3.cpp" line="+301"/>
+        <location filename="../Unit3.cpp" line="+304"/>
         <source>Open</source>
         <translation>Öffnen</translation>
     </message>
@@ -1829,7 +1846,7 @@ Möchten Sie die Datei ersetzen?</translation>
     <message>
         <location line="+25"/>
         <location line="+2"/>
-        <location filename="../Unit3.cpp" line="-116"/>
+        <location filename="../Unit3.cpp" line="-117"/>
         <location line="+20"/>
         <source>Actions</source>
         <translation>Aktionen</translation>
@@ -2029,7 +2046,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Ausblenden</translation>
     </message>
     <message>
-        <location line="+92"/>
+        <location line="+93"/>
         <source>Port</source>
         <translation>Port</translation>
     </message>
@@ -2093,7 +2110,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Testfälle</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+49"/>
         <source>No test file: Project &gt; Open Tests... or a file beside the source named like it with .tests.toml</source>
         <translation>Keine Testdatei: Projekt &gt; Tests öffnen... oder eine Datei neben der Quelle mit deren Namen und .tests.toml</translation>
     </message>
@@ -2127,7 +2144,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::WatchDialog</name>
     <message>
-        <location filename="../BreakpointsDock.cpp" line="-91"/>
+        <location filename="../BreakpointsDock.cpp" line="-92"/>
         <source>Edit Watchpoint</source>
         <translation>Überwachungspunkt bearbeiten</translation>
     </message>
@@ -2192,7 +2209,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>&amp;Wert:</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+37"/>
         <source>The value is not a number (decimal, or $ and hex digits).</source>
         <translation>Der Wert ist keine Zahl (dezimal, oder $ und Hexadezimalziffern).</translation>
     </message>
@@ -2225,12 +2242,22 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Durchläufe</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+20"/>
         <source>%1 (line %2)</source>
         <translation>%1 (Zeile %2)</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+9"/>
+        <source>breakpoint %1 on</source>
+        <translation>Haltepunkt %1 an</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>breakpoint %1 off</source>
+        <translation>Haltepunkt %1 aus</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>stop on pass %1</source>
         <translation>anhalten beim %1. Durchlauf</translation>
     </message>
@@ -2240,7 +2267,17 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>bei jedem Durchlauf</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+10"/>
+        <source>watchpoint %1 on</source>
+        <translation>Überwachungspunkt %1 an</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>watchpoint %1 off</source>
+        <translation>Überwachungspunkt %1 aus</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>written</source>
         <translation>geschrieben</translation>
     </message>
