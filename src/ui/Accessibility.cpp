@@ -1,6 +1,7 @@
 #include "ui/Accessibility.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <algorithm>
@@ -480,6 +482,13 @@ void PartsChanged(QWidget* w, uint32_t mask) {
             QAccessible::updateAccessibility(&e);
         }
     }
+}
+
+void NameScrollBars(QAbstractScrollArea* area, const QString& scrolled) {
+    area->verticalScrollBar()->setAccessibleName(
+        QObject::tr("Scrolls %1 vertically").arg(scrolled));
+    area->horizontalScrollBar()->setAccessibleName(
+        QObject::tr("Scrolls %1 horizontally").arg(scrolled));
 }
 
 void NameChanged(QWidget* w) {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+class QAbstractScrollArea;
+
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +32,10 @@ QString Spoken(const QString& text, bool breakpoint, bool next, bool erased = fa
 void PartsChanged(QWidget* w, uint32_t mask);
 // Tells it that w itself reads differently (its name follows what it shows).
 void NameChanged(QWidget* w);
+
+// Names the scroll bars of area after what they scroll ("Scrolls Source editor
+// vertically"), which a screen reader otherwise meets without a name.
+void NameScrollBars(QAbstractScrollArea* area, const QString& scrolled);
 
 // An object of no size that a screen reader hears as a notification: each Announce
 // gives it the text as its name and shows it anew.

@@ -1,4 +1,6 @@
 #include "ui/DevicePanel.h"
+
+#include "ui/Accessibility.h"
 #include "ui/HexString.h"
 
 #include <QComboBox>
@@ -120,6 +122,7 @@ DevicePanel::DevicePanel(QWidget* parent, devices::DeviceBoard* board)
     scroll_->setFrameShape(QFrame::NoFrame);
     // Tab goes from device to device; the area scrolls to the one with the focus.
     scroll_->setFocusPolicy(Qt::NoFocus);
+    NameScrollBars(scroll_, tr("the devices"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);

@@ -75,19 +75,19 @@ void ListingDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->save();
     if (heat > 0) { // the heat bar, along the gutter's left edge
         // In high contrast the bar has one colour, so its height tells the level.
-        const int height =
-            IsHighContrast(option.palette) ? std::max(2, box.height() * heat / 255) : box.height();
-        painter->fillRect(
-            QRect(box.left(), box.bottom() + 1 - height, std::max(3, gutter / 5), height),
-            HeatColour(option.palette, heat));
+        const int height = IsHighContrast(option.palette)
+                               ? std::max(2, box.height() * heat / 255)
+                               : box.height();
+        painter->fillRect(QRect(box.left(), box.bottom() + 1 - height, std::max(3, gutter / 5),
+                                height),
+                          HeatColour(option.palette, heat));
     }
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
     if (marked) {
         const int mark = index.data(kLineMarkRole).toInt();
-        const QColor colour = mark & kMarkConditional
-                                  ? ConditionMarkColour(option.palette)
-                                  : Colour(option.palette, Role::BreakpointMark);
+        const QColor colour = mark & kMarkConditional ? ConditionMarkColour(option.palette)
+                                                      : Colour(option.palette, Role::BreakpointMark);
         const QPointF c = QRectF(box).center();
         const qreal r = gutter * 0.3;
         if (mark & kMarkDisabled) {

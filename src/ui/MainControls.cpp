@@ -88,6 +88,7 @@ void TForm1::CreateControls() {
     Memo1->setAccessibleName(tr("Source editor"));
     Memo1->setAccessibleDescription(
         tr("The program's source text; F6 moves on to the grids and the docks"));
+    NameScrollBars(Memo1, Memo1->accessibleName());
     KeepHighlightWithoutFocus(Memo1);
     memo_ = std::make_unique<MemoAdapter>(Memo1);
     connect(Memo1, &SourceEdit::CharactersRefused, this,

@@ -211,7 +211,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>%1: %2 wird auf 16 Bit gekürzt und als %3 gelesen</translation>
     </message>
     <message>
-        <location filename="../Accessibility.cpp" line="+117"/>
+        <location filename="../Accessibility.cpp" line="+119"/>
         <source>LED %1 on</source>
         <translation>LED %1 an</translation>
     </message>
@@ -264,6 +264,16 @@ Möchten Sie die Datei ersetzen?</translation>
         <location line="+2"/>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Scrolls %1 vertically</source>
+        <translation>Senkrechter Bildlauf für %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Scrolls %1 horizontally</source>
+        <translation>Waagerechter Bildlauf für %1</translation>
     </message>
 </context>
 <context>
@@ -723,7 +733,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::DevicePanel</name>
     <message>
-        <location filename="../DevicePanel.cpp" line="+47"/>
+        <location filename="../DevicePanel.cpp" line="+49"/>
         <source>1 button</source>
         <translation>1 Taster</translation>
     </message>
@@ -793,7 +803,12 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Standardverdrahtung</translation>
     </message>
     <message>
-        <location line="+104"/>
+        <location line="+10"/>
+        <source>the devices</source>
+        <translation>die Geräte</translation>
+    </message>
+    <message>
+        <location line="+95"/>
         <source>No devices are wired. Add one with &quot;Add device&quot;.</source>
         <translation>Es sind keine Geräte angeschlossen. Fügen Sie eines mit „Gerät hinzufügen“ hinzu.</translation>
     </message>
@@ -886,7 +901,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::DisassemblyModel</name>
     <message>
-        <location filename="../MemoryView.cpp" line="+196"/>
+        <location filename="../MemoryView.cpp" line="+197"/>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
     </message>
@@ -1033,7 +1048,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::MemoryView</name>
     <message>
-        <location line="+209"/>
+        <location line="+210"/>
         <source>Memory bytes</source>
         <translation>Speicherbytes</translation>
     </message>
@@ -1331,7 +1346,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::TForm1</name>
     <message>
-        <location filename="../MainControls.cpp" line="+107"/>
+        <location filename="../MainControls.cpp" line="+108"/>
         <source>Running back... %1 %</source>
         <translation>Zurücklaufen... %1 %</translation>
     </message>
@@ -1422,7 +1437,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>&amp;Ansicht</translation>
     </message>
     <message>
-        <location line="-175"/>
+        <location line="-176"/>
         <source>Source editor</source>
         <translation>Quelltexteditor</translation>
     </message>
@@ -1432,7 +1447,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Der Quelltext des Programms; F6 wechselt zu den Tabellen und Docks</translation>
     </message>
     <message>
-        <location line="+57"/>
+        <location line="+58"/>
         <source>Listing</source>
         <translation>Listing</translation>
     </message>
@@ -1719,7 +1734,7 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Task</source>
         <translation>Aufgabe</translation>
     </message>
