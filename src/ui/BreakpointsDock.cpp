@@ -18,6 +18,7 @@
 #include "ui/Accessibility.h"
 #include "ui/CoreTexts.h"
 #include "ui/HexString.h"
+#include "ui/RowsInView.h"
 #include "workbench/BreakpointTable.h"
 #include "workbench/Model.h"
 
@@ -190,7 +191,8 @@ void ConditionDialog::Check() {
 
 BreakpointsDock::BreakpointsDock(QWidget* parent, workbench::Model& model)
     : QWidget(parent), model_(model), table_(new workbench::BreakpointTable(model, this)) {
-    view_ = new QTableView(this);
+    // A screen reader sees the rows in view, none while the dock is closed.
+    view_ = new RowsInViewTable(this);
     view_->setObjectName("BreakpointsView1");
     view_->setAccessibleName(tr("Breakpoints and watchpoints"));
     view_->setModel(table_);
