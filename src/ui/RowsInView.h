@@ -1,9 +1,9 @@
 #pragma once
 // What a screen reader sees of a large view (the listing, the memory's bytes and its
-// disassembly, the tables of the Symbols, Breakpoints and Profile docks): the cells of the rows in view, and none while the view is hidden. The
-// whole table of thousands of rows stays reachable by row and column (the table
-// interface) and by moving through it, which brings the rows into view; a walk over the
-// tree no longer meets every cell.
+// disassembly, the tables of the Symbols, Breakpoints and Profile docks): the cells of the rows in
+// view, and none while the view is hidden. The whole table of thousands of rows stays reachable by
+// row and column (the table interface) and by moving through it, which brings the rows into view; a
+// walk over the tree no longer meets every cell.
 
 #include <QListView>
 #include <QTableView>

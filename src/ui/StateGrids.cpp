@@ -60,6 +60,13 @@ class EditExits : public QObject {
 
     bool eventFilter(QObject* watched, QEvent* e) override {
         switch (e->type()) {
+        case QEvent::Hide:
+            // The edit has ended its own way (Enter, Escape); nothing is left to leave.
+            if (watched == editor_) {
+                qApp->removeEventFilter(this);
+                leave_ = nullptr;
+            }
+            break;
         case QEvent::Shortcut: Leave(); break;
         case QEvent::MouseButtonPress:
             if (auto* w = qobject_cast<QWidget*>(watched); w != nullptr && !Inside(w)) Leave();

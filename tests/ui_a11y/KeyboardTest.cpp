@@ -515,6 +515,46 @@ class KeyboardTest : public QObject {
         QCOMPARE(condition.ConditionEdit()->accessibleDescription(), QString());
     }
 
+    // Before: the disassembly exposed all of its 4096 rows, 20,465 objects, also while
+    // the Memory dock was closed, and a screen reader's walk took 11-22 s.
+    void LargeViewsExposeTheRowsInView() {
+        ui::Memory memory;
+        memory.fill(0xFF);
+        ui::MemoryView view;
+        view.SetMemory(&memory);
+        QTableView* table = view.DisassemblyView();
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(table);
+        QVERIFY(iface != nullptr && iface->tableInterface() != nullptr);
+        QCOMPARE(iface->childCount(), 0); // hidden
+        view.resize(600, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        table->scrollTo(table->model()->index(1000, 0), QAbstractItemView::PositionAtTop);
+        const int columns = ui::DisassemblyModel::kColumns;
+        const int first = table->rowAt(0);
+        const int shown = table->rowAt(table->viewport()->height() - 1) - first + 1;
+        QVERIFY(first >= 990 && shown > 3);
+        QCOMPARE(iface->childCount(), shown * columns);
+        for (const int i : {0, columns + 1, shown * columns - 1}) {
+            QAccessibleInterface* cell = iface->child(i);
+            QVERIFY(cell != nullptr && cell->tableCellInterface() != nullptr);
+            QCOMPARE(cell->tableCellInterface()->rowIndex(), first + i / columns);
+            QCOMPARE(cell->tableCellInterface()->columnIndex(), i % columns);
+            QCOMPARE(iface->indexOfChild(cell), i);
+            QCOMPARE(cell->text(QAccessible::Name), table->model()
+                                                        ->index(first + i / columns, i % columns)
+                                                        .data(Qt::AccessibleTextRole)
+                                                        .toString());
+        }
+        // Every row is still reached by row and column, and a row out of view is no child.
+        QCOMPARE(iface->tableInterface()->rowCount(), 4096);
+        QAccessibleInterface* last = iface->tableInterface()->cellAt(4095, 0);
+        QVERIFY(last != nullptr && !last->text(QAccessible::Name).isEmpty());
+        QCOMPARE(iface->indexOfChild(last), -1);
+        view.hide();
+        QCOMPARE(iface->childCount(), 0);
+    }
+
     // A search that finds nothing and a Compile error are spoken, not only shown.
     void FailuresAreAnnounced() {
         QCOMPARE(Said(), QString());
