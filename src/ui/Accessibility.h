@@ -7,13 +7,16 @@
 #include <QString>
 #include <QWidget>
 
+class QAbstractScrollArea;
+
 #include <cstdint>
 #include <vector>
 
 namespace ui {
 
-// Makes the painted device views known to the accessibility layer; once is enough,
-// more calls do nothing. Call before the first window is shown.
+// Makes the painted device views known to the accessibility layer, and Shift+F10 open
+// the focused widget's popup menu as the Menu key does; once is enough, more calls do
+// nothing. Call before the first window is shown, with the application made.
 void InstallAccessibleViews();
 
 // The words a screen reader says for a seven-segment digit: the hex digit its
@@ -29,6 +32,10 @@ QString Spoken(const QString& text, bool breakpoint, bool next, bool erased = fa
 void PartsChanged(QWidget* w, uint32_t mask);
 // Tells it that w itself reads differently (its name follows what it shows).
 void NameChanged(QWidget* w);
+
+// Names the scroll bars of area after what they scroll ("Scrolls Source editor
+// vertically"), which a screen reader otherwise meets without a name.
+void NameScrollBars(QAbstractScrollArea* area, const QString& scrolled);
 
 // An object of no size that a screen reader hears as a notification: each Announce
 // gives it the text as its name and shows it anew.

@@ -1,5 +1,6 @@
 #include "ui/BreakpointsDock.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -14,8 +15,10 @@
 
 #include <climits>
 
+#include "ui/Accessibility.h"
 #include "ui/CoreTexts.h"
 #include "ui/HexString.h"
+#include "ui/RowsInView.h"
 #include "workbench/BreakpointTable.h"
 #include "workbench/Model.h"
 
@@ -37,6 +40,21 @@ QLabel* ErrorLabel(QWidget* parent) {
     label->setObjectName("StopPointError1");
     label->setWordWrap(true);
     return label;
+}
+
+// The reason a field does not read is its description, which a screen reader says with
+// the field; Enter there while OK is disabled says it aloud instead of doing nothing.
+void ShowFault(QLineEdit* field, QLabel* error, const QString& why) {
+    error->setText(why);
+    field->setAccessibleDescription(why);
+}
+
+void SayFaultOnEnter(QLineEdit* field, QLabel* error, QPushButton* ok) {
+    QObject::connect(field, &QLineEdit::returnPressed, field, [field, error, ok] {
+        if (ok->isEnabled() || error->text().isEmpty()) return;
+        QApplication::beep();
+        Announce(field, error->text());
+    });
 }
 
 } // namespace
@@ -82,6 +100,7 @@ WatchDialog::WatchDialog(QWidget* parent, const sim::Watch* shown) : QDialog(par
     } else {
         kind_->setCurrentIndex(static_cast<int>(sim::Watch::Kind::Changed));
     }
+    SayFaultOnEnter(value_, error_, ok_);
     connect(kind_, &QComboBox::currentIndexChanged, this, &WatchDialog::Check);
     connect(value_, &QLineEdit::textChanged, this, &WatchDialog::Check);
     Check();
@@ -104,8 +123,8 @@ void WatchDialog::Check() {
     const auto kind = static_cast<sim::Watch::Kind>(kind_->currentIndex());
     value_->setEnabled(kind == sim::Watch::Kind::Becomes || kind == sim::Watch::Kind::Holds);
     const bool reads = Watch().has_value();
-    error_->setText(reads ? QString()
-                          : tr("The value is not a number (decimal, or $ and hex digits)."));
+    ShowFault(value_, error_,
+              reads ? QString() : tr("The value is not a number (decimal, or $ and hex digits)."));
     ok_->setEnabled(reads);
 }
 
@@ -147,6 +166,7 @@ ConditionDialog::ConditionDialog(QWidget* parent, const QString& where,
         condition_->setText(QString::fromStdString(shown->condition.Text()));
         hitCount_->setValue(static_cast<int>(std::clamp<uint64_t>(shown->hitCount, 1, INT_MAX)));
     }
+    SayFaultOnEnter(condition_, error_, ok_);
     connect(condition_, &QLineEdit::textChanged, this, &ConditionDialog::Check);
     Check();
 }
@@ -162,7 +182,7 @@ uint64_t ConditionDialog::HitCount() const {
 void ConditionDialog::Check() {
     sim::ConditionError why;
     const bool reads = sim::Condition::Parse(condition_->text().toStdString(), &why).has_value();
-    error_->setText(reads ? QString() : CoreText(QString::fromStdString(why.Text())));
+    ShowFault(condition_, error_, reads ? QString() : CoreText(QString::fromStdString(why.Text())));
     ok_->setEnabled(reads);
 }
 
@@ -171,7 +191,8 @@ void ConditionDialog::Check() {
 
 BreakpointsDock::BreakpointsDock(QWidget* parent, workbench::Model& model)
     : QWidget(parent), model_(model), table_(new workbench::BreakpointTable(model, this)) {
-    view_ = new QTableView(this);
+    // A screen reader sees the rows in view, none while the dock is closed.
+    view_ = new RowsInViewTable(this);
     view_->setObjectName("BreakpointsView1");
     view_->setAccessibleName(tr("Breakpoints and watchpoints"));
     view_->setModel(table_);

@@ -1,4 +1,6 @@
 #include "ui/DevicePanel.h"
+
+#include "ui/Accessibility.h"
 #include "ui/HexString.h"
 
 #include <QComboBox>
@@ -120,6 +122,7 @@ DevicePanel::DevicePanel(QWidget* parent, devices::DeviceBoard* board)
     scroll_->setFrameShape(QFrame::NoFrame);
     // Tab goes from device to device; the area scrolls to the one with the focus.
     scroll_->setFocusPolicy(Qt::NoFocus);
+    NameScrollBars(scroll_, tr("the devices"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -231,7 +234,7 @@ QWidget* DevicePanel::MakeHeader(int index) {
     auto* port = new QComboBox;
     port->setObjectName("Port");
     port->setToolTip(tr("The port the device is wired to"));
-    port->setAccessibleDescription(tr("Port of the %1").arg(DeviceKindName(d.kind)));
+    port->setAccessibleName(tr("Port of the %1").arg(DeviceKindName(d.kind)));
     for (int p = 0; p < 16; ++p)
         port->addItem(PortName(p), p);
     port->setCurrentIndex(d.port);
@@ -243,7 +246,7 @@ QWidget* DevicePanel::MakeHeader(int index) {
     if (const auto choices = OptionChoices(d.kind); !choices.empty()) {
         auto* option = new QComboBox;
         option->setObjectName("Option");
-        option->setAccessibleDescription(tr("Option of the %1").arg(DeviceKindName(d.kind)));
+        option->setAccessibleName(tr("Option of the %1").arg(DeviceKindName(d.kind)));
         for (const auto& [text, value] : choices) {
             option->addItem(text, value);
             if (value == d.option) option->setCurrentIndex(option->count() - 1);

@@ -18,6 +18,7 @@ ListingPane::ListingPane(QWidget* window, QWidget* parent)
     view_->setTextElideMode(Qt::ElideNone);
     FitFont();
     view_->FontChanged = [this] { FitFont(); };
+    view_->KeyboardMenu = [this] { KeyboardMenu(); };
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -54,6 +55,16 @@ void ListingPane::MouseDown(Qt::MouseButton button, int x, int y) {
     // the line the user pointed at; the popup opens where the pointer is.
     if (const QModelIndex at = view_->indexAt(QPoint(x, y)); at.isValid()) SelectLine(at.row());
     popup_->popup(view_->viewport()->mapToGlobal(QPoint(x, y)));
+}
+
+void ListingPane::KeyboardMenu() {
+    QPoint at(0, 0);
+    if (const int line = SelectedLine(); line >= 0) {
+        const QModelIndex index = model_->index(line);
+        view_->scrollTo(index);
+        at = view_->visualRect(index).center();
+    }
+    popup_->popup(view_->viewport()->mapToGlobal(at));
 }
 
 void ListingPane::FitFont() {

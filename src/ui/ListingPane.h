@@ -39,6 +39,9 @@ class ListingPane {
     // A right-button press at x, y selects the line under the pointer and opens the
     // popup there; other buttons do nothing here.
     void MouseDown(Qt::MouseButton button, int x, int y);
+    // The Menu key or Shift+F10 opens the popup on the selected line (at the view's top
+    // when none is).
+    void KeyboardMenu();
     // Lays the lines out for the view's font (a new text size): the selected line
     // stays selected and in view.
     void FitFont();

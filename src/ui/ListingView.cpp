@@ -30,7 +30,9 @@ void ListingView::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void ListingView::contextMenuEvent(QContextMenuEvent* e) {
-    e->accept(); // the popup has opened on the press already
+    // The mouse's popup has opened on the press already; the keyboard's opens here.
+    if (e->reason() == QContextMenuEvent::Keyboard && KeyboardMenu) KeyboardMenu();
+    e->accept();
 }
 
 void ListingView::changeEvent(QEvent* e) {

@@ -3,8 +3,9 @@
 // reports its mouse presses and double-clicks to the window, and shows the lines that
 // carry a breakpoint marker tinted.
 
-#include <QListView>
 #include <QStyledItemDelegate>
+
+#include "ui/RowsInView.h"
 
 #include <functional>
 
@@ -12,15 +13,18 @@ namespace ui {
 
 // A right-button press opens the popup menu (through MouseDown) and goes no further,
 // so it never moves the selection: "Toggle Brekpoint" acts on the line selected before.
-class ListingView : public QListView {
+// A screen reader sees the lines in view (a listing can have tens of thousands).
+class ListingView : public RowsInViewList {
   public:
-    using QListView::QListView;
+    using RowsInViewList::RowsInViewList;
     std::function<void(QMouseEvent*)> MouseDown;
     std::function<void()> DblClick;
     // Ctrl+wheel: the steps of a zoom.
     std::function<void(int)> Zoom;
     // The view's font has changed (a new text size).
     std::function<void()> FontChanged;
+    // The Menu key or Shift+F10: the popup menu for the selected line.
+    std::function<void()> KeyboardMenu;
 
   protected:
     void changeEvent(QEvent* e) override;

@@ -88,6 +88,7 @@ void TForm1::CreateControls() {
     Memo1->setAccessibleName(tr("Source editor"));
     Memo1->setAccessibleDescription(
         tr("The program's source text; F6 moves on to the grids and the docks"));
+    NameScrollBars(Memo1, Memo1->accessibleName());
     KeepHighlightWithoutFocus(Memo1);
     memo_ = std::make_unique<MemoAdapter>(Memo1);
     connect(Memo1, &SourceEdit::CharactersRefused, this,
@@ -170,8 +171,16 @@ void TForm1::CreateControls() {
 
     // The machine state.
     grids_ = new StateGrids(model_, central);
+    // A value that reads as typed takes the warning about an earlier one away, and
+    // only that message.
     connect(grids_, &StateGrids::ReadAs, this,
-            [this](const QString& message) { statusBar()->showMessage(message); });
+            [this, warned = QString()](const QString& message) mutable {
+                if (!message.isEmpty())
+                    statusBar()->showMessage(message);
+                else if (!warned.isEmpty() && statusBar()->currentMessage() == warned)
+                    statusBar()->clearMessage();
+                warned = message;
+            });
     Label2 = grids_->Label2;
     Label3 = grids_->Label3;
     RegGrid1 = grids_->RegGrid1;

@@ -19,6 +19,7 @@
 #include "machine/Disassembler.h"
 #include "ui/Accessibility.h"
 #include "ui/Palette.h"
+#include "ui/RowsInView.h"
 #include "ui/TextSize.h"
 
 namespace ui {
@@ -313,7 +314,8 @@ MemoryView::MemoryView(QWidget* parent) : QWidget(parent) {
 
     const QFont fixed = Monospace();
     const auto makeView = [this, &fixed](QAbstractItemModel* model, const char* name) {
-        auto* view = new QTableView(this);
+        // A screen reader sees the rows in view, not all 4096 of the disassembly.
+        auto* view = new RowsInViewTable(this);
         view->setObjectName(name);
         view->setModel(model);
         // Arrows move through the cells; Tab goes on to the next control.

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "ui/HexString.h"
+#include "ui/RowsInView.h"
 
 namespace ui {
 
@@ -32,7 +33,8 @@ QString CountText(uint64_t count) {
 
 QTableView* MakeView(QWidget* parent, QAbstractItemModel* model, const char* name,
                      const QString& accessible) {
-    auto* view = new QTableView(parent);
+    // A screen reader sees the rows in view, none while the dock is closed.
+    auto* view = new RowsInViewTable(parent);
     view->setObjectName(name);
     view->setAccessibleName(accessible);
     view->setModel(model);

@@ -594,6 +594,7 @@ void TForm1::CreateDocks() {
     task_ = new QTextBrowser(this);
     task_->setObjectName("TaskView1");
     task_->setAccessibleName(tr("Task"));
+    NameScrollBars(task_, task_->accessibleName());
     task_->setOpenExternalLinks(true);
     ShowTask1 = addDock(task_, tr("Task"), "TaskDock", "ShowTask1", Qt::RightDockWidgetArea);
     OpenExercise1 = new QAction(tr("Open Exercise..."), this);

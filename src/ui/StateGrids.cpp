@@ -1,6 +1,7 @@
 #include "ui/StateGrids.h"
 
 #include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QEvent>
 #include <QFont>
 #include <QHBoxLayout>
@@ -8,11 +9,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <string_view>
 
 #include "asm/Operands.h"
@@ -44,12 +47,81 @@ QModelIndex ValueCell(QTableView* grid) {
     return at.isValid() && at.column() == 1 ? at : QModelIndex();
 }
 
+// An open cell edit ends with what was typed taken whenever the user leaves it, also
+// by ways the editor itself never sees: a shortcut (Ctrl+E, F6, Ctrl+F9), a menu opened
+// from the menu bar, a press on a button that takes no focus. The editor's own keys
+// (Enter, Escape, Tab) and a focus moved elsewhere its delegate handles itself.
+class EditExits : public QObject {
+  public:
+    EditExits(QWidget* editor, std::function<void()> leave)
+        : QObject(editor), editor_(editor), leave_(std::move(leave)) {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::Hide:
+            // The edit has ended its own way (Enter, Escape); nothing is left to leave.
+            if (watched == editor_) {
+                qApp->removeEventFilter(this);
+                leave_ = nullptr;
+            }
+            break;
+        case QEvent::Shortcut: Leave(); break;
+        case QEvent::MouseButtonPress:
+            if (auto* w = qobject_cast<QWidget*>(watched); w != nullptr && !Inside(w)) Leave();
+            break;
+        case QEvent::FocusOut:
+            // A menu opening takes the keyboard without moving the focus; the editor's
+            // own menu (cut, copy, paste) leaves the edit open.
+            if (watched == editor_ &&
+                static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason &&
+                !Inside(QApplication::activePopupWidget()))
+                Leave();
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+  private:
+    // Whether w is the editor or belongs to it, its own menu (a window) included.
+    bool Inside(const QWidget* w) const {
+        if (w == nullptr) return true;
+        for (; w != nullptr; w = w->parentWidget())
+            if (w == editor_) return true;
+        return false;
+    }
+    void Leave() {
+        if (!leave_) return;
+        qApp->removeEventFilter(this);
+        const std::function<void()> leave = std::move(leave_);
+        leave_ = nullptr;
+        leave();
+    }
+
+    QWidget* editor_;
+    std::function<void()> leave_;
+};
+
 // The value cells' editor writes back only what the user typed: an editor opened and
 // left without a keystroke never changes the value, and a live display does not
 // overwrite what the user is typing.
 class ValueCellDelegate : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        auto* self = const_cast<ValueCellDelegate*>(this);
+        new EditExits(editor, [self, editor = QPointer<QWidget>(editor)] {
+            if (editor.isNull()) return;
+            emit self->commitData(editor);
+            emit self->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        });
+        return editor;
+    }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         auto* line = qobject_cast<QLineEdit*>(editor);
@@ -71,16 +143,20 @@ const char* const FormatKeys[] = {"decimal", "hex", "signed", "binary"};
 const char* const GridKeys[] = {"grids/registerFormat", "grids/portFormat"};
 
 // Bare digits of base 2 or 16, blanks between them allowed; false for anything else.
-bool ReadDigits(std::string_view text, unsigned base, uint32_t& value) {
+// value keeps the low 16 bits; cut says whether digits beyond them were dropped.
+bool ReadDigits(std::string_view text, unsigned base, uint32_t& value, bool& cut) {
     value = 0;
+    cut = false;
     bool any = false;
     for (const char c : text) {
         if (c == ' ') continue;
         const int d = machine::HexDigitValue(c);
-        if (d < 0 || static_cast<unsigned>(d) >= base ||
-            value > (0xFFFFFFFFu - static_cast<unsigned>(d)) / base)
-            return false;
+        if (d < 0 || static_cast<unsigned>(d) >= base) return false;
         value = value * base + static_cast<unsigned>(d);
+        if (value > 0xFFFFu) {
+            cut = true;
+            value &= 0xFFFFu;
+        }
         any = true;
     }
     return any;
@@ -105,16 +181,25 @@ QString FormatValue(uint16_t value, NumberFormat format) {
 
 CellReading ReadCell(const QString& text, NumberFormat format) {
     const QByteArray bytes = text.toLatin1();
-    const std::string_view view(bytes.constData(), static_cast<size_t>(bytes.size()));
+    std::string_view view(bytes.constData(), static_cast<size_t>(bytes.size()));
     if (format == NumberFormat::Hex || format == NumberFormat::Binary) {
         uint32_t value = 0;
-        if (ReadDigits(view, format == NumberFormat::Hex ? 16 : 2, value))
-            return {static_cast<uint16_t>(value), true};
+        bool cut = false;
+        if (ReadDigits(view, format == NumberFormat::Hex ? 16 : 2, value, cut))
+            return {static_cast<uint16_t>(value), true, cut};
     }
     // A text that is no number gives the default, whichever default is asked for.
     const int32_t asZero = assembler::IntOrDefault(view, 0);
-    // The low 16 bits: 70000 reads 4464, -1 reads 65535.
-    return {static_cast<uint16_t>(asZero), asZero == assembler::IntOrDefault(view, 1)};
+    const bool number = asZero == assembler::IntOrDefault(view, 1);
+    // The low 16 bits: 70000 reads 4464, -1 reads 65535. Digits are dropped where the
+    // value as written lies beyond them: "$" hexadecimal above $FFFF, decimal outside
+    // -32768 to 65535.
+    while (!view.empty() && view.front() == ' ')
+        view.remove_prefix(1);
+    const bool hex = !view.empty() && view.front() == '$';
+    const bool cut = number && (hex ? static_cast<uint32_t>(asZero) > 0xFFFFu
+                                    : asZero > 65535 || asZero < -32768);
+    return {static_cast<uint16_t>(asZero), number, cut};
 }
 
 // ---------------------------------------------------------------------------------------
@@ -129,6 +214,15 @@ int StateTable::rowCount(const QModelIndex& parent) const {
 
 int StateTable::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : 2;
+}
+
+QVariant StateTable::headerData(int section, Qt::Orientation o, int role) const {
+    // The headers are hidden; a screen reader reads them with each cell.
+    if (role != Qt::DisplayRole) return {};
+    const bool registers = table_ == workbench::Table::Registers;
+    if (o == Qt::Vertical) return RegisterName(registers ? 'R' : 'P', section);
+    if (section == 1) return QObject::tr("Value");
+    return registers ? QObject::tr("Register") : QObject::tr("Port");
 }
 
 Qt::ItemFlags StateTable::flags(const QModelIndex& index) const {
@@ -189,13 +283,13 @@ bool StateTable::setData(const QModelIndex& index, const QVariant& value, int ro
     const QString text = value.toString();
     const CellReading reading = ReadCell(text, format_);
     const QString name = RowLabel(table_, index.row()).left(2);
-    bool decimal = false;
-    const long long whole = text.trimmed().toLongLong(&decimal);
     if (!reading.number)
         emit ReadAs(QObject::tr("%1: \"%2\" is no number and reads as 0").arg(name, text));
-    else if (decimal && (whole > 65535 || whole < -32768))
+    else if (reading.cut)
         emit ReadAs(QObject::tr("%1: %2 is cut to 16 bits and reads as %3")
-                        .arg(name, text.trimmed(), QString::number(reading.value)));
+                        .arg(name, text.trimmed(), FormatValue(reading.value, format_)));
+    else
+        emit ReadAs(QString());
     model_.SetValue(table_, index.row(), reading.value);
     // During a run the typed value shows until the run's end takes it over.
     shown_[static_cast<size_t>(index.row())] = reading.value;

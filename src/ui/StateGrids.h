@@ -33,10 +33,13 @@ QString FormatValue(uint16_t value, NumberFormat format);
 // takes "$" hexadecimal and decimal with a sign ("-1", "+10"); a cell shown in
 // hexadecimal also takes bare hexadecimal digits ("FF"), one shown in binary bare
 // binary digits, blanks between them allowed ("1010", "0000 1111"); otherwise the
-// number rule of the whole workbench (IntOrDefault). The low 16 bits are kept.
+// number rule of the whole workbench (IntOrDefault). The low 16 bits are kept, and cut
+// says whether the value as written had digits beyond them ("12345" in hexadecimal,
+// "70000", "$10000"; sixteen binary digits fit).
 struct CellReading {
     uint16_t value;
     bool number;
+    bool cut;
 };
 CellReading ReadCell(const QString& text, NumberFormat format = NumberFormat::Decimal);
 
@@ -50,6 +53,7 @@ class StateTable final : public QAbstractTableModel {
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // Shows these values where no typed value waits; only the rows that change are
@@ -67,7 +71,8 @@ class StateTable final : public QAbstractTableModel {
     void SetPalette(const QPalette& palette);
 
   signals:
-    // A typed text that is no number or does not fit 16 bits, and what it was read as.
+    // A typed text that is no number or does not fit 16 bits, and what it was read as;
+    // the empty text for a value that reads as typed.
     void ReadAs(const QString& message);
 
   private:
@@ -109,7 +114,8 @@ class StateGrids : public QWidget {
     QTableView* PortGrid1 = nullptr;
 
   signals:
-    // A typed text that did not read as itself (no number, cut to 16 bits).
+    // A typed text that did not read as itself (no number, cut to 16 bits); the empty
+    // text when a value read as typed.
     void ReadAs(const QString& message);
 
   protected:

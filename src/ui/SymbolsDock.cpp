@@ -11,6 +11,7 @@
 #include "machine/HexText.h"
 #include "ui/FileCommands.h"
 #include "ui/HexString.h"
+#include "ui/RowsInView.h"
 
 namespace ui {
 
@@ -83,7 +84,8 @@ SymbolsDock::SymbolsDock(QWidget* parent)
     connect(filter_, &QLineEdit::textChanged, sorted_,
             &QSortFilterProxyModel::setFilterFixedString);
 
-    view_ = new QTableView(this);
+    // A screen reader sees the rows in view, none while the dock is closed.
+    view_ = new RowsInViewTable(this);
     view_->setObjectName("SymbolsView1");
     view_->setAccessibleName(tr("Symbols"));
     view_->setModel(sorted_);

@@ -133,7 +133,8 @@ TestsDock::TestsDock(QWidget* parent) : QWidget(parent) {
     layout->addLayout(top);
     layout->addWidget(view_, 1);
     FitRows();
-    connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex& at) {
+    // A double-click or Enter, as the other docks open what they list.
+    connect(view_, &QAbstractItemView::activated, this, [this](const QModelIndex& at) {
         if (at.isValid() && model_.Result(static_cast<size_t>(at.row())) != nullptr)
             emit OpenCase(at.row());
     });

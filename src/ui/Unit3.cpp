@@ -3,6 +3,8 @@
 // ConnectionControls.cpp.
 
 #include "ui/Unit3.h"
+
+#include "ui/ButtonCaption.h"
 #include "ui/CoreTexts.h"
 #include "ui/HexString.h"
 
@@ -322,7 +324,8 @@ void TForm3::OpenButton1Click() {
 
 void TForm3::Timer1Timer() {
     if (!link_.PortHandleValid()) {
-        Button1->setText(Timer1Tag == 0 ? tr("Port") : tr("Open"));
+        // Only what the button shows: its name for a screen reader stays "Open".
+        ShowCaption(Button1, Timer1Tag == 0 ? tr("Port") : tr("Open"));
         Timer1Tag ^= 1;
     }
     if (const std::optional<int32_t> shown = hwlink::UploadTimerTick(flags_))

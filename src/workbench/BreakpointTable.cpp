@@ -102,16 +102,22 @@ QVariant BreakpointTable::data(const QModelIndex& index, int role) const {
             breakpoints_[static_cast<size_t>(index.row())];
         const sim::Breakpoint* b = shown ? &*shown : nullptr;
         const bool enabled = b == nullptr || b->enabled;
-        if (role == Qt::CheckStateRole && index.column() == kOnColumn)
-            return enabled ? Qt::Checked : Qt::Unchecked;
-        if (role != Qt::DisplayRole) return {};
-        switch (index.column()) {
-        case kOnColumn: return {};
-        case kWhereColumn:
+        const auto where = [&] {
             return tr("%1 (line %2)")
                 .arg(QString::fromStdString(
                     program.Names().Text(static_cast<uint32_t>(program.FirstAddress(line)))))
                 .arg(line + 1);
+        };
+        if (role == Qt::CheckStateRole && index.column() == kOnColumn)
+            return enabled ? Qt::Checked : Qt::Unchecked;
+        // The check box of the first column says whose it is.
+        if (role == Qt::AccessibleTextRole && index.column() == kOnColumn)
+            return enabled ? tr("breakpoint %1 on").arg(where())
+                           : tr("breakpoint %1 off").arg(where());
+        if (role != Qt::DisplayRole) return {};
+        switch (index.column()) {
+        case kOnColumn: return {};
+        case kWhereColumn: return where();
         case kConditionColumn:
             return b == nullptr ? QString() : QString::fromStdString(b->condition.Text());
         case kHitCountColumn:
@@ -124,6 +130,10 @@ QVariant BreakpointTable::data(const QModelIndex& index, int role) const {
     const sim::Watch& w = watches_[static_cast<size_t>(watch)];
     if (role == Qt::CheckStateRole && index.column() == kOnColumn)
         return w.enabled ? Qt::Checked : Qt::Unchecked;
+    if (role == Qt::AccessibleTextRole && index.column() == kOnColumn) {
+        const QString place = QString::fromStdString(w.place.Text());
+        return w.enabled ? tr("watchpoint %1 on").arg(place) : tr("watchpoint %1 off").arg(place);
+    }
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
     case kOnColumn: return {};

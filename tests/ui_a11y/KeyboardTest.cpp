@@ -3,7 +3,10 @@
 // panes, the device panel's keys, and the accessible names of the views.
 
 #include <QAccessible>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDockWidget>
+#include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
@@ -12,9 +15,11 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "EchoProgram.h"
 #include "UiTestSupport.h"
 #include "devices/Devices.h"
 #include "ui/Accessibility.h"
+#include "ui/BreakpointsDock.h"
 #include "ui/DevicePanel.h"
 #include "ui/DeviceViews.h"
 #include "ui/ListingModel.h"
@@ -22,7 +27,9 @@
 #include "ui/MemoryView.h"
 #include "ui/SourceEditor.h"
 #include "ui/StateGrids.h"
+#include "ui/TestsDock.h"
 #include "ui/Unit1.h"
+#include "workbench/BreakpointTable.h"
 
 using namespace uitest;
 
@@ -50,6 +57,46 @@ void ChooseFromOpenMenu(QAction* item) {
     QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+// Opens a popup menu with press, records its items' captions (without "&") and picks
+// choice with the arrows and Enter, or closes the menu with Escape when choice is empty.
+QStringList MenuOpenedBy(const std::function<void()>& press, const QString& choice = {}) {
+    QStringList offered;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr || !menu->isVisible()) return;
+        poll.stop();
+        QAction* wanted = nullptr;
+        for (QAction* a : menu->actions()) {
+            offered << a->text().remove('&');
+            if (!choice.isEmpty() && a->text().remove('&') == choice) wanted = a;
+        }
+        if (wanted == nullptr) {
+            QTest::keyClick(menu, Qt::Key_Escape);
+            return;
+        }
+        for (int i = 0; i < menu->actions().size() && menu->activeAction() != wanted; ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    poll.start();
+    press();
+    (void)QTest::qWaitFor(
+        [&] { return !offered.isEmpty() && QApplication::activePopupWidget() == nullptr; }, 2000);
+    return offered;
+}
+
+// The Menu key as the window system delivers it: a menu event from the keyboard to the
+// widget with the focus, at its current item.
+void PressMenuKey() {
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus != nullptr);
+    const QPoint at = focus->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent e(QContextMenuEvent::Keyboard, at, focus->mapToGlobal(at));
+    QApplication::sendEvent(focus, &e);
 }
 
 } // namespace
@@ -265,7 +312,46 @@ class KeyboardTest : public QObject {
         connect(&panel, &ui::DevicePanel::InputChanged, this,
                 [&](int port, uint16_t value) { inputs.emplace_back(port, value); });
         toggle(panel.findChild<QToolButton*>("Switch0"));
-        QCOMPARE(inputs, (std::vector<std::pair<int, uint16_t>>{{3, 1}}));
+        QTRY_COMPARE(inputs, (std::vector<std::pair<int, uint16_t>>{{3, 1}}));
+    }
+
+    // Before: a screen reader's press on Compile for an untitled text did not return
+    // while the Save As dialog it opened was open (the reader's call timed out), and so
+    // for every button and menu item whose command opens a modal dialog.
+    void ScreenReaderActionReturnsBeforeItsDialog() {
+        auto* dock = form->findChild<QDockWidget*>("BreakpointsDock");
+        QVERIFY(dock != nullptr);
+        form->ShowBreakpoints1->trigger();
+        const struct {
+            QObject* control;
+            QString action;
+            const char* dialog;
+        } cases[] = {
+            {form->CompileButton1, QAccessibleActionInterface::toggleAction(), "SaveDialog1"},
+            {form->SaveAs1, QAccessibleActionInterface::pressAction(), "SaveDialog1"},
+            {dock->findChild<QPushButton*>("AddWatch1"), QAccessibleActionInterface::pressAction(),
+             "WatchDialog1"},
+        };
+        form->Memo1->setPlainText("        ORG\n"); // untitled
+        for (const auto& c : cases) {
+            QVERIFY(c.control != nullptr);
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(c.control);
+            QVERIFY(iface != nullptr && iface->actionInterface() != nullptr);
+            QVERIFY2(iface->actionInterface()->actionNames().contains(c.action),
+                     qPrintable(iface->actionInterface()->actionNames().join(", ")));
+            bool acting = true;
+            QStringList answeredWhileActing;
+            DialogAnswers answers;
+            answers.Then([&](QWidget* w) {
+                if (acting) answeredWhileActing << w->objectName();
+                QTest::keyClick(w, Qt::Key_Escape);
+            });
+            iface->actionInterface()->doAction(c.action);
+            acting = false;
+            QTRY_COMPARE(answers.Pending(), 0);
+            QCOMPARE(answers.Seen, QStringList{c.dialog});
+            QVERIFY2(answeredWhileActing.isEmpty(), c.dialog);
+        }
     }
 
     // A painted device with the focus draws a frame once the keyboard moves the focus:
@@ -284,6 +370,41 @@ class KeyboardTest : public QObject {
             w->setFocus(Qt::TabFocusReason);
             QVERIFY2(w->grab().toImage() != without, name);
         }
+    }
+
+    // Before: a failed test case opened only by a double-click, and the listing's popup
+    // and the grids' number formats only by the mouse.
+    void KeyboardOpensWhatTheMouseOpens() {
+        WriteBytes(dir->filePath("echo.tests.toml"), testsupport::kEchoTests);
+        OpenSource("echo.s", testsupport::kEcho);
+        PressKey(form.get(), Qt::Key_T, Qt::ControlModifier); // compiles and runs the cases
+        auto* tests = form->findChild<ui::TestsDock*>();
+        QTRY_COMPARE(form->statusBar()->currentMessage(), QString("Tests: 1 of 2 passed"));
+        QVERIFY(F6To(tests->View()));
+        tests->View()->setCurrentIndex(tests->Cases().index(1, 0));
+        PressKey(form.get(), Qt::Key_Return);
+        QCOMPARE(int(form->MachineState().Regs[0]), 3); // after the wrong write
+        QCOMPARE(form->PortGrid1->model()->index(1, 1).data().toString(), QString("6"));
+
+        // The listing's popup: Shift+F10 toggles the selected line's breakpoint, the
+        // Menu key offers the condition too.
+        QVERIFY(F6To(form->ListBox1));
+        const int line = form->ListBox1ItemIndex();
+        QVERIFY(line >= 0);
+        QVERIFY(!form->ListingLines()[static_cast<size_t>(line)].starts_with('>'));
+        const QStringList offered = MenuOpenedBy(
+            [&] { PressKey(form.get(), Qt::Key_F10, Qt::ShiftModifier); }, "Toggle Brekpoint");
+        QVERIFY2(form->ListingLines()[static_cast<size_t>(line)].starts_with('>'),
+                 qPrintable(offered.join(", ")));
+        QVERIFY(MenuOpenedBy(PressMenuKey).contains("Breakpoint Condition..."));
+
+        // The grids' formats, by either key.
+        QVERIFY(F6To(form->RegGrid1));
+        MenuOpenedBy([&] { PressKey(form.get(), Qt::Key_F10, Qt::ShiftModifier); }, "Binary");
+        QCOMPARE(form->findChild<ui::StateGrids*>()->Format(0), ui::NumberFormat::Binary);
+        QVERIFY(F6To(form->PortGrid1));
+        MenuOpenedBy(PressMenuKey, "Hexadecimal ($)");
+        QCOMPARE(form->findChild<ui::StateGrids*>()->Format(1), ui::NumberFormat::Hex);
     }
 
     // Each LED and digit reads as what it shows; the register cell as "R3 1234".
@@ -339,12 +460,99 @@ class KeyboardTest : public QObject {
         QCOMPARE(view.Bytes().index(0, 5).data(Qt::AccessibleTextRole).toString(),
                  QString("erased: address 004: FF"));
         view.Disassembly().SetStart(1);
-        QCOMPARE(view.Disassembly().index(0, 2).data(Qt::AccessibleTextRole).toString(),
-                 QString("next instruction: address 001, bytes 03 04 D2: ") +
-                     view.Disassembly()
-                         .index(0, ui::DisassemblyModel::kTextColumn)
-                         .data()
-                         .toString());
+        QCOMPARE(
+            view.Disassembly().index(0, 2).data(Qt::AccessibleTextRole).toString(),
+            QString("next instruction: address 001, bytes 03 04 D2: ") +
+                view.Disassembly().index(0, ui::DisassemblyModel::kTextColumn).data().toString());
+    }
+
+    // Before: combo boxes were named by their choice ("R1", "P0"), the Breakpoints
+    // dock's check boxes had no name, the grids' headers read "1", "2" and "1".."16",
+    // and the condition dialog's error was neither tied to its field nor said on Enter.
+    void EveryControlSaysWhatItIsFor() {
+        ui::WatchDialog watch(form.get());
+        QCOMPARE(NameOf(watch.PlaceBox()), QString("Register or port"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(watch.PlaceBox())->text(QAccessible::Value),
+                 QString("R1"));
+        QCOMPARE(NameOf(watch.KindBox()), QString("Stop when"));
+        ui::DevicePanel panel;
+        const QList<QComboBox*> ports = panel.findChildren<QComboBox*>("Port");
+        QVERIFY(!ports.isEmpty());
+        for (QComboBox* port : ports)
+            QVERIFY2(NameOf(port).startsWith("Port of the "), qPrintable(NameOf(port)));
+
+        QAbstractItemModel* registers = form->RegGrid1->model();
+        QCOMPARE(registers->headerData(1, Qt::Horizontal, Qt::DisplayRole), QVariant("Value"));
+        QCOMPARE(registers->headerData(0, Qt::Horizontal, Qt::DisplayRole), QVariant("Register"));
+        QCOMPARE(registers->headerData(10, Qt::Vertical, Qt::DisplayRole), QVariant("RA"));
+        QCOMPARE(form->PortGrid1->model()->headerData(0, Qt::Horizontal, Qt::DisplayRole),
+                 QVariant("Port"));
+
+        OpenSource("b.s", "        ORG\r\nLOOP:   INX R3\r\n        DB 0F0H\r\n");
+        PressKey(form.get(), Qt::Key_F9, Qt::ControlModifier);
+        QVERIFY(F6To(form->ListBox1));
+        form->SetListBox1ItemIndex(1);
+        PressKey(form.get(), Qt::Key_F9);
+        auto* dock = form->findChild<ui::BreakpointsDock*>();
+        const QModelIndex on = dock->Table().index(0, 0);
+        QVERIFY2(on.data(Qt::AccessibleTextRole).toString().startsWith("breakpoint LOOP"),
+                 qPrintable(on.data(Qt::AccessibleTextRole).toString()));
+        QVERIFY(on.data(Qt::AccessibleTextRole).toString().endsWith(" on"));
+
+        ui::ConditionDialog condition(form.get(), "LOOP", nullptr);
+        condition.show();
+        QVERIFY(QTest::qWaitForWindowActive(&condition));
+        QTest::keyClicks(condition.ConditionEdit(), "R3 =");
+        const QString why = condition.findChild<QLabel*>("StopPointError1")->text();
+        QVERIFY(!why.isEmpty());
+        QCOMPARE(condition.ConditionEdit()->accessibleDescription(), why);
+        QTest::keyClick(condition.ConditionEdit(), Qt::Key_Return);
+        auto* said = condition.findChild<ui::Announcer*>();
+        QVERIFY2(said != nullptr, "Enter said nothing");
+        QCOMPARE(said->Said(), why);
+        QVERIFY(condition.isVisible());
+        QTest::keyClicks(condition.ConditionEdit(), " 5");
+        QCOMPARE(condition.ConditionEdit()->accessibleDescription(), QString());
+    }
+
+    // Before: the disassembly exposed all of its 4096 rows, 20,465 objects, also while
+    // the Memory dock was closed, and a screen reader's walk took 11-22 s.
+    void LargeViewsExposeTheRowsInView() {
+        ui::Memory memory;
+        memory.fill(0xFF);
+        ui::MemoryView view;
+        view.SetMemory(&memory);
+        QTableView* table = view.DisassemblyView();
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(table);
+        QVERIFY(iface != nullptr && iface->tableInterface() != nullptr);
+        QCOMPARE(iface->childCount(), 0); // hidden
+        view.resize(600, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        table->scrollTo(table->model()->index(1000, 0), QAbstractItemView::PositionAtTop);
+        const int columns = ui::DisassemblyModel::kColumns;
+        const int first = table->rowAt(0);
+        const int shown = table->rowAt(table->viewport()->height() - 1) - first + 1;
+        QVERIFY(first >= 990 && shown > 3);
+        QCOMPARE(iface->childCount(), shown * columns);
+        for (const int i : {0, columns + 1, shown * columns - 1}) {
+            QAccessibleInterface* cell = iface->child(i);
+            QVERIFY(cell != nullptr && cell->tableCellInterface() != nullptr);
+            QCOMPARE(cell->tableCellInterface()->rowIndex(), first + i / columns);
+            QCOMPARE(cell->tableCellInterface()->columnIndex(), i % columns);
+            QCOMPARE(iface->indexOfChild(cell), i);
+            QCOMPARE(cell->text(QAccessible::Name), table->model()
+                                                        ->index(first + i / columns, i % columns)
+                                                        .data(Qt::AccessibleTextRole)
+                                                        .toString());
+        }
+        // Every row is still reached by row and column, and a row out of view is no child.
+        QCOMPARE(iface->tableInterface()->rowCount(), 4096);
+        QAccessibleInterface* last = iface->tableInterface()->cellAt(4095, 0);
+        QVERIFY(last != nullptr && !last->text(QAccessible::Name).isEmpty());
+        QCOMPARE(iface->indexOfChild(last), -1);
+        view.hide();
+        QCOMPARE(iface->childCount(), 0);
     }
 
     // A search that finds nothing and a Compile error are spoken, not only shown.

@@ -26,12 +26,11 @@ INTERACTIVE = {
     "push button", "toggle button", "check box", "radio button", "combo box",
     "menu item", "check menu item", "radio menu item", "menu", "text", "entry",
     "spin button", "slider", "page tab", "list item", "table cell", "password text",
-    "list", "table", "tree", "tree table",
+    "list", "table", "tree", "tree table", "scroll bar",
 }
-# A combo box's popup list and its line edit read as the combo box itself; a scroll
-# bar belongs to the view it scrolls, which the keyboard scrolls itself.
+# A combo box's popup list and its line edit read as the combo box itself.
 UNNAMED_INSIDE = {"combo box"}
-UNNAMED = {"scroll bar"}
+UNNAMED = set()
 # A table of hundreds of cells (the memory view) is read from its first cells; the
 # rest are made by the same code.
 CELLS_READ = 60
@@ -88,6 +87,29 @@ def walk(node, path, visit, depth=0):
             continue
         walk(child, path + [f"{role_of(child)} '{(child.name or '') if child else ''}'"],
              visit, depth + 1)
+
+
+def tree_size(root):
+    """The objects of root's whole tree, every cell of every table included, and the
+    seconds one walk over them takes."""
+    start = time.monotonic()
+    count = 0
+    stack = [root]
+    while stack:
+        node = stack.pop()
+        count += 1
+        try:
+            n = node.childCount
+        except Exception:
+            continue
+        for i in range(n):
+            try:
+                child = node.getChildAtIndex(i)
+            except Exception:
+                continue
+            if child is not None:
+                stack.append(child)
+    return count, time.monotonic() - start
 
 
 def find(root, pred):
@@ -158,6 +180,80 @@ def check_names(app):
     return checked
 
 
+def check_rows_in_view(main_frame):
+    """The disassembly, shown, exposes the cells of the rows in view; every other row is
+    still reached through the table by row and column."""
+    tables = find(main_frame, lambda n: role_of(n) == "table" and n.name == "Disassembly")
+    if not tables:
+        failures.append("no table named Disassembly")
+        return
+    table = tables[0]
+    grid = table.queryTable()
+    rows, columns, shown = grid.nRows, grid.nColumns, table.childCount
+    print(f"Disassembly: {shown} cells in view of {rows} rows x {columns} columns")
+    if not 0 < shown < rows:
+        failures.append(f"the Disassembly exposes {shown} cells of {rows} rows")
+        return
+    last = grid.getAccessibleAt(rows - 1, 3)
+    if last is None or not (last.name or "").strip():
+        failures.append("the Disassembly's last row is not reached by row and column")
+    first = table.getChildAtIndex(0)
+    if first is None or first.getIndexInParent() != 0 or not (first.name or "").strip():
+        failures.append("the Disassembly's first cell in view does not read as its first child")
+
+
+def press_returns_before_dialog(main_frame, app):
+    """A screen reader's press on Compile for an untitled text returns at once; the Save As
+    dialog opens after it, and its Cancel closes it."""
+    def control(role_test, name):
+        hits = []
+        pump(5, lambda: hits.extend(find(main_frame, lambda n: role_test(role_of(n))
+                                         and n.name == name)) or hits)
+        if not hits:
+            failures.append(f"no {name!r} to press")
+        return hits[0] if hits else None
+
+    edit = control(lambda r: r in ("check box", "push button", "toggle button"), "Edit mode")
+    if edit is None:
+        return
+    press(edit)
+    new_item = control(lambda r: r.endswith("menu item"), "New")
+    if new_item is None:
+        return
+    pump(5, lambda: new_item.getState().contains(pyatspi.STATE_ENABLED))
+    press(new_item)
+    compile_button = []
+    pump(5, lambda: compile_button.extend(find(
+        main_frame, lambda n: role_of(n) in ("check box", "push button", "toggle button")
+        and n.name == "Compile")) or compile_button)
+    if not compile_button:
+        failures.append("no Compile button after New")
+        return
+    start = time.monotonic()
+    try:
+        press(compile_button[0])
+    except Exception as e:  # the reader's call timed out while the dialog was open
+        failures.append(f"pressing Compile did not return: {e}")
+    took = time.monotonic() - start
+    print(f"Compile on an untitled text returned in {took:.2f} s")
+    if took > 2:
+        failures.append(f"pressing Compile took {took:.1f} s to return")
+    dialogs = []
+    pump(10, lambda: dialogs.extend(find(app, lambda n: role_of(n) in ("dialog", "frame")
+                                          and n.name == "Save As")) or dialogs)
+    if not dialogs:
+        failures.append("Compile on an untitled text opened no Save As dialog")
+        return
+    cancel = find(dialogs[0], lambda n: role_of(n) == "push button" and n.name == "Cancel")
+    if not cancel:
+        failures.append("the Save As dialog has no Cancel button")
+        return
+    press(cancel[0])
+    if not pump(5, lambda: not find(app, lambda n: role_of(n) in ("dialog", "frame")
+                                    and n.name == "Save As")):
+        failures.append("Cancel did not close the Save As dialog")
+
+
 def main():
     program, source = sys.argv[1], sys.argv[2]
     pyatspi.Registry.registerEventListener(
@@ -182,10 +278,21 @@ def main():
                 failures.append(f"no menu item {name!r}")
             return hits[0] if hits else None
 
+        size, seconds = tree_size(app)
+        print(f"tree with the docks closed: {size} objects, walked in {seconds:.1f} s")
+        # A hidden view exposes no cells (the disassembly alone had 20,465).
+        for name in ("Disassembly", "Memory bytes"):
+            for table in find(main_frame, lambda n: role_of(n) == "table" and n.name == name):
+                if table.childCount != 0:
+                    failures.append(f"the hidden {name} exposes {table.childCount} cells")
         for name in ("Memory", "Devices", "Connect"):
             if (it := item(name)) is not None:
                 press(it)
         pump(1.0)
+        size, seconds = tree_size(app)
+        print(f"tree with Memory, Devices and Connection open: {size} objects, "
+              f"walked in {seconds:.1f} s")
+        check_rows_in_view(main_frame)
         checked = check_names(app)
         print(f"checked {checked} interactive objects")
 
@@ -227,6 +334,7 @@ def main():
                 failures.append(f"no cell reads 'R3 1234' after the run: {cells}")
             else:
                 print("read: R3 1234")
+        press_returns_before_dialog(main_frame, app)
         return report()
     finally:
         app_process.terminate()

@@ -31,6 +31,7 @@ inline const QStringList kSameInBoth = {
     "EQU",        // a symbol's kind: the directive's name
     "Name",       // the Symbols dock's column
     "Operation",  // the Profile dock's column; the German word is the same
+    "Register",   // the register grid's first column, as a screen reader hears it
 };
 
 // Texts that are no words of either language, or names: register and port names, the

@@ -2,6 +2,7 @@
 // Its port list leads to the emulated board, to a recording port, or nowhere; no serial
 // device of the machine running the tests is ever opened.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,6 +41,7 @@
 #include "link/SerialDevices.h"
 #include "machine/FileIo.h"
 #include "machine/IntelHex.h"
+#include "ui/ButtonCaption.h"
 #include "ui/Unit3.h"
 
 using namespace hwlink;
@@ -299,12 +301,16 @@ class ConnectionWindowTest : public QObject {
         QVERIFY(!form_->PortHandleValid());
         QVERIFY(!W<QGroupBox>("GroupBox2")->isEnabled());
         QVERIFY(!W<QPushButton>("ActionsButton1")->isVisible());
-        // Each tick while closed shows the other word.
+        // Each tick while closed shows the other word. Before: the button's name for a
+        // screen reader changed with it every second.
         auto* open = W<QPushButton>("Button1");
         QStringList captions;
         for (int i = 0; i < 4; ++i) {
             form_->Timer1Timer();
-            captions << open->text();
+            captions << ui::ShownCaption(open);
+            QCOMPARE(open->text(), QStringLiteral("Open"));
+            QCOMPARE(QAccessible::queryAccessibleInterface(open)->text(QAccessible::Name),
+                     QStringLiteral("Open"));
         }
         QCOMPARE(captions, (QStringList{"Port", "Open", "Port", "Open"}));
     }
@@ -312,10 +318,10 @@ class ConnectionWindowTest : public QObject {
     void theWindowsOwnTimerBlinksOnceASecond() {
         NewForm(true);
         auto* open = W<QPushButton>("Button1");
-        const QString before = open->text();
-        QTRY_VERIFY_WITH_TIMEOUT(open->text() != before, 1500);
-        const QString after = open->text();
-        QTRY_VERIFY_WITH_TIMEOUT(open->text() != after, 1500);
+        const QString before = ui::ShownCaption(open);
+        QTRY_VERIFY_WITH_TIMEOUT(ui::ShownCaption(open) != before, 1500);
+        const QString after = ui::ShownCaption(open);
+        QTRY_VERIFY_WITH_TIMEOUT(ui::ShownCaption(open) != after, 1500);
     }
 
     void openingShowsActionsButtonAndEnablesUploadButOpenWhileOpenDoesNothing() {
@@ -332,11 +338,11 @@ class ConnectionWindowTest : public QObject {
         Click("Button1");
         QCOMPARE(boardOpens_, 1); // nothing happens
         // The caption stays at whichever word it showed.
-        const QString caption = W<QPushButton>("Button1")->text();
+        const QString caption = ui::ShownCaption(W<QPushButton>("Button1"));
         form_->Timer1Timer();
         form_->Timer1Timer();
         form_->Timer1Timer();
-        QCOMPARE(W<QPushButton>("Button1")->text(), caption);
+        QCOMPARE(ui::ShownCaption(W<QPushButton>("Button1")), caption);
     }
 
     void theActionsButtonTogglesTheGroupAndTheHeight() {

@@ -306,6 +306,50 @@ class LiveViewsTest : public SimWindowDriver {
         QCOMPARE(Cell(form->RegGrid1, 3), QString("1000 0000 0000 0001"));
     }
 
+    // Before: sixteen binary digits were "cut to 16 bits", five hex digits were cut
+    // without a word, and the status bar kept a warning after a later value was fine.
+    void cutDecidedInTheCellsFormat_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("readAs"); // what the message says it reads as; "" for none
+        const struct {
+            const char *tag, *format, *typed, *shown, *readAs;
+        } rows[] = {
+            {"16 binary digits", "Binary", "1111 1111 1111 1111", "1111 1111 1111 1111", ""},
+            {"17 binary digits, leading 0", "Binary", "0 1000 0000 0000 0001",
+             "1000 0000 0000 0001", ""},
+            {"17 binary digits", "Binary", "1 0000 0000 0000 0011", "0000 0000 0000 0011",
+             "0000 0000 0000 0011"},
+            {"4 hex digits", "Hexadecimal ($)", "FFFF", "$FFFF", ""},
+            {"5 hex digits", "Hexadecimal ($)", "12345", "$2345", "$2345"},
+            {"$ and 5 digits", "Decimal", "$12345", "9029", "9029"},
+            {"$FFFFFFFF", "Signed decimal", "$FFFFFFFF", "-1", "-1"},
+            {"-32768", "Signed decimal", "-32768", "-32768", ""},
+            {"-32769", "Decimal", "-32769", "32767", "32767"},
+        };
+        for (const auto& r : rows)
+            QTest::newRow(r.tag) << r.format << r.typed << r.shown << r.readAs;
+    }
+    void cutDecidedInTheCellsFormat() {
+        QFETCH(QString, format);
+        QFETCH(QString, typed);
+        QFETCH(QString, readAs);
+        Compile(CopySource);
+        if (format != "Decimal") ChooseFromGridMenu(form->RegGrid1, 3, format);
+        TypeCell(form->RegGrid1, 4, "12x"); // a warning first, which a fine value takes away
+        QVERIFY(!form->statusBar()->currentMessage().isEmpty());
+        TypeCell(form->RegGrid1, 3, typed);
+        QTEST(Cell(form->RegGrid1, 3), "shown");
+        QCOMPARE(form->statusBar()->currentMessage(),
+                 readAs.isEmpty()
+                     ? QString()
+                     : QString("R3: %1 is cut to 16 bits and reads as %2").arg(typed, readAs));
+        // A later value that is fine takes the warning away.
+        TypeCell(form->RegGrid1, 3, "1");
+        QCOMPARE(form->statusBar()->currentMessage(), QString());
+    }
+
     // A changed value in binary is shown whole, in the bold of a changed value too.
     void changedBinaryCellShownWhole() {
         Compile(EndlessSource);

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolButton>
@@ -373,6 +374,42 @@ class SimulatorWindowTest : public SimWindowDriver {
         Run();
         QCOMPARE(int(form->MachineState().Ports[5]), 4464);
         QCOMPARE(Cell(form->RegGrid1, 3), QString("4464"));
+    }
+
+    // Before: a value typed but not confirmed with Enter was dropped by Ctrl+E, by the
+    // Edit mode button and by a menu command; only RUN, STEP and Compile took it.
+    void typedValueTakenByEveryWayOut_data() {
+        QTest::addColumn<QString>("way");
+        for (const char* way : {"Ctrl+E", "Edit mode button", "menu bar", "F6", "listing clicked"})
+            QTest::newRow(way) << QString(way);
+    }
+    void typedValueTakenByEveryWayOut() {
+        QFETCH(QString, way);
+        Compile(CopySource);
+        TypeCell(form->RegGrid1, 3, "70", false);
+        const QModelIndex at = form->RegGrid1->model()->index(3, 1);
+        QVERIFY(form->RegGrid1->indexWidget(at) != nullptr);
+        if (way == "Ctrl+E") {
+            PressKey(form.get(), Qt::Key_E, Qt::ControlModifier);
+        } else if (way == "Edit mode button") {
+            Click(form->EditButton1);
+        } else if (way == "menu bar") {
+            // Edit > Edit Mode, clicked as a user does.
+            QMenuBar* bar = form->menuBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {},
+                              bar->actionGeometry(form->Edit1->menuAction()).center());
+            QTRY_VERIFY(form->Edit1->isVisible());
+            QTest::mouseClick(form->Edit1, Qt::LeftButton, {},
+                              form->Edit1->actionGeometry(form->EditMode1).center());
+        } else if (way == "F6") {
+            PressKey(form.get(), Qt::Key_F6);
+        } else {
+            ClickLine(2);
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(form->RegGrid1->indexWidget(at) == nullptr);
+        QCOMPARE(int(form->MachineState().Regs[3]), 70);
+        QCOMPARE(Cell(form->RegGrid1, 3), QString("70"));
     }
 
     // Before: Compile wrote "0" into R0's cell under an open editor, which put the typed

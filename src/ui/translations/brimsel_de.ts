@@ -76,12 +76,12 @@
         <translation>Listingdateien [*.l] (*.l)</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+36"/>
         <source>Open</source>
         <translation>Öffnen</translation>
     </message>
     <message>
-        <location line="+53"/>
+        <location line="+54"/>
         <source>Save As</source>
         <translation>Speichern unter</translation>
     </message>
@@ -98,7 +98,7 @@ Do you want to replace it?</source>
 Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Cannot open file %1: there is no such file</source>
         <translation>Datei %1 kann nicht geöffnet werden: Es gibt keine solche Datei</translation>
     </message>
@@ -136,7 +136,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>„%1“: Suche am Anfang des Textes fortgesetzt</translation>
     </message>
     <message>
-        <location filename="../ListingPane.cpp" line="+28"/>
+        <location filename="../ListingPane.cpp" line="+29"/>
         <source>Toggle Brekpoint</source>
         <translation>Haltepunkt umschalten</translation>
     </message>
@@ -226,7 +226,22 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>(keine)</translation>
     </message>
     <message>
-        <location filename="../StateGrids.cpp" line="+162"/>
+        <location filename="../StateGrids.cpp" line="+224"/>
+        <source>Value</source>
+        <translation>Wert</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Register</source>
+        <translation>Register</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <location line="+31"/>
         <source>alias %1</source>
         <translation>Alias %1</translation>
     </message>
@@ -241,7 +256,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>während des Laufs eingegeben: wird am Ende übernommen</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+14"/>
         <source>%1: &quot;%2&quot; is no number and reads as 0</source>
         <translation>%1: „%2“ ist keine Zahl und wird als 0 gelesen</translation>
     </message>
@@ -251,7 +266,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>%1: %2 wird auf 16 Bit gekürzt und als %3 gelesen</translation>
     </message>
     <message>
-        <location filename="../Accessibility.cpp" line="+106"/>
+        <location filename="../Accessibility.cpp" line="+119"/>
         <source>LED %1 on</source>
         <translation>LED %1 an</translation>
     </message>
@@ -266,7 +281,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Ziffer %1: %2</translation>
     </message>
     <message>
-        <location line="+121"/>
+        <location line="+320"/>
         <source>blank</source>
         <translation>leer</translation>
     </message>
@@ -306,6 +321,16 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>%1: %2</translation>
     </message>
     <message>
+        <location line="+18"/>
+        <source>Scrolls %1 vertically</source>
+        <translation>Senkrechter Bildlauf für %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Scrolls %1 horizontally</source>
+        <translation>Waagerechter Bildlauf für %1</translation>
+    </message>
+    <message>
         <location filename="../Settings.cpp" line="+37"/>
         <source>Settings cannot be saved: the user&apos;s configuration folder is not known (HOME is not set).</source>
         <translation>Einstellungen können nicht gespeichert werden: Der Konfigurationsordner des Benutzers ist nicht bekannt (HOME ist nicht gesetzt).</translation>
@@ -319,7 +344,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::BreakpointsDock</name>
     <message>
-        <location filename="../BreakpointsDock.cpp" line="+176"/>
+        <location filename="../BreakpointsDock.cpp" line="+197"/>
         <source>Breakpoints and watchpoints</source>
         <translation>Haltepunkte und Überwachungspunkte</translation>
     </message>
@@ -347,7 +372,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::ConditionDialog</name>
     <message>
-        <location line="-107"/>
+        <location line="-109"/>
         <source>Breakpoint at %1</source>
         <translation>Haltepunkt bei %1</translation>
     </message>
@@ -818,7 +843,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::DevicePanel</name>
     <message>
-        <location filename="../DevicePanel.cpp" line="+47"/>
+        <location filename="../DevicePanel.cpp" line="+49"/>
         <source>1 button</source>
         <translation>1 Taster</translation>
     </message>
@@ -888,7 +913,12 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Standardverdrahtung</translation>
     </message>
     <message>
-        <location line="+104"/>
+        <location line="+10"/>
+        <source>the devices</source>
+        <translation>die Geräte</translation>
+    </message>
+    <message>
+        <location line="+95"/>
         <source>No devices are wired. Add one with &quot;Add device&quot;.</source>
         <translation>Es sind keine Geräte angeschlossen. Fügen Sie eines mit „Gerät hinzufügen“ hinzu.</translation>
     </message>
@@ -981,7 +1011,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::DisassemblyModel</name>
     <message>
-        <location filename="../MemoryView.cpp" line="+196"/>
+        <location filename="../MemoryView.cpp" line="+197"/>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
     </message>
@@ -1128,7 +1158,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::MemoryView</name>
     <message>
-        <location line="+209"/>
+        <location line="+210"/>
         <source>Memory bytes</source>
         <translation>Speicherbytes</translation>
     </message>
@@ -1166,7 +1196,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::OperationsModel</name>
     <message>
-        <location filename="../ProfileDock.cpp" line="+158"/>
+        <location filename="../ProfileDock.cpp" line="+160"/>
         <source>Operation</source>
         <translation>Operation</translation>
     </message>
@@ -1330,7 +1360,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::StateGrids</name>
     <message>
-        <location filename="../StateGrids.cpp" line="+57"/>
+        <location filename="../StateGrids.cpp" line="+59"/>
         <location line="+6"/>
         <source>Registers</source>
         <translation>Register</translation>
@@ -1365,7 +1395,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::SymbolsDock</name>
     <message>
-        <location filename="../SymbolsDock.cpp" line="+78"/>
+        <location filename="../SymbolsDock.cpp" line="+79"/>
         <source>Filter names</source>
         <translation>Namen filtern</translation>
     </message>
@@ -1380,7 +1410,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Filter leeren</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Symbols</source>
         <translation>Symbole</translation>
     </message>
@@ -1388,7 +1418,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::SymbolsModel</name>
     <message>
-        <location line="-51"/>
+        <location line="-52"/>
         <source>Name</source>
         <translation>Name</translation>
     </message>
@@ -1431,7 +1461,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::TForm1</name>
     <message>
-        <location filename="../MainControls.cpp" line="+107"/>
+        <location filename="../MainControls.cpp" line="+108"/>
         <source>Running back... %1 %</source>
         <translation>Zurücklaufen... %1 %</translation>
     </message>
@@ -1441,7 +1471,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Z %1, Sp %2</translation>
     </message>
     <message>
-        <location line="+93"/>
+        <location line="+101"/>
         <source>&amp;File</source>
         <translation>&amp;Datei</translation>
     </message>
@@ -1522,7 +1552,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>&amp;Ansicht</translation>
     </message>
     <message>
-        <location line="-167"/>
+        <location line="-176"/>
         <source>Source editor</source>
         <translation>Quelltexteditor</translation>
     </message>
@@ -1532,7 +1562,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Der Quelltext des Programms; F6 wechselt zu den Tabellen und Docks</translation>
     </message>
     <message>
-        <location line="+57"/>
+        <location line="+58"/>
         <source>Listing</source>
         <translation>Listing</translation>
     </message>
@@ -1542,7 +1572,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Das Listing der letzten Übersetzung; F9 schaltet den Haltepunkt der gewählten Zeile um</translation>
     </message>
     <message>
-        <location line="+109"/>
+        <location line="+117"/>
         <source>Text Size</source>
         <translation>Textgröße</translation>
     </message>
@@ -1864,7 +1894,7 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
         <location line="+9"/>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Task</source>
         <translation>Aufgabe</translation>
     </message>
@@ -1949,7 +1979,7 @@ Möchten Sie die Datei ersetzen?</translation>
     <message>
         <location filename="../ConnectionControls.cpp" line="+130"/>
         <location line="+164"/>
-        <location filename="../Unit3.cpp" line="+325"/>
+        <location filename="../Unit3.cpp" line="+328"/>
         <source>Open</source>
         <translation>Öffnen</translation>
     </message>
@@ -1991,7 +2021,7 @@ Möchten Sie die Datei ersetzen?</translation>
     <message>
         <location line="+25"/>
         <location line="+2"/>
-        <location filename="../Unit3.cpp" line="-139"/>
+        <location filename="../Unit3.cpp" line="-140"/>
         <location line="+20"/>
         <source>Actions</source>
         <translation>Aktionen</translation>
@@ -2192,7 +2222,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Ausblenden</translation>
     </message>
     <message>
-        <location line="+115"/>
+        <location line="+116"/>
         <source>Port</source>
         <translation>Port</translation>
     </message>
@@ -2266,7 +2296,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Testfälle</translation>
     </message>
     <message>
-        <location line="+106"/>
+        <location line="+107"/>
         <source>No test file: Project &gt; Open Tests... or a file beside the source named like it with .tests.toml</source>
         <translation>Keine Testdatei: Projekt &gt; Tests öffnen... oder eine Datei neben der Quelle mit deren Namen und .tests.toml</translation>
     </message>
@@ -2308,7 +2338,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::WatchDialog</name>
     <message>
-        <location filename="../BreakpointsDock.cpp" line="-91"/>
+        <location filename="../BreakpointsDock.cpp" line="-92"/>
         <source>Edit Watchpoint</source>
         <translation>Überwachungspunkt bearbeiten</translation>
     </message>
@@ -2373,7 +2403,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>&amp;Wert:</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+37"/>
         <source>The value is not a number (decimal, or $ and hex digits).</source>
         <translation>Der Wert ist keine Zahl (dezimal, oder $ und Hexadezimalziffern).</translation>
     </message>
@@ -2406,12 +2436,22 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Durchläufe</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+20"/>
         <source>%1 (line %2)</source>
         <translation>%1 (Zeile %2)</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+9"/>
+        <source>breakpoint %1 on</source>
+        <translation>Haltepunkt %1 an</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>breakpoint %1 off</source>
+        <translation>Haltepunkt %1 aus</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>stop on pass %1</source>
         <translation>anhalten beim %1. Durchlauf</translation>
     </message>
@@ -2421,7 +2461,17 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>bei jedem Durchlauf</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+10"/>
+        <source>watchpoint %1 on</source>
+        <translation>Überwachungspunkt %1 an</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>watchpoint %1 off</source>
+        <translation>Überwachungspunkt %1 aus</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>written</source>
         <translation>geschrieben</translation>
     </message>
