@@ -132,6 +132,8 @@ TestsDock::TestsDock(QWidget* parent) : QWidget(parent) {
     layout->setSpacing(2);
     layout->addLayout(top);
     layout->addWidget(view_, 1);
+    // F6 into the dock lands on the cases; Tab goes on to the filter.
+    setTabOrder(view_, failedOnly_);
     FitRows();
     // A double-click or Enter, as the other docks open what they list.
     connect(view_, &QAbstractItemView::activated, this, [this](const QModelIndex& at) {
