@@ -217,12 +217,12 @@ void TForm3::BuildControls() {
     ReadFlash2->setProperty("Tag", 1);
     Button3 = Button(g, "Button3", tr("Enable Write"));
     EraseFlash1 = Button(g, "EraseFlash1", tr("Erase Flash"));
-    // The names a screen reader says for the boxes; a combo box on Linux says its
-    // choice as its name, so what it chooses is its description.
-    ComList1->setAccessibleDescription(tr("Serial port"));
+    // The names a screen reader says for the boxes: what each is for; a box's choice
+    // is its value.
+    ComList1->setAccessibleName(tr("Serial port"));
     ProgName1->setAccessibleName(tr("HEX file"));
     ProgressBar1->setAccessibleName(tr("Upload progress"));
-    PortList1->setAccessibleDescription(tr("Board port"));
+    PortList1->setAccessibleName(tr("Board port"));
     PortEdit1->setAccessibleName(tr("Port value"));
     AccuEdit1->setAccessibleName(tr("Accumulator A"));
     PcEdit1->setAccessibleName(tr("Program counter, hexadecimal"));

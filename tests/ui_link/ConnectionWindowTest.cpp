@@ -249,6 +249,10 @@ class ConnectionWindowTest : public QObject {
         QCOMPARE(com->itemText(com->count() - 1), QLatin1String(kBoardSimulatorName));
         QCOMPARE(W<QComboBox>("PortList1")->count(), 16);
         QCOMPARE(W<QComboBox>("PortList1")->itemText(15), QStringLiteral("PF"));
+        // Before: a screen reader named the two boxes by their choice, "COM1" and "P0"
+        // (the window's accessible combo boxes say their name, their choice as value).
+        QCOMPARE(W<QComboBox>("ComList1")->accessibleName(), QString("Serial port"));
+        QCOMPARE(W<QComboBox>("PortList1")->accessibleName(), QString("Board port"));
         QCOMPARE(form_->windowTitle(), QStringLiteral("Connection"));
         QVERIFY(form_->windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(!W<QGroupBox>("GroupBox2")->isEnabled());
