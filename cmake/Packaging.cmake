@@ -168,6 +168,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_CLI_PACKAGE_NAME brimsel-cli)
 set(CPACK_DEBIAN_WORKBENCH_PACKAGE_NAME brimsel)
 set(CPACK_DEBIAN_WORKBENCH_PACKAGE_DEPENDS "brimsel-cli (= ${BRIMSEL_VERSION})")
+# Qt's own texts in German for the German window, loaded from the system at start.
+set(CPACK_DEBIAN_WORKBENCH_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 # The descriptions: a summary line, then lines of Debian's width.
 string(JOIN "\n" CPACK_DEBIAN_CLI_DESCRIPTION
   "assembler, simulator and grader for a 16-bit teaching processor"

@@ -67,10 +67,9 @@ void InstallTranslators(QCoreApplication& app, const QString& code) {
     auto* own = new QTranslator(&app);
     if (own->load(QStringLiteral(":/translations/brimsel_de.qm")))
         QCoreApplication::installTranslator(own);
-    // Qt's own texts: the copy the build compiled in, else the system's.
+    // Qt's own texts, from the system's Qt translations.
     auto* qt = new QTranslator(&app);
-    if (qt->load(QStringLiteral(":/translations/qtbase_de.qm")) ||
-        qt->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (qt->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(qt);
 }
 
