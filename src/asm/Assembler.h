@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -160,6 +161,8 @@ class Assembler {
     std::vector<Warning> TakeWarnings() { return checks_.Take(); }
     // Starts an empty listing in the chosen form.
     void ClearListing();
+    // Empties SymbolRecords, room made for count records.
+    void ClearSymbolRecords(size_t count = 0);
 
   private:
     // Notes a name pass 2 has just given its final value.
@@ -191,6 +194,8 @@ class Assembler {
     // about a line that places nothing; set by the pass before each line.
     const std::string* lineFile_ = nullptr;
     int32_t lineIndex_ = 0;
+    // The name the symbol records of the line's file share.
+    std::shared_ptr<const std::string> recordFile_;
 };
 
 // Resolves an INCLUDE name against the folder of the main source file. "\" counts as

@@ -149,9 +149,7 @@ bool Assembler::AssembleLine(machine::Machine& m, std::string_view text, int& co
     size_t p = head.pos;
 
     switch (code) {
-    case stINCLUDE:
-        IncludePos = p;
-        return true;
+    case stINCLUDE: IncludePos = p; return true;
     case stMLT: Place(m, 0xF3); return true;
     case stDB: {
         const std::string_view end = ReadDataList(text, p, [&](std::string_view word, int32_t v) {
@@ -197,9 +195,12 @@ bool Assembler::AssembleLine(machine::Machine& m, std::string_view text, int& co
 }
 
 void Assembler::RecordSymbol(std::string_view name, int32_t value, SymbolKind kind) {
-    SymbolRecords.push_back({std::string(name), value, kind,
-                             lineFile_ != nullptr ? *lineFile_ : SourceFileName, lineIndex_,
-                             ErrorLine, static_cast<int32_t>(listed_)});
+    // The records of one file share its name, made when its first record is.
+    const std::string& file = lineFile_ != nullptr ? *lineFile_ : SourceFileName;
+    if (!recordFile_ || *recordFile_ != file)
+        recordFile_ = std::make_shared<const std::string>(file);
+    SymbolRecords.push_back({std::string(name), value, kind, recordFile_, lineIndex_, ErrorLine,
+                             static_cast<int32_t>(listed_)});
 }
 
 } // namespace assembler

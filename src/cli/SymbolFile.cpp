@@ -1,6 +1,7 @@
 #include "cli/SymbolFile.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "asm/Assembler.h"
 #include "asm/Operands.h"
@@ -26,7 +27,10 @@ std::string SymbolFileText(const std::vector<assembler::SymbolRecord>& symbols,
         line.append(kind).append(7 - std::min<size_t>(kind.size(), 6), ' ');
         line += '$';
         machine::AppendHex(line, static_cast<uint32_t>(s.value), 4);
-        line.append("  ").append(shownFile(s.file)).append(":").append(std::to_string(s.line + 1));
+        line.append("  ")
+            .append(shownFile(s.File()))
+            .append(":")
+            .append(std::to_string(s.line + 1));
         text.append(line).append("\r\n");
     }
     return text;
@@ -82,7 +86,12 @@ bool ReadSymbolFile(std::string_view text, std::vector<assembler::SymbolRecord>&
         // The place is the rest of the line: a file name may hold blanks.
         const std::string_view place = sim::Trimmed(line.substr(std::min(pos - 1, line.size())));
         const size_t colon = place.rfind(':');
-        s.file = std::string(place.substr(0, colon));
+        // Records of one file share its name.
+        const std::string_view file = place.substr(0, colon);
+        if (symbols.empty() || symbols.back().File() != file)
+            s.file = std::make_shared<const std::string>(file);
+        else
+            s.file = symbols.back().file;
         if (colon != std::string_view::npos)
             // Lines count from 1 in the file; one below 1 stands for the first.
             s.line = std::max(assembler::IntOrDefault(place.substr(colon + 1), 1), 1) - 1;
