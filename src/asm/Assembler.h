@@ -158,7 +158,7 @@ class Assembler {
 
     // Whether pass 2 looks for warnings; Compile hands them over in its result.
     bool CollectWarnings = true;
-    std::vector<Warning> TakeWarnings() { return checks_.Take(); }
+    WarningList TakeWarnings() { return checks_.Take(); }
     // Starts an empty listing in the chosen form.
     void ClearListing();
     // Empties SymbolRecords, room made for count records.
@@ -222,7 +222,7 @@ struct CompileResult {
     machine::FileError::Reason fileReason = machine::FileError::Reason::Open;
     std::string filePath;
     // After a good assembly, the slips the assembler let pass, in source order.
-    std::vector<Warning> warnings;
+    WarningList warnings;
 };
 
 // Empties the tables, runs both passes over lines and, after a good assembly, writes

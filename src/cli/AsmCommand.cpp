@@ -68,22 +68,23 @@ int AsmCommand(const Args& args) {
     // from a buffer sized once. Consecutive warnings mostly share a file, whose shown
     // name is made once for each run of them.
     const std::string_view tag = ": Warning: ";
+    const assembler::WarningList& found = r.warnings;
     std::string warnings;
-    size_t size = 0;
-    for (const assembler::Warning& w : r.warnings)
-        size += std::max(w.file.size(), source.size()) + tag.size() + w.message.size() +
-                13; // ":" line "\n"
+    size_t size = found.MessageBytes();
+    for (size_t i = 0; i < found.size(); ++i)
+        size += std::max(found.File(i).size(), source.size()) + tag.size() + 13; // ":" line "\n"
     warnings.reserve(size);
-    const std::string* shownFor = nullptr;
+    std::string_view shownFor;
     std::string shown;
-    for (const assembler::Warning& w : r.warnings) {
-        if (!shownFor || w.file != *shownFor) {
-            shown = machine::ShownFileName(w.file, source, loaded.path);
-            shownFor = &w.file;
+    for (size_t i = 0; i < found.size(); ++i) {
+        if (i == 0 || found.File(i) != shownFor) {
+            shownFor = found.File(i);
+            shown = machine::ShownFileName(std::string(shownFor), source, loaded.path);
         }
         char line[16] = {':'};
-        const std::to_chars_result n = std::to_chars(line + 1, line + sizeof line, w.line + 1);
-        warnings.append(shown).append(line, n.ptr).append(tag).append(w.message);
+        const std::to_chars_result n =
+            std::to_chars(line + 1, line + sizeof line, found.Line(i) + 1);
+        warnings.append(shown).append(line, n.ptr).append(tag).append(found.Message(i));
         warnings += '\n';
     }
     std::fwrite(warnings.data(), 1, warnings.size(), stderr);
