@@ -94,8 +94,10 @@ class Assembler {
     // the last piece stays in ListingText. Unset, the whole text stays there.
     std::function<void(std::string_view)> ListingOut;
     std::vector<int32_t> LineMap; // low 16 bits: listing line; bit 31: breakpoint
-    // Every label and EQU name the program defines, in the order pass 2 met them.
+    // Every label and EQU name the program defines, in the order pass 2 met them; kept
+    // only with CollectSymbols (a caller that shows no names leaves it off).
     std::vector<SymbolRecord> SymbolRecords;
+    bool CollectSymbols = true;
     int32_t LastCodeLine = 0;
     int32_t ErrorLine = 0;      // top-level line being assembled
     std::string SourceFileName; // the main file; INCLUDE names are taken relative to its folder

@@ -266,7 +266,7 @@ CompileResult Compile(machine::Machine& m, Assembler& a, const SourceLines& line
             if (ok && !a.FinalPass) {
                 a.LineMap.assign(std::min(static_cast<size_t>(m.CodeSize) + 1, kMaxLineMapSize), 0);
                 // Pass 2 records each name pass 1 defined once.
-                a.ClearSymbolRecords(a.SymbolTable.Count() - predefined);
+                a.ClearSymbolRecords(a.CollectSymbols ? a.SymbolTable.Count() - predefined : 0);
             }
         } while (ok && !a.FinalPass);
     } catch (const machine::FileError& e) {

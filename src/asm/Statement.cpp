@@ -53,14 +53,36 @@ std::string_view ScanSymbol(std::string_view line, size_t& p) {
 
 namespace {
 
+// For every two upper-case letters, the first mnemonic that begins with them.
+struct MnemonicPrefixes {
+    int8_t first[26][26];
+};
+const MnemonicPrefixes& Prefixes() {
+    static const MnemonicPrefixes prefixes = [] {
+        MnemonicPrefixes p{};
+        for (auto& row : p.first)
+            for (int8_t& slot : row)
+                slot = stNone;
+        for (int slot = kMnemonicCount - 1; slot >= 0; --slot)
+            p.first[MnemonicTable[slot][0] - 'A'][MnemonicTable[slot][1] - 'A'] =
+                static_cast<int8_t>(slot);
+        return p;
+    }();
+    return prefixes;
+}
+
 // The slot of a statement word written in upper case: a word of two or three letters
 // matches the first mnemonic that begins with it, a longer one a directive.
 int CodeOf(std::string_view word) {
     if (word.size() == 2 || word.size() == 3) {
-        const bool two = word.size() == 2;
-        for (int slot = 0; slot < kMnemonicCount; ++slot) {
+        const unsigned a = static_cast<unsigned char>(word[0]) - 'A';
+        const unsigned b = static_cast<unsigned char>(word[1]) - 'A';
+        if (a >= 26 || b >= 26) return stNone;
+        int slot = Prefixes().first[a][b];
+        if (slot == stNone || word.size() == 2) return slot;
+        for (; slot < kMnemonicCount; ++slot) {
             const char* m = MnemonicTable[slot];
-            if (m[0] == word[0] && m[1] == word[1] && (two || m[2] == word[2])) return slot;
+            if (m[0] == word[0] && m[1] == word[1] && m[2] == word[2]) return slot;
         }
         return stNone;
     }
@@ -195,6 +217,7 @@ bool Assembler::AssembleLine(machine::Machine& m, std::string_view text, int& co
 }
 
 void Assembler::RecordSymbol(std::string_view name, int32_t value, SymbolKind kind) {
+    if (!CollectSymbols) return;
     // The records of one file share its name, made when its first record is.
     const std::string& file = lineFile_ != nullptr ? *lineFile_ : SourceFileName;
     if (!recordFile_ || *recordFile_ != file)

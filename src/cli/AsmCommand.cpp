@@ -29,6 +29,9 @@ const char* const AsmUsage =
     "    LOOP      label  $0004  demo.s:5; lines beginning with ; are comments. brimsel-cli\n"
     "    disasm --symbols reads it.\n";
 
+// About how many bytes of warnings go to standard error in one write.
+constexpr size_t kWarningPiece = 64 * 1024;
+
 int AsmCommand(const Args& args);
 const Registration reg({"asm", AsmCommand, AsmUsage});
 
@@ -45,6 +48,7 @@ int AsmCommand(const Args& args) {
     machine::Machine m;
     assembler::Assembler a;
     a.ListingAsText = true; // the listing file's text
+    a.CollectSymbols = !symbols.empty();
     // Without a listing file its text is made in one small buffer and let go piece by
     // piece, so that memory follows the source, not the source and its listing.
     if (listing.empty()) a.ListingOut = [](std::string_view) {};
@@ -64,16 +68,14 @@ int AsmCommand(const Args& args) {
     }
     const assembler::CompileResult r = assembler::Compile(m, a, loaded.Lines(), loaded.path, true);
     if (ReportCompileFailure(source, loaded.path, r)) return 1;
-    // Standard error is unbuffered: the warnings go out in one write, not one per line,
-    // from a buffer sized once. Consecutive warnings mostly share a file, whose shown
-    // name is made once for each run of them.
+    // Standard error is unbuffered: the warnings go out in writes of kWarningPiece bytes
+    // or so, not one per line, from one buffer. Consecutive warnings mostly share a file,
+    // whose shown name is made once for each run of them.
     const std::string_view tag = ": Warning: ";
     const assembler::WarningList& found = r.warnings;
     std::string warnings;
-    size_t size = found.MessageBytes();
-    for (size_t i = 0; i < found.size(); ++i)
-        size += std::max(found.File(i).size(), source.size()) + tag.size() + 13; // ":" line "\n"
-    warnings.reserve(size);
+    warnings.reserve(
+        std::min(found.MessageBytes() + found.size() * (source.size() + 32), 2 * kWarningPiece));
     std::string_view shownFor;
     std::string shown;
     for (size_t i = 0; i < found.size(); ++i) {
@@ -86,6 +88,10 @@ int AsmCommand(const Args& args) {
             std::to_chars(line + 1, line + sizeof line, found.Line(i) + 1);
         warnings.append(shown).append(line, n.ptr).append(tag).append(found.Message(i));
         warnings += '\n';
+        if (warnings.size() >= kWarningPiece) {
+            std::fwrite(warnings.data(), 1, warnings.size(), stderr);
+            warnings.clear();
+        }
     }
     std::fwrite(warnings.data(), 1, warnings.size(), stderr);
     if (r.outcome == assembler::CompileResult::Outcome::NoCode) {
