@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 
 #include "asm/Assembler.h"
 
@@ -15,14 +16,24 @@ const std::string_view DirectiveTable[kDirectiveCount] = {"INCLUDE"};
 
 namespace {
 
+// The classes of a character, one bit each, looked up by its code.
+enum CharClass : uint8_t { kNameChar = 1, kWordStart = 2, kWordContinuation = 4 };
+constexpr std::array<uint8_t, 256> kCharClasses = [] {
+    std::array<uint8_t, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        const bool name =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        classes[static_cast<size_t>(c)] =
+            static_cast<uint8_t>((name ? kNameChar | kWordStart | kWordContinuation : 0) |
+                                 (c == '-' ? kWordStart : 0) | (c == '\'' ? kWordContinuation : 0));
+    }
+    return classes;
+}();
+inline bool Is(char c, CharClass k) {
+    return (kCharClasses[static_cast<unsigned char>(c)] & k) != 0;
+}
 inline bool IsNameChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
-inline bool IsWordStart(char c) {
-    return IsNameChar(c) || c == '-';
-}
-inline bool IsWordContinuation(char c) {
-    return IsNameChar(c) || c == '\'';
+    return Is(c, kNameChar);
 }
 
 // The character at 1-based position p, or 0 beyond the end.
@@ -40,15 +51,21 @@ void Place(machine::Machine& m, uint32_t byte) {
 
 std::string_view ScanSymbol(std::string_view line, size_t& p) {
     if (p < 1) p = 1;
-    if (p > line.size()) return {};
-    while (p <= line.size() && !IsWordStart(line[p - 1]))
-        ++p;
-    if (p > line.size()) return {};
-    const size_t begin = p;
-    ++p;
-    while (p <= line.size() && IsWordContinuation(line[p - 1]))
-        ++p;
-    return line.substr(begin - 1, p - begin);
+    const size_t n = line.size();
+    if (p > n) return {};
+    // i is 0-based: the character at position p.
+    size_t i = p - 1;
+    while (i < n && !Is(line[i], kWordStart))
+        ++i;
+    if (i == n) {
+        p = n + 1;
+        return {};
+    }
+    const size_t begin = i++;
+    while (i < n && Is(line[i], kWordContinuation))
+        ++i;
+    p = i + 1;
+    return line.substr(begin, i - begin);
 }
 
 namespace {
