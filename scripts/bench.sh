@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Builds with optimisation and runs every benchmark program, then sets the workbench
 # beside its peers, each comparison from this one run:
-#   - brimsel-cli asm with --listing on a generated 100,000-line source, beside GNU as
-#     on an x86 source of the same shape (goal: at most half its time);
+#   - brimsel-cli asm with --listing beside GNU as on an x86 source of the same shape:
+#     generated sources of 100,000 lines (the plain mix, the one with about 16,000
+#     warnings whose warnings go through a pipe on both sides, the one with a name on
+#     every line) and of 1,000,000 lines (goal: at most 0.40 of its time each);
 #   - brimsel-cli run on a billion instructions, beside a plain switch interpreter of
 #     the same machine built here with cc -O2 (goal: at most half its time);
 #   - the same run with a watchpoint and a conditional breakpoint that never fire, beside
 #     the plain run (goal: at most twice its time);
 #   - the workbench from launch to its first painted window (goal: under 0.3 s);
 #   - brimsel-cli grade on 500 generated submissions x 10 cases, beside 5,000 separate
-#     brimsel-cli run processes on the same cases (goal: at most a tenth of their time).
+#     brimsel-cli run processes on the same cases, both on as many cores (goal: at most
+#     a tenth of their time).
 # Times are whole processes, the best of several runs (BENCH_RUNS, default 10), the
-# two sides of a comparison taking turns so that both meet the same load.
+# two sides of a comparison taking turns so that both meet the same load. At the end
+# every figure stands beside its goal once more, one a line.
 # Usage: scripts/bench.sh [--compare-only] [BENCHMARK-OPTIONS...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,9 +39,14 @@ cli=build-release/src/cli/brimsel-cli
 runs=${BENCH_RUNS:-10}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Every line with a figure and its goal, for the summary at the end.
+export summary="$work/summary.txt"
+: > "$summary"
 
 # Seconds of the best of $runs runs of each of two commands, taken in turns; the
-# commands are the two halves of "$@" split at "--". Prints "best1 best2".
+# commands are the two halves of "$@" split at "--". Prints "best1 best2". With
+# through_pipe=1 the output of both (standard output and error) goes through a pipe
+# to cat, as when it is read by another program, else to /dev/null.
 best_of_two() {
   local -a one=() two=()
   local in_two=0 arg
@@ -48,32 +57,48 @@ best_of_two() {
   local b1=999999 b2=999999 t i
   local TIMEFORMAT=%3R
   for ((i = 0; i < runs; i++)); do
-    t=$({ time "${one[@]}" >/dev/null 2>&1; } 2>&1)
+    if [ "${through_pipe:-0}" = 1 ]; then
+      t=$({ time "${one[@]}" 2>&1 | cat >/dev/null; } 2>&1)
+    else
+      t=$({ time "${one[@]}" >/dev/null 2>&1; } 2>&1)
+    fi
     b1=$(awk -v a="$t" -v b="$b1" 'BEGIN { print (a < b) ? a : b }')
-    t=$({ time "${two[@]}" >/dev/null 2>&1; } 2>&1)
+    if [ "${through_pipe:-0}" = 1 ]; then
+      t=$({ time "${two[@]}" 2>&1 | cat >/dev/null; } 2>&1)
+    else
+      t=$({ time "${two[@]}" >/dev/null 2>&1; } 2>&1)
+    fi
     b2=$(awk -v a="$t" -v b="$b2" 'BEGIN { print (a < b) ? a : b }')
   done
   echo "$b1 $b2"
 }
 
-ratio_line() { # label, ours, theirs, goal
+ratio_line() { # label, ours, theirs, goal; also noted for the summary
   awk -v l="$1" -v a="$2" -v b="$3" -v g="$4" 'BEGIN {
     r = a / b
     printf "%s: ratio %.2f (goal at most %.2f) %s\n", l, r, g, (r <= g) ? "met" : "NOT MET"
-  }'
+  }' | tee -a "$summary"
 }
 
 echo
-echo "== brimsel-cli asm --listing beside GNU as (best of $runs)"
-./scripts/gen-source.sh 100000 > "$work/big.s"
-./scripts/gen-source.sh 100000 gnu-as > "$work/big.S"
-"$cli" asm "$work/big.s" --listing "$work/big.l"
-as -o "$work/big.o" "$work/big.S"
-read -r ours theirs < <(best_of_two "$cli" asm "$work/big.s" --listing "$work/big.l" \
+echo "== brimsel-cli asm --listing beside GNU as ($(as --version | head -1))"
+# lines, mix, whether the output goes through a pipe
+asm_mixes=("100000 plain 0" "100000 warnings 1" "100000 names 0" "1000000 plain 0")
+for asm_mix in "${asm_mixes[@]}"; do
+  read -r lines mix pipe <<< "$asm_mix"
+  ./scripts/gen-source.sh "$lines" brimsel "$mix" > "$work/big.s"
+  ./scripts/gen-source.sh "$lines" gnu-as "$mix" > "$work/big.S"
+  ours_warned=$("$cli" asm "$work/big.s" --listing "$work/big.l" 2>&1 >/dev/null | grep -c Warning || true)
+  theirs_warned=$(as -o "$work/big.o" "$work/big.S" 2>&1 | grep -c Warning || true)
+  asm_runs=$(( lines > 100000 && runs > 3 ? 3 : runs ))
+  read -r ours theirs < <(runs=$asm_runs through_pipe=$pipe best_of_two \
+                                    "$cli" asm "$work/big.s" --listing "$work/big.l" \
                                     -- as -o "$work/big.o" "$work/big.S")
-echo "brimsel-cli asm, $(wc -l < "$work/big.s") lines with listing: ${ours} s"
-echo "GNU as ($(as --version | head -1)), $(wc -l < "$work/big.S") lines: ${theirs} s"
-ratio_line "assembler beside GNU as" "$ours" "$theirs" 0.5
+  how=$([ "$pipe" = 1 ] && echo "through a pipe" || echo "to /dev/null")
+  echo "$mix, best of $asm_runs, output $how: brimsel-cli asm, $(wc -l < "$work/big.s") lines with listing, $ours_warned warnings: ${ours} s;" \
+       "GNU as, $(wc -l < "$work/big.S") lines, $theirs_warned warnings: ${theirs} s"
+  ratio_line "assembler beside GNU as, $lines lines, $mix" "$ours" "$theirs" 0.40
+done
 
 echo
 echo "== brimsel-cli run beside a plain switch interpreter, 1,000,000,000 instructions"
@@ -126,7 +151,11 @@ for ((i = 0; i < runs; i++)); do
 done
 awk -v t="$best" -v p="${platform:-default}" 'BEGIN {
   printf "first paint after %.0f ms (platform %s; goal under 300 ms) %s\n", t, p, (t < 300) ? "met" : "NOT MET"
-}'
+}' | tee -a "$summary"
 
 # Grading a whole class beside one process per case.
 cli=$cli classbench=build-release/bench/classroom/bench_classroom bench/classroom/compare.sh
+
+echo
+echo "== every figure beside its goal"
+cat "$summary"

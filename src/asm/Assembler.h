@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,8 +94,10 @@ class Assembler {
     // the last piece stays in ListingText. Unset, the whole text stays there.
     std::function<void(std::string_view)> ListingOut;
     std::vector<int32_t> LineMap; // low 16 bits: listing line; bit 31: breakpoint
-    // Every label and EQU name the program defines, in the order pass 2 met them.
+    // Every label and EQU name the program defines, in the order pass 2 met them; kept
+    // only with CollectSymbols (a caller that shows no names leaves it off).
     std::vector<SymbolRecord> SymbolRecords;
+    bool CollectSymbols = true;
     int32_t LastCodeLine = 0;
     int32_t ErrorLine = 0;      // top-level line being assembled
     std::string SourceFileName; // the main file; INCLUDE names are taken relative to its folder
@@ -167,9 +170,11 @@ class Assembler {
 
     // Whether pass 2 looks for warnings; Compile hands them over in its result.
     bool CollectWarnings = true;
-    std::vector<Warning> TakeWarnings() { return checks_.Take(); }
+    WarningList TakeWarnings() { return checks_.Take(); }
     // Starts an empty listing in the chosen form.
     void ClearListing();
+    // Empties SymbolRecords, room made for count records.
+    void ClearSymbolRecords(size_t count = 0);
 
   private:
     // Notes a name pass 2 has just given its final value.
@@ -201,6 +206,8 @@ class Assembler {
     // about a line that places nothing; set by the pass before each line.
     const std::string* lineFile_ = nullptr;
     int32_t lineIndex_ = 0;
+    // The name the symbol records of the line's file share.
+    std::shared_ptr<const std::string> recordFile_;
 };
 
 // Resolves an INCLUDE name against the folder of the main source file. "\" counts as
@@ -228,7 +235,7 @@ struct CompileResult {
     machine::FileError::Reason fileReason = machine::FileError::Reason::Open;
     std::string filePath;
     // After a good assembly, the slips the assembler let pass, in source order.
-    std::vector<Warning> warnings;
+    WarningList warnings;
 };
 
 // Empties the tables, runs both passes over lines and, after a good assembly, writes

@@ -88,23 +88,30 @@ void Symbols::Grow() {
     }
 }
 
-bool Symbols::AddNew(std::string_view name, int32_t value, int32_t tag) {
+uint32_t Symbols::Insert(std::string_view name, int32_t value, int32_t tag, bool& added) {
     if (2 * (entries_.size() + 1) > slots_.size()) Grow();
     const uint32_t hash = FoldedHash(name);
     Slot& slot = slots_[SlotOf(name, hash)];
-    if (slot.entry != kFree) return false;
+    added = slot.entry == kFree;
+    if (!added) return slot.entry;
     slot = {hash, static_cast<uint32_t>(entries_.size())};
     entries_.push_back(
         {static_cast<uint32_t>(names_.size()), static_cast<uint32_t>(name.size()), value, tag});
     for (const char c : name)
         names_ += static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
-    return true;
+    return slot.entry;
+}
+
+bool Symbols::AddNew(std::string_view name, int32_t value, int32_t tag) {
+    bool added = false;
+    Insert(name, value, tag, added);
+    return added;
 }
 
 void Symbols::Add(std::string_view name, int32_t value) {
-    if (AddNew(name, value)) return;
-    const Slot& slot = slots_[SlotOf(name, FoldedHash(name))];
-    entries_[slot.entry].value = value;
+    bool added = false;
+    const uint32_t entry = Insert(name, value, kNoTag, added);
+    if (!added) entries_[entry].value = value;
 }
 
 std::string UpperCase(std::string_view text) {

@@ -71,6 +71,8 @@ class Symbols {
     };
     // The slot that holds name, or the free slot where it would go.
     size_t SlotOf(std::string_view name, uint32_t hash) const;
+    // The entry of name, added with value and tag (added true) when it is not there.
+    uint32_t Insert(std::string_view name, int32_t value, int32_t tag, bool& added);
     void Grow();
 
     std::vector<Slot> slots_;    // a power of two in size, at most half full

@@ -114,6 +114,12 @@ void Assembler::ListLine(const machine::Machine& m, std::string_view source, int
     }
 }
 
+void Assembler::ClearSymbolRecords(size_t count) {
+    SymbolRecords.clear();
+    SymbolRecords.reserve(count);
+    recordFile_.reset();
+}
+
 void Assembler::ReportFailure(const std::string& fileName, int32_t line) {
     if (ReportCount == 0) {
         FailFile = fileName;
@@ -268,9 +274,10 @@ CompileResult Compile(machine::Machine& m, Assembler& a, const SourceLines& line
     a.FinalPass = true;
     a.SymbolTable.Clear();
     InitSymbols(a.SymbolTable);
+    const size_t predefined = a.SymbolTable.Count();
     a.ClearListing();
     a.LineMap.clear();
-    a.SymbolRecords.clear();
+    a.ClearSymbolRecords();
     a.ErrorLine = 0;
     a.LastCodeLine = 0;
     a.FailFile.clear();
@@ -291,11 +298,14 @@ CompileResult Compile(machine::Machine& m, Assembler& a, const SourceLines& line
             else if (a.FinalPass)
                 a.Listing.reserve(lines.LineCountHint());
             ok = a.AssembleLines(m, lines, true);
-            if (ok && !a.FinalPass)
+            if (ok && !a.FinalPass) {
                 a.LineMap.assign(std::min(static_cast<size_t>(m.CodeSize) + 1, kMaxLineMapSize), 0);
+                // Pass 2 records each name pass 1 defined once.
+                a.ClearSymbolRecords(a.CollectSymbols ? a.SymbolTable.Count() - predefined : 0);
+            }
         } while (ok && !a.FinalPass);
     } catch (const machine::FileError& e) {
-        a.SymbolRecords.clear();
+        a.ClearSymbolRecords();
         result.outcome = CompileResult::Outcome::FileError;
         result.message = e.what();
         result.fileReason = e.reason;
@@ -306,7 +316,7 @@ CompileResult Compile(machine::Machine& m, Assembler& a, const SourceLines& line
 
     result.errorLine = a.ErrorLine;
     if (!ok) {
-        a.SymbolRecords.clear();
+        a.ClearSymbolRecords();
         result.outcome = CompileResult::Outcome::AsmError;
         result.errorCode = a.ErrorCode;
         result.message =

@@ -7,6 +7,11 @@
 
 namespace assembler {
 
+const std::string& SymbolRecord::File() const {
+    static const std::string none;
+    return file ? *file : none;
+}
+
 std::string_view SymbolKindText(SymbolKind kind) {
     return kind == SymbolKind::Label ? "label" : "EQU";
 }

@@ -4,6 +4,7 @@
 // views and messages ("LOOP", "LOOP+2").
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,10 +18,15 @@ struct SymbolRecord {
     std::string name;  // as written at its definition
     int32_t value = 0; // the final value (pass 2)
     SymbolKind kind = SymbolKind::Label;
-    std::string file;        // the main source or the INCLUDE file, as the assembler opened it
+    // The main source or the INCLUDE file, as the assembler opened it: one name shared by
+    // every record of that file, so that a record holds no copy of a path.
+    std::shared_ptr<const std::string> file;
     int32_t line = 0;        // 0-based line in file
     int32_t topLine = 0;     // 0-based line of the main source: the line, or its INCLUDE line
     int32_t listingLine = 0; // 0-based listing line of the definition
+
+    // The file, empty when none is known.
+    const std::string& File() const;
 };
 
 // "label" or "EQU".

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 
 #include "asm/Assembler.h"
 
@@ -15,14 +16,24 @@ const std::string_view DirectiveTable[kDirectiveCount] = {"INCLUDE"};
 
 namespace {
 
+// The classes of a character, one bit each, looked up by its code.
+enum CharClass : uint8_t { kNameChar = 1, kWordStart = 2, kWordContinuation = 4 };
+constexpr std::array<uint8_t, 256> kCharClasses = [] {
+    std::array<uint8_t, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        const bool name =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        classes[static_cast<size_t>(c)] =
+            static_cast<uint8_t>((name ? kNameChar | kWordStart | kWordContinuation : 0) |
+                                 (c == '-' ? kWordStart : 0) | (c == '\'' ? kWordContinuation : 0));
+    }
+    return classes;
+}();
+inline bool Is(char c, CharClass k) {
+    return (kCharClasses[static_cast<unsigned char>(c)] & k) != 0;
+}
 inline bool IsNameChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
-inline bool IsWordStart(char c) {
-    return IsNameChar(c) || c == '-';
-}
-inline bool IsWordContinuation(char c) {
-    return IsNameChar(c) || c == '\'';
+    return Is(c, kNameChar);
 }
 
 // The character at 1-based position p, or 0 beyond the end.
@@ -40,27 +51,55 @@ void Place(machine::Machine& m, uint32_t byte) {
 
 std::string_view ScanSymbol(std::string_view line, size_t& p) {
     if (p < 1) p = 1;
-    if (p > line.size()) return {};
-    while (p <= line.size() && !IsWordStart(line[p - 1]))
-        ++p;
-    if (p > line.size()) return {};
-    const size_t begin = p;
-    ++p;
-    while (p <= line.size() && IsWordContinuation(line[p - 1]))
-        ++p;
-    return line.substr(begin - 1, p - begin);
+    const size_t n = line.size();
+    if (p > n) return {};
+    // i is 0-based: the character at position p.
+    size_t i = p - 1;
+    while (i < n && !Is(line[i], kWordStart))
+        ++i;
+    if (i == n) {
+        p = n + 1;
+        return {};
+    }
+    const size_t begin = i++;
+    while (i < n && Is(line[i], kWordContinuation))
+        ++i;
+    p = i + 1;
+    return line.substr(begin, i - begin);
 }
 
 namespace {
+
+// For every two upper-case letters, the first mnemonic that begins with them.
+struct MnemonicPrefixes {
+    int8_t first[26][26];
+};
+const MnemonicPrefixes& Prefixes() {
+    static const MnemonicPrefixes prefixes = [] {
+        MnemonicPrefixes p{};
+        for (auto& row : p.first)
+            for (int8_t& slot : row)
+                slot = stNone;
+        for (int slot = kMnemonicCount - 1; slot >= 0; --slot)
+            p.first[MnemonicTable[slot][0] - 'A'][MnemonicTable[slot][1] - 'A'] =
+                static_cast<int8_t>(slot);
+        return p;
+    }();
+    return prefixes;
+}
 
 // The slot of a statement word written in upper case: a word of two or three letters
 // matches the first mnemonic that begins with it, a longer one a directive.
 int CodeOf(std::string_view word) {
     if (word.size() == 2 || word.size() == 3) {
-        const bool two = word.size() == 2;
-        for (int slot = 0; slot < kMnemonicCount; ++slot) {
+        const unsigned a = static_cast<unsigned char>(word[0]) - 'A';
+        const unsigned b = static_cast<unsigned char>(word[1]) - 'A';
+        if (a >= 26 || b >= 26) return stNone;
+        int slot = Prefixes().first[a][b];
+        if (slot == stNone || word.size() == 2) return slot;
+        for (; slot < kMnemonicCount; ++slot) {
             const char* m = MnemonicTable[slot];
-            if (m[0] == word[0] && m[1] == word[1] && (two || m[2] == word[2])) return slot;
+            if (m[0] == word[0] && m[1] == word[1] && m[2] == word[2]) return slot;
         }
         return stNone;
     }
@@ -197,9 +236,13 @@ bool Assembler::AssembleLine(machine::Machine& m, std::string_view text, int& co
 }
 
 void Assembler::RecordSymbol(std::string_view name, int32_t value, SymbolKind kind) {
-    SymbolRecords.push_back({std::string(name), value, kind,
-                             lineFile_ != nullptr ? *lineFile_ : SourceFileName, lineIndex_,
-                             ErrorLine, static_cast<int32_t>(listed_)});
+    if (!CollectSymbols) return;
+    // The records of one file share its name, made when its first record is.
+    const std::string& file = lineFile_ != nullptr ? *lineFile_ : SourceFileName;
+    if (!recordFile_ || *recordFile_ != file)
+        recordFile_ = std::make_shared<const std::string>(file);
+    SymbolRecords.push_back({std::string(name), value, kind, recordFile_, lineIndex_, ErrorLine,
+                             static_cast<int32_t>(listed_)});
 }
 
 } // namespace assembler

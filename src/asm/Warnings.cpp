@@ -16,15 +16,23 @@ constexpr int32_t kKindBits = 2;
 void Append(std::string& out, std::string_view text) {
     out += text;
 }
+// A word of the source as the messages write it, upper-cased.
+struct Upper {
+    std::string_view word;
+};
+void Append(std::string& out, Upper u) {
+    for (const char c : u.word)
+        out += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
 void Append(std::string& out, int64_t number) {
     char digits[24];
     const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, number);
     out.append(digits, r.ptr);
 }
 
-// A message from pieces of text and decimal numbers, put together in scratch and then
-// copied once at its own length, without the partial strings of a concatenation.
-template <class... Pieces> std::string Message(std::string& scratch, const Pieces&... pieces) {
+// A message from pieces of text and decimal numbers, put together in scratch, without
+// the partial strings of a concatenation; valid until scratch is used again.
+template <class... Pieces> std::string_view Message(std::string& scratch, const Pieces&... pieces) {
     scratch.clear();
     (Append(scratch, pieces), ...);
     return scratch;
@@ -39,12 +47,26 @@ size_t StatementOf(int32_t tag) {
 
 } // namespace
 
+void WarningList::Add(std::string_view file, int32_t line, int32_t topLine,
+                      std::string_view message) {
+    if (files_.empty() || files_.back() != file) files_.emplace_back(file);
+    entries_.push_back({static_cast<uint32_t>(files_.size() - 1), line, topLine,
+                        static_cast<uint32_t>(message.size()), text_.size()});
+    text_ += message;
+}
+
+void WarningList::Clear() {
+    files_.clear();
+    entries_.clear();
+    text_.clear();
+}
+
 int32_t DefinitionTag(size_t statement, Definition kind) {
     return static_cast<int32_t>(statement << kKindBits) | static_cast<int32_t>(kind);
 }
 
 void WarningChecks::Clear() {
-    found_.clear();
+    found_.Clear();
     knownUpTo_.clear();
     shortAt_ = SIZE_MAX;
 }
@@ -63,9 +85,9 @@ WarningChecks::Known WarningChecks::KnownAt(const CheckedWord& w, size_t index) 
     return {false, at};
 }
 
-void WarningChecks::Add(const PlacedStatement& s, Known known, std::string message) {
+void WarningChecks::Add(const PlacedStatement& s, Known known, std::string_view message) {
     if (known.never) return;
-    found_.push_back(Warning{*s.file, s.line, s.topLine, std::move(message)});
+    found_.Add(*s.file, s.line, s.topLine, message);
     knownUpTo_.push_back(known.upTo);
 }
 
@@ -76,7 +98,7 @@ void WarningChecks::CheckRegister(const PlacedStatement& s, const CheckedWord& w
     const char* kind = s.code >= 13 ? "port" : "register";
     if (w.tag != kNoTag && KindOf(w.tag) == Definition::Label) {
         Add(s, known,
-            Message(scratch_, kind, " operand ", UpperCase(w.word), " is a label (value ", v, ")"));
+            Message(scratch_, kind, " operand ", Upper{w.word}, " is a label (value ", v, ")"));
         return;
     }
     const bool named = (v >= 0x10000 && v <= 0x1000F) || (v >= 0x20000 && v <= 0x2000F);
@@ -85,9 +107,9 @@ void WarningChecks::CheckRegister(const PlacedStatement& s, const CheckedWord& w
     const char reg[] = {s.code >= 13 ? 'P' : 'R', machine::HexDigit(low)};
     Add(s, known,
         s.code == stLDX
-            ? Message(scratch_, kind, " operand ", UpperCase(w.word), " is outside 0-15 (value ", v,
+            ? Message(scratch_, kind, " operand ", Upper{w.word}, " is outside 0-15 (value ", v,
                       ", its low 8 bits make the first byte ", machine::AsmHex(low, 2), ")")
-            : Message(scratch_, kind, " operand ", UpperCase(w.word), " is outside 0-15 (value ", v,
+            : Message(scratch_, kind, " operand ", Upper{w.word}, " is outside 0-15 (value ", v,
                       ", taken as ", std::string_view(reg, 2), ")"));
 }
 
@@ -135,24 +157,18 @@ void WarningChecks::CheckNameField(const PlacedStatement& s, std::string_view na
                                    std::string_view ignored) {
     if (!label && StatementCodeOf(name) != stNone)
         Add(s, {},
-            Message(scratch_, UpperCase(name),
+            Message(scratch_, Upper{name},
                     " is in column 1, where a name goes: the line places no byte (indent the "
                     "statement)"));
     else if (!ignored.empty())
         Add(s, {},
-            Message(scratch_, "text ", UpperCase(ignored), " after the ",
-                    label ? "label " : "name ", UpperCase(name), " is ignored"));
+            Message(scratch_, "text ", Upper{ignored}, " after the ", label ? "label " : "name ",
+                    Upper{name}, " is ignored"));
 }
 
-std::vector<Warning> WarningChecks::Take() {
-    size_t kept = 0;
-    for (size_t i = 0; i < found_.size(); ++i) {
-        if (knownUpTo_[i] > shortAt_) continue;
-        if (kept != i) found_[kept] = std::move(found_[i]);
-        ++kept;
-    }
-    found_.resize(kept);
-    std::vector<Warning> warnings = std::move(found_);
+WarningList WarningChecks::Take() {
+    found_.KeepIf([this](size_t i) { return knownUpTo_[i] <= shortAt_; });
+    WarningList warnings = std::move(found_);
     Clear();
     return warnings;
 }

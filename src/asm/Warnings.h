@@ -24,6 +24,68 @@ struct Warning {
     std::string message; // e.g. "register operand LOOP is a label (value 3)"
 };
 
+// The warnings of an assembly in source order, kept compactly: every message in one
+// text, a file's name once for each run of warnings in it, so that a warning costs no
+// string of its own. Reading one as a Warning makes its strings then.
+class WarningList {
+  public:
+    size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    std::string_view File(size_t i) const { return files_[entries_[i].file]; }
+    int32_t Line(size_t i) const { return entries_[i].line; }
+    int32_t TopLine(size_t i) const { return entries_[i].topLine; }
+    std::string_view Message(size_t i) const {
+        return std::string_view(text_).substr(entries_[i].offset, entries_[i].length);
+    }
+    // The bytes of all messages together.
+    size_t MessageBytes() const { return text_.size(); }
+    Warning operator[](size_t i) const {
+        return {std::string(File(i)), Line(i), TopLine(i), std::string(Message(i))};
+    }
+
+    // Goes through the warnings as values, as operator[] gives them.
+    class Iterator {
+      public:
+        using value_type = Warning;
+        using difference_type = std::ptrdiff_t;
+        Iterator(const WarningList* list, size_t i) : list_(list), i_(i) {}
+        Warning operator*() const { return (*list_)[i_]; }
+        Iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return i_ == other.i_; }
+
+      private:
+        const WarningList* list_;
+        size_t i_;
+    };
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, size()}; }
+
+    void Add(std::string_view file, int32_t line, int32_t topLine, std::string_view message);
+    // Keeps the warnings i for which keep(i) holds, in their order.
+    template <class Keep> void KeepIf(Keep&& keep) {
+        size_t kept = 0;
+        for (size_t i = 0; i < entries_.size(); ++i)
+            if (keep(i)) entries_[kept++] = entries_[i];
+        entries_.resize(kept);
+    }
+    void Clear();
+
+  private:
+    struct Entry {
+        uint32_t file; // in files_
+        int32_t line;
+        int32_t topLine;
+        uint32_t length;
+        size_t offset; // in text_
+    };
+    std::vector<std::string> files_;
+    std::vector<Entry> entries_;
+    std::string text_;
+};
+
 // What pass 1 notes in the name table about a name it defines: where (the statement's
 // place in assembly order, INCLUDE files in place) and how.
 enum class Definition : int32_t { Label = 1, DecimalEqu = 2, OtherEqu = 3 };
@@ -64,7 +126,7 @@ class WarningChecks {
     // A warning about the statement s whatever the values of its names.
     void Note(const PlacedStatement& s, std::string message) { Add(s, {}, std::move(message)); }
     // The warnings in source order (an included file's lines after its INCLUDE line).
-    std::vector<Warning> Take();
+    WarningList Take();
 
   private:
     // Whether the value pass 2 read for a word at statement index is the final one:
@@ -76,9 +138,9 @@ class WarningChecks {
     Known KnownAt(const CheckedWord& w, size_t index) const;
     void CheckRegister(const PlacedStatement& s, const CheckedWord& w);
     void CheckValue(const PlacedStatement& s, std::span<const CheckedWord> terms);
-    void Add(const PlacedStatement& s, Known known, std::string message);
+    void Add(const PlacedStatement& s, Known known, std::string_view message);
 
-    std::vector<Warning> found_;
+    WarningList found_;
     std::vector<size_t> knownUpTo_; // of each warning in found_
     size_t shortAt_ = SIZE_MAX;     // the first DB list that came out short
     std::string scratch_;           // where a message is put together

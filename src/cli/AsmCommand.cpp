@@ -31,6 +31,9 @@ const char* const AsmUsage =
     "    LOOP      label  $0004  demo.s:5; lines beginning with ; are comments. brimsel-cli\n"
     "    disasm --symbols reads it.\n";
 
+// About how many bytes of warnings go to standard error in one write.
+constexpr size_t kWarningPiece = 64 * 1024;
+
 int AsmCommand(const Args& args);
 const Registration reg({"asm", AsmCommand, AsmUsage});
 
@@ -54,6 +57,7 @@ int AsmCommand(const Args& args) {
     machine::Machine m;
     assembler::Assembler a;
     a.ListingAsText = true; // the listing file's text
+    a.CollectSymbols = !symbols.empty();
     // Without a listing file its text is made in one small buffer and let go piece by
     // piece, so that memory follows the source, not the source and its listing.
     if (listing.empty()) a.ListingOut = [](std::string_view) {};
@@ -73,27 +77,30 @@ int AsmCommand(const Args& args) {
     }
     const assembler::CompileResult r = assembler::Compile(m, a, loaded.Lines(), loaded.path, true);
     if (ReportCompileFailure(source, loaded.path, r)) return 1;
-    // Standard error is unbuffered: the warnings go out in one write, not one per line,
-    // from a buffer sized once. Consecutive warnings mostly share a file, whose shown
-    // name is made once for each run of them.
+    // Standard error is unbuffered: the warnings go out in writes of kWarningPiece bytes
+    // or so, not one per line, from one buffer. Consecutive warnings mostly share a file,
+    // whose shown name is made once for each run of them.
     const std::string_view tag = ": Warning: ";
+    const assembler::WarningList& found = r.warnings;
     std::string warnings;
-    size_t size = 0;
-    for (const assembler::Warning& w : r.warnings)
-        size += std::max(w.file.size(), source.size()) + tag.size() + w.message.size() +
-                13; // ":" line "\n"
-    warnings.reserve(size);
-    const std::string* shownFor = nullptr;
+    warnings.reserve(
+        std::min(found.MessageBytes() + found.size() * (source.size() + 32), 2 * kWarningPiece));
+    std::string_view shownFor;
     std::string shown;
-    for (const assembler::Warning& w : r.warnings) {
-        if (!shownFor || w.file != *shownFor) {
-            shown = machine::ShownFileName(w.file, source, loaded.path);
-            shownFor = &w.file;
+    for (size_t i = 0; i < found.size(); ++i) {
+        if (i == 0 || found.File(i) != shownFor) {
+            shownFor = found.File(i);
+            shown = machine::ShownFileName(std::string(shownFor), source, loaded.path);
         }
         char line[16] = {':'};
-        const std::to_chars_result n = std::to_chars(line + 1, line + sizeof line, w.line + 1);
-        warnings.append(shown).append(line, n.ptr).append(tag).append(w.message);
+        const std::to_chars_result n =
+            std::to_chars(line + 1, line + sizeof line, found.Line(i) + 1);
+        warnings.append(shown).append(line, n.ptr).append(tag).append(found.Message(i));
         warnings += '\n';
+        if (warnings.size() >= kWarningPiece) {
+            std::fwrite(warnings.data(), 1, warnings.size(), stderr);
+            warnings.clear();
+        }
     }
     std::fwrite(warnings.data(), 1, warnings.size(), stderr);
     if (r.outcome == assembler::CompileResult::Outcome::NoCode) {

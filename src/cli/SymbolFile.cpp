@@ -1,6 +1,8 @@
 #include "cli/SymbolFile.h"
 
 #include <algorithm>
+#include <charconv>
+#include <memory>
 
 #include "asm/Assembler.h"
 #include "asm/Operands.h"
@@ -19,15 +21,26 @@ std::string SymbolFileText(const std::vector<assembler::SymbolRecord>& symbols,
                            const std::string& sourceName,
                            const std::function<std::string(const std::string&)>& shownFile) {
     std::string text = "; symbols of " + sourceName + "\r\n";
+    // The lines go straight into the text; a file's shown name is made once for each run
+    // of records that share it.
+    text.reserve(text.size() + symbols.size() * (kNameWidth + 32 + sourceName.size()));
+    const std::string* shownFor = nullptr;
+    std::string shown;
     for (const assembler::SymbolRecord& s : symbols) {
-        std::string line = s.name;
-        line.resize(std::max(line.size() + 1, kNameWidth), ' ');
+        const size_t start = text.size();
+        text += s.name;
+        text.resize(std::max(text.size() + 1, start + kNameWidth), ' ');
         const std::string_view kind = assembler::SymbolKindText(s.kind);
-        line.append(kind).append(7 - std::min<size_t>(kind.size(), 6), ' ');
-        line += '$';
-        machine::AppendHex(line, static_cast<uint32_t>(s.value), 4);
-        line.append("  ").append(shownFile(s.file)).append(":").append(std::to_string(s.line + 1));
-        text.append(line).append("\r\n");
+        text.append(kind).append(7 - std::min<size_t>(kind.size(), 6), ' ');
+        text += '$';
+        machine::AppendHex(text, static_cast<uint32_t>(s.value), 4);
+        if (shownFor == nullptr || *shownFor != s.File()) {
+            shown = shownFile(s.File());
+            shownFor = &s.File();
+        }
+        char number[16];
+        const std::to_chars_result n = std::to_chars(number, number + sizeof number, s.line + 1);
+        text.append("  ").append(shown).append(":").append(number, n.ptr).append("\r\n");
     }
     return text;
 }
@@ -82,7 +95,12 @@ bool ReadSymbolFile(std::string_view text, std::vector<assembler::SymbolRecord>&
         // The place is the rest of the line: a file name may hold blanks.
         const std::string_view place = sim::Trimmed(line.substr(std::min(pos - 1, line.size())));
         const size_t colon = place.rfind(':');
-        s.file = std::string(place.substr(0, colon));
+        // Records of one file share its name.
+        const std::string_view file = place.substr(0, colon);
+        if (symbols.empty() || symbols.back().File() != file)
+            s.file = std::make_shared<const std::string>(file);
+        else
+            s.file = symbols.back().file;
         if (colon != std::string_view::npos)
             // Lines count from 1 in the file; one below 1 stands for the first.
             s.line = std::max(assembler::IntOrDefault(place.substr(colon + 1), 1), 1) - 1;

@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "cli/Commands.h"
 
 namespace cli {
@@ -47,6 +51,14 @@ void PrintUsage(FILE* out) {
 } // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // A command lives briefly and works in large buffers that grow (a source, its listing,
+    // its warnings): what it frees stays with it for the next, rather than going back to
+    // the system to be faulted in afresh page by page.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    mallopt(M_TOP_PAD, 16 << 20);
+#endif
     if (argc < 2) {
         PrintUsage(stderr);
         return 2;

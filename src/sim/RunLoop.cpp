@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "sim/Profile.h"
 #include "sim/StopRules.h"
@@ -302,6 +303,18 @@ struct Core {
 
 enum class ChunkEnd : uint8_t { Done, Halt, Breakpoint, Target, Watch };
 
+// One past the last byte of memory that is not erased; 0 for an erased memory.
+uint32_t HeldBytes(const uint8_t* memory) {
+    uint32_t end = kMemorySize;
+    for (uint64_t word = 0; end >= 8; end -= 8) {
+        std::memcpy(&word, memory + end - 8, 8);
+        if (word != UINT64_MAX) break;
+    }
+    while (end > 0 && memory[end - 1] == machine::kErased)
+        --end;
+    return end;
+}
+
 // Executes up to count (at least 1) instructions on c, stopping early at a halt or a
 // breakpoint; done receives the number executed. The specialised code per opcode byte
 // is reached through the addresses of its labels (a GNU extension that GCC and Clang
@@ -345,12 +358,25 @@ template <bool Checked, bool Counted>
 #undef BRIMSEL_CELL
 
     // A chunk of the run's first instruction alone (a step, one instruction of a paced
-    // run or a trace) goes the general way and needs no decoding.
+    // run or a trace) goes the general way and needs no decoding. Only the program's
+    // bytes are decoded: from the first of the erased bytes that end the memory on to
+    // its last two addresses (whose LDX value comes from the start) every address holds
+    // the erased byte with the erased LDX value.
     if (!c.decoded && (c.started || count > 1)) {
-        for (uint32_t a = 0; a < kMemorySize; ++a) {
-            c.code[a] = c.Marked(a) ? &&general : kByByte[c.memory[a]];
+        const uint32_t held = std::min<uint32_t>(HeldBytes(c.memory), kMemorySize - 2);
+        for (uint32_t a = 0; a < held; ++a) {
+            c.code[a] = kByByte[c.memory[a]];
             c.immediate[a] = machine::ImmediateAt(c.memory, a);
         }
+        std::fill(c.code + held, c.code + kMemorySize - 2, kByByte[machine::kErased]);
+        std::fill(c.immediate + held, c.immediate + kMemorySize - 2, uint16_t{0xFFFF});
+        for (uint32_t a = kMemorySize - 2; a < kMemorySize; ++a) {
+            c.code[a] = kByByte[c.memory[a]];
+            c.immediate[a] = machine::ImmediateAt(c.memory, a);
+        }
+        const uint32_t mapped = static_cast<uint32_t>(std::min<size_t>(c.mapCount, kMemorySize));
+        for (uint32_t a = 0; a < mapped; ++a)
+            if (c.map[a] < 0) c.code[a] = &&general;
         if constexpr (Checked) {
 #define BRIMSEL_CELL(h, l) &&careful_##h##l,
             static const void* const kCareful[256] = {BRIMSEL_ALL};

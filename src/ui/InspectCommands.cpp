@@ -111,13 +111,13 @@ void TForm1::ShowSymbol(int index) {
     }
     // The editor holds the main source only: a name of an INCLUDE file leads to the
     // INCLUDE line, and the status bar says where in that file it is.
-    const bool included = s.file != SourceFile();
+    const bool included = s.File() != SourceFile();
     const int32_t line = included ? s.topLine : s.line;
     if (line >= 0 && memo_->MemoLineIndex(line) >= 0)
         memo_->SetSel(memo_->MemoLineIndex(line), memo_->LineLength(line));
     Memo1->setFocus();
     statusBar()->showMessage(included ? tr("%1 is defined in %2, line %3")
-                                            .arg(name, FileNamePart(FromFileSystem(s.file)))
+                                            .arg(name, FileNamePart(FromFileSystem(s.File())))
                                             .arg(s.line + 1)
                                       : tr("%1 is defined on line %2").arg(name).arg(s.line + 1));
 }

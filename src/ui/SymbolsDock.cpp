@@ -56,7 +56,7 @@ QVariant SymbolsModel::data(const QModelIndex& index, int role) const {
         return sort ? QString::fromStdString(s.name).toUpper() : QString::fromStdString(s.name);
     case kValueColumn: return sort ? QVariant(s.value) : QVariant(SymbolValueText(s));
     case kKindColumn: return s.kind == assembler::SymbolKind::Label ? tr("label") : tr("EQU");
-    case kFileColumn: return FileNamePart(FromFileSystem(s.file));
+    case kFileColumn: return FileNamePart(FromFileSystem(s.File()));
     default: return sort ? QVariant(s.line) : QVariant(s.line + 1);
     }
 }

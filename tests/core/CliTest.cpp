@@ -73,6 +73,28 @@ TEST_F(CliAsm, WarningsGoToStandardErrorAndStillSucceed) {
     EXPECT_EQ(Read(dir / "src/w.HEX"), ":040000001081C12C7E\r\n:00000001FF\r\n");
 }
 
+// More warnings than standard error takes in one write, from the main source and an
+// INCLUDE file in turn: every one arrives whole, in source order, after the last
+// piece too.
+TEST_F(CliAsm, ManyWarningsArriveWholeAndInOrder) {
+    machine::WriteWholeFile((dir / "cut.s").string(), " DB 511\r\n");
+    std::string source = " ORG\r\n";
+    std::string expected;
+    for (int i = 0; i < 3000; ++i) {
+        source += i % 100 == 99 ? " INCLUDE cut.s\r\n" : " DB " + std::to_string(256 + i) + "\r\n";
+        expected += i % 100 == 99
+                        ? "cut.s:1: Warning: DB value 511 is cut to 8 bits (stored as 255)\n"
+                        : "many.s:" + std::to_string(i + 2) + ": Warning: DB value " +
+                              std::to_string(256 + i) + " is cut to 8 bits (stored as " +
+                              std::to_string(i % 256) + ")\n";
+    }
+    machine::WriteWholeFile((dir / "many.s").string(), source);
+    const CliRun r = Cli(dir, "asm many.s");
+    EXPECT_EQ(r.exitCode, 0);
+    ASSERT_GT(r.err.size(), size_t{64 * 1024 * 2});
+    EXPECT_EQ(r.err, expected);
+}
+
 // A statement typed from column 1 places nothing: the assembly goes on as before and
 // says so.
 TEST_F(CliAsm, LineThatPlacesNothingIsAWarning) {

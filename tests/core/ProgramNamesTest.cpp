@@ -18,7 +18,7 @@ using assembler::SymbolRecord;
 std::string Describe(const std::vector<SymbolRecord>& records) {
     std::string out;
     for (const SymbolRecord& s : records) {
-        const std::string tail = s.file.substr(s.file.find_last_of("/\\") + 1);
+        const std::string tail = s.File().substr(s.File().find_last_of("/\\") + 1);
         out += s.name + " " + std::string(assembler::SymbolKindText(s.kind)) + " " +
                std::to_string(s.value) + " " + tail + " " + std::to_string(s.line) + " " +
                std::to_string(s.topLine) + " " + std::to_string(s.listingLine) + "\n";

@@ -130,7 +130,10 @@ TEST(LookupMnemonic, PrefixesAndDirectives) {
     for (const LookupCase c : {LookupCase{"LD", 0}, LookupCase{"OR", 3}, LookupCase{"ORG", 18},
                                LookupCase{"EQ", 16}, LookupCase{"DB", 17}, LookupCase{"ML", 15},
                                LookupCase{"INCLUDE", 100}, LookupCase{"INC", -1},
-                               LookupCase{"DBX", -1}, LookupCase{"X", -1}, LookupCase{"ldx", -1}}) {
+                               LookupCase{"DBX", -1}, LookupCase{"X", -1}, LookupCase{"ldx", -1},
+                               LookupCase{"ORX", 3}, LookupCase{"WRX", 14}, LookupCase{"BN", 12},
+                               LookupCase{"BNX", 12}, LookupCase{"BNZ", -1}, LookupCase{"A1", -1},
+                               LookupCase{"_D", -1}, LookupCase{"M[", -1}}) {
         int code = -1;
         a.ErrorCode = 0;
         const bool found = a.LookupMnemonic(c.word, code);

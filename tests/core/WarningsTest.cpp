@@ -183,7 +183,7 @@ TEST(Warnings, IncludedFileNamesItsLine) {
     const std::string main = dir / "main.s";
     const std::string source = " ORG\n ADX 1\n INCLUDE defs.s\n DB 256";
     asmtest::Assembled x = asmtest::Assemble(source, main);
-    const std::vector<assembler::Warning>& w = x.r.warnings;
+    const assembler::WarningList& w = x.r.warnings;
     ASSERT_EQ(w.size(), 2u);
     EXPECT_EQ(w[0].file, dir / "defs.s");
     EXPECT_EQ(w[0].line, 2);

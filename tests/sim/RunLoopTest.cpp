@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <initializer_list>
 #include <random>
@@ -323,6 +324,13 @@ TEST(RunLoop, AgreesWithTheDefinitionOnRandomPrograms) {
             const uint32_t pick = below(100);
             byte = pick == 0 ? static_cast<uint8_t>(0xF0 + below(16))
                              : static_cast<uint8_t>(below(pick < 20 ? 0x10 : 0xF0));
+        }
+        // Most images end in erased bytes (halts), some keeping the last two addresses,
+        // whose LDX value comes from the start.
+        if (round % 3 != 0) {
+            const uint32_t end = round % 6 == 1 ? 4094 : 4096;
+            const uint32_t from = std::min(below(4200), end);
+            std::fill(m.CodeMemory.begin() + from, m.CodeMemory.begin() + end, machine::kErased);
         }
         // Mostly offsets that land inside the image, some anywhere.
         for (auto& r : m.Regs)
