@@ -44,7 +44,7 @@ std::string MissingIncludeMessage() {
     const std::vector<std::string> lines = {"        ORG", "        INCLUDE /nonexistent/Show.s",
                                             "        MLT"};
     const assembler::CompileResult r = assembler::Compile(m, a, lines, "/nonexistent/p.s", false);
-    return r.warnings.empty() ? std::string() : r.warnings.front().message;
+    return r.warnings.empty() ? std::string() : std::string(r.warnings.Message(0));
 }
 
 std::string UploadText(hwlink::UploadReport::Outcome outcome, int32_t written, int32_t skipped,
