@@ -37,8 +37,29 @@ std::string NormalizeLineBreaks(std::string_view bytes) {
 
 namespace {
 
-std::string BlockBytes(const QTextBlock& block, bool utf8) {
-    return utf8 ? block.text().toUtf8().toStdString() : block.text().toLatin1().toStdString();
+// The document's text in one piece: its blocks with U+2029 between them. Taken whole,
+// it is far quicker than block by block for a long text.
+QString RawText(const QPlainTextEdit* edit) {
+    return edit->document()->toRawText();
+}
+
+// One byte per character as Text() writes it, the block separator as CR LF; a
+// character beyond one byte becomes `beyond`.
+std::string SingleBytes(QStringView raw, char beyond) {
+    std::string text;
+    text.reserve(static_cast<size_t>(raw.size()) + static_cast<size_t>(raw.size()) / 16);
+    for (const QChar c : raw) {
+        const char16_t u = c.unicode();
+        if (u == QChar::ParagraphSeparator)
+            text += "\r\n";
+        else
+            text += u <= 0xFF ? static_cast<char>(u) : beyond;
+    }
+    return text;
+}
+
+std::string Utf8Bytes(QStringView line) {
+    return line.toUtf8().toStdString();
 }
 
 } // namespace
@@ -47,26 +68,21 @@ std::string BlockBytes(const QTextBlock& block, bool utf8) {
 // MemoAdapter
 
 std::string MemoAdapter::Text() const {
-    const QTextDocument* doc = edit_->document();
+    const QString raw = RawText(edit_);
+    if (!utf8_) return SingleBytes(raw, '?');
     std::string text;
-    text.reserve(static_cast<size_t>(doc->characterCount() + doc->blockCount()));
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        if (b != doc->begin()) text += "\r\n";
-        text += BlockBytes(b, utf8_);
+    text.reserve(static_cast<size_t>(raw.size()));
+    bool first = true;
+    for (const QStringView line : QStringView(raw).tokenize(QChar(QChar::ParagraphSeparator))) {
+        if (!first) text += "\r\n";
+        first = false;
+        text += Utf8Bytes(line);
     }
     return text;
 }
 
 std::string MemoAdapter::SearchText() const {
-    if (!utf8_) return Text();
-    const QTextDocument* doc = edit_->document();
-    std::string text;
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        if (b != doc->begin()) text += "\r\n";
-        for (const QChar c : b.text())
-            text += c.unicode() <= 0xFF ? static_cast<char>(c.unicode()) : '\x1A';
-    }
-    return text;
+    return SingleBytes(RawText(edit_), utf8_ ? '\x1A' : '?');
 }
 
 bool MemoAdapter::CanStore() const {
@@ -74,10 +90,10 @@ bool MemoAdapter::CanStore() const {
 }
 
 bool MemoAdapter::HasOnlyLatin1() const {
-    const QTextDocument* doc = edit_->document();
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
-        if (!IsLatin1(b.text())) return false;
-    return true;
+    const QString raw = RawText(edit_);
+    return std::all_of(raw.begin(), raw.end(), [](QChar c) {
+        return c.unicode() <= 0xFF || c.unicode() == QChar::ParagraphSeparator;
+    });
 }
 
 void MemoAdapter::SetText(std::string_view bytes) {
@@ -101,13 +117,20 @@ void MemoAdapter::SetText(std::string_view bytes) {
 }
 
 std::vector<std::string> MemoAdapter::Lines() const {
-    const QTextDocument* doc = edit_->document();
+    const QString raw = RawText(edit_);
     std::vector<std::string> lines;
-    lines.reserve(static_cast<size_t>(doc->blockCount()));
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        if (!b.next().isValid() && b.length() <= 1) break; // empty last line
-        lines.push_back(BlockBytes(b, utf8_));
+    lines.reserve(static_cast<size_t>(edit_->document()->blockCount()));
+    for (const QStringView line : QStringView(raw).tokenize(QChar(QChar::ParagraphSeparator))) {
+        if (utf8_) {
+            lines.push_back(Utf8Bytes(line));
+        } else {
+            std::string& bytes = lines.emplace_back(static_cast<size_t>(line.size()), '?');
+            for (qsizetype i = 0; i < line.size(); ++i)
+                if (line[i].unicode() <= 0xFF)
+                    bytes[static_cast<size_t>(i)] = static_cast<char>(line[i].unicode());
+        }
     }
+    if (!lines.empty() && lines.back().empty()) lines.pop_back(); // the empty last line
     return lines;
 }
 

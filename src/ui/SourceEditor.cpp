@@ -123,8 +123,8 @@ void SourceEdit::PaintGutter(QPaintEvent* e) {
         const int height = qRound(blockBoundingRect(block).height());
         if (block.isVisible() && top + height >= e->rect().top()) {
             const int line = block.blockNumber();
-            const bool error = HasMark(line, MarkKind::Error);
-            if (error || HasMark(line, MarkKind::Warning)) {
+            const bool error = BlockHasMark(block, MarkKind::Error);
+            if (error || BlockHasMark(block, MarkKind::Warning)) {
                 const int d = fm.height() - 6;
                 p.setRenderHint(QPainter::Antialiasing);
                 p.setPen(Qt::NoPen);
@@ -141,41 +141,74 @@ void SourceEdit::PaintGutter(QPaintEvent* e) {
     }
 }
 
+namespace {
+
+// The marks of one line, kept in its block's user data.
+struct LineMarks final : QTextBlockUserData {
+    std::vector<std::pair<SourceEdit::MarkKind, QString>> marks;
+};
+
+const LineMarks* MarksOf(const QTextBlock& block) {
+    return block.isValid() ? static_cast<const LineMarks*>(block.userData()) : nullptr;
+}
+
+} // namespace
+
+void SourceEdit::ClearMarks() {
+    if (markedBlocks_ == 0) return;
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
+        if (b.userData() != nullptr) b.setUserData(nullptr);
+    markedBlocks_ = 0;
+}
+
 void SourceEdit::SetMarks(const std::vector<Mark>& marks) {
-    marks_.clear();
+    ClearMarks();
     for (const Mark& m : marks) {
-        const QTextBlock b = document()->findBlockByNumber(m.line);
+        QTextBlock b = document()->findBlockByNumber(m.line);
         if (!b.isValid()) continue;
-        QTextCursor at(b);
-        marks_.push_back({at, m.kind, m.text});
+        auto* line = static_cast<LineMarks*>(b.userData());
+        if (line == nullptr) {
+            line = new LineMarks;
+            b.setUserData(line); // the block owns it
+            ++markedBlocks_;
+        }
+        line->marks.emplace_back(m.kind, m.text);
     }
     gutter_->update();
 }
 
 QString SourceEdit::MarkText(int line) const {
     QStringList texts;
-    for (const PlacedMark& m : marks_)
-        if (m.at.blockNumber() == line) texts << m.text;
+    if (const LineMarks* marks = MarksOf(document()->findBlockByNumber(line)))
+        for (const auto& [kind, text] : marks->marks)
+            texts << text;
     return texts.join(QLatin1Char('\n'));
 }
 
+bool SourceEdit::BlockHasMark(const QTextBlock& block, MarkKind kind) const {
+    const LineMarks* marks = MarksOf(block);
+    return marks != nullptr && std::any_of(marks->marks.begin(), marks->marks.end(),
+                                           [&](const auto& m) { return m.first == kind; });
+}
+
 bool SourceEdit::HasMark(int line, MarkKind kind) const {
-    return std::any_of(marks_.begin(), marks_.end(), [&](const PlacedMark& m) {
-        return m.kind == kind && m.at.blockNumber() == line;
-    });
+    return BlockHasMark(document()->findBlockByNumber(line), kind);
 }
 
 void SourceEdit::DropMarksIn(int position, int added) {
-    if (marks_.empty()) return;
-    const int first = document()->findBlock(position).blockNumber();
-    const int last = document()->findBlock(position + added).blockNumber();
-    const auto edited = [&](const PlacedMark& m) {
-        const int line = m.at.blockNumber();
-        return line >= first && line <= last;
-    };
-    const size_t before = marks_.size();
-    marks_.erase(std::remove_if(marks_.begin(), marks_.end(), edited), marks_.end());
-    if (marks_.size() != before) gutter_->update();
+    if (markedBlocks_ == 0) return;
+    // The lines the change touched lose their marks; a line removed took its own along.
+    const QTextBlock first = document()->findBlock(position);
+    const QTextBlock last = document()->findBlock(position + added);
+    bool dropped = false;
+    for (QTextBlock b = first; b.isValid(); b = b.next()) {
+        if (b.userData() != nullptr) {
+            b.setUserData(nullptr);
+            dropped = true;
+        }
+        if (b == last) break;
+    }
+    if (dropped) gutter_->update();
 }
 
 void SourceEdit::HighlightCaretLine() {

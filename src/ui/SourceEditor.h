@@ -14,6 +14,8 @@
 
 #include <vector>
 
+class QTextBlock;
+
 namespace ui {
 
 class SourceEdit : public QPlainTextEdit {
@@ -77,16 +79,16 @@ class SourceEdit : public QPlainTextEdit {
     void HighlightCaretLine();
     void DropMarksIn(int position, int added);
 
-    struct PlacedMark {
-        QTextCursor at; // moves with the text, so the mark stays on its line
-        MarkKind kind;
-        QString text;
-    };
+    // The marks of a line live with its block, so they move with the text and a line
+    // finds its own without a look at the others (a Compile may leave tens of
+    // thousands of marks, and the gutter asks for each line it paints).
+    bool BlockHasMark(const QTextBlock& block, MarkKind kind) const;
+    void ClearMarks();
 
     QList<QKeySequence> reserved_;
     bool unicode_ = false;
     QWidget* gutter_;
-    std::vector<PlacedMark> marks_;
+    int markedBlocks_ = 0; // blocks given marks by the last SetMarks, some maybe gone since
 };
 
 } // namespace ui

@@ -300,6 +300,13 @@ class EditorTest : public QObject {
         form->Memo().SetSel(0, 0);
         Type(";");
         QVERIFY(form->Memo1->HasMark(1, ui::SourceEdit::MarkKind::Error));
+        // A line put in above moves the mark down with its line.
+        form->Memo().SetSel(0, 0);
+        Key(Qt::Key_Return);
+        QVERIFY(form->Memo1->HasMark(2, ui::SourceEdit::MarkKind::Error));
+        QVERIFY(!form->Memo1->HasMark(1, ui::SourceEdit::MarkKind::Error));
+        QCOMPARE(form->Memo1->MarkText(2), QString("bad.s line 2: Unknown Command"));
+        Key(Qt::Key_Backspace);
         form->Memo().SetSel(form->MemoLineIndex(1) + 8, 3);
         Type("INX");
         QVERIFY(!form->Memo1->HasMark(1, ui::SourceEdit::MarkKind::Error));

@@ -1,0 +1,173 @@
+// How long the window's thread is held by the commands a user meets with a long source
+// or a long run: each command is timed from its start until the events it posted have
+// been handled and the window has painted, as the user waits for it. Prints one line per
+// command with the longest of a few rounds (goal: at most 50 ms each; Run Back's search
+// goes on its own thread, so its figure is the longest single hold while it runs, beside
+// the whole search's time).
+//
+// Usage: window_holds [LINES] [INSTRUCTIONS]   (defaults 100000 and 1000000000)
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "machine/FileIo.h"
+#include "ui/FindReplace.h"
+#include "ui/MemoAdapter.h"
+#include "ui/SourceEditor.h"
+#include "ui/Unit1.h"
+#include "workbench/Model.h"
+
+namespace {
+
+// The source of scripts/gen-source.sh: blocks of seven lines (EQU, LDX with a term, DB,
+// ADX, a comment, LDX, BNX); at 100,000 lines its bytes outrun the memory and the
+// Compile warns some 21,000 times.
+std::string GeneratedSource(int lines) {
+    std::string text = " ORG\r\n";
+    for (int i = 0, n = 1; n < lines; ++i, n += 7) {
+        const std::string s = std::to_string(i);
+        text += "SIZE" + s + " EQU " + std::to_string(i % 200) + "H\r\n";
+        text += "L" + s + ":  LDX A,SIZE" + s + "+10-L" + s + " ; load a value\r\n";
+        text += " DB 1,2,3,0FFH,B'0101',-1\r\n ADX R2\r\n; a comment line\r\n";
+        text += " LDX R2,L" + s + "\r\n BNX R2\r\n";
+    }
+    return text;
+}
+
+// Everything the command posted handled and the window painted.
+void Settle(ui::TForm1& form) {
+    QApplication::processEvents();
+    form.repaint();
+    QApplication::processEvents();
+}
+
+// The longest of rounds of prepare (untimed) then act with its settling (timed).
+double LongestMs(ui::TForm1& form, int rounds, const std::function<void()>& prepare,
+                 const std::function<void()>& act) {
+    double longest = 0;
+    for (int r = 0; r < rounds; ++r) {
+        prepare();
+        Settle(form);
+        QElapsedTimer t;
+        t.start();
+        act();
+        Settle(form);
+        longest = std::max(longest, t.nsecsElapsed() / 1e6);
+    }
+    return longest;
+}
+
+void Print(const char* what, double ms) {
+    std::printf("%-44s %9.1f ms\n", what, ms);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Settings of a session of its own, none of the user's.
+    QTemporaryDir settingsHome;
+    qputenv("XDG_CONFIG_HOME", settingsHome.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    QApplication::setStyle("Fusion");
+    const int lines = argc > 1 ? std::stoi(argv[1]) : 100000;
+    const uint64_t instructions = argc > 2 ? std::stoull(argv[2]) : 1000000000ull;
+    // A third argument names the docks shown during the run: m(emory), d(evices), p(rofile).
+    const std::string docks = argc > 3 ? argv[3] : "";
+
+    QTemporaryDir dir;
+    const QString big = dir.filePath("big.s");
+    machine::WriteWholeFile(big.toStdString(), GeneratedSource(lines));
+    ui::TForm1 form;
+    form.resize(1000, 700);
+    form.show();
+    Settle(form);
+    const auto editMode = [&] {
+        if (form.AppModel().CurrentMode() != workbench::Mode::Edit) form.EditButton1->click();
+    };
+
+    std::printf("%d source lines\n", lines);
+    Print("Open", LongestMs(form, 3, editMode, [&] { form.OpenSource(big); }));
+    Print("Compile", LongestMs(form, 3, editMode, [&] { form.Compile1Click(); }));
+    std::printf("  (%zu listing lines)\n", form.ListingLines().size());
+    Print("Edit mode after Compile",
+          LongestMs(
+              form, 3, [&] { form.Compile1Click(); }, [&] { form.EditButton1->click(); }));
+    // A page step in the editor with every warning of the Compile marked in the gutter.
+    form.Compile1Click();
+    Settle(form);
+    editMode();
+    Settle(form);
+    form.Memo1->setFocus();
+    Print("Page Down in the editor (with the marks)",
+          LongestMs(
+              form, 5, [] {},
+              [&] {
+                  QKeyEvent down(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+                  QApplication::sendEvent(form.Memo1, &down);
+              }));
+    form.FindDialog1->findChild<QLineEdit*>("FindText1")->setText("NOT THERE");
+    Print("Find that fails (editor)", LongestMs(
+                                          form, 3, [] {}, [&] { form.FindDialog1Find(); }));
+    form.Compile1Click();
+    Settle(form);
+    Print("Find that fails (listing)", LongestMs(
+                                           form, 3, [] {}, [&] { form.FindDialog1Find(); }));
+
+    if (instructions == 0) return 0;
+    // Run Back after a long run of the timing loop.
+    editMode();
+    Settle(form);
+    form.Memo().SetText(machine::ReadWholeFile(BENCH_SIM_DIR "/loop.s"));
+    form.Compile1Click();
+    Settle(form);
+    // A breakpoint that no run reaches: the search goes through the whole history.
+    const int haltLine = static_cast<int>(form.ListingLines().size()) - 1;
+    form.SetListBox1ItemIndex(haltLine);
+    form.ToggleBreakpoint2->trigger();
+    form.SetRegister(6, 0);
+    for (auto [letter, show] : {std::pair{'m', form.ShowMemory1}, std::pair{'d', form.ShowDevices1},
+                                std::pair{'p', form.ShowProfile1}})
+        if (show->isChecked() != (docks.find(letter) != std::string::npos)) show->trigger();
+    Settle(form);
+    QElapsedTimer runTime;
+    runTime.start();
+    form.RunButton1->click();
+    while (form.Executed() + form.Session().Latest().Executed < instructions && form.RunActive())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    form.StopButton1->click();
+    while (form.RunActive())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::printf("run of %llu instructions in %.1f s\n",
+                static_cast<unsigned long long>(form.Executed()), runTime.nsecsElapsed() / 1e9);
+    QElapsedTimer whole;
+    whole.start();
+    double longest = 0;
+    QElapsedTimer call;
+    call.start();
+    form.RunBack1->trigger();
+    longest = call.nsecsElapsed() / 1e6;
+    while (form.RunActive()) {
+        call.restart();
+        QApplication::processEvents(QEventLoop::AllEvents, 1);
+        longest = std::max(longest, call.nsecsElapsed() / 1e6);
+    }
+    const double searchMs = whole.nsecsElapsed() / 1e6;
+    Print("Run Back: longest hold", longest);
+    Print("Run Back: the whole search", searchMs);
+    std::printf("  (%s)\n", form.statusBar()->currentMessage().toUtf8().constData());
+    return 0;
+}
