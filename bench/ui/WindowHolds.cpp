@@ -1,9 +1,8 @@
 // How long the window's thread is held by the commands a user meets with a long source
 // or a long run: each command is timed from its start until the events it posted have
 // been handled and the window has painted, as the user waits for it. Prints one line per
-// command with the longest of a few rounds (goal: at most 50 ms each; Run Back's search
-// goes on its own thread, so its figure is the longest single hold while it runs, beside
-// the whole search's time).
+// command: the longest hold of the window's thread over a few rounds (goal: at most 50
+// ms each), beside the time until the window had painted after the command.
 //
 // Usage: window_holds [LINES] [INSTRUCTIONS]   (defaults 100000 and 1000000000)
 
@@ -15,6 +14,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -53,24 +53,61 @@ void Settle(ui::TForm1& form) {
     QApplication::processEvents();
 }
 
-// The longest of rounds of prepare (untimed) then act with its settling (timed).
-double LongestMs(ui::TForm1& form, int rounds, const std::function<void()>& prepare,
-                 const std::function<void()>& act) {
-    double longest = 0;
+// The window's thread is held from one turn of its event loop to the next: a timer due
+// every millisecond finds the longest gap between its turns while the command goes on.
+class HoldMeter {
+  public:
+    HoldMeter() {
+        beat_.setInterval(0);
+        QObject::connect(&beat_, &QTimer::timeout, [this] { Beat(); });
+    }
+    void Start() {
+        longest_ = 0;
+        since_.start();
+        beat_.start();
+    }
+    double Stop() {
+        Beat();
+        beat_.stop();
+        return longest_;
+    }
+
+  private:
+    void Beat() {
+        longest_ = std::max(longest_, since_.nsecsElapsed() / 1e6);
+        since_.restart();
+    }
+    QTimer beat_;
+    QElapsedTimer since_;
+    double longest_ = 0;
+};
+
+struct Figures {
+    double hold = 0;  // the longest hold of the window's thread
+    double whole = 0; // from the command to the window painted after it
+};
+
+// The longest of rounds of prepare (not measured) then act with its settling.
+Figures Measure(ui::TForm1& form, int rounds, const std::function<void()>& prepare,
+                const std::function<void()>& act) {
+    Figures f;
+    HoldMeter meter;
     for (int r = 0; r < rounds; ++r) {
         prepare();
         Settle(form);
         QElapsedTimer t;
         t.start();
+        meter.Start();
         act();
         Settle(form);
-        longest = std::max(longest, t.nsecsElapsed() / 1e6);
+        f.hold = std::max(f.hold, meter.Stop());
+        f.whole = std::max(f.whole, t.nsecsElapsed() / 1e6);
     }
-    return longest;
+    return f;
 }
 
-void Print(const char* what, double ms) {
-    std::printf("%-44s %9.1f ms\n", what, ms);
+void Print(const char* what, Figures f) {
+    std::printf("%-42s held %7.1f ms   whole %7.1f ms\n", what, f.hold, f.whole);
     std::fflush(stdout);
 }
 
@@ -100,11 +137,11 @@ int main(int argc, char** argv) {
     };
 
     std::printf("%d source lines\n", lines);
-    Print("Open", LongestMs(form, 3, editMode, [&] { form.OpenSource(big); }));
-    Print("Compile", LongestMs(form, 3, editMode, [&] { form.Compile1Click(); }));
+    Print("Open", Measure(form, 3, editMode, [&] { form.OpenSource(big); }));
+    Print("Compile", Measure(form, 3, editMode, [&] { form.Compile1Click(); }));
     std::printf("  (%zu listing lines)\n", form.ListingLines().size());
     Print("Edit mode after Compile",
-          LongestMs(
+          Measure(
               form, 3, [&] { form.Compile1Click(); }, [&] { form.EditButton1->click(); }));
     // A page step in the editor with every warning of the Compile marked in the gutter.
     form.Compile1Click();
@@ -113,18 +150,18 @@ int main(int argc, char** argv) {
     Settle(form);
     form.Memo1->setFocus();
     Print("Page Down in the editor (with the marks)",
-          LongestMs(
+          Measure(
               form, 5, [] {},
               [&] {
                   QKeyEvent down(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
                   QApplication::sendEvent(form.Memo1, &down);
               }));
     form.FindDialog1->findChild<QLineEdit*>("FindText1")->setText("NOT THERE");
-    Print("Find that fails (editor)", LongestMs(
+    Print("Find that fails (editor)", Measure(
                                           form, 3, [] {}, [&] { form.FindDialog1Find(); }));
     form.Compile1Click();
     Settle(form);
-    Print("Find that fails (listing)", LongestMs(
+    Print("Find that fails (listing)", Measure(
                                            form, 3, [] {}, [&] { form.FindDialog1Find(); }));
 
     if (instructions == 0) return 0;
@@ -153,21 +190,13 @@ int main(int argc, char** argv) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     std::printf("run of %llu instructions in %.1f s\n",
                 static_cast<unsigned long long>(form.Executed()), runTime.nsecsElapsed() / 1e9);
-    QElapsedTimer whole;
-    whole.start();
-    double longest = 0;
-    QElapsedTimer call;
-    call.start();
-    form.RunBack1->trigger();
-    longest = call.nsecsElapsed() / 1e6;
-    while (form.RunActive()) {
-        call.restart();
-        QApplication::processEvents(QEventLoop::AllEvents, 1);
-        longest = std::max(longest, call.nsecsElapsed() / 1e6);
-    }
-    const double searchMs = whole.nsecsElapsed() / 1e6;
-    Print("Run Back: longest hold", longest);
-    Print("Run Back: the whole search", searchMs);
+    Print("Run Back", Measure(
+                          form, 1, [] {},
+                          [&] {
+                              form.RunBack1->trigger();
+                              while (form.RunActive())
+                                  QApplication::processEvents(QEventLoop::AllEvents, 5);
+                          }));
     std::printf("  (%s)\n", form.statusBar()->currentMessage().toUtf8().constData());
     return 0;
 }

@@ -35,7 +35,6 @@
 #include "ui/SourceEditor.h"
 #include "ui/SourceFiles.h"
 #include "ui/StateGrids.h"
-#include "ui/SyntaxHighlighter.h"
 #include "ui/Unit1.h"
 
 namespace ui {
@@ -119,7 +118,6 @@ void TForm1::CreateControls() {
         listing_->SetLine(line, std::move(text));
         UpdateMemoryMarks();
     });
-    highlighter_ = new SyntaxHighlighter(Memo1);
     connect(Memo1, &SourceEdit::ZoomRequested, this, [this](int steps) { SetZoom(zoom_ + steps); });
     connect(Memo1, &SourceEdit::FilesDropped, this, &TForm1::OpenDropped);
     connect(Memo1, &SourceEdit::CaretMoved, this, [this](int line, int column) {
@@ -130,8 +128,7 @@ void TForm1::CreateControls() {
             statusBar()->showMessage(mark);
     });
     // The title shows "*" while the text has unsaved changes.
-    connect(Memo1->document(), &QTextDocument::modificationChanged, this,
-            &QWidget::setWindowModified);
+    connect(Memo1, &QPlainTextEdit::modificationChanged, this, &QWidget::setWindowModified);
     setAcceptDrops(true);
 
     listingPane_ = std::make_unique<ListingPane>(this, central);

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "ui/SourceEditor.h"
+
 namespace ui {
 
 bool IsLatin1(QStringView text) {
@@ -62,6 +64,14 @@ std::string Utf8Bytes(QStringView line) {
     return line.toUtf8().toStdString();
 }
 
+// The source editor makes a long text's document off the window's thread.
+void Replace(QPlainTextEdit* edit, const QString& text) {
+    if (auto* source = qobject_cast<SourceEdit*>(edit))
+        source->ReplaceText(text);
+    else
+        edit->setPlainText(text);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -109,11 +119,11 @@ void MemoAdapter::SetText(std::string_view bytes) {
         QString shown = decode(QByteArrayView(text.data(), size));
         if (!decode.hasError()) {
             utf8_ = true;
-            edit_->setPlainText(shown);
+            Replace(edit_, shown);
             return;
         }
     }
-    edit_->setPlainText(QString::fromLatin1(text.data(), size));
+    Replace(edit_, QString::fromLatin1(text.data(), size));
 }
 
 std::vector<std::string> MemoAdapter::Lines() const {

@@ -1,12 +1,15 @@
 #include "ui/SourceEditor.h"
 
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QPlainTextDocumentLayout>
 #include <QTextBlock>
+#include <QThread>
 #include <QToolTip>
 #include <QUrl>
 
@@ -14,6 +17,7 @@
 
 #include "ui/MemoAdapter.h"
 #include "ui/Palette.h"
+#include "ui/SyntaxHighlighter.h"
 #include "ui/TextSize.h"
 
 namespace ui {
@@ -77,10 +81,91 @@ SourceEdit::SourceEdit(QWidget* parent) : QPlainTextEdit(parent) {
         const QTextCursor c = textCursor();
         emit CaretMoved(c.blockNumber() + 1, c.positionInBlock() + 1);
     });
-    connect(document(), &QTextDocument::contentsChange, this,
-            [this](int position, int /*removed*/, int added) { DropMarksIn(position, added); });
     changeEvent(nullptr); // tab stops and margins for the font
+    // The editor's documents are its own from the first, made as a long text's are.
+    TakeDocument(MakeDocument(DocumentLook{font(), document()->defaultTextOption(), palette()}));
+}
+
+SourceEdit::~SourceEdit() {
+    // Freed with the editor's children, after the widget that shows it.
+    document()->setParent(this);
+}
+
+namespace {
+
+// Texts longer than this are made into a document off the window's thread: below it,
+// setPlainText takes some milliseconds.
+constexpr qsizetype kQuickText = 256 * 1024;
+
+// A document to be freed on a thread of its own.
+void FreeElsewhere(QTextDocument* doc) {
+    QThread* t = QThread::create([doc] { delete doc; });
+    doc->moveToThread(t);
+    QObject::connect(t, &QThread::finished, t, &QObject::deleteLater);
+    t->start(QThread::LowPriority);
+}
+
+} // namespace
+
+QTextDocument* SourceEdit::MakeDocument(const DocumentLook& look, const QString& text) {
+    auto* doc = new QTextDocument;
+    doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
+    doc->setDefaultFont(look.font);
+    doc->setDefaultTextOption(look.option);
+    new SyntaxHighlighter(doc, look.palette); // the document's child
+    doc->setPlainText(text);
+    doc->setModified(false);
+    return doc;
+}
+
+void SourceEdit::TakeDocument(QTextDocument* doc) {
+    QTextDocument* old = document();
+    disconnect(old, nullptr, this, nullptr);
+    // The editor's own first document goes with setDocument; the later ones are ours.
+    const bool ours = old->parent() == nullptr;
+    // A new gutter width lays out the document shown again, every line of it: the
+    // shorter of the two takes it.
+    // So does the scroll bar the longer text shows.
+    const bool longer = doc->blockCount() > old->blockCount();
+    const bool scrolls = doc->blockCount() > viewport()->height() / fontMetrics().lineSpacing();
+    if (longer) {
+        setViewportMargins(GutterWidthFor(doc->blockCount()), 0, 0, 0);
+        if (scrolls) setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    }
+    setDocument(doc);
+    if (!longer) setViewportMargins(GutterWidth(), 0, 0, 0);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    if (ours) FreeElsewhere(old);
+    highlighter_ = doc->findChild<SyntaxHighlighter*>();
+    markedBlocks_ = 0;
+    connect(doc, &QTextDocument::contentsChange, this,
+            [this](int position, int /*removed*/, int added) { DropMarksIn(position, added); });
     HighlightCaretLine();
+    // What follows the document's signals hears of the new one.
+    emit modificationChanged(doc->isModified());
+    emit blockCountChanged(doc->blockCount());
+    emit cursorPositionChanged();
+}
+
+void SourceEdit::ReplaceText(const QString& text) {
+    if (text.size() < kQuickText) {
+        setPlainText(text);
+        return;
+    }
+    const DocumentLook look{font(), document()->defaultTextOption(), palette()};
+    QTextDocument* made = nullptr;
+    QEventLoop wait;
+    QThread* const here = thread();
+    QThread* maker = QThread::create([&] {
+        made = MakeDocument(look, text);
+        made->moveToThread(here);
+        QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    maker->start();
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    maker->wait();
+    delete maker;
+    TakeDocument(made);
 }
 
 void SourceEdit::changeEvent(QEvent* e) {
@@ -89,15 +174,23 @@ void SourceEdit::changeEvent(QEvent* e) {
         setTabStopDistance(8 * QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')));
         setViewportMargins(GutterWidth(), 0, 0, 0);
     }
-    if (e != nullptr && e->type() == QEvent::PaletteChange) HighlightCaretLine();
+    if (e != nullptr && e->type() == QEvent::PaletteChange) {
+        HighlightCaretLine();
+        // A theme changed while the program runs reaches the editor as a palette change.
+        if (highlighter_ != nullptr) highlighter_->SetPalette(palette());
+    }
 }
 
 // ---------------------------------------------------------------------------------------
 // Gutter and marks
 
 int SourceEdit::GutterWidth() const {
+    return GutterWidthFor(blockCount());
+}
+
+int SourceEdit::GutterWidthFor(int lines) const {
     int digits = 1;
-    for (int n = std::max(1, blockCount()); n >= 10; n /= 10)
+    for (int n = std::max(1, lines); n >= 10; n /= 10)
         ++digits;
     const QFontMetrics fm(font());
     // Room for the digits and, before them, for a mark.
