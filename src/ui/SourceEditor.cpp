@@ -133,6 +133,7 @@ void SourceEdit::TakeDocument(QTextDocument* doc) {
         if (scrolls) setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     }
     setDocument(doc);
+    laidOutWidth_ = viewport()->width(); // the width setDocument laid it out for
     if (!longer) setViewportMargins(GutterWidth(), 0, 0, 0);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     if (ours) FreeElsewhere(old);
@@ -198,7 +199,16 @@ int SourceEdit::GutterWidthFor(int lines) const {
 }
 
 void SourceEdit::resizeEvent(QResizeEvent* e) {
-    QPlainTextEdit::resizeEvent(e);
+    // A new width lays out every line again; shown again at the width its lines were
+    // laid out for (after the listing's turn), the editor needs none.
+    const int width = viewport()->width();
+    if (e->oldSize().width() != e->size().width() && width == laidOutWidth_) {
+        QResizeEvent same(e->size(), QSize(e->size().width(), e->oldSize().height()));
+        QPlainTextEdit::resizeEvent(&same);
+    } else {
+        QPlainTextEdit::resizeEvent(e);
+        if (e->oldSize().width() != e->size().width()) laidOutWidth_ = width;
+    }
     const QRect r = contentsRect();
     gutter_->setGeometry(QRect(r.left(), r.top(), GutterWidth(), r.height()));
 }

@@ -111,7 +111,8 @@ class SourceEdit : public QPlainTextEdit {
     bool unicode_ = false;
     QWidget* gutter_;
     SyntaxHighlighter* highlighter_ = nullptr; // the document's
-    int markedBlocks_ = 0; // blocks given marks by the last SetMarks, some maybe gone since
+    int laidOutWidth_ = -1; // the viewport's width when the lines were last laid out
+    int markedBlocks_ = 0;  // blocks given marks by the last SetMarks, some maybe gone since
 };
 
 } // namespace ui

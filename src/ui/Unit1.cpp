@@ -211,8 +211,10 @@ void TForm1::ShowMode() {
     // One of the two mode buttons is down, the one of the mode; the caption follows.
     (editing ? EditButton1 : CompileButton1)->setChecked(true);
     CompileButton1->setText(editing ? tr("Compile") : tr("Simulation"));
-    ListBox1->setVisible(!editing);
-    Memo1->setVisible(editing);
+    // The pane going hides first: for a moment side by side, both would be laid out
+    // narrow (every line of a long text again) and the window widened for them.
+    (editing ? static_cast<QWidget*>(ListBox1) : Memo1)->hide();
+    (editing ? static_cast<QWidget*>(Memo1) : ListBox1)->show();
     // The caret's place belongs to the editor.
     caretLabel_->setVisible(editing);
     EnableCommands();
