@@ -100,7 +100,10 @@ Figures Measure(ui::TForm1& form, int rounds, const std::function<void()>& prepa
         meter.Start();
         act();
         Settle(form);
-        f.hold = std::max(f.hold, meter.Stop());
+        const double held = meter.Stop();
+        if (qEnvironmentVariableIsSet("WINDOW_HOLDS_ROUNDS"))
+            std::printf("  round %d: held %.1f ms\n", r + 1, held);
+        f.hold = std::max(f.hold, held);
         f.whole = std::max(f.whole, t.nsecsElapsed() / 1e6);
     }
     return f;

@@ -41,7 +41,7 @@ namespace {
 
 // The document's text in one piece: its blocks with U+2029 between them. Taken whole,
 // it is far quicker than block by block for a long text.
-QString RawText(const QPlainTextEdit* edit) {
+QString DocumentText(const QPlainTextEdit* edit) {
     return edit->document()->toRawText();
 }
 
@@ -78,7 +78,7 @@ void Replace(QPlainTextEdit* edit, const QString& text) {
 // MemoAdapter
 
 std::string MemoAdapter::Text() const {
-    const QString raw = RawText(edit_);
+    const QString raw = DocumentText(edit_);
     if (!utf8_) return SingleBytes(raw, '?');
     std::string text;
     text.reserve(static_cast<size_t>(raw.size()));
@@ -92,7 +92,7 @@ std::string MemoAdapter::Text() const {
 }
 
 std::string MemoAdapter::SearchText() const {
-    return SingleBytes(RawText(edit_), utf8_ ? '\x1A' : '?');
+    return SingleBytes(DocumentText(edit_), utf8_ ? '\x1A' : '?');
 }
 
 bool MemoAdapter::CanStore() const {
@@ -100,7 +100,7 @@ bool MemoAdapter::CanStore() const {
 }
 
 bool MemoAdapter::HasOnlyLatin1() const {
-    const QString raw = RawText(edit_);
+    const QString raw = DocumentText(edit_);
     return std::all_of(raw.begin(), raw.end(), [](QChar c) {
         return c.unicode() <= 0xFF || c.unicode() == QChar::ParagraphSeparator;
     });
@@ -127,11 +127,17 @@ void MemoAdapter::SetText(std::string_view bytes) {
 }
 
 std::vector<std::string> MemoAdapter::Lines() const {
-    const QString raw = RawText(edit_);
+    return LinesOf(RawText(), utf8_);
+}
+
+QString MemoAdapter::RawText() const {
+    return DocumentText(edit_);
+}
+
+std::vector<std::string> MemoAdapter::LinesOf(QStringView raw, bool utf8) {
     std::vector<std::string> lines;
-    lines.reserve(static_cast<size_t>(edit_->document()->blockCount()));
-    for (const QStringView line : QStringView(raw).tokenize(QChar(QChar::ParagraphSeparator))) {
-        if (utf8_) {
+    for (const QStringView line : raw.tokenize(QChar(QChar::ParagraphSeparator))) {
+        if (utf8) {
             lines.push_back(Utf8Bytes(line));
         } else {
             std::string& bytes = lines.emplace_back(static_cast<size_t>(line.size()), '?');

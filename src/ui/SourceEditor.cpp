@@ -1,7 +1,6 @@
 #include "ui/SourceEditor.h"
 
 #include <QDropEvent>
-#include <QEventLoop>
 #include <QFontDatabase>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -19,6 +18,7 @@
 #include "ui/Palette.h"
 #include "ui/SyntaxHighlighter.h"
 #include "ui/TextSize.h"
+#include "ui/WaitCursor.h"
 
 namespace ui {
 
@@ -155,17 +155,11 @@ void SourceEdit::ReplaceText(const QString& text) {
     }
     const DocumentLook look{font(), document()->defaultTextOption(), palette()};
     QTextDocument* made = nullptr;
-    QEventLoop wait;
     QThread* const here = thread();
-    QThread* maker = QThread::create([&] {
+    RunOffWindowThread([&] {
         made = MakeDocument(look, text);
         made->moveToThread(here);
-        QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    maker->start();
-    wait.exec(QEventLoop::ExcludeUserInputEvents);
-    maker->wait();
-    delete maker;
     TakeDocument(made);
 }
 
