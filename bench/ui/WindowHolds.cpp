@@ -127,6 +127,8 @@ int main(int argc, char** argv) {
     const uint64_t instructions = argc > 2 ? std::stoull(argv[2]) : 1000000000ull;
     // A third argument names the docks shown during the run: m(emory), d(evices), p(rofile).
     const std::string docks = argc > 3 ? argv[3] : "";
+    // A fourth, the program run (the simulator's timing loop unless given).
+    const std::string program = argc > 4 ? argv[4] : BENCH_SIM_DIR "/loop.s";
 
     QTemporaryDir dir;
     const QString big = dir.filePath("big.s");
@@ -171,7 +173,7 @@ int main(int argc, char** argv) {
     // Run Back after a long run of the timing loop.
     editMode();
     Settle(form);
-    form.Memo().SetText(machine::ReadWholeFile(BENCH_SIM_DIR "/loop.s"));
+    form.Memo().SetText(machine::ReadWholeFile(program));
     form.Compile1Click();
     Settle(form);
     // A breakpoint that no run reaches: the search goes through the whole history.

@@ -21,6 +21,8 @@
 
 #include <memory>
 
+#include <algorithm>
+
 #include "SimWindowDriver.h"
 #include "UiTestSupport.h"
 #include "ui/DevicePanel.h"
@@ -195,9 +197,12 @@ class LiveViewsTest : public SimWindowDriver {
                 QCOMPARE(
                     form->RegGrid1->model()->index(row, 1).data(Qt::FontRole).value<QFont>().bold(),
                     reg);
-                QCOMPARE(
-                    form->PortGrid1->model()->index(row, 1).data(Qt::FontRole).value<QFont>().bold(),
-                    port);
+                QCOMPARE(form->PortGrid1->model()
+                             ->index(row, 1)
+                             .data(Qt::FontRole)
+                             .value<QFont>()
+                             .bold(),
+                         port);
             }
         };
         Step(); // INX A; R5 and R7 typed before the start are no change of the step
@@ -322,8 +327,7 @@ class LiveViewsTest : public SimWindowDriver {
         QFont shown = form->RegGrid1->font();
         shown.setBold(true);
         const int needed = QFontMetrics(shown).horizontalAdvance(text) + 4 * margin + 1;
-        QVERIFY(QFontMetrics(form->RegGrid1->font()).horizontalAdvance(text) + 4 * margin +
-                    1 <=
+        QVERIFY(QFontMetrics(form->RegGrid1->font()).horizontalAdvance(text) + 4 * margin + 1 <=
                 form->RegGrid1->columnWidth(1)); // the normal font fits
         QVERIFY2(
             form->RegGrid1->columnWidth(1) >= needed,
@@ -470,6 +474,48 @@ class LiveViewsTest : public SimWindowDriver {
         // And forward again to the same stop.
         Run();
         QCOMPARE(Seen(), firstStop);
+    }
+
+    // Run Back over a long history lands exactly where the run stopped: a breakpoint
+    // passed once, at the start, then 60 million instructions (some slices of the
+    // search and many checkpoints of the history) up to a halt.
+    void runBackOverALongHistoryIsExact() {
+        Compile("        ORG\r\n"
+                "        LDX R9,INNER-BACK1\r\n"
+                "        LDX R8,OUTER-BACK2\r\n"
+                "OUTER:  LDX I,6000\r\n"
+                "INNER:  INX R2\r\n"
+                "        ADX R2\r\n"
+                "        SLX R3\r\n"
+                "        DEX I\r\n"
+                "BACK1:  BNX R9\r\n"
+                "        DEX R6\r\n"
+                "        CLX A\r\n"
+                "        ADX R6\r\n"
+                "        STX I\r\n"
+                "BACK2:  BNX R8\r\n"
+                "        DB 0FFH\r\n");
+        form->SetRegister(6, 2000); // outer passes of 30,006 instructions
+        const auto& lines = form->ListingLines();
+        const auto at = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.find("LDX R8,OUTER-BACK2") != std::string::npos;
+        });
+        QVERIFY(at != lines.end());
+        form->SetListBox1ItemIndex(static_cast<int32_t>(at - lines.begin()));
+        PressKey(form.get(), Qt::Key_F9);
+        Run();
+        const Views stop = Seen();
+        QCOMPARE(stop.counter, QString("2 executed"));
+        Run();
+        QVERIFY2(form->Executed() > 60'000'000, qPrintable(Counter()->text()));
+        form->RunBack1->trigger();
+        WaitForEndRun();
+        QCOMPARE(Seen(), stop);
+        form->RunBack1->trigger();
+        WaitForEndRun();
+        QCOMPARE(Counter()->text(), QString("0 executed"));
+        Run();
+        QCOMPARE(Seen(), stop);
     }
 
     // Run to Cursor runs until the selected line's instruction is next; the selected
