@@ -12,6 +12,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTextDocument>
@@ -19,6 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <tuple>
 
 #include "ui/Accessibility.h"
@@ -71,6 +74,59 @@ class HighlightWithoutFocus : public QObject {
 void KeepHighlightWithoutFocus(QWidget* w) {
     new HighlightWithoutFocus(w);
 }
+
+// The register and port grids as the window holds them: all their rows where the window
+// has room, and scrolled where it has not (a large text size on a small screen), so
+// that the window's least height never outgrows the screen. Never higher than the
+// grids, so the room below them stays the window's.
+class GridsScroller final : public QScrollArea {
+  public:
+    explicit GridsScroller(QWidget* parent) : QScrollArea(parent) {
+        setObjectName("GridsScroller");
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    void Hold(QWidget* grids) {
+        setWidget(grids);
+        grids->installEventFilter(this);
+        Fit();
+    }
+    // Keeps a grid's current cell in view as the arrow keys move it.
+    void Follow(QTableView* grid) {
+        connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this, grid](const QModelIndex& at) {
+                    const QRect cell = grid->visualRect(at);
+                    const QPoint centre = grid->viewport()->mapTo(widget(), cell.center());
+                    ensureVisible(centre.x(), centre.y(), cell.width() / 2, cell.height() / 2);
+                });
+    }
+    QSize sizeHint() const override { return Needed(widget()->sizeHint()); }
+    QSize minimumSizeHint() const override {
+        // As wide as the grids with the scroll bar beside them, and some rows high.
+        const QSize least = widget()->minimumSizeHint();
+        return {least.width() + verticalScrollBar()->sizeHint().width(),
+                std::min(least.height(), 6 * fontMetrics().height())};
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        // The grids' size follows the text size and their formats (binary is wider).
+        if (watched == widget() && e->type() == QEvent::LayoutRequest) Fit();
+        return QScrollArea::eventFilter(watched, e);
+    }
+
+  private:
+    QSize Needed(QSize grids) const {
+        if (verticalScrollBar()->isVisible()) grids.rwidth() += verticalScrollBar()->width();
+        return grids;
+    }
+    void Fit() {
+        setMaximumHeight(widget()->sizeHint().height());
+        updateGeometry();
+    }
+};
 
 } // namespace
 
@@ -174,10 +230,16 @@ void TForm1::CreateControls() {
     RegGrid1 = grids_->RegGrid1;
     PortGrid1 = grids_->PortGrid1;
 
+    auto* gridsScroller = new GridsScroller(central);
+    gridsScroller->Hold(grids_);
+    gridsScroller->verticalScrollBar()->setAccessibleName(tr("Scroll the registers and ports"));
+    gridsScroller->Follow(RegGrid1);
+    gridsScroller->Follow(PortGrid1);
+
     auto* side = new QVBoxLayout;
     side->addWidget(GroupBox1);
     side->addSpacing(8);
-    side->addWidget(grids_);
+    side->addWidget(gridsScroller);
     side->addStretch();
 
     auto* layout = new QHBoxLayout(central);
