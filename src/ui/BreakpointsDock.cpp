@@ -223,7 +223,7 @@ void BreakpointsDock::EditLine(int line) {
     if (!editable_ || program.FirstAddress(line) < 0) return;
     const QString where = QString::fromStdString(
         program.Names().Text(static_cast<uint32_t>(program.FirstAddress(line))));
-    ConditionDialog dialog(this, tr("%1 (line %2)").arg(where).arg(line + 1),
+    ConditionDialog dialog(this, tr("%1 (listing line %2)").arg(where).arg(line + 1),
                            model_.LineBreakpoint(line));
     if (dialog.exec() != QDialog::Accepted) return;
     const sim::Breakpoint* b = model_.LineBreakpoint(line);

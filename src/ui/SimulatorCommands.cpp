@@ -129,7 +129,11 @@ void TForm1::EndRun() {
 }
 
 void TForm1::ShowRunEnd(const sim::RunResult& r) {
-    const QString count = QString::number(r.executed);
+    // The count as the counter writes it, digits grouped, and one instruction singular.
+    const QString count =
+        r.executed == 1
+            ? tr("1 instruction")
+            : tr("%1 instructions").arg(QLocale().toString(static_cast<qulonglong>(r.executed)));
     const uint32_t next = sim::Session::NextAddress(MachineState().Regs);
     switch (r.end) {
     case sim::RunEnd::Rewound:
@@ -138,27 +142,27 @@ void TForm1::ShowRunEnd(const sim::RunResult& r) {
         break;
     case sim::RunEnd::Halt:
         statusBar()->showMessage(r.executed == 1 ? tr("Halted")
-                                                 : tr("Halted after %1 instructions").arg(count));
+                                                 : tr("Halted after %1").arg(count));
         break;
     case sim::RunEnd::Step: statusBar()->showMessage(tr("One instruction executed")); break;
     // Which breakpoint or watchpoint stopped the run, after which instruction, in the
     // program's names: the command-line tool's text of the stop.
     case sim::RunEnd::Breakpoint:
         statusBar()->showMessage(
-            tr("Breakpoint reached after %1 instructions: %2").arg(count, StopDescription(r)));
+            tr("Breakpoint reached after %1: %2").arg(count, StopDescription(r)));
         break;
     case sim::RunEnd::Watch:
         statusBar()->showMessage(
-            tr("Watchpoint reached after %1 instructions: %2").arg(count, StopDescription(r)));
+            tr("Watchpoint reached after %1: %2").arg(count, StopDescription(r)));
         break;
     case sim::RunEnd::Target:
-        statusBar()->showMessage(tr("Reached the selected line, %2, after %1 instructions")
+        statusBar()->showMessage(tr("Reached the selected line, %2, after %1")
                                      .arg(count, AddressText(next)));
         break;
     case sim::RunEnd::Stopped:
     case sim::RunEnd::Limit:
         statusBar()->showMessage(
-            tr("Stopped at %2 after %1 instructions").arg(count, AddressText(next)));
+            tr("Stopped at %2 after %1").arg(count, AddressText(next)));
         break;
     }
     // Step back cannot go behind a change of the grids between runs.

@@ -108,7 +108,7 @@ QVariant BreakpointTable::data(const QModelIndex& index, int role) const {
         switch (index.column()) {
         case kOnColumn: return {};
         case kWhereColumn:
-            return tr("%1 (line %2)")
+            return tr("%1 (listing line %2)")
                 .arg(QString::fromStdString(
                     program.Names().Text(static_cast<uint32_t>(program.FirstAddress(line)))))
                 .arg(line + 1);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -506,8 +507,19 @@ class LiveViewsTest : public SimWindowDriver {
         Run();
         const Views stop = Seen();
         QCOMPARE(stop.counter, QString("2 executed"));
+        // The stop message groups the digits as the counter does (before, it wrote
+        // "60012001" beside "60,012,003 executed").
+        struct Grouping {
+            QLocale before;
+            Grouping() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+            ~Grouping() { QLocale::setDefault(before); }
+        } grouping;
         Run();
         QVERIFY2(form->Executed() > 60'000'000, qPrintable(Counter()->text()));
+        QCOMPARE(form->statusBar()->currentMessage(),
+                 QString("Halted after %1 instructions")
+                     .arg(QLocale().toString(static_cast<qulonglong>(form->Executed() - 2))));
+        QVERIFY(Counter()->text().contains(','));
         form->RunBack1->trigger();
         WaitForEndRun();
         QCOMPARE(Seen(), stop);

@@ -124,7 +124,7 @@ class ModelWindowTest : public SimWindowDriver {
         QVERIFY(Line(70001).startsWith('>'));
         Run();
         QCOMPARE(form->statusBar()->currentMessage(),
-                 QString("Breakpoint reached after 1 instructions: breakpoint after 001 INX R2"));
+                 QString("Breakpoint reached after 1 instruction: breakpoint after 001 INX R2"));
         QCOMPARE(NextLine(), 70002);
         QCOMPARE(form->ListBox1ItemIndex(), 70002);
         // Run to Cursor finds line 70002's address (the breakpoint taken away first).
@@ -136,7 +136,7 @@ class ModelWindowTest : public SimWindowDriver {
         PressKey(form.get(), Qt::Key_F4);
         WaitForEndRun();
         QCOMPARE(form->statusBar()->currentMessage(),
-                 QString("Reached the selected line, 002, after 1 instructions"));
+                 QString("Reached the selected line, 002, after 1 instruction"));
         QCOMPARE(int(form->MachineState().Regs[2]), 2);
     }
 
