@@ -12,9 +12,12 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyleOption>
 #include <QTableView>
 #include <QTextDocument>
 #include <QTimer>
@@ -75,10 +78,10 @@ void KeepHighlightWithoutFocus(QWidget* w) {
     new HighlightWithoutFocus(w);
 }
 
-// The register and port grids as the window holds them: all their rows where the window
-// has room, and scrolled where it has not (a large text size on a small screen), so
-// that the window's least height never outgrows the screen. Never higher than the
-// grids, so the room below them stays the window's.
+// The register and port grids as the window holds them: all their rows as long as they
+// take at most half the screen's height, and scrolled beyond that (a large text size on
+// a small screen), so that the window's least height never outgrows the screen. Never
+// higher than the grids, so the room below them stays the window's.
 class GridsScroller final : public QScrollArea {
   public:
     explicit GridsScroller(QWidget* parent) : QScrollArea(parent) {
@@ -104,10 +107,10 @@ class GridsScroller final : public QScrollArea {
     }
     QSize sizeHint() const override { return Needed(widget()->sizeHint()); }
     QSize minimumSizeHint() const override {
-        // As wide as the grids with the scroll bar beside them, and some rows high.
+        // As wide as the grids with the scroll bar beside them.
         const QSize least = widget()->minimumSizeHint();
         return {least.width() + verticalScrollBar()->sizeHint().width(),
-                std::min(least.height(), 6 * fontMetrics().height())};
+                std::min(least.height(), screen()->availableGeometry().height() / 2)};
     }
 
   protected:
@@ -125,6 +128,41 @@ class GridsScroller final : public QScrollArea {
     void Fit() {
         setMaximumHeight(widget()->sizeHint().height());
         updateGeometry();
+    }
+};
+
+// The status bar, whose message ends with "..." a little before the counter where it is
+// longer than the room (Qt's own cuts it off two pixels before, so that it seems to run
+// into the counter).
+class StatusLine final : public QStatusBar {
+  public:
+    using QStatusBar::QStatusBar;
+
+  protected:
+    void paintEvent(QPaintEvent* e) override {
+        const QString message = currentMessage();
+        if (message.isEmpty()) {
+            QStatusBar::paintEvent(e);
+            return;
+        }
+        QPainter p(this);
+        QStyleOption opt;
+        opt.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_PanelStatusBar, &opt, &p, this);
+        const QFontMetrics fm = fontMetrics();
+        const int gap = fm.horizontalAdvance(QLatin1Char('M'));
+        QRect room(6, 0, width() - 12, height());
+        for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!w->isVisible() || w->geometry().isEmpty() || w->geometry().left() <= room.left())
+                continue;
+            if (layoutDirection() == Qt::RightToLeft)
+                room.setLeft(std::max(room.left(), w->geometry().right() + gap));
+            else
+                room.setRight(std::min(room.right(), w->geometry().left() - gap));
+        }
+        p.setPen(palette().windowText().color());
+        p.drawText(room, Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine,
+                   fm.elidedText(message, Qt::ElideRight, room.width()));
     }
 };
 
@@ -248,6 +286,7 @@ void TForm1::CreateControls() {
     layout->addSpacing(10);
     layout->addLayout(side);
 
+    setStatusBar(new StatusLine(this));
     statusBar()->setObjectName("StatusBar1");
     caretLabel_ = new QLabel(statusBar());
     caretLabel_->setObjectName("CaretLabel");
