@@ -4,22 +4,22 @@
 <context>
     <name>QObject</name>
     <message>
-        <location filename="../CompileCommand.cpp" line="+43"/>
+        <location filename="../CompileCommand.cpp" line="+63"/>
         <source>Assembling...</source>
         <translation>Assembliere...</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+31"/>
         <source>%1 bytes, %2 listing lines, %3 written</source>
         <translation>%1 Bytes, %2 Listingzeilen, %3 geschrieben</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="-59"/>
         <source>%1 line %2: Warning: %3</source>
         <translation>%1 Zeile %2: Warnung: %3</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+67"/>
         <source>; 1 warning: %1</source>
         <translation>; 1 Warnung: %1</translation>
     </message>
@@ -275,8 +275,8 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
         <location line="+33"/>
-        <source>%1 (line %2)</source>
-        <translation>%1 (Zeile %2)</translation>
+        <source>%1 (listing line %2)</source>
+        <translation>%1 (Listingzeile %2)</translation>
     </message>
 </context>
 <context>
@@ -1135,22 +1135,24 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::SimulatorControls</name>
     <message>
-        <location filename="../SimulatorControls.cpp" line="+25"/>
+        <location filename="../SimulatorControls.cpp" line="+28"/>
         <source>Compile + Simulation</source>
         <translation>Kompilieren + Simulation</translation>
     </message>
     <message>
         <location line="+2"/>
+        <location line="+53"/>
         <source>Compile</source>
         <translation>Kompilieren</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-52"/>
+        <location line="+53"/>
         <source>Edit mode</source>
         <translation>Bearbeitungsmodus</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-52"/>
         <source>RUN</source>
         <translation>START</translation>
     </message>
@@ -1205,7 +1207,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Stoppt den Lauf (Umschalt+F5)</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+38"/>
         <source>Simulation</source>
         <translation>Simulation</translation>
     </message>
@@ -1248,7 +1250,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::SymbolsDock</name>
     <message>
-        <location filename="../SymbolsDock.cpp" line="+78"/>
+        <location filename="../SymbolsDock.cpp" line="+80"/>
         <source>Filter names</source>
         <translation>Namen filtern</translation>
     </message>
@@ -1314,23 +1316,23 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::TForm1</name>
     <message>
-        <location filename="../MainControls.cpp" line="+107"/>
+        <location filename="../MainControls.cpp" line="+200"/>
         <source>Running back... %1 %</source>
         <translation>Zurücklaufen... %1 %</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+19"/>
         <source>Ln %1, Col %2</source>
         <translation>Z %1, Sp %2</translation>
     </message>
     <message>
-        <location line="+93"/>
+        <location line="+99"/>
         <source>&amp;File</source>
         <translation>&amp;Datei</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../Unit1.cpp" line="+69"/>
+        <location filename="../Unit1.cpp" line="+70"/>
         <source>New</source>
         <translation>Neu</translation>
     </message>
@@ -1405,7 +1407,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>&amp;Ansicht</translation>
     </message>
     <message>
-        <location line="-167"/>
+        <location line="-172"/>
         <source>Source editor</source>
         <translation>Quelltexteditor</translation>
     </message>
@@ -1415,7 +1417,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Der Quelltext des Programms; F6 wechselt zu den Tabellen und Docks</translation>
     </message>
     <message>
-        <location line="+57"/>
+        <location line="+55"/>
         <source>Listing</source>
         <translation>Listing</translation>
     </message>
@@ -1425,7 +1427,12 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Das Listing der letzten Übersetzung; F9 schaltet den Haltepunkt der gewählten Zeile um</translation>
     </message>
     <message>
-        <location line="+109"/>
+        <location line="+33"/>
+        <source>Scroll the registers and ports</source>
+        <translation>Bildlauf der Register und Ports</translation>
+    </message>
+    <message>
+        <location line="+83"/>
         <source>Text Size</source>
         <translation>Textgröße</translation>
     </message>
@@ -1561,7 +1568,17 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Läuft...</translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+39"/>
+        <source>1 instruction</source>
+        <translation>1 Befehl</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 instructions</source>
+        <translation>%1 Befehlen</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>Erased byte ahead: R0 set to 65535, the next run starts at address 0</source>
         <translation>Gelöschtes Byte voraus: R0 auf 65535 gesetzt, der nächste Lauf beginnt an Adresse 0</translation>
     </message>
@@ -1571,34 +1588,34 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Angehalten (Halt)</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>Halted after %1 instructions</source>
-        <translation>Halt nach %1 Befehlen</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>One instruction executed</source>
         <translation>Ein Befehl ausgeführt</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <source>Breakpoint reached after %1 instructions: %2</source>
-        <translation>Haltepunkt erreicht nach %1 Befehlen: %2</translation>
+        <location line="-2"/>
+        <source>Halted after %1</source>
+        <translation>Halt nach %1</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Breakpoint reached after %1: %2</source>
+        <translation>Haltepunkt erreicht nach %1: %2</translation>
     </message>
     <message>
         <location line="+4"/>
-        <source>Watchpoint reached after %1 instructions: %2</source>
-        <translation>Überwachungspunkt erreicht nach %1 Befehlen: %2</translation>
+        <source>Watchpoint reached after %1: %2</source>
+        <translation>Überwachungspunkt erreicht nach %1: %2</translation>
     </message>
     <message>
         <location line="+3"/>
-        <source>Reached the selected line, %2, after %1 instructions</source>
-        <translation>Gewählte Zeile, %2, erreicht nach %1 Befehlen</translation>
+        <source>Reached the selected line, %2, after %1</source>
+        <translation>Gewählte Zeile, %2, erreicht nach %1</translation>
     </message>
     <message>
         <location line="+6"/>
-        <source>Stopped at %2 after %1 instructions</source>
-        <translation>Angehalten bei %2 nach %1 Befehlen</translation>
+        <source>Stopped at %2 after %1</source>
+        <translation>Angehalten bei %2 nach %1</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -2226,8 +2243,8 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
         <location line="+25"/>
-        <source>%1 (line %2)</source>
-        <translation>%1 (Zeile %2)</translation>
+        <source>%1 (listing line %2)</source>
+        <translation>%1 (Listingzeile %2)</translation>
     </message>
     <message>
         <location line="+7"/>
