@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "SimWindowDriver.h"
+#include "link/Link.h"
 #include "ui/DeviceViews.h"
 #include "ui/HelpWindow.h"
 #include "ui/Language.h"
@@ -177,7 +178,16 @@ class TextSizeTest : public SimWindowDriver {
         ShowEverything();
         ui::TForm3 connection([] { return QString(); });
         connection.ShowConnection();
-        connection.ActionsButton1Click(); // the Actions group shown as well
+        // The board simulator's port opened, and the Actions group shown: Hide stands in
+        // the group's frame above its first row (before, it sat on the frame's top line,
+        // and "Ausblenden" was cut off).
+        auto* ports = connection.findChild<QComboBox*>("ComList1");
+        ports->setCurrentIndex(ports->findData(QString(hwlink::kBoardSimulatorName)));
+        connection.findChild<QPushButton*>("Button1")->click();
+        connection.ActionsButton1Click();
+        auto* hide = connection.findChild<QPushButton*>("ActionsButton1");
+        auto* actions = connection.findChild<QGroupBox*>("GroupBox1");
+        QVERIFY(hide->isVisible() && actions->isVisible());
         // The main window with every dock at the largest size is wider than the default
         // test screen of 800 pixels, which squeezes it: it is checked on a screen of 1400
         // x 1000 (ui_text_size_tests_screen_*), the Connection window on any.
@@ -190,6 +200,10 @@ class TextSizeTest : public SimWindowDriver {
             QTRY_VERIFY(form->size().expandedTo(form->minimumSizeHint()) == form->size());
             if (roomy) CheckNothingCutOff(form.get());
             CheckNothingCutOff(&connection);
+            QVERIFY(hide->y() >= actions->y() + actions->contentsRect().top());
+            for (QWidget* row :
+                 actions->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                if (row->isVisible()) QVERIFY(actions->y() + row->y() >= hide->geometry().bottom());
             for (QTableView* grid : {form->RegGrid1, form->PortGrid1})
                 QVERIFY(16 * grid->rowHeight(0) <= grid->viewport()->height());
         }
