@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <climits>
@@ -181,6 +182,11 @@ BreakpointsDock::BreakpointsDock(QWidget* parent, workbench::Model& model)
     view_->verticalHeader()->hide();
     view_->horizontalHeader()->setStretchLastSection(true);
     view_->setWordWrap(false);
+    // The columns follow their texts (a condition typed, a breakpoint's place), which
+    // were cut off at a width fixed for short ones.
+    connect(table_, &QAbstractItemModel::modelReset, this, &BreakpointsDock::FitColumns);
+    connect(table_, &QAbstractItemModel::dataChanged, this, &BreakpointsDock::FitColumns);
+    connect(table_, &QAbstractItemModel::rowsInserted, this, &BreakpointsDock::FitColumns);
     connect(view_, &QAbstractItemView::activated, this, [this](const QModelIndex& at) {
         if (const int line = table_->LineOf(at.row()); line >= 0) emit ShowLine(line);
         EditSelected();
@@ -211,6 +217,18 @@ void BreakpointsDock::SetEditable(bool editable) {
     editable_ = editable;
     for (QPushButton* b : {add_, edit_, remove_})
         b->setEnabled(editable);
+}
+
+void BreakpointsDock::FitColumns() {
+    // The On column keeps its width: its check box needs no more.
+    for (int column = 1; column < table_->columnCount(); ++column)
+        view_->resizeColumnToContents(column);
+}
+
+void BreakpointsDock::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    // A new text size reaches the view's cells and header after this widget.
+    if (e->type() == QEvent::FontChange) QTimer::singleShot(0, this, &BreakpointsDock::FitColumns);
 }
 
 int BreakpointsDock::SelectedRow() const {

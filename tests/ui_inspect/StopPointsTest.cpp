@@ -233,6 +233,12 @@ class StopPointsTest : public SimWindowDriver {
         QVERIFY(Line(4).startsWith('>')); // the plain marker, as the listing file holds it
         QCOMPARE(Mark(4), int(ui::kMarkConditional));
         QCOMPARE(Row(0), QString("on|LOOP+1 (listing line 5)|R5 < 3|stop on pass 3|0"));
+        // Each column as wide as its text (before, the place and the hit count were cut).
+        auto* view = Breakpoints()->View();
+        for (int column = 1; column < view->model()->columnCount(); ++column)
+            QVERIFY(view->fontMetrics().horizontalAdvance(
+                        view->model()->index(0, column).data().toString()) <
+                    view->columnWidth(column));
         Run();
         QCOMPARE(Cell(form->RegGrid1, 2), QString("3"));
         QCOMPARE(Cell(form->RegGrid1, 0), QString("8"));
@@ -332,7 +338,8 @@ class StopPointsTest : public SimWindowDriver {
         QStringList rows;
         for (int row = 0; row < Breakpoints()->View()->model()->rowCount(); ++row)
             rows << Row(row);
-        QCOMPARE(rows, QStringList({"on|LOOP+1 (listing line 6)|R2 = 2|every pass|0", "on|P1|changes||0"}));
+        QCOMPARE(rows, QStringList(
+                           {"on|LOOP+1 (listing line 6)|R2 = 2|every pass|0", "on|P1|changes||0"}));
         QVERIFY(Line(5).startsWith('>'));
         QVERIFY(Line(6).startsWith(' '));
         // A window of the next session finds them as well.
