@@ -4,7 +4,10 @@
 // command: the longest hold of the window's thread over a few rounds (goal: at most 50
 // ms each), beside the time until the window had painted after the command.
 //
-// Usage: window_holds [LINES] [INSTRUCTIONS]   (defaults 100000 and 1000000000)
+// Usage: ui_window_holds [LINES] [INSTRUCTIONS] [DOCKS] [PROGRAM]
+//   LINES of the generated source (100000), INSTRUCTIONS before Run Back (1000000000,
+//   0 for none), DOCKS shown during the run (m, d, p: Memory, Devices, Profile), PROGRAM
+//   run (bench/sim/loop.s). WINDOW_HOLDS_ROUNDS=1 prints every round.
 
 #include <QApplication>
 #include <QElapsedTimer>
