@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "ui/SourceEditor.h"
+#include "ui/WaitCursor.h"
 
 namespace ui {
 
@@ -64,6 +65,9 @@ std::string Utf8Bytes(QStringView line) {
     return line.toUtf8().toStdString();
 }
 
+// Texts longer than this are read and made into a document off the window's thread.
+constexpr size_t kLongText = 256 * 1024;
+
 // The source editor makes a long text's document off the window's thread.
 void Replace(QPlainTextEdit* edit, const QString& text) {
     if (auto* source = qobject_cast<SourceEdit*>(edit))
@@ -107,23 +111,30 @@ bool MemoAdapter::HasOnlyLatin1() const {
 }
 
 void MemoAdapter::SetText(std::string_view bytes) {
-    // The document makes one line of each CR LF pair itself; normalising first keeps
-    // the rule for a lone CR and for a NUL in one place.
-    const std::string text = NormalizeLineBreaks(bytes);
-    const auto size = static_cast<qsizetype>(text.size());
-    // A text that is valid UTF-8 and holds bytes beyond ASCII is shown as UTF-8 (it
-    // encodes back to the same bytes); any other text shows each byte as Latin-1.
-    utf8_ = false;
-    if (std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; })) {
-        QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-        QString shown = decode(QByteArrayView(text.data(), size));
-        if (!decode.hasError()) {
-            utf8_ = true;
-            Replace(edit_, shown);
-            return;
+    QString shown;
+    bool utf8 = false;
+    const auto read = [&] {
+        // The document makes one line of each CR LF pair itself; normalising first keeps
+        // the rule for a lone CR and for a NUL in one place.
+        const std::string text = NormalizeLineBreaks(bytes);
+        const auto size = static_cast<qsizetype>(text.size());
+        // A text that is valid UTF-8 and holds bytes beyond ASCII is shown as UTF-8 (it
+        // encodes back to the same bytes); any other text shows each byte as Latin-1.
+        if (std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; })) {
+            QStringDecoder decode(QStringConverter::Utf8,
+                                  QStringConverter::Flag::ConvertInitialBom);
+            shown = decode(QByteArrayView(text.data(), size));
+            utf8 = !decode.hasError();
         }
-    }
-    Replace(edit_, QString::fromLatin1(text.data(), size));
+        if (!utf8) shown = QString::fromLatin1(text.data(), size);
+    };
+    // A long text is read off the window's thread, as the editor then makes its lines.
+    if (bytes.size() >= kLongText && qobject_cast<SourceEdit*>(edit_) != nullptr)
+        RunOffWindowThread(read);
+    else
+        read();
+    utf8_ = utf8;
+    Replace(edit_, shown);
 }
 
 std::vector<std::string> MemoAdapter::Lines() const {
