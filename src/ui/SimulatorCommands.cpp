@@ -141,8 +141,7 @@ void TForm1::ShowRunEnd(const sim::RunResult& r) {
             tr("Erased byte ahead: R0 set to 65535, the next run starts at address 0"));
         break;
     case sim::RunEnd::Halt:
-        statusBar()->showMessage(r.executed == 1 ? tr("Halted")
-                                                 : tr("Halted after %1").arg(count));
+        statusBar()->showMessage(r.executed == 1 ? tr("Halted") : tr("Halted after %1").arg(count));
         break;
     case sim::RunEnd::Step: statusBar()->showMessage(tr("One instruction executed")); break;
     // Which breakpoint or watchpoint stopped the run, after which instruction, in the
@@ -156,13 +155,12 @@ void TForm1::ShowRunEnd(const sim::RunResult& r) {
             tr("Watchpoint reached after %1: %2").arg(count, StopDescription(r)));
         break;
     case sim::RunEnd::Target:
-        statusBar()->showMessage(tr("Reached the selected line, %2, after %1")
-                                     .arg(count, AddressText(next)));
+        statusBar()->showMessage(
+            tr("Reached the selected line, %2, after %1").arg(count, AddressText(next)));
         break;
     case sim::RunEnd::Stopped:
     case sim::RunEnd::Limit:
-        statusBar()->showMessage(
-            tr("Stopped at %2 after %1").arg(count, AddressText(next)));
+        statusBar()->showMessage(tr("Stopped at %2 after %1").arg(count, AddressText(next)));
         break;
     }
     // Step back cannot go behind a change of the grids between runs.
