@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <climits>
@@ -202,6 +203,11 @@ BreakpointsDock::BreakpointsDock(QWidget* parent, workbench::Model& model)
     view_->verticalHeader()->hide();
     view_->horizontalHeader()->setStretchLastSection(true);
     view_->setWordWrap(false);
+    // The columns follow their texts (a condition typed, a breakpoint's place), which
+    // were cut off at a width fixed for short ones.
+    connect(table_, &QAbstractItemModel::modelReset, this, &BreakpointsDock::FitColumns);
+    connect(table_, &QAbstractItemModel::dataChanged, this, &BreakpointsDock::FitColumns);
+    connect(table_, &QAbstractItemModel::rowsInserted, this, &BreakpointsDock::FitColumns);
     connect(view_, &QAbstractItemView::activated, this, [this](const QModelIndex& at) {
         if (const int line = table_->LineOf(at.row()); line >= 0) emit ShowLine(line);
         EditSelected();
@@ -234,6 +240,18 @@ void BreakpointsDock::SetEditable(bool editable) {
         b->setEnabled(editable);
 }
 
+void BreakpointsDock::FitColumns() {
+    // The On column keeps its width: its check box needs no more.
+    for (int column = 1; column < table_->columnCount(); ++column)
+        view_->resizeColumnToContents(column);
+}
+
+void BreakpointsDock::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    // A new text size reaches the view's cells and header after this widget.
+    if (e->type() == QEvent::FontChange) QTimer::singleShot(0, this, &BreakpointsDock::FitColumns);
+}
+
 int BreakpointsDock::SelectedRow() const {
     const QModelIndexList rows = view_->selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.constFirst().row();
@@ -244,7 +262,7 @@ void BreakpointsDock::EditLine(int line) {
     if (!editable_ || program.FirstAddress(line) < 0) return;
     const QString where = QString::fromStdString(
         program.Names().Text(static_cast<uint32_t>(program.FirstAddress(line))));
-    ConditionDialog dialog(this, tr("%1 (line %2)").arg(where).arg(line + 1),
+    ConditionDialog dialog(this, tr("%1 (listing line %2)").arg(where).arg(line + 1),
                            model_.LineBreakpoint(line));
     if (dialog.exec() != QDialog::Accepted) return;
     const sim::Breakpoint* b = model_.LineBreakpoint(line);

@@ -85,8 +85,13 @@ class BreakpointsDock : public QWidget {
     // A row's line was chosen to be shown in the listing.
     void ShowLine(int line);
 
+  protected:
+    void changeEvent(QEvent* e) override;
+
   private:
     int SelectedRow() const;
+    // Every column as wide as its widest text, at the text size shown.
+    void FitColumns();
     void EditWatch(int index);
 
     workbench::Model& model_;

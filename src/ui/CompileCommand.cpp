@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "asm/Assembler.h"
-#include "ui/CoreTexts.h"
 #include "ui/Accessibility.h"
+#include "ui/CoreTexts.h"
 #include "ui/ListingModel.h"
 #include "ui/MemoAdapter.h"
 #include "ui/SourceEditor.h"
@@ -24,6 +24,22 @@ CompileCommand::CompileCommand(QMainWindow& window, SourceEdit& editor, MemoAdap
     : window_(window), editor_(editor), memo_(memo), files_(files), listing_(listing),
       model_(model), Asm(assembler) {}
 
+namespace {
+
+// The warnings' marks in the editor's gutter, each with its text.
+std::vector<SourceEdit::Mark> WarningMarks(const std::vector<assembler::Warning>& warnings) {
+    std::vector<SourceEdit::Mark> marks;
+    marks.reserve(warnings.size());
+    for (const assembler::Warning& w : warnings)
+        marks.push_back({w.topLine, SourceEdit::MarkKind::Warning,
+                         QObject::tr("%1 line %2: Warning: %3")
+                             .arg(FileNamePart(FromFileSystem(w.file)), QString::number(w.line + 1),
+                                  CoreText(QString::fromLatin1(w.message.c_str())))});
+    return marks;
+}
+
+} // namespace
+
 CompileCommand::Result CompileCommand::Run() {
     if (files_.FileName().empty()) {
         const bool written = files_.SaveAs();
@@ -34,19 +50,38 @@ CompileCommand::Result CompileCommand::Run() {
     if (files_.FileName().empty()) return Result::Failed;
 
     using Outcome = assembler::CompileResult::Outcome;
+    // A Compile asked for while one waits for its assembly (through a screen reader's
+    // action, which is no input the wait holds back) finds the assembler busy.
+    if (assembling_) return Result::Failed;
     QStatusBar* status = window_.statusBar();
     assembler::CompileResult result;
     editor_.SetMarks({});
-    const std::vector<std::string> lines = memo_.Lines();
+    std::vector<std::string> lines;
+    std::vector<SourceEdit::Mark> marks;
     {
         WaitCursor wait;
         status->showMessage(QObject::tr("Assembling..."));
         // The passes place their bytes into a machine of their own: a failure leaves the
         // loaded program (image, listing, line map, breakpoints, history) as it was.
+        // They run off the window's thread, with the lines of the text, the listing the
+        // pane shows and the texts of the warnings: a long source takes some tenths of a
+        // second.
         machine::Machine fresh;
-        result = assembler::Compile(fresh, Asm, lines, files_.FileName());
-        if (result.outcome == assembler::CompileResult::Outcome::Assembled) {
-            listing_.SetLines(Asm.Listing);
+        std::vector<std::string> shown;
+        const QString text = memo_.RawText();
+        const bool utf8 = memo_.Utf8();
+        const std::string file = files_.FileName();
+        assembling_ = true;
+        RunOffWindowThread([&] {
+            lines = MemoAdapter::LinesOf(text, utf8);
+            result = assembler::Compile(fresh, Asm, lines, file);
+            if (result.outcome != Outcome::Assembled) return;
+            shown = Asm.Listing;
+            marks = WarningMarks(result.warnings);
+        });
+        assembling_ = false;
+        if (result.outcome == Outcome::Assembled) {
+            listing_.SetLines(std::move(shown));
             model_.LoadProgram(fresh, std::move(Asm.Listing), Asm.LineMap,
                                std::move(Asm.SymbolRecords));
         }
@@ -61,14 +96,7 @@ CompileCommand::Result CompileCommand::Run() {
                      FileNamePart(FromFileSystem(result.hexFile)));
         // Warnings never stop a Compile: they mark their lines in the editor's gutter
         // (the INCLUDE line for one in an included file) and are counted here.
-        if (!result.warnings.empty()) {
-            std::vector<SourceEdit::Mark> marks;
-            for (const assembler::Warning& w : result.warnings)
-                marks.push_back(
-                    {w.topLine, SourceEdit::MarkKind::Warning,
-                     QObject::tr("%1 line %2: Warning: %3")
-                         .arg(FileNamePart(FromFileSystem(w.file)), QString::number(w.line + 1),
-                              CoreText(QString::fromLatin1(w.message.c_str())))});
+        if (!marks.empty()) {
             editor_.SetMarks(marks);
             summary += marks.size() == 1
                            ? QObject::tr("; 1 warning: %1").arg(marks.front().text)

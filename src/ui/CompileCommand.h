@@ -43,6 +43,7 @@ class CompileCommand {
     ListingModel& listing_;
     workbench::Model& model_;
     assembler::Assembler& Asm;
+    bool assembling_ = false;
 };
 
 } // namespace ui

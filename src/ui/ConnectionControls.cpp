@@ -344,14 +344,22 @@ void TForm3::FitEditWidths() {
 }
 
 // Fixed places, top to bottom: the port row, the upload group, the Actions button at
-// the right, and the Actions group, whose top edge the button overlaps.
+// the right, and the Actions group, inside whose frame the button stands (as Hide) above
+// its first row.
 void TForm3::PlaceControls() {
     RefreshPortList();
     const int rowHeight = Button1->sizeHint().height();
-    // Open, Close and Actions share one width: that of the widest caption (in German
-    // "Schließen" is the widest).
-    const int buttonWidth = std::max({Button1->sizeHint().width(), Button2->sizeHint().width(),
-                                      ActionsButton1->sizeHint().width(), 80});
+    // Open, Close and Actions share one width: that of the widest caption, Hide included
+    // (in German "Ausblenden" is the widest).
+    const QString actions = ActionsButton1->text();
+    int actionsWidth = 0;
+    for (const QString& caption : {tr("Actions"), tr("Hide")}) {
+        ActionsButton1->setText(caption);
+        actionsWidth = std::max(actionsWidth, ActionsButton1->sizeHint().width());
+    }
+    ActionsButton1->setText(actions);
+    const int buttonWidth =
+        std::max({Button1->sizeHint().width(), Button2->sizeHint().width(), actionsWidth, 80});
     ComList1->setMinimumContentsLength(15);
     const int width = std::max({GroupBox1->sizeHint().width(), GroupBox2->sizeHint().width(),
                                 ComList1->sizeHint().width() + 2 * buttonWidth + 2 * kMargin}) +
@@ -366,12 +374,15 @@ void TForm3::PlaceControls() {
     GroupBox2->setGeometry(kMargin, groupTop, inner, GroupBox2->sizeHint().height());
 
     const int actionsTop = GroupBox2->geometry().bottom() + 1 + kMargin;
-    ActionsButton1->setGeometry(width - 2 * kMargin - buttonWidth, actionsTop + 10, buttonWidth,
-                                rowHeight);
-    // The first row of the group starts below the button that sits in its top edge.
+    // Below the group's title and frame, as the group's own margins have them for the
+    // text size.
+    const int frameTop = GroupBox1->contentsRect().top();
+    ActionsButton1->setGeometry(width - 2 * kMargin - buttonWidth, actionsTop + frameTop + 4,
+                                buttonWidth, rowHeight);
+    // The first row of the group starts below the button.
     auto* column = static_cast<QVBoxLayout*>(GroupBox1->layout());
     QMargins margins = column->contentsMargins();
-    margins.setTop(10 + rowHeight + 4);
+    margins.setTop(4 + rowHeight + 4);
     column->setContentsMargins(margins);
     GroupBox1->setGeometry(kMargin, actionsTop, inner, GroupBox1->sizeHint().height());
     ActionsButton1->raise();

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -70,6 +71,19 @@ QHBoxLayout* BitRow() {
     return row;
 }
 
+// A tool button whose menu opens at a click, with room for the menu's arrow beside its
+// text (the style draws the arrow over the text's end otherwise).
+class MenuToolButton final : public QToolButton {
+  public:
+    using QToolButton::QToolButton;
+    QSize sizeHint() const override {
+        QSize size = QToolButton::sizeHint();
+        size.rwidth() += style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, this);
+        return size;
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 } // namespace
 
 // The kind's name in English, which also names its item in the Add device menu.
@@ -101,7 +115,7 @@ DevicePanel::DevicePanel(QWidget* parent, devices::DeviceBoard* board)
                             : std::nullopt;
     board_ = stored ? *stored : devices::DeviceBoard::DefaultWiring();
 
-    auto* add = new QToolButton(this);
+    auto* add = new MenuToolButton(this);
     add->setObjectName("AddDevice");
     add->setText(tr("Add device"));
     add->setPopupMode(QToolButton::InstantPopup);
@@ -365,11 +379,12 @@ DevicePanel::Card DevicePanel::MakeCard(int index) {
             grid->addWidget(button, key / 4, key % 4);
         }
         row->addWidget(pad, 0, Qt::AlignTop);
-        card.key = new QLabel;
-        card.key->setObjectName("LastKey");
-        row->addWidget(card.key, 0, Qt::AlignTop);
         row->addStretch(1);
         layout->addLayout(row);
+        // Below the keys: beside them it was cut off at the dock's edge.
+        card.key = new QLabel;
+        card.key->setObjectName("LastKey");
+        layout->addWidget(card.key);
         break;
     }
     }

@@ -12,13 +12,19 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QStyleOption>
 #include <QTableView>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <tuple>
 
 #include "ui/Accessibility.h"
@@ -35,7 +41,6 @@
 #include "ui/SourceEditor.h"
 #include "ui/SourceFiles.h"
 #include "ui/StateGrids.h"
-#include "ui/SyntaxHighlighter.h"
 #include "ui/Unit1.h"
 
 namespace ui {
@@ -72,6 +77,94 @@ class HighlightWithoutFocus : public QObject {
 void KeepHighlightWithoutFocus(QWidget* w) {
     new HighlightWithoutFocus(w);
 }
+
+// The register and port grids as the window holds them: all their rows as long as they
+// take at most half the screen's height, and scrolled beyond that (a large text size on
+// a small screen), so that the window's least height never outgrows the screen. Never
+// higher than the grids, so the room below them stays the window's.
+class GridsScroller final : public QScrollArea {
+  public:
+    explicit GridsScroller(QWidget* parent) : QScrollArea(parent) {
+        setObjectName("GridsScroller");
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    void Hold(QWidget* grids) {
+        setWidget(grids);
+        grids->installEventFilter(this);
+        Fit();
+    }
+    // Keeps a grid's current cell in view as the arrow keys move it.
+    void Follow(QTableView* grid) {
+        connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this, grid](const QModelIndex& at) {
+                    const QRect cell = grid->visualRect(at);
+                    const QPoint centre = grid->viewport()->mapTo(widget(), cell.center());
+                    ensureVisible(centre.x(), centre.y(), cell.width() / 2, cell.height() / 2);
+                });
+    }
+    QSize sizeHint() const override { return Needed(widget()->sizeHint()); }
+    QSize minimumSizeHint() const override {
+        // As wide as the grids with the scroll bar beside them.
+        const QSize least = widget()->minimumSizeHint();
+        return {least.width() + verticalScrollBar()->sizeHint().width(),
+                std::min(least.height(), screen()->availableGeometry().height() / 2)};
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        // The grids' size follows the text size and their formats (binary is wider).
+        if (watched == widget() && e->type() == QEvent::LayoutRequest) Fit();
+        return QScrollArea::eventFilter(watched, e);
+    }
+
+  private:
+    QSize Needed(QSize grids) const {
+        if (verticalScrollBar()->isVisible()) grids.rwidth() += verticalScrollBar()->width();
+        return grids;
+    }
+    void Fit() {
+        setMaximumHeight(widget()->sizeHint().height());
+        updateGeometry();
+    }
+};
+
+// The status bar, whose message ends with "..." a little before the counter where it is
+// longer than the room (Qt's own cuts it off two pixels before, so that it seems to run
+// into the counter).
+class StatusLine final : public QStatusBar {
+  public:
+    using QStatusBar::QStatusBar;
+
+  protected:
+    void paintEvent(QPaintEvent* e) override {
+        const QString message = currentMessage();
+        if (message.isEmpty()) {
+            QStatusBar::paintEvent(e);
+            return;
+        }
+        QPainter p(this);
+        QStyleOption opt;
+        opt.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_PanelStatusBar, &opt, &p, this);
+        const QFontMetrics fm = fontMetrics();
+        const int gap = fm.horizontalAdvance(QLatin1Char('M'));
+        QRect room(6, 0, width() - 12, height());
+        for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!w->isVisible() || w->geometry().isEmpty() || w->geometry().left() <= room.left())
+                continue;
+            if (layoutDirection() == Qt::RightToLeft)
+                room.setLeft(std::max(room.left(), w->geometry().right() + gap));
+            else
+                room.setRight(std::min(room.right(), w->geometry().left() - gap));
+        }
+        p.setPen(palette().windowText().color());
+        p.drawText(room, Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine,
+                   fm.elidedText(message, Qt::ElideRight, room.width()));
+    }
+};
 
 } // namespace
 
@@ -120,7 +213,6 @@ void TForm1::CreateControls() {
         listing_->SetLine(line, std::move(text));
         UpdateMemoryMarks();
     });
-    highlighter_ = new SyntaxHighlighter(Memo1);
     connect(Memo1, &SourceEdit::ZoomRequested, this, [this](int steps) { SetZoom(zoom_ + steps); });
     connect(Memo1, &SourceEdit::FilesDropped, this, &TForm1::OpenDropped);
     connect(Memo1, &SourceEdit::CaretMoved, this, [this](int line, int column) {
@@ -131,8 +223,7 @@ void TForm1::CreateControls() {
             statusBar()->showMessage(mark);
     });
     // The title shows "*" while the text has unsaved changes.
-    connect(Memo1->document(), &QTextDocument::modificationChanged, this,
-            &QWidget::setWindowModified);
+    connect(Memo1, &QPlainTextEdit::modificationChanged, this, &QWidget::setWindowModified);
     setAcceptDrops(true);
 
     listingPane_ = std::make_unique<ListingPane>(this, central);
@@ -186,10 +277,16 @@ void TForm1::CreateControls() {
     RegGrid1 = grids_->RegGrid1;
     PortGrid1 = grids_->PortGrid1;
 
+    auto* gridsScroller = new GridsScroller(central);
+    gridsScroller->Hold(grids_);
+    gridsScroller->verticalScrollBar()->setAccessibleName(tr("Scroll the registers and ports"));
+    gridsScroller->Follow(RegGrid1);
+    gridsScroller->Follow(PortGrid1);
+
     auto* side = new QVBoxLayout;
     side->addWidget(GroupBox1);
     side->addSpacing(8);
-    side->addWidget(grids_);
+    side->addWidget(gridsScroller);
     side->addStretch();
 
     auto* layout = new QHBoxLayout(central);
@@ -198,6 +295,7 @@ void TForm1::CreateControls() {
     layout->addSpacing(10);
     layout->addLayout(side);
 
+    setStatusBar(new StatusLine(this));
     statusBar()->setObjectName("StatusBar1");
     caretLabel_ = new QLabel(statusBar());
     caretLabel_->setObjectName("CaretLabel");

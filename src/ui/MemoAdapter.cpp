@@ -7,6 +7,9 @@
 
 #include <algorithm>
 
+#include "ui/SourceEditor.h"
+#include "ui/WaitCursor.h"
+
 namespace ui {
 
 bool IsLatin1(QStringView text) {
@@ -37,8 +40,40 @@ std::string NormalizeLineBreaks(std::string_view bytes) {
 
 namespace {
 
-std::string BlockBytes(const QTextBlock& block, bool utf8) {
-    return utf8 ? block.text().toUtf8().toStdString() : block.text().toLatin1().toStdString();
+// The document's text in one piece: its blocks with U+2029 between them. Taken whole,
+// it is far quicker than block by block for a long text.
+QString DocumentText(const QPlainTextEdit* edit) {
+    return edit->document()->toRawText();
+}
+
+// One byte per character as Text() writes it, the block separator as CR LF; a
+// character beyond one byte becomes `beyond`.
+std::string SingleBytes(QStringView raw, char beyond) {
+    std::string text;
+    text.reserve(static_cast<size_t>(raw.size()) + static_cast<size_t>(raw.size()) / 16);
+    for (const QChar c : raw) {
+        const char16_t u = c.unicode();
+        if (u == QChar::ParagraphSeparator)
+            text += "\r\n";
+        else
+            text += u <= 0xFF ? static_cast<char>(u) : beyond;
+    }
+    return text;
+}
+
+std::string Utf8Bytes(QStringView line) {
+    return line.toUtf8().toStdString();
+}
+
+// Texts longer than this are read and made into a document off the window's thread.
+constexpr size_t kLongText = 256 * 1024;
+
+// The source editor makes a long text's document off the window's thread.
+void Replace(QPlainTextEdit* edit, const QString& text) {
+    if (auto* source = qobject_cast<SourceEdit*>(edit))
+        source->ReplaceText(text);
+    else
+        edit->setPlainText(text);
 }
 
 } // namespace
@@ -47,26 +82,21 @@ std::string BlockBytes(const QTextBlock& block, bool utf8) {
 // MemoAdapter
 
 std::string MemoAdapter::Text() const {
-    const QTextDocument* doc = edit_->document();
+    const QString raw = DocumentText(edit_);
+    if (!utf8_) return SingleBytes(raw, '?');
     std::string text;
-    text.reserve(static_cast<size_t>(doc->characterCount() + doc->blockCount()));
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        if (b != doc->begin()) text += "\r\n";
-        text += BlockBytes(b, utf8_);
+    text.reserve(static_cast<size_t>(raw.size()));
+    bool first = true;
+    for (const QStringView line : QStringView(raw).tokenize(QChar(QChar::ParagraphSeparator))) {
+        if (!first) text += "\r\n";
+        first = false;
+        text += Utf8Bytes(line);
     }
     return text;
 }
 
 std::string MemoAdapter::SearchText() const {
-    if (!utf8_) return Text();
-    const QTextDocument* doc = edit_->document();
-    std::string text;
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        if (b != doc->begin()) text += "\r\n";
-        for (const QChar c : b.text())
-            text += c.unicode() <= 0xFF ? static_cast<char>(c.unicode()) : '\x1A';
-    }
-    return text;
+    return SingleBytes(DocumentText(edit_), utf8_ ? '\x1A' : '?');
 }
 
 bool MemoAdapter::CanStore() const {
@@ -74,40 +104,60 @@ bool MemoAdapter::CanStore() const {
 }
 
 bool MemoAdapter::HasOnlyLatin1() const {
-    const QTextDocument* doc = edit_->document();
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
-        if (!IsLatin1(b.text())) return false;
-    return true;
+    const QString raw = DocumentText(edit_);
+    return std::all_of(raw.begin(), raw.end(), [](QChar c) {
+        return c.unicode() <= 0xFF || c.unicode() == QChar::ParagraphSeparator;
+    });
 }
 
 void MemoAdapter::SetText(std::string_view bytes) {
-    // The document makes one line of each CR LF pair itself; normalising first keeps
-    // the rule for a lone CR and for a NUL in one place.
-    const std::string text = NormalizeLineBreaks(bytes);
-    const auto size = static_cast<qsizetype>(text.size());
-    // A text that is valid UTF-8 and holds bytes beyond ASCII is shown as UTF-8 (it
-    // encodes back to the same bytes); any other text shows each byte as Latin-1.
-    utf8_ = false;
-    if (std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; })) {
-        QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-        QString shown = decode(QByteArrayView(text.data(), size));
-        if (!decode.hasError()) {
-            utf8_ = true;
-            edit_->setPlainText(shown);
-            return;
+    QString shown;
+    bool utf8 = false;
+    const auto read = [&] {
+        // The document makes one line of each CR LF pair itself; normalising first keeps
+        // the rule for a lone CR and for a NUL in one place.
+        const std::string text = NormalizeLineBreaks(bytes);
+        const auto size = static_cast<qsizetype>(text.size());
+        // A text that is valid UTF-8 and holds bytes beyond ASCII is shown as UTF-8 (it
+        // encodes back to the same bytes); any other text shows each byte as Latin-1.
+        if (std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; })) {
+            QStringDecoder decode(QStringConverter::Utf8,
+                                  QStringConverter::Flag::ConvertInitialBom);
+            shown = decode(QByteArrayView(text.data(), size));
+            utf8 = !decode.hasError();
         }
-    }
-    edit_->setPlainText(QString::fromLatin1(text.data(), size));
+        if (!utf8) shown = QString::fromLatin1(text.data(), size);
+    };
+    // A long text is read off the window's thread, as the editor then makes its lines.
+    if (bytes.size() >= kLongText && qobject_cast<SourceEdit*>(edit_) != nullptr)
+        RunOffWindowThread(read);
+    else
+        read();
+    utf8_ = utf8;
+    Replace(edit_, shown);
 }
 
 std::vector<std::string> MemoAdapter::Lines() const {
-    const QTextDocument* doc = edit_->document();
+    return LinesOf(RawText(), utf8_);
+}
+
+QString MemoAdapter::RawText() const {
+    return DocumentText(edit_);
+}
+
+std::vector<std::string> MemoAdapter::LinesOf(QStringView raw, bool utf8) {
     std::vector<std::string> lines;
-    lines.reserve(static_cast<size_t>(doc->blockCount()));
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        if (!b.next().isValid() && b.length() <= 1) break; // empty last line
-        lines.push_back(BlockBytes(b, utf8_));
+    for (const QStringView line : raw.tokenize(QChar(QChar::ParagraphSeparator))) {
+        if (utf8) {
+            lines.push_back(Utf8Bytes(line));
+        } else {
+            std::string& bytes = lines.emplace_back(static_cast<size_t>(line.size()), '?');
+            for (qsizetype i = 0; i < line.size(); ++i)
+                if (line[i].unicode() <= 0xFF)
+                    bytes[static_cast<size_t>(i)] = static_cast<char>(line[i].unicode());
+        }
     }
+    if (!lines.empty() && lines.back().empty()) lines.pop_back(); // the empty last line
     return lines;
 }
 

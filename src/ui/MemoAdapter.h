@@ -48,6 +48,10 @@ class MemoAdapter {
     void SetText(std::string_view bytes);
     // The lines of the text; an empty last line (after a final line break) is no line.
     std::vector<std::string> Lines() const;
+    // The same in two steps, for a long text: the text in one piece, taken at once (its
+    // lines apart with U+2029), and its lines, made on any thread.
+    QString RawText() const;
+    static std::vector<std::string> LinesOf(QStringView raw, bool utf8);
     // The number of lines, leaving out an empty last line.
     int32_t LineCount() const;
 

@@ -130,7 +130,11 @@ void TForm1::EndRun() {
 }
 
 void TForm1::ShowRunEnd(const sim::RunResult& r) {
-    const QString count = QString::number(r.executed);
+    // The count as the counter writes it, digits grouped, and one instruction singular.
+    const QString count =
+        r.executed == 1
+            ? tr("1 instruction")
+            : tr("%1 instructions").arg(QLocale().toString(static_cast<qulonglong>(r.executed)));
     const uint32_t next = sim::Session::NextAddress(MachineState().Regs);
     switch (r.end) {
     case sim::RunEnd::Rewound:
@@ -138,37 +142,26 @@ void TForm1::ShowRunEnd(const sim::RunResult& r) {
             tr("Erased byte ahead: R0 set to 65535, the next run starts at address 0"));
         break;
     case sim::RunEnd::Halt:
-        statusBar()->showMessage(r.executed == 1 ? tr("Halted")
-                                                 : tr("Halted after %1 instructions").arg(count));
+        statusBar()->showMessage(r.executed == 1 ? tr("Halted") : tr("Halted after %1").arg(count));
         break;
     case sim::RunEnd::Step: statusBar()->showMessage(tr("One instruction executed")); break;
     // Which breakpoint or watchpoint stopped the run, after which instruction, in the
     // program's names: the command-line tool's text of the stop.
     case sim::RunEnd::Breakpoint:
         statusBar()->showMessage(
-            (r.executed == 1 ? tr("Breakpoint reached after 1 instruction: %1")
-                             : tr("Breakpoint reached after %1 instructions: %2").arg(count))
-                .arg(StopDescription(r)));
+            tr("Breakpoint reached after %1: %2").arg(count, StopDescription(r)));
         break;
     case sim::RunEnd::Watch:
         statusBar()->showMessage(
-            (r.executed == 1 ? tr("Watchpoint reached after 1 instruction: %1")
-                             : tr("Watchpoint reached after %1 instructions: %2").arg(count))
-                .arg(StopDescription(r)));
+            tr("Watchpoint reached after %1: %2").arg(count, StopDescription(r)));
         break;
     case sim::RunEnd::Target:
         statusBar()->showMessage(
-            r.executed == 1
-                ? tr("Reached the selected line, %1, after 1 instruction").arg(AddressText(next))
-                : tr("Reached the selected line, %2, after %1 instructions")
-                      .arg(count, AddressText(next)));
+            tr("Reached the selected line, %2, after %1").arg(count, AddressText(next)));
         break;
     case sim::RunEnd::Stopped:
     case sim::RunEnd::Limit:
-        statusBar()->showMessage(
-            r.executed == 1
-                ? tr("Stopped at %1 after 1 instruction").arg(AddressText(next))
-                : tr("Stopped at %2 after %1 instructions").arg(count, AddressText(next)));
+        statusBar()->showMessage(tr("Stopped at %2 after %1").arg(count, AddressText(next)));
         break;
     }
     // Step back cannot go behind a change of the grids between runs.

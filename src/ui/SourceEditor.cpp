@@ -6,7 +6,9 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QPlainTextDocumentLayout>
 #include <QTextBlock>
+#include <QThread>
 #include <QToolTip>
 #include <QUrl>
 
@@ -14,7 +16,9 @@
 
 #include "ui/MemoAdapter.h"
 #include "ui/Palette.h"
+#include "ui/SyntaxHighlighter.h"
 #include "ui/TextSize.h"
+#include "ui/WaitCursor.h"
 
 namespace ui {
 
@@ -77,10 +81,86 @@ SourceEdit::SourceEdit(QWidget* parent) : QPlainTextEdit(parent) {
         const QTextCursor c = textCursor();
         emit CaretMoved(c.blockNumber() + 1, c.positionInBlock() + 1);
     });
-    connect(document(), &QTextDocument::contentsChange, this,
-            [this](int position, int /*removed*/, int added) { DropMarksIn(position, added); });
     changeEvent(nullptr); // tab stops and margins for the font
+    // The editor's documents are its own from the first, made as a long text's are.
+    TakeDocument(MakeDocument(DocumentLook{font(), document()->defaultTextOption(), palette()}));
+}
+
+SourceEdit::~SourceEdit() {
+    // Freed with the editor's children, after the widget that shows it.
+    document()->setParent(this);
+}
+
+namespace {
+
+// Texts longer than this are made into a document off the window's thread: below it,
+// setPlainText takes some milliseconds.
+constexpr qsizetype kQuickText = 256 * 1024;
+
+// A document to be freed on a thread of its own.
+void FreeElsewhere(QTextDocument* doc) {
+    QThread* t = QThread::create([doc] { delete doc; });
+    doc->moveToThread(t);
+    QObject::connect(t, &QThread::finished, t, &QObject::deleteLater);
+    t->start(QThread::LowPriority);
+}
+
+} // namespace
+
+QTextDocument* SourceEdit::MakeDocument(const DocumentLook& look, const QString& text) {
+    auto* doc = new QTextDocument;
+    doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
+    doc->setDefaultFont(look.font);
+    doc->setDefaultTextOption(look.option);
+    new SyntaxHighlighter(doc, look.palette); // the document's child
+    doc->setPlainText(text);
+    doc->setModified(false);
+    return doc;
+}
+
+void SourceEdit::TakeDocument(QTextDocument* doc) {
+    QTextDocument* old = document();
+    disconnect(old, nullptr, this, nullptr);
+    // The editor's own first document goes with setDocument; the later ones are ours.
+    const bool ours = old->parent() == nullptr;
+    // A new gutter width lays out the document shown again, every line of it: the
+    // shorter of the two takes it.
+    // So does the scroll bar the longer text shows.
+    const bool longer = doc->blockCount() > old->blockCount();
+    const bool scrolls = doc->blockCount() > viewport()->height() / fontMetrics().lineSpacing();
+    if (longer) {
+        setViewportMargins(GutterWidthFor(doc->blockCount()), 0, 0, 0);
+        if (scrolls) setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    }
+    setDocument(doc);
+    laidOutWidth_ = viewport()->width(); // the width setDocument laid it out for
+    if (!longer) setViewportMargins(GutterWidth(), 0, 0, 0);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    if (ours) FreeElsewhere(old);
+    highlighter_ = doc->findChild<SyntaxHighlighter*>();
+    markedBlocks_ = 0;
+    connect(doc, &QTextDocument::contentsChange, this,
+            [this](int position, int /*removed*/, int added) { DropMarksIn(position, added); });
     HighlightCaretLine();
+    // What follows the document's signals hears of the new one.
+    emit modificationChanged(doc->isModified());
+    emit blockCountChanged(doc->blockCount());
+    emit cursorPositionChanged();
+}
+
+void SourceEdit::ReplaceText(const QString& text) {
+    if (text.size() < kQuickText) {
+        setPlainText(text);
+        return;
+    }
+    const DocumentLook look{font(), document()->defaultTextOption(), palette()};
+    QTextDocument* made = nullptr;
+    QThread* const here = thread();
+    RunOffWindowThread([&] {
+        made = MakeDocument(look, text);
+        made->moveToThread(here);
+    });
+    TakeDocument(made);
 }
 
 void SourceEdit::changeEvent(QEvent* e) {
@@ -89,15 +169,23 @@ void SourceEdit::changeEvent(QEvent* e) {
         setTabStopDistance(8 * QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')));
         setViewportMargins(GutterWidth(), 0, 0, 0);
     }
-    if (e != nullptr && e->type() == QEvent::PaletteChange) HighlightCaretLine();
+    if (e != nullptr && e->type() == QEvent::PaletteChange) {
+        HighlightCaretLine();
+        // A theme changed while the program runs reaches the editor as a palette change.
+        if (highlighter_ != nullptr) highlighter_->SetPalette(palette());
+    }
 }
 
 // ---------------------------------------------------------------------------------------
 // Gutter and marks
 
 int SourceEdit::GutterWidth() const {
+    return GutterWidthFor(blockCount());
+}
+
+int SourceEdit::GutterWidthFor(int lines) const {
     int digits = 1;
-    for (int n = std::max(1, blockCount()); n >= 10; n /= 10)
+    for (int n = std::max(1, lines); n >= 10; n /= 10)
         ++digits;
     const QFontMetrics fm(font());
     // Room for the digits and, before them, for a mark.
@@ -105,7 +193,16 @@ int SourceEdit::GutterWidth() const {
 }
 
 void SourceEdit::resizeEvent(QResizeEvent* e) {
-    QPlainTextEdit::resizeEvent(e);
+    // A new width lays out every line again; shown again at the width its lines were
+    // laid out for (after the listing's turn), the editor needs none.
+    const int width = viewport()->width();
+    if (e->oldSize().width() != e->size().width() && width == laidOutWidth_) {
+        QResizeEvent same(e->size(), QSize(e->size().width(), e->oldSize().height()));
+        QPlainTextEdit::resizeEvent(&same);
+    } else {
+        QPlainTextEdit::resizeEvent(e);
+        if (e->oldSize().width() != e->size().width()) laidOutWidth_ = width;
+    }
     const QRect r = contentsRect();
     gutter_->setGeometry(QRect(r.left(), r.top(), GutterWidth(), r.height()));
 }
@@ -123,8 +220,8 @@ void SourceEdit::PaintGutter(QPaintEvent* e) {
         const int height = qRound(blockBoundingRect(block).height());
         if (block.isVisible() && top + height >= e->rect().top()) {
             const int line = block.blockNumber();
-            const bool error = HasMark(line, MarkKind::Error);
-            if (error || HasMark(line, MarkKind::Warning)) {
+            const bool error = BlockHasMark(block, MarkKind::Error);
+            if (error || BlockHasMark(block, MarkKind::Warning)) {
                 const int d = fm.height() - 6;
                 p.setRenderHint(QPainter::Antialiasing);
                 p.setPen(Qt::NoPen);
@@ -141,41 +238,74 @@ void SourceEdit::PaintGutter(QPaintEvent* e) {
     }
 }
 
+namespace {
+
+// The marks of one line, kept in its block's user data.
+struct LineMarks final : QTextBlockUserData {
+    std::vector<std::pair<SourceEdit::MarkKind, QString>> marks;
+};
+
+const LineMarks* MarksOf(const QTextBlock& block) {
+    return block.isValid() ? static_cast<const LineMarks*>(block.userData()) : nullptr;
+}
+
+} // namespace
+
+void SourceEdit::ClearMarks() {
+    if (markedBlocks_ == 0) return;
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
+        if (b.userData() != nullptr) b.setUserData(nullptr);
+    markedBlocks_ = 0;
+}
+
 void SourceEdit::SetMarks(const std::vector<Mark>& marks) {
-    marks_.clear();
+    ClearMarks();
     for (const Mark& m : marks) {
-        const QTextBlock b = document()->findBlockByNumber(m.line);
+        QTextBlock b = document()->findBlockByNumber(m.line);
         if (!b.isValid()) continue;
-        QTextCursor at(b);
-        marks_.push_back({at, m.kind, m.text});
+        auto* line = static_cast<LineMarks*>(b.userData());
+        if (line == nullptr) {
+            line = new LineMarks;
+            b.setUserData(line); // the block owns it
+            ++markedBlocks_;
+        }
+        line->marks.emplace_back(m.kind, m.text);
     }
     gutter_->update();
 }
 
 QString SourceEdit::MarkText(int line) const {
     QStringList texts;
-    for (const PlacedMark& m : marks_)
-        if (m.at.blockNumber() == line) texts << m.text;
+    if (const LineMarks* marks = MarksOf(document()->findBlockByNumber(line)))
+        for (const auto& [kind, text] : marks->marks)
+            texts << text;
     return texts.join(QLatin1Char('\n'));
 }
 
+bool SourceEdit::BlockHasMark(const QTextBlock& block, MarkKind kind) const {
+    const LineMarks* marks = MarksOf(block);
+    return marks != nullptr && std::any_of(marks->marks.begin(), marks->marks.end(),
+                                           [&](const auto& m) { return m.first == kind; });
+}
+
 bool SourceEdit::HasMark(int line, MarkKind kind) const {
-    return std::any_of(marks_.begin(), marks_.end(), [&](const PlacedMark& m) {
-        return m.kind == kind && m.at.blockNumber() == line;
-    });
+    return BlockHasMark(document()->findBlockByNumber(line), kind);
 }
 
 void SourceEdit::DropMarksIn(int position, int added) {
-    if (marks_.empty()) return;
-    const int first = document()->findBlock(position).blockNumber();
-    const int last = document()->findBlock(position + added).blockNumber();
-    const auto edited = [&](const PlacedMark& m) {
-        const int line = m.at.blockNumber();
-        return line >= first && line <= last;
-    };
-    const size_t before = marks_.size();
-    marks_.erase(std::remove_if(marks_.begin(), marks_.end(), edited), marks_.end());
-    if (marks_.size() != before) gutter_->update();
+    if (markedBlocks_ == 0) return;
+    // The lines the change touched lose their marks; a line removed took its own along.
+    const QTextBlock first = document()->findBlock(position);
+    const QTextBlock last = document()->findBlock(position + added);
+    bool dropped = false;
+    for (QTextBlock b = first; b.isValid(); b = b.next()) {
+        if (b.userData() != nullptr) {
+            b.setUserData(nullptr);
+            dropped = true;
+        }
+        if (b == last) break;
+    }
+    if (dropped) gutter_->update();
 }
 
 void SourceEdit::HighlightCaretLine() {

@@ -11,15 +11,28 @@
 #include <QList>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTextOption>
 
 #include <vector>
 
+class QTextBlock;
+class QTextDocument;
+
 namespace ui {
+
+class SyntaxHighlighter;
 
 class SourceEdit : public QPlainTextEdit {
     Q_OBJECT
   public:
     explicit SourceEdit(QWidget* parent = nullptr);
+    ~SourceEdit() override;
+    // Replaces the whole text as setPlainText does, the undo history and the marks
+    // with it. A long text is split into lines, coloured and measured on a thread of
+    // its own while the window goes on drawing (its input waits until the text is
+    // there), and the document it held is freed on another: the window's thread only
+    // swaps the documents.
+    void ReplaceText(const QString& text);
     void SetReservedShortcuts(QList<QKeySequence> keys) { reserved_ = std::move(keys); }
     // A text shown as UTF-8 can take in any character but NUL; otherwise only the
     // single-byte (Latin-1) ones.
@@ -50,6 +63,7 @@ class SourceEdit : public QPlainTextEdit {
     // The gutter, for the window's pictures and tests.
     QWidget* Gutter() const { return gutter_; }
     int GutterWidth() const;
+    int GutterWidthFor(int lines) const;
     void PaintGutter(QPaintEvent* e);
 
   signals:
@@ -77,16 +91,28 @@ class SourceEdit : public QPlainTextEdit {
     void HighlightCaretLine();
     void DropMarksIn(int position, int added);
 
-    struct PlacedMark {
-        QTextCursor at; // moves with the text, so the mark stays on its line
-        MarkKind kind;
-        QString text;
+    // The marks of a line live with its block, so they move with the text and a line
+    // finds its own without a look at the others (a Compile may leave tens of
+    // thousands of marks, and the gutter asks for each line it paints).
+    bool BlockHasMark(const QTextBlock& block, MarkKind kind) const;
+    void ClearMarks();
+    // How the editor's documents look: made on any thread from these.
+    struct DocumentLook {
+        QFont font;
+        QTextOption option;
+        QPalette palette;
     };
+    static QTextDocument* MakeDocument(const DocumentLook& look, const QString& text = {});
+    // Shows doc (made by MakeDocument, now on this thread) in place of the document
+    // shown, which is freed off this thread.
+    void TakeDocument(QTextDocument* doc);
 
     QList<QKeySequence> reserved_;
     bool unicode_ = false;
     QWidget* gutter_;
-    std::vector<PlacedMark> marks_;
+    SyntaxHighlighter* highlighter_ = nullptr; // the document's
+    int laidOutWidth_ = -1; // the viewport's width when the lines were last laid out
+    int markedBlocks_ = 0;  // blocks given marks by the last SetMarks, some maybe gone since
 };
 
 } // namespace ui

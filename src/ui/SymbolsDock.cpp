@@ -3,10 +3,12 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QToolButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 #include "machine/HexText.h"
 #include "ui/FileCommands.h"
@@ -108,6 +110,19 @@ SymbolsDock::SymbolsDock(QWidget* parent)
 }
 
 void SymbolsDock::SetSymbols(std::vector<assembler::SymbolRecord> symbols) {
+    if (isVisible())
+        ShowSymbols(std::move(symbols));
+    else
+        pending_ = std::move(symbols);
+}
+
+void SymbolsDock::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (pending_) ShowSymbols(std::move(*std::exchange(pending_, std::nullopt)));
+}
+
+void SymbolsDock::ShowSymbols(std::vector<assembler::SymbolRecord> symbols) {
+    pending_.reset();
     model_.SetSymbols(std::move(symbols));
     view_->resizeColumnsToContents();
 }

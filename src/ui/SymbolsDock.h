@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 #include "asm/ProgramNames.h"
@@ -57,8 +58,13 @@ class SymbolsDock : public QWidget {
     // The symbol at index of Model().Symbols() was chosen (double-click or Enter).
     void ShowSymbol(int index);
 
+  protected:
+    void showEvent(QShowEvent* e) override;
+
   private:
     void Choose(const QModelIndex& at);
+    void ShowSymbols(std::vector<assembler::SymbolRecord> symbols);
+    std::optional<std::vector<assembler::SymbolRecord>> pending_;
 
     SymbolsModel model_;
     QSortFilterProxyModel* sorted_;

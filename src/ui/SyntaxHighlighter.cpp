@@ -104,16 +104,9 @@ std::vector<Token> ClassifyLine(std::string_view line) {
     return tokens;
 }
 
-SyntaxHighlighter::SyntaxHighlighter(QPlainTextEdit* editor)
-    : QSyntaxHighlighter(editor->document()), editor_(editor) {
-    SetPalette(editor->palette());
-    // A theme changed while the program runs reaches the editor as a palette change.
-    editor->installEventFilter(this);
-}
-
-bool SyntaxHighlighter::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == editor_ && e->type() == QEvent::PaletteChange) SetPalette(editor_->palette());
-    return QSyntaxHighlighter::eventFilter(watched, e);
+SyntaxHighlighter::SyntaxHighlighter(QTextDocument* document, const QPalette& palette)
+    : QSyntaxHighlighter(document) {
+    SetPalette(palette);
 }
 
 void SyntaxHighlighter::SetPalette(const QPalette& palette) {

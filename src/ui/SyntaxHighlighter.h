@@ -30,9 +30,10 @@ std::vector<Token> ClassifyLine(std::string_view line);
 
 class SyntaxHighlighter : public QSyntaxHighlighter {
   public:
-    // Highlights the editor's text in colours for its palette, and follows a change of
-    // the palette.
-    explicit SyntaxHighlighter(QPlainTextEdit* editor);
+    // Highlights a document (its child from now on) in colours for palette; the editor
+    // that shows it hands on a change of its palette. Safe on any thread, for a
+    // document of that thread.
+    SyntaxHighlighter(QTextDocument* document, const QPalette& palette);
     // Colours for a palette (light or dark).
     void SetPalette(const QPalette& palette);
     const QTextCharFormat& Format(TokenKind kind) const {
@@ -41,10 +42,8 @@ class SyntaxHighlighter : public QSyntaxHighlighter {
 
   protected:
     void highlightBlock(const QString& text) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
-    QPlainTextEdit* editor_;
     std::array<QTextCharFormat, kTokenKinds> formats_;
 };
 

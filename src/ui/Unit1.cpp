@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMimeData>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
@@ -222,8 +223,10 @@ void TForm1::ShowMode() {
     // One of the two mode buttons is down, the one of the mode; the caption follows.
     (editing ? EditButton1 : CompileButton1)->setChecked(true);
     CompileButton1->setText(editing ? tr("Compile") : tr("Simulation"));
-    ListBox1->setVisible(!editing);
-    Memo1->setVisible(editing);
+    // The pane going hides first: for a moment side by side, both would be laid out
+    // narrow (every line of a long text again) and the window widened for them.
+    (editing ? static_cast<QWidget*>(ListBox1) : Memo1)->hide();
+    (editing ? static_cast<QWidget*>(Memo1) : ListBox1)->show();
     // The caret's place belongs to the editor.
     caretLabel_->setVisible(editing);
     EnableCommands();
@@ -403,9 +406,17 @@ void TForm1::SetHighContrast(bool on) {
 void TForm1::KeepPanesReadable() {
     // The editor and the listing keep room for a listing line's prefix and a statement
     // (about 44 columns): a dock shown beside them widens the window rather than
-    // crushing them.
-    const int width = QFontMetrics(ListBox1->font()).horizontalAdvance(QLatin1Char('0')) * 44 +
-                      ListBox1->verticalScrollBar()->sizeHint().width();
+    // crushing them. At a large text size that room is at most a third of the screen
+    // (never less than at the normal size), so that the window with its grids and a
+    // dock beside still fits; the panes scroll sideways then.
+    const auto room = [this](const QFont& font) {
+        return QFontMetrics(font).horizontalAdvance(QLatin1Char('0')) * 44 +
+               ListBox1->verticalScrollBar()->sizeHint().width();
+    };
+    QFont normal = ListBox1->font();
+    normal.setPointSizeF(NormalFont().pointSizeF());
+    const int width = std::min(room(ListBox1->font()),
+                               std::max(room(normal), screen()->availableGeometry().width() / 3));
     ListBox1->setMinimumWidth(width);
     Memo1->setMinimumWidth(width);
 }

@@ -58,7 +58,6 @@ class Search;
 class SourceEdit;
 class StateGrids;
 class SymbolsDock;
-class SyntaxHighlighter;
 class TestsDock;
 
 class TForm1 : public QMainWindow {
@@ -361,7 +360,6 @@ class TForm1 : public QMainWindow {
     std::unique_ptr<Search> search_;
     std::unique_ptr<CompileCommand> compile_;
     StateGrids* grids_;
-    SyntaxHighlighter* highlighter_;
     QLabel* caretLabel_;
     QLabel* counterLabel_;
     QTimer* liveTimer_;

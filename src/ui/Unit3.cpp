@@ -355,6 +355,7 @@ void TForm3::StartButton1Click() {
         [this](const hwlink::UploadReport& report) { UploadCompleted(report); });
     uploadRunning_ = true;
     meter_ = hwlink::UploadMeter();
+    ProgressBar1->resetFormat();
     UploadStatus1->setText(tr("Uploading %1").arg(QFile::decodeName(file.c_str())));
     UploadStatus1->setToolTip(UploadStatus1->text());
     ProgressTimer1->start();
@@ -370,7 +371,9 @@ void TForm3::UploadCompleted(const hwlink::UploadReport& report) {
     flags_.UploadActive = false;
     uploadRunning_ = false;
     ProgressTimer1->stop();
-    ProgressBar1->resetFormat();
+    // The bar is back at 0 with no figure in it: "0%" beside "11 bytes written, verified"
+    // read as if nothing had been written. The next Start shows its progress again.
+    ProgressBar1->setFormat(QString());
     UploadStatus1->setText(CoreText(QFile::decodeName(hwlink::DescribeUpload(report).c_str())));
     UploadStatus1->setToolTip(UploadStatus1->text());
 }

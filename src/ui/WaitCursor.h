@@ -1,7 +1,12 @@
 #pragma once
-// The wait cursor for the length of a long command.
+// The wait cursor for the length of a long command, and the long work of a command done
+// off the window's thread.
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QThread>
+
+#include <functional>
 
 namespace ui {
 
@@ -12,5 +17,20 @@ class WaitCursor {
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
+
+// Runs work on a thread of its own and returns when it is done. Meanwhile the window's
+// thread goes on drawing and taking the events of timers and other threads, but no input:
+// nothing a user does can change what the work reads. The work touches no widget.
+inline void RunOffWindowThread(const std::function<void()>& work) {
+    QEventLoop wait;
+    QThread* worker = QThread::create([&] {
+        work();
+        QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    worker->start();
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    delete worker;
+}
 
 } // namespace ui

@@ -103,7 +103,7 @@ QVariant BreakpointTable::data(const QModelIndex& index, int role) const {
         const sim::Breakpoint* b = shown ? &*shown : nullptr;
         const bool enabled = b == nullptr || b->enabled;
         const auto where = [&] {
-            return tr("%1 (line %2)")
+            return tr("%1 (listing line %2)")
                 .arg(QString::fromStdString(
                     program.Names().Text(static_cast<uint32_t>(program.FirstAddress(line)))))
                 .arg(line + 1);

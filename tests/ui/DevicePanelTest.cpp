@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QToolButton>
 
 #include "OnScreen.h"
@@ -152,6 +153,23 @@ class DevicePanelTest : public QObject {
         // Decimal.
         Choose(Part<QComboBox>(panel, 5, "Option"), 1);
         QCOMPARE(Part<ui::NumberDisplay>(panel, 5, "Number")->Text(), "48879");
+    }
+
+    // In a narrow dock nothing of the panel's texts is cut off: "Last key" stands below
+    // the keys (beside them, the dock's edge cut it), and "Add device" has room for its
+    // text and its menu's arrow (which the style drew over the text's end).
+    void panelTextsHaveTheirRoom() {
+        ui::DevicePanel panel;
+        panel.resize(200, 600);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        auto* keys = Part<QWidget>(panel, 0, "Keys");
+        auto* lastKey = Part<QLabel>(panel, 0, "LastKey");
+        QVERIFY(lastKey->mapTo(&panel, QPoint(0, 0)).y() >=
+                keys->mapTo(&panel, QPoint(0, keys->height())).y());
+        auto* add = panel.findChild<QToolButton*>("AddDevice");
+        const int arrow = add->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, add);
+        QVERIFY(add->width() >= add->fontMetrics().horizontalAdvance(add->text()) + arrow);
     }
 
     void wiringIsMadeWithTheControlsAndRemembered() {

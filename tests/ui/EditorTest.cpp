@@ -136,8 +136,18 @@ class EditorTest : public QObject {
         QVERIFY2(got == tokens, qPrintable(shown));
     }
 
+    void highlightingReachesTheEditor_data() {
+        QTest::addColumn<int>("moreLines");
+        QTest::newRow("short text") << 0;
+        QTest::newRow("long text, made off the window's thread") << 30000;
+    }
     void highlightingReachesTheEditor() {
-        form->Memo().SetText("START: INX A ; c");
+        QFETCH(int, moreLines);
+        std::string text = "START: INX A ; c";
+        for (int i = 0; i < moreLines; ++i)
+            text += "\r\n        INX A ; one more line";
+        form->Memo().SetText(text);
+        QCOMPARE(form->Memo1->blockCount(), moreLines + 1);
         const QTextBlock block = form->Memo1->document()->firstBlock();
         const auto formats = block.layout()->formats();
         const auto formatAt = [&](int pos) {
@@ -286,6 +296,31 @@ class EditorTest : public QObject {
         QCOMPARE(QFileInfo(saveIn).canonicalFilePath(), work);
     }
 
+    // A long file opened over a changed text (its document made off the window's
+    // thread): all of it, not modified, no undo back into the text before, and it takes
+    // edits.
+    void longFileOpensWholeAndUnmodified() {
+        std::string bytes;
+        for (int i = 0; i < 20000; ++i)
+            bytes += "L" + std::to_string(i) + ":  INX A ; gr\xfc\xdf\r\n";
+        WriteBytes(Path("long.s"), QByteArray::fromStdString(bytes));
+        Type("x");
+        QVERIFY(form->isWindowModified());
+        DialogAnswers answers;
+        answers.Then(Click(QMessageBox::No)).Then(TypeFileName(Path("long.s")));
+        PressKey(form.get(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(answers.Pending(), 0);
+        QCOMPARE(Text(), bytes);
+        QCOMPARE(form->Memo1->blockCount(), 20001);
+        QVERIFY(!form->isWindowModified());
+        QVERIFY(!form->Memo1->document()->isUndoAvailable());
+        QCOMPARE(CaretText(), QString("Ln 1, Col 1"));
+        Key(Qt::Key_End);
+        Type("y");
+        QVERIFY(form->isWindowModified());
+        QVERIFY(form->Memo().Text().starts_with("L0:  INX A ; gr\xfc\xdfy\r\nL1:"));
+    }
+
     void failedCompileMarksTheLineUntilItIsEdited() {
         form->SetSourceFile(Path("bad.s").toStdString());
         form->Memo().SetText("        ORG\r\n        FOO A\r\n        MLT");
@@ -300,6 +335,13 @@ class EditorTest : public QObject {
         form->Memo().SetSel(0, 0);
         Type(";");
         QVERIFY(form->Memo1->HasMark(1, ui::SourceEdit::MarkKind::Error));
+        // A line put in above moves the mark down with its line.
+        form->Memo().SetSel(0, 0);
+        Key(Qt::Key_Return);
+        QVERIFY(form->Memo1->HasMark(2, ui::SourceEdit::MarkKind::Error));
+        QVERIFY(!form->Memo1->HasMark(1, ui::SourceEdit::MarkKind::Error));
+        QCOMPARE(form->Memo1->MarkText(2), QString("bad.s line 2: Unknown Command"));
+        Key(Qt::Key_Backspace);
         form->Memo().SetSel(form->MemoLineIndex(1) + 8, 3);
         Type("INX");
         QVERIFY(!form->Memo1->HasMark(1, ui::SourceEdit::MarkKind::Error));

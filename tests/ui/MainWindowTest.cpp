@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
@@ -115,6 +116,26 @@ class MainWindowTest : public QObject {
         QCOMPARE(QApplication::focusWidget(), form->Memo1);
         QVERIFY(!form->windowIcon().isNull());
         QVERIFY(form->ListBox1->uniformItemSizes());
+    }
+
+    // A message longer than the status bar's room ends with "..." short of the texts at its
+    // right (the caret's place, the counter)
+    // (before, it was cut two pixels before them and ran into them); the
+    // message itself stays whole.
+    void longStatusMessageStopsShortOfTheCounter() {
+        const QString message =
+            QString("Breakpoint reached after 1,234 instructions: ").repeated(4);
+        form->statusBar()->showMessage(message);
+        QCOMPARE(form->statusBar()->currentMessage(), message);
+        // In Edit mode the caret's place stands first, before the counter.
+        auto* first = form->statusBar()->findChild<QLabel*>("CaretLabel");
+        QVERIFY(first->isVisible());
+        const QImage bar = form->statusBar()->grab().toImage();
+        const int gap = first->fontMetrics().horizontalAdvance('M');
+        for (int x = first->x() - gap / 2; x < first->x(); ++x)
+            for (int y = 0; y < bar.height(); ++y)
+                QVERIFY2(bar.pixelColor(x, y).lightness() > 128,
+                         qPrintable(QString("text at %1,%2").arg(x).arg(y)));
     }
 
     void stateGridsAfterStartUp() {

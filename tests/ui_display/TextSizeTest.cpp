@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "SimWindowDriver.h"
+#include "link/Link.h"
 #include "ui/DeviceViews.h"
 #include "ui/HelpWindow.h"
 #include "ui/Language.h"
@@ -177,18 +178,66 @@ class TextSizeTest : public SimWindowDriver {
         ShowEverything();
         ui::TForm3 connection([] { return QString(); });
         connection.ShowConnection();
-        connection.ActionsButton1Click(); // the Actions group shown as well
-        // The German main window with every dock at the largest size is wider than the
-        // test's screen of 800 pixels, which squeezes it; the German run checks the
-        // Connection window, whose captions are the longest.
-        const bool german = !qEnvironmentVariableIsEmpty("BRIMSEL_TEST_LANGUAGE");
+        // The board simulator's port opened, and the Actions group shown: Hide stands in
+        // the group's frame above its first row (before, it sat on the frame's top line,
+        // and "Ausblenden" was cut off).
+        auto* ports = connection.findChild<QComboBox*>("ComList1");
+        ports->setCurrentIndex(ports->findData(QString(hwlink::kBoardSimulatorName)));
+        connection.findChild<QPushButton*>("Button1")->click();
+        connection.ActionsButton1Click();
+        auto* hide = connection.findChild<QPushButton*>("ActionsButton1");
+        auto* actions = connection.findChild<QGroupBox*>("GroupBox1");
+        QVERIFY(hide->isVisible() && actions->isVisible());
+        // The main window with every dock at the largest size is wider than the default
+        // test screen of 800 pixels, which squeezes it: it is checked on a screen of 1400
+        // x 1000 (ui_text_size_tests_screen_*), the Connection window on any.
+        const QRect screen = form->screen()->availableGeometry();
+        const bool roomy = screen.width() >= 1400 && screen.height() >= 1000;
         for (const int steps : {12, ui::ClampTextSteps(-100)}) {
             form->SetZoom(steps);
             QCoreApplication::processEvents();
-            if (!german) CheckNothingCutOff(form.get());
+            // The window grows to its new least size once its layout has been redone.
+            QTRY_VERIFY(form->size().expandedTo(form->minimumSizeHint()) == form->size());
+            if (roomy) CheckNothingCutOff(form.get());
             CheckNothingCutOff(&connection);
+            QVERIFY(hide->y() >= actions->y() + actions->contentsRect().top());
+            for (QWidget* row :
+                 actions->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                if (row->isVisible()) QVERIFY(actions->y() + row->y() >= hide->geometry().bottom());
             for (QTableView* grid : {form->RegGrid1, form->PortGrid1})
                 QVERIFY(16 * grid->rowHeight(0) <= grid->viewport()->height());
+        }
+    }
+
+    // The window fits its screen at every text size, the Memory and Devices docks shown:
+    // before, at the largest size its least size was 1458 x 1158 on a screen of 1400 x
+    // 1000, the grids, buttons and status bar beyond it. (Run on such a screen by
+    // ui_text_size_tests_screen_*.)
+    void windowFitsTheScreenAtEveryTextSize() {
+        Compile(LoopSource);
+        for (QAction* a : {form->ShowMemory1, form->ShowDevices1})
+            if (!a->isChecked()) a->trigger();
+        const QRect screen = form->screen()->availableGeometry();
+        if (screen.width() < 1400 || screen.height() < 1000)
+            QSKIP("a screen of 1400 x 1000 or more");
+        for (int steps = ui::ClampTextSteps(-100); steps <= ui::ClampTextSteps(100); ++steps) {
+            form->SetZoom(steps);
+            QCoreApplication::processEvents();
+            const QSize least = form->minimumSizeHint().expandedTo(form->minimumSize());
+            QVERIFY2(least.width() <= screen.width() && least.height() <= screen.height(),
+                     qPrintable(QString("%1 points: %2 x %3 on %4 x %5")
+                                    .arg(steps)
+                                    .arg(least.width())
+                                    .arg(least.height())
+                                    .arg(screen.width())
+                                    .arg(screen.height())));
+            QTRY_VERIFY(form->size().expandedTo(least) == form->size());
+            const QSize size = form->frameGeometry().size();
+            QVERIFY2(size.width() <= screen.width() && size.height() <= screen.height(),
+                     qPrintable(QString("%1 points: the window %2 x %3")
+                                    .arg(steps)
+                                    .arg(size.width())
+                                    .arg(size.height())));
         }
     }
 

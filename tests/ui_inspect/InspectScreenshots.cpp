@@ -70,7 +70,7 @@ class InspectScreenshots : public QObject {
 
     // The two dialogs as they open, the condition dialog with a text that does not read.
     void dialogs() {
-        ui::ConditionDialog condition(nullptr, "LOOP+1 (line 5)", nullptr);
+        ui::ConditionDialog condition(nullptr, "LOOP+1 (listing line 5)", nullptr);
         condition.ConditionEdit()->setText("R3 = 5 AND");
         condition.show();
         QVERIFY(QTest::qWaitForWindowExposed(&condition));

@@ -225,25 +225,32 @@ class StopPointsTest : public SimWindowDriver {
     }
 
     // A condition with a hit count: the run stops on the third pass where it holds, and
-    // the listing's marker shows the line carries a condition.
+    // the listing's marker shows the line carries a condition. The dock names the
+    // listing's line (before, "line 5" read as the editor's, which shows another).
     void conditionalBreakpointStopsOnTheNthPass() {
         Compile(LoopSource);
         SetCondition(4, "r5 < 3", 3);
         QVERIFY(Line(4).startsWith('>')); // the plain marker, as the listing file holds it
         QCOMPARE(Mark(4), int(ui::kMarkConditional));
-        QCOMPARE(Row(0), QString("on|LOOP+1 (line 5)|R5 < 3|stop on pass 3|0"));
+        QCOMPARE(Row(0), QString("on|LOOP+1 (listing line 5)|R5 < 3|stop on pass 3|0"));
+        // Each column as wide as its text (before, the place and the hit count were cut).
+        auto* view = Breakpoints()->View();
+        for (int column = 1; column < view->model()->columnCount(); ++column)
+            QVERIFY(view->fontMetrics().horizontalAdvance(
+                        view->model()->index(0, column).data().toString()) <
+                    view->columnWidth(column));
         Run();
         QCOMPARE(Cell(form->RegGrid1, 2), QString("3"));
         QCOMPARE(Cell(form->RegGrid1, 0), QString("8"));
         QCOMPARE(Status(), QString("Breakpoint reached after 10 instructions: breakpoint if R5 < "
                                    "3, pass 3, after LOOP+1 INX R2"));
-        QCOMPARE(Row(0), QString("on|LOOP+1 (line 5)|R5 < 3|stop on pass 3|3"));
+        QCOMPARE(Row(0), QString("on|LOOP+1 (listing line 5)|R5 < 3|stop on pass 3|3"));
         // A condition that never holds lets the run pass; its passes stay.
         SetCondition(4, "R5 > 3", 1);
         form->Reset1->trigger();
         Run();
         QVERIFY(Status().startsWith("Halted"));
-        QCOMPARE(Row(0), QString("on|LOOP+1 (line 5)|R5 > 3|every pass|0"));
+        QCOMPARE(Row(0), QString("on|LOOP+1 (listing line 5)|R5 > 3|every pass|0"));
         // Disabled, its mark is an outline.
         form->AppModel().SetLineBreakpointEnabled(4, false);
         QCOMPARE(Mark(4), int(ui::kMarkConditional | ui::kMarkDisabled));
@@ -259,10 +266,10 @@ class StopPointsTest : public SimWindowDriver {
     void plainBreakpointCountsItsPasses() {
         Compile(LoopSource);
         DoubleClickLine(4);
-        QCOMPARE(Row(0), QString("on|LOOP+1 (line 5)||every pass|0"));
+        QCOMPARE(Row(0), QString("on|LOOP+1 (listing line 5)||every pass|0"));
         Run();
         Run();
-        QCOMPARE(Row(0), QString("on|LOOP+1 (line 5)||every pass|2"));
+        QCOMPARE(Row(0), QString("on|LOOP+1 (listing line 5)||every pass|2"));
         QCOMPARE(Mark(4), 0);
     }
 
@@ -336,7 +343,8 @@ class StopPointsTest : public SimWindowDriver {
         QStringList rows;
         for (int row = 0; row < Breakpoints()->View()->model()->rowCount(); ++row)
             rows << Row(row);
-        QCOMPARE(rows, QStringList({"on|LOOP+1 (line 6)|R2 = 2|every pass|0", "on|P1|changes||0"}));
+        QCOMPARE(rows, QStringList(
+                           {"on|LOOP+1 (listing line 6)|R2 = 2|every pass|0", "on|P1|changes||0"}));
         QVERIFY(Line(5).startsWith('>'));
         QVERIFY(Line(6).startsWith(' '));
         // A window of the next session finds them as well.

@@ -636,7 +636,9 @@ class ConnectionWindowTest : public QObject {
         QVERIFY(form_->UploadRunning());
         TickUntilCompleted();
         QVERIFY(!display->isActive());
-        QCOMPARE(bar->text(), QStringLiteral("0%"));
+        // Back at 0 without a figure (before, "0%" beside "3000 bytes written, verified").
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(bar->text(), QString());
     }
 
     void verifyIsOnUnlessTurnedOff() {

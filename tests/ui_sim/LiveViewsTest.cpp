@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -20,6 +21,8 @@
 #include <QToolButton>
 
 #include <memory>
+
+#include <algorithm>
 
 #include "SimWindowDriver.h"
 #include "UiTestSupport.h"
@@ -523,6 +526,59 @@ class LiveViewsTest : public SimWindowDriver {
         // And forward again to the same stop.
         Run();
         QCOMPARE(Seen(), firstStop);
+    }
+
+    // Run Back over a long history lands exactly where the run stopped: a breakpoint
+    // passed once, at the start, then 60 million instructions (some slices of the
+    // search and many checkpoints of the history) up to a halt.
+    void runBackOverALongHistoryIsExact() {
+        Compile("        ORG\r\n"
+                "        LDX R9,INNER-BACK1\r\n"
+                "        LDX R8,OUTER-BACK2\r\n"
+                "OUTER:  LDX I,6000\r\n"
+                "INNER:  INX R2\r\n"
+                "        ADX R2\r\n"
+                "        SLX R3\r\n"
+                "        DEX I\r\n"
+                "BACK1:  BNX R9\r\n"
+                "        DEX R6\r\n"
+                "        CLX A\r\n"
+                "        ADX R6\r\n"
+                "        STX I\r\n"
+                "BACK2:  BNX R8\r\n"
+                "        DB 0FFH\r\n");
+        form->SetRegister(6, 2000); // outer passes of 30,006 instructions
+        const auto& lines = form->ListingLines();
+        const auto at = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.find("LDX R8,OUTER-BACK2") != std::string::npos;
+        });
+        QVERIFY(at != lines.end());
+        form->SetListBox1ItemIndex(static_cast<int32_t>(at - lines.begin()));
+        PressKey(form.get(), Qt::Key_F9);
+        Run();
+        const Views stop = Seen();
+        QCOMPARE(stop.counter, QString("2 executed"));
+        // The stop message groups the digits as the counter does (before, it wrote
+        // "60012001" beside "60,012,003 executed").
+        struct Grouping {
+            QLocale before;
+            Grouping() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+            ~Grouping() { QLocale::setDefault(before); }
+        } grouping;
+        Run();
+        QVERIFY2(form->Executed() > 60'000'000, qPrintable(Counter()->text()));
+        QCOMPARE(form->statusBar()->currentMessage(),
+                 QString("Halted after %1 instructions")
+                     .arg(QLocale().toString(static_cast<qulonglong>(form->Executed() - 2))));
+        QVERIFY(Counter()->text().contains(','));
+        form->RunBack1->trigger();
+        WaitForEndRun();
+        QCOMPARE(Seen(), stop);
+        form->RunBack1->trigger();
+        WaitForEndRun();
+        QCOMPARE(Counter()->text(), QString("0 executed"));
+        Run();
+        QCOMPARE(Seen(), stop);
     }
 
     // Run to Cursor runs until the selected line's instruction is next; the selected

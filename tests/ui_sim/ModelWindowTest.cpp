@@ -187,6 +187,24 @@ class ModelWindowTest : public SimWindowDriver {
         QCOMPARE(int(form->MachineState().Ports[5]), value);
     }
 
+    // The window keeps its width when Simulation mode comes and when a grid shows binary
+    // numbers, the Devices dock beside (before, it widened itself each time).
+    void theWindowKeepsItsWidth() {
+        form->resize(900, 600);
+        form->ShowDevices1->trigger();
+        QTRY_VERIFY(form->findChild<QDockWidget*>("DevicesDock")->isVisible());
+        QCoreApplication::processEvents();
+        const int width = form->width();
+        Compile(LoopSource);
+        QCoreApplication::processEvents();
+        QCOMPARE(form->width(), width);
+        for (const int grid : {0, 1})
+            form->findChild<ui::StateGrids*>()->SetFormat(grid, ui::NumberFormat::Binary);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(form->width(), width);
+    }
+
     // Before: View > Devices at the default size crushed the listing to about 140 pixels.
     void aDockLeavesTheListingReadable() {
         form->resize(900, 600);

@@ -4,22 +4,22 @@
 <context>
     <name>QObject</name>
     <message>
-        <location filename="../CompileCommand.cpp" line="+43"/>
+        <location filename="../CompileCommand.cpp" line="+63"/>
         <source>Assembling...</source>
         <translation>Assembliere...</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+31"/>
         <source>%1 bytes, %2 listing lines, %3 written</source>
         <translation>%1 Bytes, %2 Listingzeilen, %3 geschrieben</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="-59"/>
         <source>%1 line %2: Warning: %3</source>
         <translation>%1 Zeile %2: Warnung: %3</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+67"/>
         <source>; 1 warning: %1</source>
         <translation>; 1 Warnung: %1</translation>
     </message>
@@ -344,12 +344,12 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::BreakpointsDock</name>
     <message>
-        <location filename="../BreakpointsDock.cpp" line="+197"/>
+        <location filename="../BreakpointsDock.cpp" line="+198"/>
         <source>Breakpoints and watchpoints</source>
         <translation>Haltepunkte und Überwachungspunkte</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+18"/>
         <source>Add &amp;Watch...</source>
         <translation>Über&amp;wachung hinzufügen...</translation>
     </message>
@@ -364,15 +364,15 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>&amp;Entfernen</translation>
     </message>
     <message>
-        <location line="+33"/>
-        <source>%1 (line %2)</source>
-        <translation>%1 (Zeile %2)</translation>
+        <location line="+45"/>
+        <source>%1 (listing line %2)</source>
+        <translation>%1 (Listingzeile %2)</translation>
     </message>
 </context>
 <context>
     <name>ui::ConditionDialog</name>
     <message>
-        <location line="-109"/>
+        <location line="-126"/>
         <source>Breakpoint at %1</source>
         <translation>Haltepunkt bei %1</translation>
     </message>
@@ -843,7 +843,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::DevicePanel</name>
     <message>
-        <location filename="../DevicePanel.cpp" line="+49"/>
+        <location filename="../DevicePanel.cpp" line="+50"/>
         <source>1 button</source>
         <translation>1 Taster</translation>
     </message>
@@ -873,7 +873,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>dezimal</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+33"/>
         <source>LEDs</source>
         <translation>LEDs</translation>
     </message>
@@ -993,7 +993,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Taste %1</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>Switch %1 on</source>
         <translation>Schalter %1 ein</translation>
     </message>
@@ -1395,7 +1395,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::SymbolsDock</name>
     <message>
-        <location filename="../SymbolsDock.cpp" line="+79"/>
+        <location filename="../SymbolsDock.cpp" line="+81"/>
         <source>Filter names</source>
         <translation>Namen filtern</translation>
     </message>
@@ -1461,23 +1461,23 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::TForm1</name>
     <message>
-        <location filename="../MainControls.cpp" line="+108"/>
+        <location filename="../MainControls.cpp" line="+201"/>
         <source>Running back... %1 %</source>
         <translation>Zurücklaufen... %1 %</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+19"/>
         <source>Ln %1, Col %2</source>
         <translation>Z %1, Sp %2</translation>
     </message>
     <message>
-        <location line="+101"/>
+        <location line="+107"/>
         <source>&amp;File</source>
         <translation>&amp;Datei</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../Unit1.cpp" line="+71"/>
+        <location filename="../Unit1.cpp" line="+72"/>
         <source>New</source>
         <translation>Neu</translation>
     </message>
@@ -1552,7 +1552,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>&amp;Ansicht</translation>
     </message>
     <message>
-        <location line="-176"/>
+        <location line="-181"/>
         <source>Source editor</source>
         <translation>Quelltexteditor</translation>
     </message>
@@ -1562,7 +1562,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Der Quelltext des Programms; F6 wechselt zu den Tabellen und Docks</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location line="+56"/>
         <source>Listing</source>
         <translation>Listing</translation>
     </message>
@@ -1572,7 +1572,12 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Das Listing der letzten Übersetzung; F9 schaltet den Haltepunkt der gewählten Zeile um</translation>
     </message>
     <message>
-        <location line="+117"/>
+        <location line="+41"/>
+        <source>Scroll the registers and ports</source>
+        <translation>Bildlauf der Register und Ports</translation>
+    </message>
+    <message>
+        <location line="+83"/>
         <source>Text Size</source>
         <translation>Textgröße</translation>
     </message>
@@ -1708,7 +1713,17 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Läuft...</translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+39"/>
+        <source>1 instruction</source>
+        <translation>1 Befehl</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 instructions</source>
+        <translation>%1 Befehlen</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>Erased byte ahead: R0 set to 65535, the next run starts at address 0</source>
         <translation>Gelöschtes Byte voraus: R0 auf 65535 gesetzt, der nächste Lauf beginnt an Adresse 0</translation>
     </message>
@@ -1718,54 +1733,34 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Angehalten (Halt)</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>Halted after %1 instructions</source>
-        <translation>Halt nach %1 Befehlen</translation>
-    </message>
-    <message>
         <location line="+2"/>
         <source>One instruction executed</source>
         <translation>Ein Befehl ausgeführt</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <source>Breakpoint reached after 1 instruction: %1</source>
-        <translation>Haltepunkt erreicht nach 1 Befehl: %1</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Breakpoint reached after %1 instructions: %2</source>
-        <translation>Haltepunkt erreicht nach %1 Befehlen: %2</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Watchpoint reached after 1 instruction: %1</source>
-        <translation>Überwachungspunkt erreicht nach 1 Befehl: %1</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Watchpoint reached after %1 instructions: %2</source>
-        <translation>Überwachungspunkt erreicht nach %1 Befehlen: %2</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Reached the selected line, %1, after 1 instruction</source>
-        <translation>Gewählte Zeile, %1, erreicht nach 1 Befehl</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Reached the selected line, %2, after %1 instructions</source>
-        <translation>Gewählte Zeile, %2, erreicht nach %1 Befehlen</translation>
+        <location line="-2"/>
+        <source>Halted after %1</source>
+        <translation>Halt nach %1</translation>
     </message>
     <message>
         <location line="+7"/>
-        <source>Stopped at %1 after 1 instruction</source>
-        <translation>Angehalten bei %1 nach 1 Befehl</translation>
+        <source>Breakpoint reached after %1: %2</source>
+        <translation>Haltepunkt erreicht nach %1: %2</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>Stopped at %2 after %1 instructions</source>
-        <translation>Angehalten bei %2 nach %1 Befehlen</translation>
+        <location line="+4"/>
+        <source>Watchpoint reached after %1: %2</source>
+        <translation>Überwachungspunkt erreicht nach %1: %2</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Reached the selected line, %2, after %1</source>
+        <translation>Gewählte Zeile, %2, erreicht nach %1</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Stopped at %2 after %1</source>
+        <translation>Angehalten bei %2 nach %1</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -2021,13 +2016,14 @@ Möchten Sie die Datei ersetzen?</translation>
     <message>
         <location line="+25"/>
         <location line="+2"/>
+        <location line="+184"/>
         <location filename="../Unit3.cpp" line="-140"/>
         <location line="+20"/>
         <source>Actions</source>
         <translation>Aktionen</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="-174"/>
         <location line="+28"/>
         <source>Write</source>
         <translation>Schreiben</translation>
@@ -2217,17 +2213,18 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Port %1 funktioniert nicht</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location filename="../ConnectionControls.cpp" line="+55"/>
+        <location filename="../Unit3.cpp" line="+30"/>
         <source>Hide</source>
         <translation>Ausblenden</translation>
     </message>
     <message>
-        <location line="+116"/>
+        <location filename="../Unit3.cpp" line="+116"/>
         <source>Port</source>
         <translation>Port</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+31"/>
         <source>Uploading %1</source>
         <translation>Lade %1 hoch</translation>
     </message>
@@ -2235,7 +2232,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::TUpDown</name>
     <message>
-        <location filename="../ConnectionControls.cpp" line="-206"/>
+        <location filename="../ConnectionControls.cpp" line="-261"/>
         <source>Next flash address</source>
         <translation>Nächste Flash-Adresse</translation>
     </message>
@@ -2296,7 +2293,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Testfälle</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+109"/>
         <source>No test file: Project &gt; Open Tests... or a file beside the source named like it with .tests.toml</source>
         <translation>Keine Testdatei: Projekt &gt; Tests öffnen... oder eine Datei neben der Quelle mit deren Namen und .tests.toml</translation>
     </message>
@@ -2437,8 +2434,8 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
         <location line="+20"/>
-        <source>%1 (line %2)</source>
-        <translation>%1 (Zeile %2)</translation>
+        <source>%1 (listing line %2)</source>
+        <translation>%1 (Listingzeile %2)</translation>
     </message>
     <message>
         <location line="+9"/>
