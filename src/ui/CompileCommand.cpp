@@ -27,10 +27,10 @@ CompileCommand::CompileCommand(QMainWindow& window, SourceEdit& editor, MemoAdap
 namespace {
 
 // The warnings' marks in the editor's gutter, each with its text.
-std::vector<SourceEdit::Mark> WarningMarks(const std::vector<assembler::Warning>& warnings) {
+std::vector<SourceEdit::Mark> WarningMarks(const assembler::WarningList& warnings) {
     std::vector<SourceEdit::Mark> marks;
     marks.reserve(warnings.size());
-    for (const assembler::Warning& w : warnings)
+    for (const assembler::Warning w : warnings)
         marks.push_back({w.topLine, SourceEdit::MarkKind::Warning,
                          QObject::tr("%1 line %2: Warning: %3")
                              .arg(FileNamePart(FromFileSystem(w.file)), QString::number(w.line + 1),

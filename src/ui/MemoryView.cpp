@@ -193,11 +193,11 @@ QVariant DisassemblyModel::data(const QModelIndex& index, int role) const {
             return data(this->index(index.row(), column), Qt::DisplayRole).toString();
         };
         const QString label = shown(kLabelColumn);
-        const QString text = label.isEmpty() ? shown(kTextColumn)
-                                             : tr("%1: %2").arg(label, shown(kTextColumn));
-        return Spoken(tr("address %1, bytes %2: %3")
-                          .arg(shown(kAddressColumn), shown(kBytesColumn), text),
-                      mark & kMarkBreakpoint, mark & kMarkNext, mark & kMarkErased);
+        const QString text =
+            label.isEmpty() ? shown(kTextColumn) : tr("%1: %2").arg(label, shown(kTextColumn));
+        return Spoken(
+            tr("address %1, bytes %2: %3").arg(shown(kAddressColumn), shown(kBytesColumn), text),
+            mark & kMarkBreakpoint, mark & kMarkNext, mark & kMarkErased);
     }
     case MarkRole: return mark;
     case AddressRole: return address;
@@ -420,6 +420,15 @@ void MemoryView::SizeColumns() {
     disassemblyView_->setColumnWidth(DisassemblyModel::kAddressColumn, digit * 5);
     disassemblyView_->setColumnWidth(DisassemblyModel::kBytesColumn, digit * 10);
     disassemblyView_->setColumnWidth(DisassemblyModel::kLabelColumn, digit * 10);
+    // Never narrower than its columns and the longest statement (LDX R5,0003H), beside
+    // the bytes or below them.
+    disassemblyView_->setMinimumWidth(DisassemblyWidth());
+}
+
+int MemoryView::DisassemblyWidth() const {
+    return 2 * disassemblyView_->frameWidth() +
+           disassemblyView_->verticalScrollBar()->sizeHint().width() +
+           41 * QFontMetrics(disassemblyView_->font()).horizontalAdvance('0');
 }
 
 int MemoryView::ByteViewWidth() const {
@@ -434,7 +443,7 @@ int MemoryView::ByteViewWidth() const {
 void MemoryView::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     const int bytesWidth = ByteViewWidth();
-    const int disassemblyWidth = 34 * QFontMetrics(disassemblyView_->font()).horizontalAdvance('0');
+    const int disassemblyWidth = DisassemblyWidth();
     const Qt::Orientation wanted =
         width() >= bytesWidth + disassemblyWidth ? Qt::Horizontal : Qt::Vertical;
     // Only a change of orientation sets the sizes, so a divider the user moved stays.

@@ -169,6 +169,8 @@ class MemoryView : public QWidget {
     void SizeColumns();
     // The width that shows a row of bytes whole.
     int ByteViewWidth() const;
+    // The least width of the disassembly: its columns and the longest statement whole.
+    int DisassemblyWidth() const;
 
     MemoryMarks marks_;
     MemoryModel* bytes_;
