@@ -494,6 +494,18 @@ struct Core {
         decoded = true;
     }
 
+    // Adds the counts of the stretches so far to to, leaving the tally as it is.
+    void AddTally(ExecutionCounts& to) const {
+        if (!tally) return;
+        const Tally& t = *tally;
+        uint64_t carried[kMemorySize + 3] = {};
+        for (uint32_t a = 0; a < kMemorySize; ++a) {
+            const uint64_t ran = t.entered[a] + carried[a];
+            to.at[a] += ran;
+            if (t.step[a]) carried[a + t.step[a]] += ran - t.leftEarly[a];
+        }
+    }
+
     void SpreadCounts() {
         if (!tally || !counts) return;
         Tally& t = *tally;
@@ -536,8 +548,8 @@ template <bool Checked, bool Counted>
     BRIMSEL_CELL(h, 7)                                                                             \
     BRIMSEL_CELL(h, 8)                                                                             \
     BRIMSEL_CELL(h, 9)                                                                             \
-    BRIMSEL_CELL(h, A) BRIMSEL_CELL(h, B) BRIMSEL_CELL(h, C) BRIMSEL_CELL(h, D) BRIMSEL_CELL(h, E) \
-        BRIMSEL_CELL(h, F)
+    BRIMSEL_CELL(h, A)                                                                             \
+    BRIMSEL_CELL(h, B) BRIMSEL_CELL(h, C) BRIMSEL_CELL(h, D) BRIMSEL_CELL(h, E) BRIMSEL_CELL(h, F)
 #define BRIMSEL_ALL                                                                                \
     BRIMSEL_ROW(0)                                                                                 \
     BRIMSEL_ROW(1)                                                                                 \
@@ -552,14 +564,15 @@ template <bool Checked, bool Counted>
     BRIMSEL_ROW(A) BRIMSEL_ROW(B) BRIMSEL_ROW(C) BRIMSEL_ROW(D) BRIMSEL_ROW(E) BRIMSEL_ROW(F)
 #define BRIMSEL_PLACES                                                                             \
     BRIMSEL_PLACE(0)                                                                               \
-    BRIMSEL_PLACE(1) BRIMSEL_PLACE(2) BRIMSEL_PLACE(3) BRIMSEL_PLACE(4) BRIMSEL_PLACE(5)           \
-        BRIMSEL_PLACE(6) BRIMSEL_PLACE(7) BRIMSEL_PLACE(8) BRIMSEL_PLACE(9) BRIMSEL_PLACE(10)      \
-            BRIMSEL_PLACE(11) BRIMSEL_PLACE(12) BRIMSEL_PLACE(13) BRIMSEL_PLACE(14)                \
-                BRIMSEL_PLACE(15) BRIMSEL_PLACE(16) BRIMSEL_PLACE(17) BRIMSEL_PLACE(18)            \
-                    BRIMSEL_PLACE(19) BRIMSEL_PLACE(20) BRIMSEL_PLACE(21) BRIMSEL_PLACE(22)        \
-                        BRIMSEL_PLACE(23) BRIMSEL_PLACE(24) BRIMSEL_PLACE(25) BRIMSEL_PLACE(26)    \
-                            BRIMSEL_PLACE(27) BRIMSEL_PLACE(28) BRIMSEL_PLACE(29)                  \
-                                BRIMSEL_PLACE(30) BRIMSEL_PLACE(31)
+    BRIMSEL_PLACE(1)                                                                               \
+    BRIMSEL_PLACE(2) BRIMSEL_PLACE(3) BRIMSEL_PLACE(4) BRIMSEL_PLACE(5) BRIMSEL_PLACE(6)           \
+        BRIMSEL_PLACE(7) BRIMSEL_PLACE(8) BRIMSEL_PLACE(9) BRIMSEL_PLACE(10) BRIMSEL_PLACE(11)     \
+            BRIMSEL_PLACE(12) BRIMSEL_PLACE(13) BRIMSEL_PLACE(14) BRIMSEL_PLACE(15)                \
+                BRIMSEL_PLACE(16) BRIMSEL_PLACE(17) BRIMSEL_PLACE(18) BRIMSEL_PLACE(19)            \
+                    BRIMSEL_PLACE(20) BRIMSEL_PLACE(21) BRIMSEL_PLACE(22) BRIMSEL_PLACE(23)        \
+                        BRIMSEL_PLACE(24) BRIMSEL_PLACE(25) BRIMSEL_PLACE(26) BRIMSEL_PLACE(27)    \
+                            BRIMSEL_PLACE(28) BRIMSEL_PLACE(29) BRIMSEL_PLACE(30)                  \
+                                BRIMSEL_PLACE(31)
 
 #define BRIMSEL_CELL(h, l) &&op_##h##l,
     static const void* const kByByte[256] = {BRIMSEL_ALL};
@@ -896,16 +909,41 @@ RunResult RunMachine(machine::Machine& m, const RunSetup& setup) {
         c.Decide(setup.Rules);
         c.Flatten();
     }
-    if (setup.Counts) c.counts = setup.Counts->at.data();
+    // An observer that takes the addresses executed has them from the counts: the run
+    // counts (by stretches) when it runs the plain loop, into counts of its own if it has
+    // none, and hands over the addresses whose counts moved since the last hand-over.
+    RunObserver* const observer = setup.Observer;
+    const bool tracking = observer && !checked && observer->TakesExecuted();
+    ExecutionCounts* counts = setup.Counts;
+    std::unique_ptr<ExecutionCounts> ownCounts, seen;
+    if (tracking) {
+        if (!counts) {
+            ownCounts = std::make_unique<ExecutionCounts>();
+            counts = ownCounts.get();
+        }
+        seen = std::make_unique<ExecutionCounts>(*counts);
+    }
+    uint64_t handedTo = 0;
+    const auto handOver = [&](uint64_t executed) {
+        ExecutionCounts now = *counts;
+        c.AddTally(now);
+        AddressSet addresses;
+        for (uint32_t a = 0; a < kMemorySize; ++a)
+            if (now.at[a] != seen->at[a]) addresses.set(a);
+        *seen = now;
+        observer->TakeExecuted(handedTo, executed, addresses);
+        handedTo = executed;
+    };
+    if (counts) c.counts = counts->at.data();
     using Chunk = ChunkEnd (*)(Core&, uint64_t, uint64_t&);
-    const Chunk runChunk = checked
-                               ? (setup.Counts ? RunChunk<true, true> : RunChunk<true, false>)
-                               : (setup.Counts ? RunChunk<false, true> : RunChunk<false, false>);
+    const Chunk runChunk = checked ? (setup.Counts ? RunChunk<true, true> : RunChunk<true, false>)
+                                   : (counts ? RunChunk<false, true> : RunChunk<false, false>);
     const auto finish = [&](RunEnd end, uint64_t executed) {
         m.Regs = c.R;
         m.Ports = c.P;
         if (checked) c.HandBackPasses();
         c.SpreadCounts();
+        if (tracking) handOver(executed);
         RunResult r{end, executed, c.last, 0, -1};
         if (end == RunEnd::Breakpoint) {
             r.tested = c.tested;
@@ -939,7 +977,10 @@ RunResult RunMachine(machine::Machine& m, const RunSetup& setup) {
         if (setup.Terminated && setup.Terminated->load(std::memory_order_relaxed))
             return finish(RunEnd::Stopped, executed);
         if (executed == limit) return finish(RunEnd::Limit, executed);
-        if (setup.Observer) setup.Observer->Between(executed, c.R, c.P);
+        if (observer) {
+            if (tracking && observer->WantsExecuted(executed)) handOver(executed);
+            observer->Between(executed, c.R, c.P);
+        }
         chunk = kChunk;
     }
 }
