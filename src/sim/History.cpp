@@ -24,6 +24,11 @@ void History::Begin(const machine::Machine& m) {
     checkpoints_.push_back({0, m.Regs, m.Ports, 0});
 }
 
+size_t History::MemoryBytes() const {
+    return checkpoints_.size() * sizeof(Checkpoint) + events_.size() * sizeof(Event) +
+           sets_.size() * sizeof(AddressSet);
+}
+
 uint32_t History::Keep(const AddressSet& addresses) {
     if (!sets_.empty() && sets_.back() == addresses) return static_cast<uint32_t>(sets_.size() - 1);
     if (sets_.size() >= kMaxSets) return kNoSet;

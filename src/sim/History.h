@@ -65,6 +65,9 @@ class History {
     uint64_t Count() const { return count_; }
     // The checkpoints kept now.
     size_t Checkpoints() const { return checkpoints_.size(); }
+    // The bytes of the history's checkpoints, events and sets of addresses (the room its
+    // vectors keep beyond them not counted).
+    size_t MemoryBytes() const;
 
     // From the run's observer: count is Count() at the run's start plus the run's
     // executed; regs and ports are the state there. Takes a checkpoint when one is due.
