@@ -140,6 +140,42 @@ for place in INNER OUTER; do
   ratio_line "with them on $place beside the plain run" "$ours" "$theirs" 2.0
 done
 
+# --- The run's profile, conditions and watch, and Run Back over a long history --------
+# Each beside the plain run of 1,000,000,000 instructions of loop.s, the best of several
+# runs taken in turns: the profile (goal at most 1.02 of the plain run), a one-comparison
+# and a two-comparison condition on INNER that never hold, tested every tenth
+# instruction (goals 1.3 and 1.5), and the watch on I alone (goal below the 1.23 it cost
+# before the checks were made flat). Then Run Back's search over 10^10 instructions with
+# no stop and with a stop after the first instruction (goal within 50 ms each), and the
+# history's bytes per 10^9 instructions (18.6 KB before it kept the addresses executed).
+echo
+echo "== brimsel-cli run with a profile, a condition or a watch, beside the plain run, $steps instructions"
+check_runs=$(( runs < 5 ? runs : 5 ))
+for check in "--profile $work/profile.csv:1.02" "--break=INNER:R7 = 1:1.3" \
+             "--break=INNER:R7 = 1 OR R8 = 0:1.5" "--watch=R5=7000:1.23"; do
+  goal=${check##*:}
+  option=${check%:*}
+  if [ "${option#--profile }" != "$option" ]; then
+    args=(--profile "${option#--profile }")
+  else
+    args=("${option%%=*}" "${option#*=}")
+  fi
+  read -r ours theirs < <(runs=$check_runs best_of_two "$cli" run "$work/loop.s" --steps "$steps" "${args[@]}" \
+                                      -- "$cli" run "$work/loop.s" --steps "$steps")
+  echo "${args[*]}: ${ours} s, plain run: ${theirs} s"
+  ratio_line "${args[*]} beside the plain run" "$ours" "$theirs" "$goal"
+done
+echo
+echo "== Run Back's search over 10^10 instructions (bench_history)"
+build-release/bench/sim/bench_history --benchmark_filter=RunBackOverTenBillion 2>/dev/null |
+  awk '/^BM_RunBackOverTenBillion\// {
+    what = ($1 ~ /\/0$/) ? "no stop" : "a stop after the first instruction"
+    ms = ($3 == "ms") ? $2 : ($3 == "us") ? $2 / 1000 : $2 / 1e6
+    printf "Run Back over 10^10 instructions, %s: %.1f ms (goal within 50 ms) %s\n", what, ms, (ms <= 50) ? "met" : "NOT MET"
+    for (i = 1; i <= NF; i++) if ($i ~ /^bytes_per_1e9=/) { split($i, kv, "="); bytes = kv[2] }
+  }
+  END { printf "history per 10^9 instructions: %s bytes (18.6k before)\n", bytes }'
+
 echo
 echo "== the workbench from launch to its first painted window (best of $runs)"
 platform=${QT_QPA_PLATFORM:-}

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <optional>
+#include <vector>
 #include <memory>
 #include <string>
 #include <thread>
@@ -135,6 +137,49 @@ void BM_PreviousBreakpointStop(benchmark::State& state) {
         benchmark::DoNotOptimize(h.PreviousBreakpointStop(count, lineMap));
 }
 
+// An endless loop after two LDX that run once at the start, recorded as the workbench
+// records a run at full speed: 10^10 instructions, made once.
+const sim::History& EndlessHistory() {
+    static std::unique_ptr<sim::History> h;
+    if (!h) {
+        const std::vector<std::string> lines = {
+            "        ORG",           "        LDX R7,LOOP-BACK", "        LDX I,1",
+            "LOOP:   INX R2",        "        ADX R2",           "        SLX R3",
+            "        WRX P1",        "BACK:   BNX R7"};
+        machine::Machine m;
+        assembler::Assembler a;
+        assembler::Compile(m, a, lines, "/nowhere/endless.s", false);
+        h = std::make_unique<sim::History>();
+        h->Begin(m);
+        sim::HistoryRecorder recorder(*h);
+        sim::RunSetup setup;
+        setup.limit = 10'000'000'000;
+        setup.Observer = &recorder;
+        h->Ran(sim::RunMachine(m, setup), m);
+    }
+    return *h;
+}
+
+// Run Back's search over the whole of that history: range(0) = 0, a breakpoint on the
+// entry past the program's end, which the run never tests (no stop); 1, one on the first
+// LDX, which stops only after the run's first instruction (the stop at the very start).
+// The bytes the history holds per 10^9 instructions are a counter.
+void BM_RunBackOverTenBillion(benchmark::State& state) {
+    const sim::History& h = EndlessHistory();
+    std::vector<int32_t> lineMap(13, 0);
+    lineMap[state.range(0) ? 1 : 12] = static_cast<int32_t>(sim::kBreakpointBit);
+    std::optional<uint64_t> stop;
+    for (auto _ : state) {
+        stop = h.PreviousBreakpointStop(h.Count(), lineMap);
+        benchmark::DoNotOptimize(stop);
+    }
+    if (stop != (state.range(0) ? std::optional<uint64_t>(1) : std::nullopt))
+        state.SkipWithError("the search found another stop");
+    state.counters["history"] = static_cast<double>(h.Count());
+    state.counters["bytes_per_1e9"] =
+        static_cast<double>(h.MemoryBytes()) / (static_cast<double>(h.Count()) / 1e9);
+}
+
 } // namespace
 
 BENCHMARK(BM_RunRecordingOff)->Unit(benchmark::kMillisecond)->Repetitions(5);
@@ -153,4 +198,5 @@ BENCHMARK(BM_PreviousBreakpointStop)
     ->Unit(benchmark::kMillisecond)
     ->Args({1'000'000'000, 1})
     ->Args({1'000'000'000, 0});
+BENCHMARK(BM_RunBackOverTenBillion)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
 BENCHMARK_MAIN();

@@ -1,7 +1,7 @@
 // What watchpoints, conditional breakpoints and execution counts cost the run loop, on
 // loop.s: the plain run beside a run with one watchpoint and one conditional breakpoint
-// that never fire, a run that counts every instruction, and the count of a run taken
-// afterwards from its history.
+// that never fire, each of them alone, a run that counts every instruction, and the count
+// of a run taken afterwards from its history.
 
 #include <benchmark/benchmark.h>
 
@@ -51,6 +51,25 @@ void BM_WatchAndConditionRun(benchmark::State& state) {
     bench::MeasureRuns(state, setup);
 }
 
+// Each alone, every tenth instruction: a one-comparison condition on INNER that never
+// holds (range 1), a two-comparison one (range 2), and the watch on I (range 0).
+void BM_OneCheckRun(benchmark::State& state) {
+    uint32_t inner = 0;
+    const std::vector<int32_t> map = MarkedAtInner(TheProgram(), inner);
+    sim::StopRules rules;
+    if (state.range(0) == 0) {
+        rules.watches.push_back(*sim::ParseWatch("R5=7000"));
+    } else {
+        const char* condition = state.range(0) == 1 ? "R7 = 1" : "R7 = 1 OR R8 = 0";
+        rules.breakpoints.push_back({inner, *sim::Condition::Parse(condition), 0, true, 0});
+    }
+    sim::RunSetup setup;
+    setup.limit = 100'000'000;
+    setup.LineMap = state.range(0) == 0 ? TheProgram().a.LineMap : map;
+    setup.Rules = &rules;
+    bench::MeasureRuns(state, setup);
+}
+
 void BM_CountedRun(benchmark::State& state) {
     sim::ExecutionCounts counts;
     sim::RunSetup setup;
@@ -86,6 +105,7 @@ void BM_ProfileFromHistory(benchmark::State& state) {
 
 BENCHMARK(BM_PlainRun)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WatchAndConditionRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneCheckRun)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(BM_CountedRun)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProfileFromHistory)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -18,6 +18,15 @@
 // keeps them twice as far apart from then on: its memory stays bounded, and the state
 // at a count takes at most twice as long to find.
 //
+// Where a run went. Between two checkpoints the history keeps the set of memory addresses
+// executed there (4096 bits), handed over by the runs of the plain loop through their
+// observer (RunObserver::TakeExecuted); equal sets of neighbouring stretches are kept
+// once. A stretch that some run did not hand over (a checked run, a run at a chosen
+// speed) has no set. The search for the previous breakpoint stop passes over every
+// stretch whose set holds no marked entry (nor the address after one, where a jump that
+// tests the entry goes on), so that a history of hours is searched in milliseconds where
+// its breakpoints are rare.
+//
 // One owner: the run's thread calls Between and RecordInput with a count during a run,
 // the owner's thread everything else between runs, as for the machine itself.
 
@@ -50,10 +59,15 @@ class History {
 
     // Begins a new history at count 0 from m's state and image.
     void Begin(const machine::Machine& m);
+    // Whether Between at count takes a checkpoint.
+    bool CheckpointDue(uint64_t count) const;
     // Instructions executed since the beginning.
     uint64_t Count() const { return count_; }
     // The checkpoints kept now.
     size_t Checkpoints() const { return checkpoints_.size(); }
+    // The bytes of the history's checkpoints, events and sets of addresses (the room its
+    // vectors keep beyond them not counted).
+    size_t MemoryBytes() const;
 
     // From the run's observer: count is Count() at the run's start plus the run's
     // executed; regs and ports are the state there. Takes a checkpoint when one is due.
@@ -67,6 +81,10 @@ class History {
     bool RecordInput(int port, uint16_t value);
     bool RecordInput(int port, uint16_t value, uint64_t count);
 
+    // From the run's observer: the addresses executed from count from to count to (as for
+    // Between); see RunObserver::TakeExecuted.
+    void TookExecuted(uint64_t from, uint64_t to, const AddressSet& addresses);
+
     // Forgets everything after count, which becomes Count(): after a step back, the runs
     // that follow write a new future.
     void TruncateTo(uint64_t count);
@@ -78,8 +96,9 @@ class History {
     // a run would have ended it: the test RunMachine makes after every instruction but a
     // halt, with lineMap's bit 31. Nothing means no such count since the beginning, or,
     // with above, none above that count. The search replays the history backwards from
-    // before, about a millisecond per million instructions at full speed, so an owner
-    // that must stay responsive searches a long history in slices with above.
+    // before, about a millisecond per million instructions at full speed, except the
+    // stretches between checkpoints whose addresses hold no marked entry (see above), so
+    // an owner that must stay responsive searches a long history in slices with above.
     std::optional<uint64_t> PreviousBreakpointStop(uint64_t before,
                                                    std::span<const int32_t> lineMap,
                                                    uint64_t above = 0) const;
@@ -91,11 +110,15 @@ class History {
     void CountExecutions(uint64_t from, uint64_t to, ExecutionCounts& counts) const;
 
   private:
+    static constexpr uint32_t kNoSet = UINT32_MAX;
     struct Checkpoint {
         uint64_t count;
         machine::Registers regs;
         machine::Registers ports;
         size_t events; // events recorded before it was taken
+        // The addresses executed from here to the next checkpoint (an index into sets_),
+        // or kNoSet; the last checkpoint's are open_.
+        uint32_t executed = kNoSet;
     };
     enum class EventKind : uint8_t { Rewind, Input };
     struct Event {
@@ -106,7 +129,14 @@ class History {
     };
 
     bool Record(const Event& e);
-    bool CheckpointDue(uint64_t count) const;
+    // The index of addresses in sets_, kept once if it equals the latest; kNoSet when
+    // the history keeps too many.
+    uint32_t Keep(const AddressSet& addresses);
+    uint32_t Merged(uint32_t a, uint32_t b);
+    // Whether the stretch from checkpoint i on may hold a count where the breakpoint test
+    // fires on an entry of marked (or, after a jump, of afterMarked, the addresses after
+    // the marked entries).
+    bool MayStopIn(size_t i, const AddressSet& marked, const AddressSet& afterMarked) const;
     void AddCheckpoint(const Checkpoint& cp);
     static void Apply(const Event& e, machine::Registers& regs, machine::Registers& ports);
     const Checkpoint& CheckpointAtOrBefore(uint64_t count) const;
@@ -127,6 +157,14 @@ class History {
     machine::Machine image_; // the program memory; its registers are not used
     std::vector<Checkpoint> checkpoints_;
     std::vector<Event> events_; // by count, in the order recorded
+    // The sets of addresses executed, and the one of the stretch after the last
+    // checkpoint: what has been handed over of it, the count up to which that is all it
+    // executed, and whether it is whole so far.
+    static constexpr size_t kMaxSets = size_t{1} << 16; // 32 MB
+    std::vector<AddressSet> sets_;
+    AddressSet open_;
+    uint64_t handedTo_ = 0;
+    bool openWhole_ = true;
 };
 
 // A run observer that feeds a history: it forwards Between with the history's count,
@@ -137,6 +175,9 @@ class HistoryRecorder final : public RunObserver {
         : history_(history), next_(next) {}
     void Between(uint64_t executed, const machine::Registers& regs,
                  machine::Registers& ports) override;
+    bool TakesExecuted() const override { return true; }
+    bool WantsExecuted(uint64_t executed) override;
+    void TakeExecuted(uint64_t from, uint64_t to, const AddressSet& addresses) override;
 
   private:
     History& history_;

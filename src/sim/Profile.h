@@ -7,8 +7,10 @@
 // at that address modulo 4096 (R0 = 0x1005 counts at 006). The counts are 64-bit, so a
 // profile is exact over any run the machine can make.
 //
-// A run counts only when its RunSetup hands it counts (a checked copy of the loop that
-// adds one per instruction); without them the run loop costs nothing more. The history
+// A run counts only when its RunSetup hands it counts: the plain loop counts the
+// stretches of straight-line code it runs and spreads them to the addresses at the end
+// of the run (about 2 % of the run's time), the checked loop adds one per instruction;
+// without counts the run loop costs nothing more. The history
 // can count any stretch of itself afterwards by replay (History::CountExecutions), and
 // the session uses both (sim/Session: SetProfiling, Profile).
 

@@ -40,6 +40,13 @@ class RunFeed final : public RunObserver {
     // On the run's thread.
     void Between(uint64_t executed, const machine::Registers& regs,
                  machine::Registers& ports) override;
+    bool TakesExecuted() const override { return true; }
+    bool WantsExecuted(uint64_t executed) override {
+        return history_.CheckpointDue(base_ + executed);
+    }
+    void TakeExecuted(uint64_t from, uint64_t to, const AddressSet& addresses) override {
+        history_.TookExecuted(base_ + from, base_ + to, addresses);
+    }
 
     // The latest snapshot; any thread.
     Snapshot Latest() const;

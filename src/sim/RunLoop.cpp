@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "sim/Profile.h"
 #include "sim/StopRules.h"
@@ -117,6 +119,18 @@ std::vector<Term> Terms(const Condition& condition) {
     return false;
 }
 
+// One past the last byte of memory that is not erased; 0 for an erased memory.
+uint32_t HeldBytes(const uint8_t* memory) {
+    uint32_t end = kMemorySize;
+    for (uint64_t word = 0; end >= 8; end -= 8) {
+        std::memcpy(&word, memory + end - 8, 8);
+        if (word != UINT64_MAX) break;
+    }
+    while (end > 0 && memory[end - 1] == machine::kErased)
+        --end;
+    return end;
+}
+
 // No instruction writes program memory, so a run decodes the image once: the code to
 // jump to for each address, and the value of an LDX at each address. Addresses from
 // kMemorySize on (R0 past 4095, or an LDX at the end whose next opcode is past it) and
@@ -184,7 +198,7 @@ struct Core {
     }
     // Whether a watch on place may fire after an instruction that stored into it: exact
     // for one watch on the place, and true for more, which WatchFires then tells apart.
-    bool MayFire(int place, uint16_t before, uint16_t now) const {
+    [[gnu::always_inline]] bool MayFire(int place, uint16_t before, uint16_t now) const {
         const Slot& s = slots[place];
         if (s.kinds == 0) return false;
         if (s.watches > 1 || (s.kinds & kWritten)) return true;
@@ -299,35 +313,252 @@ struct Core {
         for (const Decision& d : decisions)
             rules->breakpoints[static_cast<size_t>(d.rule)].passes = d.passes;
     }
+
+    // Each breakpoint's condition compiled into a flat check for the marked addresses that
+    // test their own entry: a chain of comparisons of one place with a number each, every
+    // one an interval test on the place's value, the next link chosen by its outcome (the
+    // next comparison of its AND group, or the first of the next group). The code of a
+    // link is the label that reads its place; the first four links stand for the ends:
+    // the condition holds, the general decision (a comparison of two places), a marked
+    // entry without a breakpoint, a disabled breakpoint (the run goes on). No link (null)
+    // after a comparison is the end "does not hold".
+    struct FlatTerm {
+        const void* code = nullptr;
+        const FlatTerm* onTrue = nullptr;
+        const FlatTerm* onFalse = nullptr;
+        uint16_t low = 0, span = 0;       // holds when (value - low) modulo 2^16 <= span ...
+        bool invert = false;              // ... or, inverted, when it does not
+        uint8_t place = 0;                // 0 to 31, or one of the ends below
+        uint32_t ifTrue = 0, ifFalse = 0; // the links by index while the chain is built
+    };
+    enum : uint8_t { kHoldsEnd = 2 * kPorts, kDecideEnd, kStopEnd, kGoOnEnd };
+    static constexpr uint32_t kNoLink = UINT32_MAX;
+    std::vector<FlatTerm> flat;
+    std::vector<uint32_t> flatFirst;      // by decision: its first link
+    std::vector<const FlatTerm*> firstAt; // by address, for the marked ones
+    // The flat check under way: the marked address whose entry it decides, its link.
+    uint16_t checking = 0;
+    const FlatTerm* link = nullptr;
+
+    // The interval test of "place relation number" (relation as a mask of the outcomes
+    // less, equal, greater of the place's value against the number).
+    static FlatTerm Interval(uint8_t place, unsigned mask, uint16_t number) {
+        FlatTerm t;
+        t.place = place;
+        if (mask == 0b101) { // <>: not equal
+            t.low = number;
+            t.invert = true;
+            return t;
+        }
+        // The outcomes are consecutive stretches of the values; those that hold and are
+        // not empty make one stretch.
+        int low = -1, high = -1;
+        const int stretches[3][2] = {{0, number - 1}, {number, number}, {number + 1, 0xFFFF}};
+        for (unsigned o = 0; o < 3; ++o) {
+            if (!((mask >> o) & 1u) || stretches[o][0] > stretches[o][1]) continue;
+            if (low < 0) low = stretches[o][0];
+            high = stretches[o][1];
+        }
+        if (low < 0) { // never: the whole range, inverted
+            t.span = 0xFFFF;
+            t.invert = true;
+            return t;
+        }
+        t.low = static_cast<uint16_t>(low);
+        t.span = static_cast<uint16_t>(high - low);
+        return t;
+    }
+
+    void Flatten() {
+        flat.assign(4, FlatTerm{});
+        for (uint8_t e = 0; e < 4; ++e)
+            flat[e].place = static_cast<uint8_t>(kHoldsEnd + e);
+        flatFirst.clear();
+        for (const Decision& d : decisions) {
+            if (!d.enabled) {
+                flatFirst.push_back(kGoOnEnd - kHoldsEnd);
+                continue;
+            }
+            if (d.first == d.end) {
+                flatFirst.push_back(kHoldsEnd - kHoldsEnd);
+                continue;
+            }
+            const bool twoPlaces =
+                std::any_of(terms.begin() + d.first, terms.begin() + d.end,
+                            [](const Term& t) { return t.left != kNumber && t.right != kNumber; });
+            if (twoPlaces) {
+                flatFirst.push_back(kDecideEnd - kHoldsEnd);
+                continue;
+            }
+            const uint32_t base = static_cast<uint32_t>(flat.size());
+            flatFirst.push_back(base);
+            for (uint32_t i = d.first; i < d.end; ++i) {
+                const Term& k = terms[i];
+                FlatTerm t;
+                if (k.left != kNumber) {
+                    t = Interval(k.left, k.relation, k.rightNumber);
+                } else if (k.right != kNumber) {
+                    // number relation place: the place's outcomes are the mirror image.
+                    const unsigned mirrored =
+                        (k.relation & 0b010u) | (k.relation & 1u) << 2 | (k.relation >> 2);
+                    t = Interval(k.right, mirrored, k.leftNumber);
+                } else {
+                    // Two numbers: always or never, on any place.
+                    const unsigned outcome = k.leftNumber < k.rightNumber    ? 0u
+                                             : k.leftNumber == k.rightNumber ? 1u
+                                                                             : 2u;
+                    t = Interval(1, 0b111, 0);
+                    t.invert = ((k.relation >> outcome) & 1u) == 0;
+                }
+                flat.push_back(t);
+            }
+            // The links: on to the next comparison of the group or to "holds"; else to the
+            // first of the next group, or "does not hold" after the last group.
+            uint32_t groupStart = base;
+            for (uint32_t i = d.first; i < d.end; ++i) {
+                if (!terms[i].groupEnd) continue;
+                const uint32_t groupEnd = base + (i - d.first);
+                const uint32_t nextGroup = i + 1 < d.end ? groupEnd + 1 : kNoLink;
+                for (uint32_t j = groupStart; j <= groupEnd; ++j) {
+                    flat[j].ifTrue = j == groupEnd ? 0 : j + 1;
+                    flat[j].ifFalse = nextGroup;
+                }
+                groupStart = groupEnd + 1;
+            }
+        }
+        for (FlatTerm& t : flat) {
+            if (t.place >= kHoldsEnd) continue;
+            t.onTrue = &flat[t.ifTrue];
+            t.onFalse = t.ifFalse == kNoLink ? nullptr : &flat[t.ifFalse];
+        }
+    }
+    // The first link of the check of the marked address a below the memory size, as
+    // DecisionAt decides it (line 0's breakpoint for an entry of line 0).
+    const FlatTerm* FirstLink(uint32_t a) {
+        const Decision* d = DecisionAt(a);
+        if (!d) return &flat[kStopEnd - kHoldsEnd];
+        return &flat[flatFirst[static_cast<size_t>(d - decisions.data())]];
+    }
+
+    // The plain loop counts by stretches of straight-line code: where a stretch is
+    // entered (after an instruction that may move R0, at the start of a chunk, after the
+    // general code) and where one is left early (at the end of a chunk). The instruction
+    // at an address ran as often as a stretch was entered there plus the times the
+    // instruction before it in the stretch ran and went on; a target, which is not
+    // executed, takes back its arrival. SpreadCounts turns that into counts by address at
+    // the end of the run. The general code entered otherwise (the run's first
+    // instruction, R0 past 4095) counts its instruction itself.
+    struct Tally {
+        uint64_t entered[kMemorySize]; // wraps below 0 at a target reached straight on
+        uint64_t leftEarly[kMemorySize];
+        // By address: the length of the instruction whose specialised code goes straight
+        // on to the next address, or 0 where a stretch ends.
+        uint8_t step[kMemorySize];
+    };
+    std::unique_ptr<Tally> tally;
+
+    // The code of each address, from the labels of the copy that runs it: the
+    // specialised code of its byte, the general code, or in the checked copy the careful
+    // code of its byte for a marked address and one whose instruction stores into a
+    // watched place; the flat checks; with a tally, where its stretches go on.
+    struct Labels {
+        const void* const* byByte;
+        const void* const* careful; // checked only
+        const void* const* flat;    // checked only: the places, then the four ends
+        const void* general;
+        const void* target;
+        const void* wrapped;
+    };
+    [[gnu::noinline]] void Decode(const Labels& labels, bool checked, bool tallied) {
+        enum Kind : uint8_t { kOp, kGeneral, kCareful, kTarget };
+        uint8_t kind[kMemorySize];
+        for (uint32_t a = 0; a < kMemorySize; ++a) {
+            kind[a] = Marked(a) ? kGeneral : kOp;
+            if (checked && (kind[a] == kGeneral || Watched(memory[a]))) kind[a] = kCareful;
+        }
+        // Only the program's bytes are read for their LDX values: from the first of the
+        // erased bytes that end the memory on to its last two addresses (whose LDX value
+        // comes from the start) every address holds the erased LDX value.
+        const uint32_t held = std::min<uint32_t>(HeldBytes(memory), kMemorySize - 2);
+        for (uint32_t a = 0; a < held; ++a)
+            immediate[a] = machine::ImmediateAt(memory, a);
+        std::fill(immediate + held, immediate + kMemorySize - 2, uint16_t{0xFFFF});
+        for (uint32_t a = kMemorySize - 2; a < kMemorySize; ++a)
+            immediate[a] = machine::ImmediateAt(memory, a);
+        if (stopBefore >= 0) kind[stopBefore] = kTarget;
+        if (checked) {
+            for (FlatTerm& t : flat)
+                t.code = labels.flat[t.place];
+            firstAt.assign(kMemorySize, nullptr);
+            for (uint32_t a = 0; a < kMemorySize; ++a)
+                if (kind[a] == kCareful && Marked(a)) firstAt[a] = FirstLink(a);
+        }
+        for (uint32_t a = 0; a < kMemorySize; ++a)
+            code[a] = kind[a] == kGeneral   ? labels.general
+                      : kind[a] == kTarget  ? labels.target
+                      : kind[a] == kCareful ? labels.careful[memory[a]]
+                                            : labels.byByte[memory[a]];
+        code[kMemorySize] = code[kMemorySize + 1] = code[kMemorySize + 2] = labels.wrapped;
+        if (tallied) {
+            tally = std::make_unique<Tally>();
+            Tally& t = *tally;
+            std::fill(std::begin(t.entered), std::end(t.entered), uint64_t{0});
+            std::fill(std::begin(t.leftEarly), std::end(t.leftEarly), uint64_t{0});
+            for (uint32_t a = 0; a < kMemorySize; ++a) {
+                const uint8_t b = memory[a];
+                const uint32_t length = (b >> 4) == machine::opLDX ? 3 : 1;
+                const bool straight =
+                    kind[a] == kOp && !machine::MovesR0(b) && a + length < kMemorySize;
+                t.step[a] = static_cast<uint8_t>(straight ? length : 0);
+            }
+        }
+        decoded = true;
+    }
+
+    // Adds the counts of the stretches so far to to, leaving the tally as it is.
+    void AddTally(ExecutionCounts& to) const {
+        if (!tally) return;
+        const Tally& t = *tally;
+        uint64_t carried[kMemorySize + 3] = {};
+        for (uint32_t a = 0; a < kMemorySize; ++a) {
+            const uint64_t ran = t.entered[a] + carried[a];
+            to.at[a] += ran;
+            if (t.step[a]) carried[a + t.step[a]] += ran - t.leftEarly[a];
+        }
+    }
+
+    void SpreadCounts() {
+        if (!tally || !counts) return;
+        Tally& t = *tally;
+        for (uint32_t a = 0; a < kMemorySize; ++a) {
+            const uint64_t ran = t.entered[a];
+            counts[a] += ran;
+            if (t.step[a]) t.entered[a + t.step[a]] += ran - t.leftEarly[a];
+        }
+        tally.reset();
+    }
 };
 
 enum class ChunkEnd : uint8_t { Done, Halt, Breakpoint, Target, Watch };
 
-// One past the last byte of memory that is not erased; 0 for an erased memory.
-uint32_t HeldBytes(const uint8_t* memory) {
-    uint32_t end = kMemorySize;
-    for (uint64_t word = 0; end >= 8; end -= 8) {
-        std::memcpy(&word, memory + end - 8, 8);
-        if (word != UINT64_MAX) break;
-    }
-    while (end > 0 && memory[end - 1] == machine::kErased)
-        --end;
-    return end;
-}
 
 // Executes up to count (at least 1) instructions on c, stopping early at a halt or a
 // breakpoint; done receives the number executed. The specialised code per opcode byte
 // is reached through the addresses of its labels (a GNU extension that GCC and Clang
 // share): one indirect jump per instruction, from the code of the previous one.
 //
-// Copies: the plain loop; Checked, which sends the instructions that store into a
-// watched place and the marked entries through careful code and decides each marked
-// entry by its breakpoint; Counted, which counts each instruction at its address. A
-// run without rules or counts runs the plain copy, which the others leave as it was.
+// Copies: the plain loop; Checked, which sends the marked entries through the flat check
+// of their breakpoint's condition, the instructions that store into a watched place
+// through the watch test of those places, and the addresses that are both through
+// careful code; Counted, which counts the instructions: the plain loop by the stretches
+// of straight-line code it runs (see Core::Tally), the checked one each instruction at its
+// address. A run without rules or counts runs the plain copy, which the others leave as
+// it was.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
 template <bool Checked, bool Counted>
 [[gnu::noinline]] ChunkEnd RunChunk(Core& c, uint64_t count, uint64_t& done) {
+    constexpr bool Tallied = Counted && !Checked;
 #define BRIMSEL_ROW(h)                                                                             \
     BRIMSEL_CELL(h, 0)                                                                             \
     BRIMSEL_CELL(h, 1)                                                                             \
@@ -338,8 +569,9 @@ template <bool Checked, bool Counted>
     BRIMSEL_CELL(h, 6)                                                                             \
     BRIMSEL_CELL(h, 7)                                                                             \
     BRIMSEL_CELL(h, 8)                                                                             \
-    BRIMSEL_CELL(h, 9) BRIMSEL_CELL(h, A) BRIMSEL_CELL(h, B) BRIMSEL_CELL(h, C) BRIMSEL_CELL(h, D) \
-        BRIMSEL_CELL(h, E) BRIMSEL_CELL(h, F)
+    BRIMSEL_CELL(h, 9)                                                                             \
+    BRIMSEL_CELL(h, A)                                                                             \
+    BRIMSEL_CELL(h, B) BRIMSEL_CELL(h, C) BRIMSEL_CELL(h, D) BRIMSEL_CELL(h, E) BRIMSEL_CELL(h, F)
 #define BRIMSEL_ALL                                                                                \
     BRIMSEL_ROW(0)                                                                                 \
     BRIMSEL_ROW(1)                                                                                 \
@@ -350,8 +582,19 @@ template <bool Checked, bool Counted>
     BRIMSEL_ROW(6)                                                                                 \
     BRIMSEL_ROW(7)                                                                                 \
     BRIMSEL_ROW(8)                                                                                 \
-    BRIMSEL_ROW(9) BRIMSEL_ROW(A) BRIMSEL_ROW(B) BRIMSEL_ROW(C) BRIMSEL_ROW(D) BRIMSEL_ROW(E)      \
-        BRIMSEL_ROW(F)
+    BRIMSEL_ROW(9)                                                                                 \
+    BRIMSEL_ROW(A) BRIMSEL_ROW(B) BRIMSEL_ROW(C) BRIMSEL_ROW(D) BRIMSEL_ROW(E) BRIMSEL_ROW(F)
+#define BRIMSEL_PLACES                                                                             \
+    BRIMSEL_PLACE(0)                                                                               \
+    BRIMSEL_PLACE(1)                                                                               \
+    BRIMSEL_PLACE(2) BRIMSEL_PLACE(3) BRIMSEL_PLACE(4) BRIMSEL_PLACE(5) BRIMSEL_PLACE(6)           \
+        BRIMSEL_PLACE(7) BRIMSEL_PLACE(8) BRIMSEL_PLACE(9) BRIMSEL_PLACE(10) BRIMSEL_PLACE(11)     \
+            BRIMSEL_PLACE(12) BRIMSEL_PLACE(13) BRIMSEL_PLACE(14) BRIMSEL_PLACE(15)                \
+                BRIMSEL_PLACE(16) BRIMSEL_PLACE(17) BRIMSEL_PLACE(18) BRIMSEL_PLACE(19)            \
+                    BRIMSEL_PLACE(20) BRIMSEL_PLACE(21) BRIMSEL_PLACE(22) BRIMSEL_PLACE(23)        \
+                        BRIMSEL_PLACE(24) BRIMSEL_PLACE(25) BRIMSEL_PLACE(26) BRIMSEL_PLACE(27)    \
+                            BRIMSEL_PLACE(28) BRIMSEL_PLACE(29) BRIMSEL_PLACE(30)                  \
+                                BRIMSEL_PLACE(31)
 
 #define BRIMSEL_CELL(h, l) &&op_##h##l,
     static const void* const kByByte[256] = {BRIMSEL_ALL};
@@ -363,38 +606,30 @@ template <bool Checked, bool Counted>
     // its last two addresses (whose LDX value comes from the start) every address holds
     // the erased byte with the erased LDX value.
     if (!c.decoded && (c.started || count > 1)) {
-        const uint32_t held = std::min<uint32_t>(HeldBytes(c.memory), kMemorySize - 2);
-        for (uint32_t a = 0; a < held; ++a) {
-            c.code[a] = kByByte[c.memory[a]];
-            c.immediate[a] = machine::ImmediateAt(c.memory, a);
-        }
-        std::fill(c.code + held, c.code + kMemorySize - 2, kByByte[machine::kErased]);
-        std::fill(c.immediate + held, c.immediate + kMemorySize - 2, uint16_t{0xFFFF});
-        for (uint32_t a = kMemorySize - 2; a < kMemorySize; ++a) {
-            c.code[a] = kByByte[c.memory[a]];
-            c.immediate[a] = machine::ImmediateAt(c.memory, a);
-        }
-        const uint32_t mapped = static_cast<uint32_t>(std::min<size_t>(c.mapCount, kMemorySize));
-        for (uint32_t a = 0; a < mapped; ++a)
-            if (c.map[a] < 0) c.code[a] = &&general;
+        Core::Labels labels{kByByte, nullptr, nullptr, &&general, &&target, &&wrapped};
         if constexpr (Checked) {
 #define BRIMSEL_CELL(h, l) &&careful_##h##l,
-            static const void* const kCareful[256] = {BRIMSEL_ALL};
+            static const void* const kCarefulCode[256] = {BRIMSEL_ALL};
 #undef BRIMSEL_CELL
-            for (uint32_t a = 0; a < kMemorySize; ++a)
-                if (c.Marked(a) || c.Watched(c.memory[a])) c.code[a] = kCareful[c.memory[a]];
+#define BRIMSEL_PLACE(k) &&flat_##k,
+            static const void* const kFlat[2 * kPorts + 4] = {BRIMSEL_PLACES && flatHolds,
+                                                              &&flatDecide, &&flatStop, &&flatGoOn};
+#undef BRIMSEL_PLACE
+            labels.careful = kCarefulCode;
+            labels.flat = kFlat;
         }
-        c.code[kMemorySize] = c.code[kMemorySize + 1] = c.code[kMemorySize + 2] = &&wrapped;
-        if (c.stopBefore >= 0) c.code[c.stopBefore] = &&target;
-        c.decoded = true;
+        c.Decode(labels, Checked, Tallied);
     }
 
     // The registers live in locals for the chunk: every access below names its
     // register by a constant, so the compiler keeps the busy ones in machine registers.
+    // A Holds watch that holds between chunks is judged after the next instruction.
+    [[maybe_unused]] const bool holdsNow = Checked && c.anyHolds && c.rules->HoldsNow(c.R, c.P);
     machine::Registers R = c.R;
     machine::Registers P = c.P;
     const uint8_t* const memory = c.memory;
     const void* const* const code = c.code;
+    [[maybe_unused]] uint64_t* const entered = Tallied && c.tally ? c.tally->entered : nullptr;
     const uint16_t* const immediate = c.immediate;
     [[maybe_unused]] uint64_t* const counts = c.counts;
     uint64_t left = count; // instructions still to go in this chunk, this one included
@@ -404,24 +639,26 @@ template <bool Checked, bool Counted>
     // The run's first instruction is executed wherever it stands, StopBefore included.
     if (!c.started) {
         c.started = true;
-        goto general;
+        goto uncounted;
     }
-    // A Holds watch that holds between chunks is judged after the next instruction: it
-    // goes the general way, past a target first as at a wrap.
+    // A Holds watch that holds goes the general way, past a target first as at a wrap.
     if constexpr (Checked) {
-        if (c.anyHolds && c.rules->HoldsNow(c.R, c.P)) goto wrapped;
+        if (holdsNow) goto wrapped;
     }
     if (at >= kMemorySize) goto wrapped;
+    if constexpr (Tallied) ++entered[at];
     goto* code[at];
 
     // One opcode byte. After an operation that cannot move R0, the next opcode follows
     // it and the entry tested is the instruction's own, unmarked. An operation that may
     // move R0 tests the entry at R0 when it did (an LDX tests its own entry always).
+    // Tallied, an operation that may move R0 counts the entry into the next stretch, one
+    // that goes straight on counts nothing, and one that ends the chunk counts that it left.
 #define BRIMSEL_CELL(h, l)                                                                         \
     op_##h##l : {                                                                                  \
         constexpr unsigned b = 0x##h##l;                                                           \
         const uint16_t a = at;                                                                     \
-        if constexpr (Counted) ++counts[a];                                                        \
+        if constexpr (Counted && Checked) ++counts[a];                                             \
         R[0] = a;                                                                                  \
         if (machine::Operate<b>(R, P, a, [immediate, a] { return immediate[a]; })) {               \
             c.last = a;                                                                            \
@@ -442,19 +679,23 @@ template <bool Checked, bool Counted>
         }                                                                                          \
         at = static_cast<uint16_t>(R[0] + 1u);                                                     \
         if (--left == 0) {                                                                         \
+            if constexpr (Tallied && !machine::MovesR0(b)) ++c.tally->leftEarly[a];                \
             c.last = a;                                                                            \
             goto finished;                                                                         \
         }                                                                                          \
         if constexpr (machine::MovesR0(b)) {                                                       \
             if (at >= kMemorySize) goto wrapped;                                                   \
+            if constexpr (Tallied) ++entered[at];                                                  \
         }                                                                                          \
         goto* code[at];                                                                            \
     }
     BRIMSEL_ALL
 #undef BRIMSEL_CELL
 
-    // The careful code of the checked copy: the operation, the watch test of the places
-    // it stores into (named by constants), the breakpoint test of the entry it leaves.
+    // The checked copy's careful code of an address that is marked or whose instruction
+    // stores into a watched place: the operation, the watch test of the places it stores
+    // into (named by constants), then the breakpoint test of the entry it leaves: after a
+    // jump the one at R0, else its own by the flat check of its breakpoint, if marked.
 #define BRIMSEL_CELL(h, l)                                                                         \
     [[maybe_unused]] careful_##h##l : {                                                            \
         constexpr unsigned b = 0x##h##l;                                                           \
@@ -469,30 +710,95 @@ template <bool Checked, bool Counted>
         }                                                                                          \
         if constexpr (first >= 0) {                                                                \
             const uint16_t now1 = PlaceValue<first>(R, P), now2 = PlaceValue<second>(R, P);        \
-            if ((c.MayFire(first, before1, now1) ||                                                \
-                 (second >= 0 && c.MayFire(second, before2, now2))) &&                             \
-                c.WatchFires(first, before1, now1, second, before2, now2)) {                       \
-                c.last = a;                                                                        \
-                goto watched;                                                                      \
+            if (c.MayFire(first, before1, now1) ||                                                 \
+                (second >= 0 && c.MayFire(second, before2, now2))) {                               \
+                /* The registers go through memory around the call, so that none of them */        \
+                /* needs to stay in a machine register that the call keeps. */                     \
+                c.R = R;                                                                           \
+                c.P = P;                                                                           \
+                const bool fires = c.WatchFires(first, before1, now1, second, before2, now2);      \
+                R = c.R;                                                                           \
+                P = c.P;                                                                           \
+                if (fires) {                                                                       \
+                    c.last = a;                                                                    \
+                    goto watched;                                                                  \
+                }                                                                                  \
             }                                                                                      \
         }                                                                                          \
-        c.tested = machine::MovesR0(b) && (b >> 4) != machine::opLDX && R[0] != a ? R[0] : a;      \
-        c.last = a;                                                                                \
-        if (c.Marked(c.tested)) goto decide;                                                       \
-        goto next;                                                                                 \
+        if (!(machine::MovesR0(b) && (b >> 4) != machine::opLDX) || R[0] == a) {                   \
+            if (const Core::FlatTerm* const t = c.firstAt[a]) {                                    \
+                c.checking = a;                                                                    \
+                c.link = t;                                                                        \
+                goto * t->code;                                                                    \
+            }                                                                                      \
+        } else if (c.Marked(R[0])) {                                                               \
+            c.tested = R[0];                                                                       \
+            c.last = a;                                                                            \
+            goto decide;                                                                           \
+        }                                                                                          \
+        at = static_cast<uint16_t>(R[0] + 1u);                                                     \
+        if (--left == 0) {                                                                         \
+            c.last = a;                                                                            \
+            goto finished;                                                                         \
+        }                                                                                          \
+        if (at >= kMemorySize) goto wrapped;                                                       \
+        goto* code[at];                                                                            \
     }
     BRIMSEL_ALL
 #undef BRIMSEL_CELL
+
+    // One comparison of a flat check: the place's value in its interval or not, then the
+    // next link, or on with the run when the condition does not hold.
+#define BRIMSEL_PLACE(k)                                                                           \
+    [[maybe_unused]] flat_##k : {                                                                  \
+        const Core::FlatTerm* const t = c.link;                                                    \
+        const uint16_t v = PlaceValue<k>(R, P);                                                    \
+        const bool holds = (static_cast<uint16_t>(v - t->low) <= t->span) != t->invert;            \
+        c.link = holds ? t->onTrue : t->onFalse;                                                   \
+        if (c.link) goto* c.link->code;                                                            \
+        at = static_cast<uint16_t>(R[0] + 1u);                                                     \
+        if (--left == 0) {                                                                         \
+            c.last = c.checking;                                                                   \
+            goto finished;                                                                         \
+        }                                                                                          \
+        if (at >= kMemorySize) goto wrapped;                                                       \
+        goto* code[at];                                                                            \
+    }
+    BRIMSEL_PLACES
+#undef BRIMSEL_PLACE
 #undef BRIMSEL_ALL
 #undef BRIMSEL_ROW
+#undef BRIMSEL_PLACES
 
+    // The ends of a flat check other than "does not hold", for the entry at own after
+    // the instruction there.
+    [[maybe_unused]] flatHolds : c.tested = c.checking;
+    c.last = c.checking;
+    goto holds;
+    [[maybe_unused]] flatDecide : c.tested = c.checking;
+    c.last = c.checking;
+    goto decide;
+    [[maybe_unused]] flatStop : c.tested = c.checking;
+    c.last = c.checking;
+    c.rule = -1;
+    goto breakpoint;
+    [[maybe_unused]] flatGoOn : c.last = c.checking;
+    goto next;
+#undef BRIMSEL_ALL
+#undef BRIMSEL_ROW
+#undef BRIMSEL_PLACES
+
+    // The general code entered other than by the code table (the run's first instruction,
+    // R0 past 4095), which the tally has not counted.
+uncounted:
+    if constexpr (Tallied) ++counts[at % kMemorySize];
 general : {
     // The full cycle with the full test of the entry: after an LDX its own address,
     // else R0 (which after a one-byte instruction in straight flow is its own); in the
     // checked copy the watch test before it.
     const uint16_t a = at;
     const uint8_t opcode = memory[a % kMemorySize];
-    if constexpr (Counted) ++counts[a % kMemorySize];
+    if constexpr (Counted && Checked) ++counts[a % kMemorySize];
     if constexpr (Checked) {
         c.regsBefore = R;
         c.portsBefore = P;
@@ -505,22 +811,25 @@ general : {
         if (c.anyWatch) {
             c.R = R;
             c.P = P;
-            if (c.WatchFiresAfter(opcode)) {
+            const bool fires = c.WatchFiresAfter(opcode);
+            R = c.R;
+            P = c.P;
+            if (fires) {
                 c.last = a;
                 goto watched;
             }
         }
     }
     const uint16_t r0 = R[0];
-    const uint32_t entry = r0 == a || (opcode >> 4) == machine::opLDX ? a : r0;
-    if (c.Marked(entry)) {
+    const uint32_t tested = r0 == a || (opcode >> 4) == machine::opLDX ? a : r0;
+    if (c.Marked(tested)) {
         if constexpr (Checked) {
-            c.tested = entry;
+            c.tested = tested;
             c.last = a;
             goto decide;
         } else {
             c.last = a;
-            c.tested = entry;
+            c.tested = tested;
             goto breakpoint;
         }
     }
@@ -530,6 +839,7 @@ general : {
         goto finished;
     }
     if (at >= kMemorySize) goto wrapped;
+    if constexpr (Tallied) ++entered[at];
     goto* code[at];
 }
 
@@ -539,13 +849,20 @@ general : {
     [[maybe_unused]] decide : {
         if (Core::Decision* d = c.DecisionAt(c.tested)) {
             const Term* const terms = c.terms.data();
-            if (!d->enabled || !Holds(terms + d->first, terms + d->end, R, P) ||
-                ++d->passes < d->hitCount)
-                goto next;
+            if (!d->enabled || !Holds(terms + d->first, terms + d->end, R, P)) goto next;
+            if (++d->passes < d->hitCount) goto next;
             c.rule = d->rule;
         } else {
             c.rule = -1;
         }
+        goto breakpoint;
+    }
+    // The condition of the breakpoint of the entry at c.tested holds: a pass, which
+    // stops the run when it reaches the hit count.
+    [[maybe_unused]] holds : {
+        Core::Decision* d = c.DecisionAt(c.tested);
+        if (++d->passes < d->hitCount) goto next;
+        c.rule = d->rule;
         goto breakpoint;
     }
     // The run goes on after the instruction at c.last.
@@ -557,10 +874,13 @@ general : {
 wrapped:
     // R0 past 4095: the next opcode comes from the address modulo the memory size, and
     // a target there ends the run as it does without the wrap.
-    if (c.stopBefore >= 0 && at % kMemorySize == static_cast<unsigned>(c.stopBefore)) goto target;
-    goto general;
+    if (c.stopBefore >= 0 && at % kMemorySize == static_cast<unsigned>(c.stopBefore)) goto reached;
+    goto uncounted;
 
 target:
+    // Reached by the code table: the tally counted an arrival that executes nothing.
+    if constexpr (Tallied) --entered[at];
+reached:
     end = ChunkEnd::Target;
     goto finished;
 halted:
@@ -612,16 +932,43 @@ RunResult RunMachine(machine::Machine& m, const RunSetup& setup) {
     if (checked) {
         c.Watch(setup.Rules);
         c.Decide(setup.Rules);
+        c.Flatten();
     }
-    if (setup.Counts) c.counts = setup.Counts->at.data();
+    // An observer that takes the addresses executed has them from the counts: the run
+    // counts (by stretches) when it runs the plain loop, into counts of its own if it has
+    // none, and hands over the addresses whose counts moved since the last hand-over.
+    RunObserver* const observer = setup.Observer;
+    const bool tracking = observer && !checked && observer->TakesExecuted();
+    ExecutionCounts* counts = setup.Counts;
+    std::unique_ptr<ExecutionCounts> ownCounts, seen;
+    if (tracking) {
+        if (!counts) {
+            ownCounts = std::make_unique<ExecutionCounts>();
+            counts = ownCounts.get();
+        }
+        seen = std::make_unique<ExecutionCounts>(*counts);
+    }
+    uint64_t handedTo = 0;
+    const auto handOver = [&](uint64_t executed) {
+        ExecutionCounts now = *counts;
+        c.AddTally(now);
+        AddressSet addresses;
+        for (uint32_t a = 0; a < kMemorySize; ++a)
+            if (now.at[a] != seen->at[a]) addresses.set(a);
+        *seen = now;
+        observer->TakeExecuted(handedTo, executed, addresses);
+        handedTo = executed;
+    };
+    if (counts) c.counts = counts->at.data();
     using Chunk = ChunkEnd (*)(Core&, uint64_t, uint64_t&);
-    const Chunk runChunk = checked
-                               ? (setup.Counts ? RunChunk<true, true> : RunChunk<true, false>)
-                               : (setup.Counts ? RunChunk<false, true> : RunChunk<false, false>);
+    const Chunk runChunk = checked ? (setup.Counts ? RunChunk<true, true> : RunChunk<true, false>)
+                                   : (counts ? RunChunk<false, true> : RunChunk<false, false>);
     const auto finish = [&](RunEnd end, uint64_t executed) {
         m.Regs = c.R;
         m.Ports = c.P;
         if (checked) c.HandBackPasses();
+        c.SpreadCounts();
+        if (tracking) handOver(executed);
         RunResult r{end, executed, c.last, 0, -1};
         if (end == RunEnd::Breakpoint) {
             r.tested = c.tested;
@@ -655,7 +1002,10 @@ RunResult RunMachine(machine::Machine& m, const RunSetup& setup) {
         if (setup.Terminated && setup.Terminated->load(std::memory_order_relaxed))
             return finish(RunEnd::Stopped, executed);
         if (executed == limit) return finish(RunEnd::Limit, executed);
-        if (setup.Observer) setup.Observer->Between(executed, c.R, c.P);
+        if (observer) {
+            if (tracking && observer->WantsExecuted(executed)) handOver(executed);
+            observer->Between(executed, c.R, c.P);
+        }
         chunk = kChunk;
     }
 }

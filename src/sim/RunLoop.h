@@ -4,6 +4,7 @@
 // only, so the thread class, the command-line tool, tests and benchmarks share it.
 
 #include <atomic>
+#include <bitset>
 #include <cstdint>
 #include <span>
 
@@ -48,6 +49,9 @@ struct RunResult {
     int rule = -1;
 };
 
+// A set of memory addresses, 0 to 4095.
+using AddressSet = std::bitset<machine::kMemorySize>;
+
 // Sees a run between two instructions: after its first instruction and then after every
 // 4096th, where the stop flag is read, when the run goes on from there. Between runs on the run's
 // thread and must be quick (it is called about 150,000 times a second at full speed); it may change
@@ -59,6 +63,17 @@ class RunObserver {
     // after the last of them.
     virtual void Between(uint64_t executed, const machine::Registers& regs,
                          machine::Registers& ports) = 0;
+
+    // An observer that takes the addresses the run executes: a run of the plain loop
+    // (no rules to check) then counts its instructions as a profile does, and hands them
+    // over in stretches: where WantsExecuted says so, before the Between there, and at
+    // the run's end. Each stretch runs from the end of the one before it (0 at the
+    // start) to executed, and addresses holds every memory address an instruction of it
+    // was fetched from. A run of the checked loop hands nothing over.
+    virtual bool TakesExecuted() const { return false; }
+    virtual bool WantsExecuted(uint64_t /*executed*/) { return false; }
+    virtual void TakeExecuted(uint64_t /*from*/, uint64_t /*to*/, const AddressSet& /*addresses*/) {
+    }
 };
 
 struct RunSetup {

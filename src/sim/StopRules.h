@@ -40,7 +40,9 @@
 // no breakpoint with a condition, a hit count or disabled), runs the plain loop, as fast
 // as without them. Otherwise the run takes a checked copy of the loop: only the
 // instructions that write a watched register or port, and the marked entries, are
-// checked; every other instruction runs as in the plain loop.
+// checked; every other instruction runs as in the plain loop. A breakpoint's condition is
+// compiled for the run into a chain of tests of one place against a stretch of values
+// each (a comparison of two places is evaluated as it stands).
 //
 // During a run its thread updates Passes and Hits; the owner reads and changes the rules
 // only between runs, as it does the machine.

@@ -79,6 +79,13 @@ class WholeRunObserver final : public RunObserver {
                  machine::Registers& ports) override {
         inner_->Between(before + executed, regs, ports);
     }
+    bool TakesExecuted() const override { return inner_->TakesExecuted(); }
+    bool WantsExecuted(uint64_t executed) override {
+        return inner_->WantsExecuted(before + executed);
+    }
+    void TakeExecuted(uint64_t from, uint64_t to, const AddressSet& addresses) override {
+        inner_->TakeExecuted(before + from, before + to, addresses);
+    }
 
   private:
     RunObserver* inner_;

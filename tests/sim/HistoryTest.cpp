@@ -12,6 +12,7 @@
 #include "asm/Assembler.h"
 #include "sim/History.h"
 #include "sim/RunLoop.h"
+#include "sim/StopRules.h"
 
 namespace {
 
@@ -57,6 +58,10 @@ const Program kPrograms[] = {
     {"runs off its end, rewinds and starts over",
      {"        ORG", "        INX R2", "        RDX P0", "        ADX R2", "        WRX P5",
       "        LDX R5,$8000", "        LDX R9,3", "        BPX R9", "        INX R3"}},
+    {"two loops one after the other, again and again",
+     {"        ORG", "        LDX R7,LA-BA", "        LDX R8,LB-BB", "TOP:    LDX I,3000",
+      "LA:     INX R2", "        DEX I", "BA:     BNX R7", "        LDX I,3000", "LB:     INX R3",
+      "        DEX I", "BB:     BNX R8", "        LDX P,TOP-1"}},
     {"R0 beyond the memory's size",
      {"        ORG", "        LDX A,$3000", "        STX P", "        INX R2", "        RDX P7",
       "        ADX R2", "        STX R3", "        DEX R3"}},
@@ -64,12 +69,12 @@ const Program kPrograms[] = {
 
 // One breakpoint test as RunMachine makes it, written out anew: after every instruction
 // but a halt, the entry at R0, or after an LDX the entry at the LDX's own address.
-bool StepAndTest(Machine& m, std::span<const int32_t> map) {
+// The entry tested, or -1 after a halt.
+int64_t StepAndTest(Machine& m) {
     const uint16_t a = static_cast<uint16_t>(m.Regs[0] + 1u);
     const bool ldx = (MemoryAt(m, a) >> 4) == machine::opLDX;
-    if (machine::ExecuteInstruction(m)) return false;
-    const uint32_t tested = ldx ? a : m.Regs[0];
-    return tested < map.size() && map[tested] < 0;
+    if (machine::ExecuteInstruction(m)) return -1;
+    return ldx ? a : m.Regs[0];
 }
 
 // A session on one program: the machine driven through RunMachine with a history, and
@@ -84,7 +89,7 @@ struct Session {
     Machine ref;
     uint64_t keepEvery = 1;
     std::map<uint64_t, State> kept;
-    std::vector<bool> stops; // by count; count 0 is no instruction
+    std::vector<int64_t> tested; // by count, the entry tested; count 0 is no instruction
     std::mt19937 rng;
 
     Session(const Program& p, uint64_t checkpointEvery, unsigned seed,
@@ -98,9 +103,9 @@ struct Session {
         h.Begin(m);
         ref = m;
         kept[0] = {m.Regs, m.Ports};
-        stops.push_back(false);
+        tested.push_back(-1);
     }
-    uint64_t Count() const { return stops.size() - 1; }
+    uint64_t Count() const { return tested.size() - 1; }
 
     // Inputs that a device hands to the run at chosen points between its instructions.
     struct Injector final : sim::RunObserver {
@@ -121,7 +126,8 @@ struct Session {
 
     // One RUN or STEP; a RUN ends at its limit, a halt or one of the breakpoints of
     // runMap, and may take inputs on its way.
-    void Run(bool step, uint64_t limit, std::span<const int32_t> runMap, int inputs) {
+    void Run(bool step, uint64_t limit, std::span<const int32_t> runMap, int inputs,
+             bool checked = false) {
         Injector injector;
         injector.s = this;
         for (int i = 0; i < inputs; ++i)
@@ -133,6 +139,11 @@ struct Session {
         setup.limit = limit;
         setup.LineMap = runMap;
         setup.Observer = &recorder;
+        // A watch that never fires: the run takes the checked loop, which hands over no
+        // addresses.
+        sim::StopRules rules;
+        rules.watches.push_back(*sim::ParseWatch("RF = 1"));
+        if (checked) setup.Rules = &rules;
         const uint64_t start = h.Count();
         const sim::RunResult r = sim::RunMachine(m, setup);
         h.Ran(r, m);
@@ -143,7 +154,7 @@ struct Session {
         }
         const uint64_t end = start + r.executed;
         for (uint64_t c = start + 1; c <= end; ++c) {
-            stops.push_back(StepAndTest(ref, probeMap));
+            tested.push_back(StepAndTest(ref));
             for (const auto& [count, input] : injector.taken)
                 if (count == c) ref.Ports[input.first] = input.second;
             if (c % keepEvery == 0 || c <= start + 1 || c + 1 >= end)
@@ -166,8 +177,9 @@ struct Session {
         for (int32_t& e : runMap)
             if (rng() % 8 == 0) e |= static_cast<int32_t>(sim::kBreakpointBit);
         for (int i = 0; i < actions; ++i) {
-            switch (rng() % 6) {
+            switch (rng() % 7) {
             case 0: Run(true, 1, {}, 0); break;
+            case 6: Run(false, 1 + rng() % longest, {}, 0, true); break;
             case 1: Input(static_cast<int>(rng() % 16), static_cast<uint16_t>(rng())); break;
             case 2: Run(false, 1 + rng() % longest, runMap, 0); break;
             case 3: Run(false, 1 + rng() % longest, runMap, 2); break;
@@ -187,15 +199,33 @@ struct Session {
     }
 
     void ExpectPreviousStop(uint64_t before, uint64_t above = 0) {
+        ExpectPreviousStopWith(probeMap, before, above);
+    }
+    void ExpectPreviousStopWith(std::span<const int32_t> map, uint64_t before, uint64_t above = 0) {
         std::optional<uint64_t> want;
-        for (uint64_t c = std::min<uint64_t>(before, stops.size()); c-- > above + 1;) {
-            if (stops[c]) {
+        for (uint64_t c = std::min<uint64_t>(before, tested.size()); c-- > above + 1;) {
+            if (tested[c] >= 0 && static_cast<uint64_t>(tested[c]) < map.size() &&
+                map[static_cast<size_t>(tested[c])] < 0) {
                 want = c;
                 break;
             }
         }
-        ASSERT_EQ(h.PreviousBreakpointStop(before, probeMap, above), want)
+        ASSERT_EQ(h.PreviousBreakpointStop(before, map, above), want)
             << "before " << before << " above " << above;
+    }
+    // The search with one marked entry at a time, each address of the program and one
+    // past 4095, marked after the runs.
+    void ExpectEachEntrysStops() {
+        for (size_t e = 0; e <= a.LineMap.size(); ++e) {
+            std::vector<int32_t> map = a.LineMap;
+            if (e == a.LineMap.size()) map.resize(4097 + 4096, 0);
+            const size_t marked = e == a.LineMap.size() ? map.size() - 1 : e;
+            map[marked] |= static_cast<int32_t>(sim::kBreakpointBit);
+            SCOPED_TRACE("marked " + std::to_string(marked));
+            for (uint64_t before = 0; before <= Count() + 2; before += 1 + rng() % 2999)
+                ExpectPreviousStopWith(map, before);
+            ExpectPreviousStopWith(map, UINT64_MAX);
+        }
     }
 };
 
@@ -269,6 +299,33 @@ TEST(History, PreviousBreakpointStopMatchesStraightSearch) {
                 if (HasFatalFailure()) return;
             }
             s.ExpectPreviousStop(UINT64_MAX);
+        }
+    }
+}
+
+// The search passes over the stretches between checkpoints that execute no marked entry:
+// with one entry marked at a time, after runs, steps, checked runs (which hand over no
+// addresses), rewinds and inputs, it finds what a straight search finds, also after a
+// step back into an earlier stretch and a new future from there.
+TEST(History, PassesOverStretchesThatRunNoMarkedEntryAndStillFindsEveryStop) {
+    for (const Program& p : kPrograms) {
+        for (const uint64_t every : {uint64_t{1}, uint64_t{6000}}) {
+            SCOPED_TRACE(std::string(p.what) + ", checkpoint every " + std::to_string(every));
+            Session s(p, every, 23, 8); // thinned too
+            s.keepEvery = UINT64_MAX;
+            s.Drive(40, 9000);
+            if (HasFatalFailure()) return;
+            s.ExpectEachEntrysStops();
+            if (HasFatalFailure()) return;
+            const uint64_t back = std::min<uint64_t>(s.Count(), s.Count() / 2 + s.rng() % 5000);
+            ASSERT_TRUE(s.h.StateAt(back, s.m));
+            s.h.TruncateTo(back);
+            s.ref = s.m;
+            s.tested.resize(back + 1);
+            s.Drive(20, 9000);
+            if (HasFatalFailure()) return;
+            s.ExpectEachEntrysStops();
+            if (HasFatalFailure()) return;
         }
     }
 }
@@ -347,12 +404,60 @@ TEST(History, TruncatedHistoryRecordsANewFuture) {
             s.ref = s.m;
             s.kept.erase(s.kept.upper_bound(back), s.kept.end());
             s.kept[back] = {s.m.Regs, s.m.Ports};
-            s.stops.resize(back + 1);
+            s.tested.resize(back + 1);
             s.Drive(30, 3000);
             if (HasFatalFailure()) return;
             s.ExpectKeptStates();
             if (HasFatalFailure()) return;
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A jump that tests an entry and ends a run (and with it a stretch between checkpoints)
+// goes on in the next stretch, or, onto an erased byte, goes nowhere: the next run
+// rewinds. The stretch of the jump executes neither the entry nor the address after it,
+// and the search must still find the stop there.
+TEST(History, AJumpAtTheEndOfAStretchIsFoundFromWhereItGoesOn) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        uint32_t tested;              // the entry the jump tests
+        std::vector<uint64_t> limits; // of the runs, the first ending after the jump
+    };
+    const Case cases[] = {
+        {"on to code",
+         {"        ORG", "        LDX A,NEXT-1", "        STX P", "        DB 0,0,0",
+          "NEXT:   INX R3", "        LDX P,NEXT-1"},
+         7,
+         {2, 50, 50}},
+        // The second run rewinds; the third runs the restart byte and the LDX again.
+        {"onto an erased byte",
+         {"        ORG", "        LDX A,1FFH", "        STX P"},
+         0x1FF,
+         {2, 5, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Machine m;
+        assembler::Assembler a;
+        ASSERT_EQ(assembler::Compile(m, a, c.lines, "/nowhere/jump.s", false).outcome,
+                  assembler::CompileResult::Outcome::Assembled);
+        History h(1);
+        h.Begin(m);
+        for (const uint64_t limit : c.limits) {
+            sim::HistoryRecorder recorder(h);
+            sim::RunSetup setup;
+            setup.limit = limit;
+            setup.Observer = &recorder;
+            h.Ran(sim::RunMachine(m, setup), m);
+        }
+        std::vector<int32_t> map(0x200, 0);
+        map[c.tested] = static_cast<int32_t>(sim::kBreakpointBit);
+        EXPECT_EQ(h.PreviousBreakpointStop(UINT64_MAX, map), std::optional<uint64_t>(2));
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "asm/Assembler.h"
 #include "sim/Breakpoints.h"
+#include "sim/Profile.h"
 #include "sim/RunLoop.h"
 
 namespace {
@@ -293,7 +294,7 @@ TEST(RunLoop, StopFromAnotherThreadEndsAnEndlessLoopAtAnInstruction) {
 // The run as defined, one instruction and all end tests at a time, to hold the run loop
 // to. The stop flag is left out: where the loop reads it is its own choice.
 RunResult ReferenceRun(Machine& m, const std::vector<int32_t>& lineMap, uint64_t limit,
-                       int stopBefore = -1) {
+                       int stopBefore = -1, sim::ExecutionCounts* counts = nullptr) {
     if (machine::MemoryAt(m, m.Regs[0] + 1u) == machine::kErased) {
         m.Regs[0] = 0xFFFF;
         return {RunEnd::Rewound, 0};
@@ -303,6 +304,7 @@ RunResult ReferenceRun(Machine& m, const std::vector<int32_t>& lineMap, uint64_t
             return {RunEnd::Target, executed - 1};
         const uint16_t at = static_cast<uint16_t>(m.Regs[0] + 1u);
         const bool ldx = (machine::MemoryAt(m, at) >> 4) == machine::opLDX;
+        if (counts) ++counts->at[at % 4096];
         if (machine::ExecuteInstruction(m)) return {RunEnd::Halt, executed};
         const size_t tested = m.Regs[0] == at || ldx ? at : m.Regs[0];
         if (tested < lineMap.size() && lineMap[tested] < 0) return {RunEnd::Breakpoint, executed};
@@ -312,7 +314,9 @@ RunResult ReferenceRun(Machine& m, const std::vector<int32_t>& lineMap, uint64_t
 
 // Random images with random marks, started anywhere (R0 beyond 4095 too), with limits
 // on both sides of the places where the loop reads its flags: the run loop must end
-// where the definition ends, with the same registers and ports.
+// where the definition ends, with the same registers and ports; counted, with the same
+// count at every address (the stretches it counts broken by jumps, chunk ends, targets,
+// marks and the wrap past 4095).
 TEST(RunLoop, AgreesWithTheDefinitionOnRandomPrograms) {
     std::mt19937 rng(20261216);
     const auto below = [&rng](uint32_t n) { return static_cast<uint32_t>(rng() % n); };
@@ -349,16 +353,25 @@ TEST(RunLoop, AgreesWithTheDefinitionOnRandomPrograms) {
                                                 : -1;
 
         Machine expected = m;
-        const RunResult want = ReferenceRun(expected, lineMap, limit, stopBefore);
+        const bool counted = round % 2 == 1;
+        sim::ExecutionCounts wantCounts, gotCounts;
+        // Counts add to what is there.
+        for (auto& n : wantCounts.at)
+            n = below(3);
+        gotCounts = wantCounts;
+        const RunResult want =
+            ReferenceRun(expected, lineMap, limit, stopBefore, counted ? &wantCounts : nullptr);
         sim::RunSetup setup;
         setup.LineMap = lineMap;
         setup.limit = limit;
         setup.StopBefore = stopBefore;
+        if (counted) setup.Counts = &gotCounts;
         const RunResult got = sim::RunMachine(m, setup);
         EXPECT_EQ(got.end, want.end);
         EXPECT_EQ(got.executed, want.executed);
         EXPECT_EQ(m.Regs, expected.Regs);
         EXPECT_EQ(m.Ports, expected.Ports);
+        EXPECT_TRUE(gotCounts == wantCounts);
     }
 }
 

@@ -399,6 +399,47 @@ struct Loop {
     }
 };
 
+// Each comparison of a condition is compiled into a test of the place's value against a
+// stretch of values: at the ends of the range, with the number on either side, two
+// numbers, and two places (which go the general way), the run stops where the condition
+// says.
+TEST(StopRules, ConditionsHoldAtTheEndsOfTheRangeAsTheirDefinitionSays) {
+    const char* conditions[] = {
+        "R3 = 0",      "R3 <> 0",      "R3 < 0",     "R3 <= 0",    "R3 > 0",     "R3 >= 0",
+        "R3 = 65535",  "R3 <> 65535",  "R3 < 65535", "R3 <= 65535", "R3 > 65535", "R3 >= 65535",
+        "R3 < 1",      "R3 > 65534",   "0 < R3",     "65535 > R3", "1 >= R3",    "7 = R3",
+        "1 = 1",       "1 = 2",        "R3 < R2",    "R3 >= P4",   "P4 = 0 AND R3 > 6",
+        "R3 = 1 OR R3 = 65534 OR R3 = 7",              "R3 > 0 AND R3 < 65535 AND P4 <> 9",
+    };
+    // BNX R7 back to INX R2 at address 1, marked; the run starts at the BNX, so that the
+    // decoded loop makes the test.
+    Machine image;
+    image.CodeMemory[1] = 0x82;
+    image.CodeMemory[2] = 0xC7;
+    std::vector<int32_t> map(4, 0);
+    map[1] = static_cast<int32_t>(sim::kBreakpointBit);
+    for (const char* text : conditions) {
+        for (const uint16_t value : {0, 1, 7, 65534, 65535}) {
+            SCOPED_TRACE(std::string(text) + " with R3 = " + std::to_string(value));
+            Machine m = image;
+            m.Regs[0] = 1;
+            m.Regs[3] = value;
+            m.Regs[5] = 1;
+            m.Regs[7] = 0xFFFF;
+            StopRules rules;
+            rules.breakpoints.push_back({1, *Condition::Parse(text), 0, true, 0});
+            sim::RunSetup setup;
+            setup.LineMap = map;
+            setup.Rules = &rules;
+            setup.limit = 2;
+            const RunResult r = sim::RunMachine(m, setup);
+            const bool holds = rules.breakpoints[0].condition.Holds(m.Regs, m.Ports);
+            EXPECT_EQ(r.end, holds ? RunEnd::Breakpoint : RunEnd::Limit);
+            EXPECT_EQ(rules.breakpoints[0].passes, holds ? 1u : 0u);
+        }
+    }
+}
+
 TEST(StopRules, WatchesStopAfterTheInstructionAndTellWhy) {
     // Addresses: 001 LDX R7, 004 INX R2, 005 CLX A, 006 ADX R2, 007 WRX P1, 008 LDX I,
     // 00B BNX R7.
