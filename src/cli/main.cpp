@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/Options.h"
 
 namespace cli {
 
@@ -41,35 +42,46 @@ void PrintUsage(FILE* out) {
     std::fprintf(out, "Usage:\n");
     for (const cli::Command& c : cli::AllCommands())
         std::fprintf(out, "  %s", c.usage);
-    std::fprintf(out, "  brimsel-cli --help\n    Shows this text.\n");
+    std::fprintf(out, "  brimsel-cli --help, brimsel-cli help [COMMAND]\n"
+                      "    Shows this text, or the paragraph of one command.\n");
     std::fprintf(out, "  brimsel-cli --version\n    Shows the version.\n");
+    std::fprintf(out,
+                 "Options follow GNU conventions: a value after the option or after =\n"
+                 "(--listing FILE, --listing=FILE, -o FILE, -oFILE), -- ends the options, -h\n"
+                 "or --help and --version after a command too. A FILE of - is standard output\n"
+                 "(a SOURCE or HEXFILE of - standard input). Messages go to standard error as\n"
+                 "brimsel-cli: FILE:LINE: Error: MESSAGE or brimsel-cli: MESSAGE.\n");
+}
+
+const cli::Command* Find(const std::string& name) {
+    for (const cli::Command& c : cli::AllCommands())
+        if (name == c.name) return &c;
+    return nullptr;
 }
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        PrintUsage(stderr);
-        return 2;
-    }
+    if (argc < 2) return cli::ArgumentProblem("", "no command given");
     const std::string name = argv[1];
-    if (name == "--help" || name == "-h" || name == "help") {
+    if (name == "--help" || name == "-h" || (name == "help" && argc == 2)) {
         PrintUsage(stdout);
+        return Finished(0);
+    }
+    if (name == "help") {
+        const cli::Command* c = Find(argv[2]);
+        if (!c || argc > 3)
+            return cli::ArgumentProblem("", argc > 3 ? "help takes one COMMAND"
+                                                     : "unknown command " + std::string(argv[2]));
+        std::fputs(c->usage, stdout);
         return Finished(0);
     }
     if (name == "--version") {
         std::printf("brimsel-cli %s\n", PROJECT_VERSION);
         return Finished(0);
     }
-    const cli::Args args(argv + 2, argv + argc);
-    for (const cli::Command& c : cli::AllCommands()) {
-        if (name != c.name) continue;
-        if (std::find(args.begin(), args.end(), "--help") != args.end()) {
-            std::fputs(c.usage, stdout);
-            return Finished(0);
-        }
-        return Finished(c.run(args));
-    }
-    std::fprintf(stderr, "brimsel-cli: unknown command %s\n", name.c_str());
-    PrintUsage(stderr);
-    return 2;
+    if (name.size() > 1 && name[0] == '-')
+        return cli::ArgumentProblem("", "unknown option " + name);
+    const cli::Command* c = Find(name);
+    if (!c) return cli::ArgumentProblem("", "unknown command " + name);
+    return Finished(c->run(cli::Args(argv + 2, argv + argc)));
 }

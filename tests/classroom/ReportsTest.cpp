@@ -95,7 +95,7 @@ TEST(TestSource, WhatLeavesNothingToRun) {
         {" ORG\n NOP\n", given + ":2: Error: Unknown Command"},
         {" ORG\n INCLUDE defs.s\n", shown + "defs.s:2: Error: Unknown Symbol"},
         {"X EQU 5\n", given + ": Error: assembles into no bytes, nothing to run"},
-        {nullptr, given + ": Error: cannot open the file"},
+        {nullptr, given + ": Error: cannot open the file: No such file or directory"},
     };
     const TestFile tests = ParseTestFile(kTests, "tests.toml");
     for (const Row& row : rows) {

@@ -185,7 +185,8 @@ TEST(TestFile, FaultsWithTheirLines) {
 TEST(TestFile, FilesThatCannotBeRead) {
     testsupport::TempFolder dir;
     const std::string missing = dir / "missing.toml";
-    EXPECT_EQ(ReadTestFile(missing).ErrorText(), missing + ": Error: cannot open the file\n");
+    EXPECT_EQ(ReadTestFile(missing).ErrorText(),
+              missing + ": Error: cannot open the file: No such file or directory\n");
     EXPECT_EQ(ReadTestFile(dir.Path().string()).ErrorText(),
               dir.Path().string() + ": Error: it is not a file\n");
     const std::string big = dir.Write("big.toml", std::string(kMaxTestFileSize + 1, '#'));

@@ -41,7 +41,7 @@ TEST_F(CliAsm, WorkedExampleWritesHexAndListing) {
 TEST_F(CliAsm, ErrorInIncludedFileNamesThatFile) {
     const CliRun r = Cli(dir, "asm fx/incerr/main.s");
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "fx/incerr/defs.s:4: Error: Unknown Symbol\n");
+    EXPECT_EQ(r.err, "brimsel-cli: fx/incerr/defs.s:4: Error: Unknown Symbol\n");
     EXPECT_FALSE(fs::exists(dir / "fx/incerr/main.HEX"));
 }
 
@@ -49,7 +49,7 @@ TEST_F(CliAsm, TopLevelErrorNamesTheSource) {
     machine::WriteWholeFile((dir / "bad.s").string(), " ORG\r\n INC A\r\n");
     const CliRun r = Cli(dir, "asm bad.s");
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "bad.s:2: Error: Unknown Command\n");
+    EXPECT_EQ(r.err, "brimsel-cli: bad.s:2: Error: Unknown Command\n");
 }
 
 TEST_F(CliAsm, NoBytesWritesNothing) {
@@ -68,8 +68,9 @@ TEST_F(CliAsm, WarningsGoToStandardErrorAndStillSucceed) {
     const CliRun r = Cli(dir, "asm src/w.s");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "4 bytes, 5 listing lines, w.HEX\n");
-    EXPECT_EQ(r.err, "src/w.s:3: Warning: register operand LOOP is a label (value 1)\n"
-                     "src/w.s:4: Warning: DB value 300 is cut to 8 bits (stored as 44)\n");
+    EXPECT_EQ(r.err,
+              "brimsel-cli: src/w.s:3: Warning: register operand LOOP is a label (value 1)\n"
+              "brimsel-cli: src/w.s:4: Warning: DB value 300 is cut to 8 bits (stored as 44)\n");
     EXPECT_EQ(Read(dir / "src/w.HEX"), ":040000001081C12C7E\r\n:00000001FF\r\n");
 }
 
@@ -80,9 +81,11 @@ TEST_F(CliAsm, LineThatPlacesNothingIsAWarning) {
     const CliRun r = Cli(dir, "asm c.s");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "2 bytes, 4 listing lines, c.HEX\n");
-    EXPECT_EQ(r.err, "c.s:2: Warning: INX is in column 1, where a name goes: the line places no "
-                     "byte (indent the statement)\n"
-                     "c.s:3: Warning: text R2 after the label GO is ignored\n");
+    EXPECT_EQ(
+        r.err,
+        "brimsel-cli: c.s:2: Warning: INX is in column 1, where a name goes: the line places no "
+        "byte (indent the statement)\n"
+        "brimsel-cli: c.s:3: Warning: text R2 after the label GO is ignored\n");
 }
 
 TEST_F(CliAsm, BadArgumentsAndMissingSource) {
@@ -115,7 +118,7 @@ TEST_F(CliAsm, WindowsNamesWithBackslashesAndDrives) {
     }
     const CliRun error = Cli(dir, "asm fx\\incerr\\main.s");
     EXPECT_EQ(error.exitCode, 1);
-    EXPECT_EQ(error.err, "fx\\incerr\\defs.s:4: Error: Unknown Symbol\n");
+    EXPECT_EQ(error.err, "brimsel-cli: fx\\incerr\\defs.s:4: Error: Unknown Symbol\n");
 }
 
 TEST_F(CliAsm, WindowsIncludeNamesWithDrivesAndRoots) {
@@ -172,7 +175,8 @@ TEST_F(CliAsm, ListingThatCannotBeCreatedIsReportedAfterTheImage) {
     machine::WriteWholeFile((dir / "good.s").string(), " ORG\r\n INX A\r\n");
     const CliRun r = Cli(dir, "asm good.s --listing nofolder/good.l");
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "brimsel-cli: Cannot create file nofolder/good.l\n");
+    EXPECT_EQ(r.err,
+              "brimsel-cli: Cannot create file nofolder/good.l: No such file or directory\n");
     EXPECT_TRUE(fs::exists(dir / "good.HEX"));
 }
 
@@ -184,7 +188,7 @@ TEST_F(CliAsm, AnImageFileThatCannotBeWrittenIsNamedWithoutASourceLine) {
     const CliRun image = Cli(dir, "asm good.s");
     EXPECT_EQ(image.exitCode, 1);
     EXPECT_EQ(image.out, "");
-    EXPECT_EQ(image.err, "brimsel-cli: Cannot create file " + (dir / "good.HEX").string() + "\n");
+    EXPECT_EQ(image.err, "brimsel-cli: Cannot create file good.HEX: Is a directory\n");
 }
 
 } // namespace

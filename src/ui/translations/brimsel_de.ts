@@ -76,12 +76,12 @@
         <translation>Listingdateien [*.l] (*.l)</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+36"/>
         <source>Open</source>
         <translation>Öffnen</translation>
     </message>
     <message>
-        <location line="+53"/>
+        <location line="+54"/>
         <source>Save As</source>
         <translation>Speichern unter</translation>
     </message>
@@ -98,7 +98,7 @@ Do you want to replace it?</source>
 Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Cannot open file %1: there is no such file</source>
         <translation>Datei %1 kann nicht geöffnet werden: Es gibt keine solche Datei</translation>
     </message>
@@ -545,6 +545,16 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Datei %1 kann nicht angelegt werden: In den Ordner %2 kann nicht geschrieben werden</translation>
     </message>
     <message>
+        <location line="+3"/>
+        <source>Cannot open file %1: %2</source>
+        <translation>Datei %1 kann nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot read file %1: %2</source>
+        <translation>Datei %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
         <location line="+1"/>
         <source>Cannot open file %1</source>
         <translation>Datei %1 kann nicht geöffnet werden</translation>
@@ -768,6 +778,11 @@ Möchten Sie die Datei ersetzen?</translation>
         <location line="+2"/>
         <source>Unsupported record type %1 in line %2 of %3; nothing written</source>
         <translation>Nicht unterstützter Datensatztyp %1 in Zeile %2 von %3; nichts geschrieben</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Extended address record (type %1) in line %2 of %3: addresses from %4 on lie beyond the 4096-byte flash</source>
+        <translation>Erweiterter Adressdatensatz (Typ %1) in Zeile %2 von %3: Adressen ab %4 liegen jenseits des 4096-Byte-Flashs</translation>
     </message>
     <message>
         <location line="+3"/>
