@@ -28,7 +28,8 @@ const char* const TestUsage =
     "    details, --junit JUnit XML for CI servers. Exits 0 when every case passes, 1\n"
     "    when one fails or SOURCE does not assemble, 2 for bad arguments, a file that\n"
     "    cannot be read or written, a report that would overwrite an input, an unknown\n"
-    "    case or a faulty test file (FILE:LINE: Error: MESSAGE).\n";
+    "    case or a faulty test file (brimsel-cli: FILE:LINE: Error: MESSAGE). SOURCE\n"
+    "    must be a file; a report of - goes to standard output.\n";
 
 int TestCommand(const Args& args);
 const Registration reg({"test", TestCommand, TestUsage});
