@@ -209,7 +209,8 @@ TEST_F(Grading, CancelledGradingRunsNothingMore) {
 
 TEST_F(Grading, FoldersThatCannotBeGraded) {
     const ClassReport missing = GradeFolder(dir / "nowhere", tests);
-    EXPECT_EQ(missing.error, dir / "nowhere" + ": Error: cannot read the folder");
+    EXPECT_EQ(missing.error,
+              dir / "nowhere" + ": Error: cannot read the folder: No such file or directory");
     EXPECT_TRUE(missing.submissions.empty());
     const ClassReport badTests = GradeFolder(Class(), ParseTestFile("", "t.toml"));
     EXPECT_EQ(badTests.error, "t.toml:1: Error: no [[test]] in the file");
