@@ -80,6 +80,24 @@ Options::Reading Options::ReadArgs(const Args& args) const {
                 joined = arg.substr(2);
             }
             const Option* option = Find(name);
+            // A long option may be shortened to any beginning that names it alone, as
+            // getopt_long takes them: --list for --listing.
+            if (!option && name.size() > 2 && name[1] == '-') {
+                std::vector<const Option*> matches;
+                for (const Option& o : options_)
+                    if (o.name.compare(0, name.size(), name) == 0) matches.push_back(&o);
+                if (matches.size() > 1) {
+                    reading.problem = "option " + name + " is ambiguous (";
+                    for (size_t m = 0; m < matches.size(); ++m)
+                        reading.problem += (m ? ", " : "") + matches[m]->name;
+                    reading.problem += ")";
+                    return reading;
+                }
+                if (matches.size() == 1) {
+                    option = matches.front();
+                    name = option->name;
+                }
+            }
             // One-letter flags do not come in clusters: -hx is no -h.
             if (option && arg[1] != '-' && joined && !option->hasValue) option = nullptr;
             if (!option) {

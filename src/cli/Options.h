@@ -2,7 +2,8 @@
 // The arguments of a subcommand, read as GNU tools read theirs: the options it declares
 // (a flag, an option with a value, an option whose values add up) and its positional
 // arguments, in one pass. A value follows its option as the next argument or after "="
-// (--listing=FILE; a one-letter option also joined, -oFILE); "--" ends the options, and
+// (--listing=FILE; a one-letter option also joined, -oFILE), a long option may be
+// shortened to a beginning that names it alone (--list); "--" ends the options, and
 // "-" alone is an argument (standard input or output). -h and --help show the command's
 // usage paragraph, --version the version, wherever they stand among the options.
 // A bad argument is reported in one line on standard error, "brimsel-cli: PROBLEM; see

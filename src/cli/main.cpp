@@ -1,7 +1,9 @@
 // brimsel-cli: the workbench's assembler, simulator and upload for scripts and tests.
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "cli/Commands.h"
@@ -33,8 +35,11 @@ namespace {
 // reached its file only when the flush succeeds and no earlier write failed (a full
 // disk, /dev/full, a closed pipe). Lost output turns success into failure (1).
 int Finished(int code) {
+    errno = 0;
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return code;
-    std::fprintf(stderr, "brimsel-cli: standard output could not be written\n");
+    const int error = errno;
+    std::fprintf(stderr, "brimsel-cli: standard output could not be written%s%s\n",
+                 error ? ": " : "", error ? std::strerror(error) : "");
     return code == 0 ? 1 : code;
 }
 
@@ -47,10 +52,11 @@ void PrintUsage(FILE* out) {
     std::fprintf(out, "  brimsel-cli --version\n    Shows the version.\n");
     std::fprintf(out,
                  "Options follow GNU conventions: a value after the option or after =\n"
-                 "(--listing FILE, --listing=FILE, -o FILE, -oFILE), -- ends the options, -h\n"
-                 "or --help and --version after a command too. A FILE of - is standard output\n"
-                 "(a SOURCE or HEXFILE of - standard input). Messages go to standard error as\n"
-                 "brimsel-cli: FILE:LINE: Error: MESSAGE or brimsel-cli: MESSAGE.\n");
+                 "(--listing FILE, --listing=FILE, -o FILE, -oFILE), a long option shortened\n"
+                 "to a beginning of its own (--list), -- ends the options, -h or --help and\n"
+                 "--version after a command too. A FILE of - is standard output (a SOURCE or\n"
+                 "HEXFILE of - standard input). Messages go to standard error as brimsel-cli:\n"
+                 "FILE:LINE: Error: MESSAGE or brimsel-cli: MESSAGE.\n");
 }
 
 const cli::Command* Find(const std::string& name) {

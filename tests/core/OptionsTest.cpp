@@ -31,6 +31,7 @@ void RunTable(const std::vector<OptionsCase>& cases) {
                        return std::string();
                    })
             .Value("-o", out)
+            .Value("--cost", out)
             .Positional("SOURCE", source);
         std::string joined;
         for (const std::string& a : c.args)
@@ -68,6 +69,8 @@ TEST(Options, ReadsDeclaredOptionsAndPositionals) {
         {{"--", "--fast"}, "", "fast=0 out= define= count= source=--fast"},
         {{"--fast", "--", "-"}, "", "fast=1 out= define= count= source=-"},
         {{"-"}, "", "fast=0 out= define= count= source=-"},
+        // A long option shortened to a beginning that names it alone.
+        {{"--fa", "--ou=o", "--cou", "3", "s.s"}, "", "fast=1 out=o define= count=3 source=s.s"},
     });
 }
 
@@ -104,6 +107,8 @@ TEST(Options, ReportsTheFirstBadArgument) {
         {{"-x", "s.s"}, "unknown option -x", ""},
         {{"--bogus=1", "s.s"}, "unknown option --bogus", ""},
         {{"--fast=1", "s.s"}, "option --fast takes no value", ""},
+        {{"--f=1", "s.s"}, "option --fast takes no value", ""},
+        {{"--co", "s.s"}, "option --co is ambiguous (--count, --cost)", ""},
         {{"s.s", "--out"}, "option --out needs a value", ""},
         {{"s.s", "-o"}, "option -o needs a value", ""},
         {{"a.s", "b.s"}, "more than one SOURCE", ""},

@@ -122,6 +122,8 @@ inline ProgramRun RunProgram(const std::string& program, const std::vector<std::
     const std::string programPath = fs::absolute(program).string();
     ProgramRun run;
 #ifdef _WIN32
+    (void)outputTo;
+    (void)inputFrom;
     std::string commandLine = detail::QuoteArgument(programPath);
     for (const std::string& a : args)
         commandLine += " " + detail::QuoteArgument(a);
