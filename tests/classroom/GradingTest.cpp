@@ -249,7 +249,11 @@ TEST(GradingFiles, LinksIncludedFilesAndTheSameSource) {
     fs::create_directory_symlink("dora", dir.Path() / "class" / "carl", ec);
     fs::create_symlink("main.s", dir.Path() / "class" / "self" / "main.s", ec);
     if (ec) GTEST_SKIP() << "no symbolic links here";
+#ifdef _WIN32
+    GTEST_SKIP() << "no FIFOs here";
+#else
     ASSERT_EQ(::mkfifo((dir / "class/pipe/p.s").c_str(), 0600), 0);
+#endif
     const TestFile tests = ParseTestFile(kTests, "tests.toml");
 
     const ClassReport report = GradeFolder(dir / "class", tests);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -217,6 +218,54 @@ TEST(CliConventions, OptionsAsGnuToolsReadThem) {
         EXPECT_EQ(r.err, b.err);
         EXPECT_EQ(r.out, "") << b.err;
     }
+}
+
+} // namespace
+
+namespace {
+
+bool HasTool(const char* tool) {
+    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The HEX files of objcopy and srec_cat hold the same image as brimsel-cli's: disasm
+// reads them back into the same source. Before, objcopy's start address record and
+// srec_cat's first record, an extended linear address of 0, were refused.
+TEST(CliConventions, HexFilesOfObjcopyAndSrecCat) {
+    if (!HasTool("objcopy")) GTEST_SKIP() << "no objcopy here";
+    TempFolder dir;
+    dir.Write("p.s", " ORG\r\nLOOP: INX A\r\n WRX P1\r\n LDX R0,LOOP\r\n");
+    ASSERT_EQ(Cli(dir, {"asm", "p.s"}).exitCode, 0);
+    const std::string d = dir.Path().string();
+    ASSERT_EQ(std::system(("cd '" + d + "' && objcopy -I ihex -O binary p.HEX p.bin && " +
+                           "objcopy -I binary -O ihex --set-start 0x10 p.bin objcopy.hex")
+                              .c_str()),
+              0);
+    std::vector<std::string> files = {"objcopy.hex"};
+    if (HasTool("srec_cat")) {
+        ASSERT_EQ(
+            std::system(("cd '" + d + "' && srec_cat p.bin -binary -o srec.hex -intel").c_str()),
+            0);
+        EXPECT_EQ(machine::ReadWholeFile(dir / "srec.hex").substr(0, 15), ":020000040000FA");
+        files.push_back("srec.hex");
+    }
+    const ProgramRun ours = Cli(dir, {"disasm", "p.HEX"});
+    ASSERT_EQ(ours.exitCode, 0) << ours.err;
+    const std::string body = ours.out.substr(ours.out.find('\n'));
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const ProgramRun theirs = Cli(dir, {"disasm", file});
+        EXPECT_EQ(theirs.exitCode, 0) << theirs.err;
+        EXPECT_EQ(theirs.out.substr(std::min(theirs.out.find('\n'), theirs.out.size())), body);
+        const ProgramRun upload = Cli(dir, {"upload", file, "--port", "sim"});
+        EXPECT_EQ(upload.exitCode, 0) << upload.err;
+        EXPECT_EQ(upload.out, "6 bytes written, verified\n");
+    }
+    // And the other way: objcopy reads brimsel-cli's HEX file into the same bytes.
+    EXPECT_EQ(std::system(("cd '" + d + "' && objcopy -I ihex -O binary p.HEX back.bin && " +
+                           "cmp -s p.bin back.bin")
+                              .c_str()),
+              0);
 }
 
 } // namespace
