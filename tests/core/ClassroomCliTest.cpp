@@ -17,6 +17,7 @@
 #endif
 
 #include "ProgramRun.h"
+#include "SystemReason.h"
 #include "TempFolder.h"
 #include "machine/FileIo.h"
 
@@ -65,13 +66,14 @@ TEST(CliTestCommand, WhatEndsWithoutRunning) {
     struct Case {
         std::vector<std::string> args;
         int exitCode;
-        const char* err; // the start of standard error
+        std::string err; // the start of standard error
     };
     const Case cases[] = {
         {{"test", "inc.s", "bad.toml"}, 2, "brimsel-cli: bad.toml:3: Error: "},
         {{"test", "missing.s", "t.toml"},
          2,
-         "brimsel-cli: cannot read source file missing.s: No such file or directory\n"},
+         "brimsel-cli: cannot read source file missing.s: " +
+             testsupport::SystemReason(testsupport::Failure::NoSuchFile) + "\n"},
         {{"test", "inc.s"}, 2, "brimsel-cli: no TESTFILE given; see brimsel-cli test --help\n"},
         {{"test", "inc.s", "t.toml", "--xml", "x"},
          2,
@@ -252,8 +254,8 @@ TEST(CliGradeCommand, ReportsAreCheckedFirstAndEachWrittenThatCanBe) {
         Cli(dir, {"grade", "class", "t.toml", "--json", "r.json", "--csv", "missing/c.csv"});
     EXPECT_EQ(early.exitCode, 2);
     EXPECT_EQ(early.out, "") << "nothing graded";
-    EXPECT_EQ(early.err,
-              "brimsel-cli: Cannot create file missing/c.csv: No such file or directory\n");
+    EXPECT_EQ(early.err, "brimsel-cli: Cannot create file missing/c.csv: " +
+                             testsupport::SystemReason(testsupport::Failure::NoSuchFolder) + "\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "r.json"));
 
     const ProgramRun full = Cli(dir, {"grade", "class", "t.toml", "--csv", "/dev/full", "--json",

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ProgramRun.h"
+#include "SystemReason.h"
 #include "TempFolder.h"
 #include "machine/FileIo.h"
 
@@ -175,8 +176,8 @@ TEST_F(CliAsm, ListingThatCannotBeCreatedIsReportedAfterTheImage) {
     machine::WriteWholeFile((dir / "good.s").string(), " ORG\r\n INX A\r\n");
     const CliRun r = Cli(dir, "asm good.s --listing nofolder/good.l");
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err,
-              "brimsel-cli: Cannot create file nofolder/good.l: No such file or directory\n");
+    EXPECT_EQ(r.err, "brimsel-cli: Cannot create file nofolder/good.l: " +
+                         testsupport::SystemReason(testsupport::Failure::NoSuchFolder) + "\n");
     EXPECT_TRUE(fs::exists(dir / "good.HEX"));
 }
 
@@ -188,7 +189,8 @@ TEST_F(CliAsm, AnImageFileThatCannotBeWrittenIsNamedWithoutASourceLine) {
     const CliRun image = Cli(dir, "asm good.s");
     EXPECT_EQ(image.exitCode, 1);
     EXPECT_EQ(image.out, "");
-    EXPECT_EQ(image.err, "brimsel-cli: Cannot create file good.HEX: Is a directory\n");
+    EXPECT_EQ(image.err, "brimsel-cli: Cannot create file good.HEX: " +
+                             testsupport::SystemReason(testsupport::Failure::IsAFolder) + "\n");
 }
 
 } // namespace

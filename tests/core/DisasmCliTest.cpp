@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ProgramRun.h"
+#include "SystemReason.h"
 #include "TempFolder.h"
 #include "machine/FileIo.h"
 #include "machine/IntelHex.h"
@@ -241,13 +242,14 @@ TEST_F(CliDisasm, FailuresAndTheirExitCodes) {
     struct Case {
         const char* args;
         int exitCode;
-        const char* err; // the first line of standard error
+        std::string err; // the first line of standard error
     };
     const Case cases[] = {
         {"disasm bad.HEX", 1, "brimsel-cli: bad.HEX:1: Error: bad checksum\n"},
         {"disasm empty.HEX", 1, "brimsel-cli: empty.HEX holds no bytes\n"},
         {"disasm missing.HEX", 2,
-         "brimsel-cli: Cannot open file missing.HEX: No such file or directory\n"},
+         "brimsel-cli: Cannot open file missing.HEX: " +
+             testsupport::SystemReason(testsupport::Failure::NoSuchFile) + "\n"},
         {"disasm", 2, "brimsel-cli: no HEXFILE given; see brimsel-cli disasm --help\n"},
         {"disasm a.HEX b.HEX", 2,
          "brimsel-cli: more than one HEXFILE; see brimsel-cli disasm --help\n"},

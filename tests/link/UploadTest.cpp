@@ -16,6 +16,7 @@
 #include <unistd.h>
 #endif
 
+#include "SystemReason.h"
 #include "TempFolder.h"
 #include "TestLinks.h"
 #include "asm/Assembler.h"
@@ -256,7 +257,9 @@ TEST_F(UploadFiles, AnUnreadableFileIsReportedAndWritesNothing) {
     UploadFlags flags;
     const UploadReport report = Upload(r.link, flags, path);
     EXPECT_EQ(report.outcome, Outcome::ReadError);
-    EXPECT_EQ(DescribeUpload(report), "Cannot open file " + path + "; nothing written");
+    EXPECT_EQ(DescribeUpload(report), "Cannot open file " + path + ": " +
+                                          testsupport::SystemReason(testsupport::Failure::Locked) +
+                                          "; nothing written");
     EXPECT_EQ(r.lines->SentBytes(), kRestart);
 }
 
