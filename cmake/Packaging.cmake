@@ -43,8 +43,15 @@ if(WIN32)
 endif()
 include(GNUInstallDirs)
 
-# The man pages, written by hand, carry the version and are installed compressed, as
-# Debian keeps them.
+# The man pages, written by hand, carry the version and the date of the commit (today's
+# without git) and are installed compressed, as Debian keeps them.
+if(BRIMSEL_SOURCE_DATE_EPOCH AND NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(ENV{SOURCE_DATE_EPOCH} "${BRIMSEL_SOURCE_DATE_EPOCH}")
+  string(TIMESTAMP BRIMSEL_MAN_DATE "%Y-%m-%d" UTC)
+  unset(ENV{SOURCE_DATE_EPOCH})
+else()
+  string(TIMESTAMP BRIMSEL_MAN_DATE "%Y-%m-%d" UTC)
+endif()
 set(man_pages brimsel-cli)
 if(TARGET brimsel)
   list(APPEND man_pages brimsel)
@@ -65,6 +72,11 @@ foreach(page ${man_pages})
   install(FILES ${page_file}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component})
 endforeach()
 add_custom_target(man_pages ALL DEPENDS ${man_files})
+
+# Bash completion of brimsel-cli: its commands and each command's options, read from
+# brimsel-cli's own --help, so that they never part from what the tool takes.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/bash-completion/brimsel-cli
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions COMPONENT cli)
 
 # The examples and exercises, which brimsel-cli test and grade use as well as the
 # workbench.

@@ -11,7 +11,7 @@ run_packages=(cmake ninja-build g++ libtomlplusplus-dev nlohmann-json3-dev
               qt6-tools-dev qt6-l10n-tools qt6-translations-l10n)
 test_packages=(lld clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
                xvfb xauth fonts-dejavu-core dpkg-dev file
-               lintian desktop-file-utils appstream
+               lintian desktop-file-utils appstream mandoc srecord
                at-spi2-core dbus-daemon dbus-bin python3-pyatspi gir1.2-atspi-2.0)
 if [ "${1:-}" = --run ]; then
   packages=("${run_packages[@]}")

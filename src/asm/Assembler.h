@@ -115,7 +115,8 @@ class Assembler {
     // A refused file fails the assembly with errIncludeFile at that line.
     std::function<std::string(std::string_view text, int32_t& line)> IncludeCheck;
     // The message of an errIncludeFile failure: "Cannot open file h.s: it is not a
-    // file", "Cannot read file h.s" (the name as the INCLUDE writes it), or what
+    // file", "Cannot read file h.s: Input/output error" (the name as the INCLUDE writes
+    // it, the system's reason after it), or what
     // IncludeCheck said. Only a regular file is opened; a name that leads to nothing
     // is skipped as before, with the warning "INCLUDE file NAME not found: nothing
     // included" when warnings are collected.

@@ -236,7 +236,9 @@ bool Assembler::IncludeFile(machine::Machine& m, std::string_view name, int dept
             std::string(e.reason == machine::FileError::Reason::Read ? "Cannot read file "
                                                                      : "Cannot open file ") +
             std::string(name) +
-            (e.reason == machine::FileError::Reason::NotAFile ? ": it is not a file" : "");
+            (e.reason == machine::FileError::Reason::NotAFile ? ": it is not a file"
+             : e.system.empty()                               ? ""
+                                                              : ": " + e.system);
         ErrorCode = errIncludeFile;
         return false;
     }

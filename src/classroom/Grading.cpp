@@ -194,7 +194,7 @@ Submission InSubfolder(const std::string& folder, const std::string& name) {
         if (SameName(file, "main.s")) main = file;
     }
     if (ec) {
-        s.problem = Problem(dir, "cannot read the folder");
+        s.problem = Problem(dir, "cannot read the folder: " + ec.message());
         return s;
     }
     if (main.empty() && sources.size() == 1) main = sources.front();
@@ -383,7 +383,7 @@ std::vector<Submission> FindSubmissions(const std::string& folder, std::string& 
         }
     }
     if (ec) {
-        problem = Problem(folder, "cannot read the folder");
+        problem = Problem(folder, "cannot read the folder: " + ec.message());
         found.clear();
     }
     std::sort(found.begin(), found.end(),

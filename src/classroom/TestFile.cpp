@@ -373,10 +373,11 @@ std::string HexValue(uint16_t value) {
 }
 
 std::string FileProblem(const machine::FileError& e) {
+    const std::string why = e.system.empty() ? std::string() : ": " + e.system;
     switch (e.reason) {
     case machine::FileError::Reason::NotAFile: return "it is not a file";
-    case machine::FileError::Reason::Read: return "cannot read the file";
-    default: return "cannot open the file";
+    case machine::FileError::Reason::Read: return "cannot read the file" + why;
+    default: return "cannot open the file" + why;
     }
 }
 

@@ -43,7 +43,8 @@ struct Cell {
 std::string CellName(Cell cell);
 // A value as the messages show it: "$" and four hex digits ("$006D").
 std::string HexValue(uint16_t value);
-// Why a file could not be read, as the messages say it: "cannot open the file".
+// Why a file could not be read, as the messages say it, with the system's reason:
+// "cannot open the file: No such file or directory".
 std::string FileProblem(const machine::FileError& e);
 // A size limit as the messages say it: "4 MB", "1000 bytes".
 std::string SizeText(size_t bytes);

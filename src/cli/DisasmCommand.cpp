@@ -29,10 +29,12 @@ const char* const DisasmUsage =
     "    assembled without writing a file) or from a symbol file of brimsel-cli asm\n"
     "    --symbols, each label stands before the statement at its address (LOOP:) and\n"
     "    an LDX value that is such an address is written as the label (LDX R0,LOOP).\n"
-    "    A file without its end record may have been cut short: a warning says so.\n"
-    "    Exits 1 on a record with a wrong checksum, an image without bytes or a source\n"
-    "    that does not assemble, 2 when a file cannot be read or a symbol file line\n"
-    "    does not read.\n";
+    "    A HEXFILE of - is read from standard input. Extended address records of 0 and\n"
+    "    start address records (srec_cat's, objcopy's) are passed over. A file without\n"
+    "    its end record may have been cut short: a warning says so. Exits 1 on a record\n"
+    "    with a bad checksum, of another type or with an extended address beyond the\n"
+    "    memory, an image without bytes or a source that does not assemble, 2 when a\n"
+    "    file cannot be read or a symbol file line does not read.\n";
 
 int DisasmCommand(const Args& args);
 const Registration reg({"disasm", DisasmCommand, DisasmUsage});
@@ -160,7 +162,7 @@ bool LoadNames(const std::string& source, const std::string& symbols, int32_t si
         const assembler::CompileResult r =
             assembler::Compile(m, a, loaded.Lines(), loaded.path, false);
         code = 1;
-        if (ReportCompileFailure(source, loaded.path, r)) return false;
+        if (ReportCompileFailure(loaded, r)) return false;
         records = std::move(a.SymbolRecords);
     } else {
         std::string text;
@@ -168,13 +170,14 @@ bool LoadNames(const std::string& source, const std::string& symbols, int32_t si
         try {
             text = machine::ReadWholeFile(symbols);
         } catch (const machine::FileError& e) {
-            std::fprintf(stderr, "brimsel-cli: %s\n", e.what());
+            ReportFileError(e);
             return false;
         }
         int badLine = 0;
         std::string problem;
         if (!ReadSymbolFile(text, records, badLine, problem)) {
-            std::fprintf(stderr, "%s:%d: Error: %s\n", symbols.c_str(), badLine, problem.c_str());
+            std::fprintf(stderr, "brimsel-cli: %s:%d: Error: %s\n", symbols.c_str(), badLine,
+                         problem.c_str());
             return false;
         }
     }
@@ -188,41 +191,46 @@ int DisasmCommand(const Args& args) {
                                 .Value("--source", source)
                                 .Value("--symbols", symbols)
                                 .Positional("HEXFILE", hexFile);
-    if (!options.Read(args)) return 2;
+    if (const auto done = options.Read(args)) return *done;
     if (!source.empty() && !symbols.empty())
         return options.Fail("--source and --symbols cannot be used together");
 
+    // Standard input for "-", named so in the messages.
+    const bool standardInput = IsStandardInput(hexFile);
+    const std::string shown = standardInput ? kStandardInputName : hexFile;
     uint8_t image[machine::kMemorySize];
     machine::HexReadStatus status;
     try {
-        status = machine::ReadHexFileStatus(hexFile, image, machine::kMemorySize);
+        status = standardInput
+                     ? machine::ReadHexText(ReadStandardInput(hexFile), image, machine::kMemorySize)
+                     : machine::ReadHexFileStatus(hexFile, image, machine::kMemorySize);
     } catch (const machine::FileError& e) {
-        std::fprintf(stderr, "brimsel-cli: %s\n", e.what());
+        ReportFileError(e);
         return 2;
     }
     if (!status.ok) {
-        std::fprintf(stderr, "%s:%d: Error: record with a wrong checksum\n", hexFile.c_str(),
-                     status.badLine);
+        std::fprintf(stderr, "brimsel-cli: %s:%d: Error: %s\n", shown.c_str(), status.badLine,
+                     machine::HexRecordProblem(status).c_str());
         return 1;
     }
     if (status.skipped > 0)
-        std::fprintf(stderr, "%s: Warning: %d records beyond address FFF left out\n",
-                     hexFile.c_str(), status.skipped);
+        std::fprintf(stderr, "brimsel-cli: %s: Warning: %d records beyond address FFF left out\n",
+                     shown.c_str(), status.skipped);
     if (status.highestEnd <= 0) {
-        std::fprintf(stderr, "brimsel-cli disasm: %s holds no bytes\n", hexFile.c_str());
+        std::fprintf(stderr, "brimsel-cli: %s holds no bytes\n", shown.c_str());
         return 1;
     }
     // A file cut at a line end passes every checksum; only the missing end record shows it.
     if (!status.endRecord)
-        std::fprintf(stderr, "%s: Warning: no end record: the file may be cut short\n",
-                     hexFile.c_str());
+        std::fprintf(stderr, "brimsel-cli: %s: Warning: no end record: the file may be cut short\n",
+                     shown.c_str());
     assembler::AddressNames names;
     const bool named = !source.empty() || !symbols.empty();
     if (int code = 0; named && !LoadNames(source, symbols, status.highestEnd, names, code))
         return code;
-    const std::string text = ImageSource(image, status.highestEnd,
-                                         machine::PrintableName(machine::FileNamePart(hexFile)),
-                                         named ? &names : nullptr);
+    const std::string text =
+        ImageSource(image, status.highestEnd, machine::PrintableName(machine::FileNamePart(shown)),
+                    named ? &names : nullptr);
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
 }

@@ -60,31 +60,33 @@ int GradeCommand(const Args& args) {
     std::string folder, testFile, csv, json, junit, feedback;
     unsigned jobs = 0;
     std::chrono::milliseconds budget{0};
-    if (!Options("grade", GradeUsage)
-             .Positional("FOLDER", folder)
-             .Positional("TESTFILE", testFile)
-             .Value("--jobs",
-                    [&jobs](const std::string& value) -> std::string {
-                        const char* end = value.data() + value.size();
-                        const auto [ptr, ec] = std::from_chars(value.data(), end, jobs);
-                        if (ec != std::errc() || ptr != end || jobs < 1 || jobs > 256)
-                            return "--jobs needs a whole number from 1 to 256, not " + value;
-                        return {};
-                    })
-             .Value("--budget",
-                    [&budget](const std::string& value) {
-                        return ReadSeconds("--budget", value, budget);
-                    })
-             .Value("--csv", csv)
-             .Value("--json", json)
-             .Value("--junit", junit)
-             .Value("--feedback", feedback)
-             .Read(args))
-        return 2;
+    if (const auto done =
+            Options("grade", GradeUsage)
+                .Positional("FOLDER", folder)
+                .Positional("TESTFILE", testFile)
+                .Value("--jobs",
+                       [&jobs](const std::string& value) -> std::string {
+                           const char* end = value.data() + value.size();
+                           const auto [ptr, ec] = std::from_chars(value.data(), end, jobs);
+                           if (ec != std::errc() || ptr != end || jobs < 1 || jobs > 256)
+                               return "--jobs needs a whole number from 1 to 256, not " + value;
+                           return {};
+                       })
+                .Value("--budget",
+                       [&budget](const std::string& value) {
+                           return ReadSeconds("--budget", value, budget);
+                       })
+                .Value("--csv", csv)
+                .Value("--json", json)
+                .Value("--junit", junit)
+                .Value("--feedback", feedback)
+                .Read(args))
+        return *done;
 
     const classroom::TestFile tests = classroom::ReadTestFile(testFile);
     if (!tests.ok()) {
-        std::fputs(tests.ErrorText().c_str(), stderr);
+        for (const std::string& e : tests.errors)
+            std::fprintf(stderr, "brimsel-cli: %s\n", e.c_str());
         return 2;
     }
     std::string problem;
@@ -106,10 +108,11 @@ int GradeCommand(const Args& args) {
             outputs.push_back({"the feedback file", FeedbackFile(feedback, s.name)});
     if (!OutputsApart("grade", inputs, outputs)) return 2;
     if (!feedback.empty()) {
-        std::error_code ec;
+        std::error_code ec, kind;
         std::filesystem::create_directories(feedback, ec);
-        if (!std::filesystem::is_directory(feedback, ec)) {
-            std::fprintf(stderr, "brimsel-cli: Cannot create folder %s\n", feedback.c_str());
+        if (!std::filesystem::is_directory(feedback, kind)) {
+            std::fprintf(stderr, "brimsel-cli: Cannot create folder %s%s%s\n", feedback.c_str(),
+                         ec ? ": " : "", ec ? ec.message().c_str() : "");
             return 2;
         }
     }

@@ -41,53 +41,122 @@ Options& Options::Positional(std::string_view name, std::string& target, bool re
     return *this;
 }
 
-Options& Options::MissingValueIsUnknownOption() {
-    missingValue_ = "unknown option ";
-    return *this;
-}
-
 const Options::Option* Options::Find(std::string_view name) const {
     const auto found = std::find_if(options_.begin(), options_.end(),
                                     [name](const Option& o) { return o.name == name; });
     return found == options_.end() ? nullptr : &*found;
 }
 
-std::string Options::Parse(const Args& args) const {
+Options::Reading Options::ReadArgs(const Args& args) const {
+    Reading reading;
     for (const Place& p : places_)
         p.target->clear();
+    bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (!arg.empty() && arg[0] == '-') {
-            const Option* option = Find(arg);
-            if (!option) return "unknown option " + arg;
-            if (option->hasValue && i + 1 >= args.size()) return missingValue_ + arg;
-            std::string problem = option->take(option->hasValue ? args[++i] : std::string());
-            if (!problem.empty()) return problem;
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
             continue;
         }
+        if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+            if (arg == "-h" || arg == "--help") {
+                reading.asked = Asked::Help;
+                return reading;
+            }
+            if (arg == "--version") {
+                reading.asked = Asked::Version;
+                return reading;
+            }
+            // --name=value, and a one-letter option with its value joined: -oFILE.
+            std::string name = arg;
+            std::optional<std::string> joined;
+            if (arg[1] == '-') {
+                if (const size_t equals = arg.find('='); equals != std::string::npos) {
+                    name = arg.substr(0, equals);
+                    joined = arg.substr(equals + 1);
+                }
+            } else if (arg.size() > 2) {
+                name = arg.substr(0, 2);
+                joined = arg.substr(2);
+            }
+            const Option* option = Find(name);
+            // A long option may be shortened to any beginning that names it alone, as
+            // getopt_long takes them: --list for --listing.
+            if (!option && name.size() > 2 && name[1] == '-') {
+                std::vector<const Option*> matches;
+                for (const Option& o : options_)
+                    if (o.name.compare(0, name.size(), name) == 0) matches.push_back(&o);
+                if (matches.size() > 1) {
+                    reading.problem = "option " + name + " is ambiguous (";
+                    for (size_t m = 0; m < matches.size(); ++m)
+                        reading.problem += (m ? ", " : "") + matches[m]->name;
+                    reading.problem += ")";
+                    return reading;
+                }
+                if (matches.size() == 1) {
+                    option = matches.front();
+                    name = option->name;
+                }
+            }
+            // One-letter flags do not come in clusters: -hx is no -h.
+            if (option && arg[1] != '-' && joined && !option->hasValue) option = nullptr;
+            if (!option) {
+                reading.problem = "unknown option " + (arg[1] == '-' ? name : arg);
+                return reading;
+            }
+            if (!option->hasValue && joined) {
+                reading.problem = "option " + name + " takes no value";
+                return reading;
+            }
+            if (option->hasValue && !joined && i + 1 >= args.size()) {
+                reading.problem = "option " + name + " needs a value";
+                return reading;
+            }
+            reading.problem = option->take(!option->hasValue ? std::string()
+                                           : joined          ? *joined
+                                                             : args[++i]);
+            if (!reading.problem.empty()) return reading;
+            continue;
+        }
+        if (arg.empty()) continue;
         const auto open = std::find_if(places_.begin(), places_.end(),
                                        [](const Place& p) { return p.target->empty(); });
-        if (open == places_.end())
-            return places_.empty() ? "unexpected argument " + arg
-                                   : "more than one " + places_.back().name;
+        if (open == places_.end()) {
+            reading.problem = places_.empty() ? "unexpected argument " + arg
+                                              : "more than one " + places_.back().name;
+            return reading;
+        }
         *open->target = arg;
     }
     for (const Place& p : places_)
-        if (p.required && p.target->empty()) return "no " + p.name + " given";
-    return {};
+        if (p.required && p.target->empty()) {
+            reading.problem = "no " + p.name + " given";
+            return reading;
+        }
+    return reading;
 }
 
-bool Options::Read(const Args& args) const {
-    const std::string problem = Parse(args);
-    if (problem.empty()) return true;
-    Fail(problem);
-    return false;
+std::optional<int> Options::Read(const Args& args) const {
+    const Reading reading = ReadArgs(args);
+    switch (reading.asked) {
+    case Asked::Help: std::fputs(usage_, stdout); return 0;
+    case Asked::Version: std::printf("brimsel-cli %s\n", PROJECT_VERSION); return 0;
+    case Asked::Work: break;
+    }
+    if (reading.problem.empty()) return std::nullopt;
+    return Fail(reading.problem);
 }
 
 int Options::Fail(std::string_view problem) const {
-    std::string text = "brimsel-cli ";
-    text.append(command_).append(": ").append(problem).append("\n").append(usage_);
-    // Standard error is unbuffered: the message and the usage go out in one write.
+    return ArgumentProblem(command_, problem);
+}
+
+int ArgumentProblem(std::string_view command, std::string_view problem) {
+    std::string text = "brimsel-cli: ";
+    text.append(problem).append("; see brimsel-cli ");
+    if (!command.empty()) text.append(command).append(" ");
+    text.append("--help\n");
+    // Standard error is unbuffered: the line goes out in one write.
     std::fwrite(text.data(), 1, text.size(), stderr);
     return 2;
 }

@@ -1,11 +1,17 @@
 #pragma once
-// The arguments of a subcommand: the options it declares (a flag, an option with a
-// value, an option whose values add up) and its positional arguments, read in one pass.
-// A bad argument is reported as every command reports it: "brimsel-cli NAME: PROBLEM"
-// and the command's usage paragraph on standard error, with the exit code 2.
+// The arguments of a subcommand, read as GNU tools read theirs: the options it declares
+// (a flag, an option with a value, an option whose values add up) and its positional
+// arguments, in one pass. A value follows its option as the next argument or after "="
+// (--listing=FILE; a one-letter option also joined, -oFILE), a long option may be
+// shortened to a beginning that names it alone (--list); "--" ends the options, and
+// "-" alone is an argument (standard input or output). -h and --help show the command's
+// usage paragraph, --version the version, wherever they stand among the options.
+// A bad argument is reported in one line on standard error, "brimsel-cli: PROBLEM; see
+// brimsel-cli NAME --help", with the exit code 2.
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,15 +43,22 @@ class Options {
     // the next argument still takes it; one more than there are places is "more than
     // one SOURCE" (the name of the last place).
     Options& Positional(std::string_view name, std::string& target, bool required = true);
-    // How an option is reported whose value is missing at the end of the arguments:
-    // "missing value after --steps", or as an unknown option ("unknown option --port").
-    Options& MissingValueIsUnknownOption();
 
-    // Reads the arguments in order into the declared places and returns what is wrong
-    // with the first bad one, or nothing when all were read.
-    std::string Parse(const Args& args) const;
-    // Parse, reporting a bad argument (Fail); false for a bad one.
-    bool Read(const Args& args) const;
+    // What the arguments ask for: the command's work, or its help or the version.
+    enum class Asked { Work, Help, Version };
+    struct Reading {
+        Asked asked = Asked::Work;
+        std::string problem; // what is wrong with the first bad argument, or nothing
+    };
+    // Reads the arguments in order into the declared places. Help or the version asked
+    // for ends the reading there: the places need not be filled then.
+    Reading ReadArgs(const Args& args) const;
+    // ReadArgs' problem alone.
+    std::string Parse(const Args& args) const { return ReadArgs(args).problem; }
+    // ReadArgs, answering help and the version (on standard output) and reporting a bad
+    // argument (Fail): the exit code when the command has nothing more to do, nothing
+    // when it is to do its work.
+    std::optional<int> Read(const Args& args) const;
     // Reports a problem with the arguments as Read does and returns the exit code 2.
     int Fail(std::string_view problem) const;
 
@@ -66,8 +79,11 @@ class Options {
     const char* usage_;
     std::vector<Option> options_;
     std::vector<Place> places_;
-    const char* missingValue_ = "missing value after ";
 };
+
+// A problem with the arguments in one line, pointing to the help of command (or of
+// brimsel-cli itself, for an empty command); the exit code 2.
+int ArgumentProblem(std::string_view command, std::string_view problem);
 
 // Reads the value of an option that gives seconds ("2", "0.5"), from 0.001 to 86400,
 // into target (rounded to milliseconds); returns what is wrong with it, or nothing.

@@ -1,6 +1,7 @@
 #include "cli/Outputs.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -17,6 +18,7 @@ namespace cli {
 namespace fs = std::filesystem;
 
 std::string FileIdentity(const std::string& path) {
+    if (path == "-" || machine::OwnDescriptor(path) >= 0) return {};
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status)) return {};
@@ -68,7 +70,7 @@ const NamedFile* InputFiles::Find(const std::string& identity) const {
     return at != files_.end() && at->first == identity ? &at->second : nullptr;
 }
 
-bool OutputsApart(std::string_view command, const InputFiles& inputs,
+bool OutputsApart(std::string_view, const InputFiles& inputs,
                   const std::vector<NamedFile>& outputs) {
     std::vector<std::pair<std::string, const NamedFile*>> written;
     for (const NamedFile& out : outputs) {
@@ -79,10 +81,9 @@ bool OutputsApart(std::string_view command, const InputFiles& inputs,
         for (const auto& [id, other] : written)
             if (!same && id == identity) same = other;
         if (same) {
-            std::fprintf(stderr,
-                         "brimsel-cli %.*s: %s %s is the same file as %s %s: nothing written\n",
-                         static_cast<int>(command.size()), command.data(), out.role.c_str(),
-                         out.path.c_str(), same->role.c_str(), same->path.c_str());
+            std::fprintf(stderr, "brimsel-cli: %s %s is the same file as %s %s: nothing written\n",
+                         out.role.c_str(), out.path.c_str(), same->role.c_str(),
+                         same->path.c_str());
             return false;
         }
         written.emplace_back(identity, &out);
@@ -91,7 +92,7 @@ bool OutputsApart(std::string_view command, const InputFiles& inputs,
 }
 
 bool CanWriteReport(const std::string& path) {
-    if (path.empty()) return true;
+    if (path.empty() || path == "-") return true;
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     // A device or a pipe is written into as it stands: opening it to try could block.
@@ -102,9 +103,34 @@ bool CanWriteReport(const std::string& path) {
         machine::FileReplacement probe(path);
         return true;
     } catch (const machine::FileError& e) {
-        std::fprintf(stderr, "brimsel-cli: %s\n", e.what());
+        std::fprintf(stderr, "brimsel-cli: %s\n", e.WithSystemReason().c_str());
         return false;
     }
+}
+
+bool IsStandardOutput(const std::string& path) {
+    return path == "-" || machine::OwnDescriptor(path) == 1;
+}
+
+ReportFile::ReportFile(const std::string& path) {
+    if (path != "-") file_.emplace(path);
+}
+
+void ReportFile::Write(std::string_view bytes) {
+    if (file_)
+        file_->Write(bytes);
+    else
+        std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+}
+
+void ReportFile::Commit() {
+    if (file_) {
+        file_->Commit(false);
+        return;
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        throw machine::FileError(machine::FileError::Reason::Create, "-",
+                                 "Cannot write standard output", machine::SystemReason(errno));
 }
 
 } // namespace cli

@@ -3,9 +3,12 @@
 // command's inputs or another of its outputs (as gcc refuses "input file is the same
 // as output file"), and each report must be writable where it is to go.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "machine/FileIo.h"
 
 namespace cli {
 
@@ -18,7 +21,9 @@ struct NamedFile {
 
 // What makes two paths the same file: for an existing file, the file itself (links
 // and hard links followed); for a path to nothing yet, the path made absolute and
-// canonical. Devices and pipes are none ("") : they may be written more than once.
+// canonical. Devices and pipes are none (""): they may be written more than once; so
+// are standard output ("-") and the process's own descriptors (/dev/stdout, /dev/fd/N),
+// which take every report in turn after what is there.
 std::string FileIdentity(const std::string& path);
 
 // The inputs of a command, looked up by identity.
@@ -37,8 +42,8 @@ class InputFiles {
 };
 
 // Whether outputs (those with a path) are apart from inputs and from each other. Where
-// one is not, prints "brimsel-cli COMMAND: ROLE PATH is the same file as ROLE PATH:
-// nothing written" and returns false.
+// one is not, prints "brimsel-cli: ROLE PATH is the same file as ROLE PATH: nothing
+// written" and returns false (command is the one that asks).
 bool OutputsApart(std::string_view command, const InputFiles& inputs,
                   const std::vector<NamedFile>& outputs);
 
@@ -47,5 +52,23 @@ bool OutputsApart(std::string_view command, const InputFiles& inputs,
 // write would say it ("brimsel-cli: Cannot create file r.csv: the folder out cannot be
 // written"), and returns false. Nothing is left behind.
 bool CanWriteReport(const std::string& path);
+
+// Whether path means standard output: "-", or a path to this process's descriptor 1.
+bool IsStandardOutput(const std::string& path);
+
+// A report written in pieces: for "-" into standard output, after what the command has
+// printed there; otherwise as machine::FileReplacement writes a file (replaced whole at
+// Commit; a device, a pipe or one of the process's own descriptors written in place).
+class ReportFile {
+  public:
+    // Throws machine::FileError for a file that cannot be written.
+    explicit ReportFile(const std::string& path);
+    void Write(std::string_view bytes);
+    // Throws machine::FileError when the bytes did not all go.
+    void Commit();
+
+  private:
+    std::optional<machine::FileReplacement> file_; // none for standard output
+};
 
 } // namespace cli

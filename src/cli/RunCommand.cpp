@@ -29,7 +29,8 @@ const char* const RunUsage =
     "brimsel-cli run SOURCE [--steps N] [--back K] [--set NAME=VALUE]... [--trace]\n"
     "                [--break LABEL|ADDRESS[:CONDITION]]... [--watch NAME[=VALUE]]...\n"
     "                [--profile FILE]\n"
-    "    Assembles SOURCE (no files written), sets R0 to 0, applies each --set (NAME is\n"
+    "    Assembles SOURCE (- for standard input; no files written), sets R0 to 0, applies each "
+    "--set (NAME is\n"
     "    R0 to RF or P0 to PF; VALUE is read like a register cell, low 16 bits), then\n"
     "    runs as RUN does until a halt, a breakpoint, a watch or N instructions (default\n"
     "    100000000). Prints R0=.. to RF=.., P0=.. to PF=.., halt=1 when the run ended at\n"
@@ -193,7 +194,7 @@ int RunCommand(const Args& args) {
         .Value("--profile", profile)
         .Flag("--trace", trace)
         .Positional("SOURCE", source);
-    if (!options.Read(args)) return 2;
+    if (const auto done = options.Read(args)) return *done;
     InputFiles inputs;
     inputs.Add({"SOURCE", source});
     if (!OutputsApart("run", inputs, {{"--profile", profile}})) return 2;
@@ -214,11 +215,11 @@ int RunCommand(const Args& args) {
     LoadedSource loaded;
     if (!LoadSource(source, loaded)) return 2;
     const assembler::CompileResult r = assembler::Compile(m, a, loaded.Lines(), loaded.path, false);
-    if (ReportCompileFailure(source, loaded.path, r)) return 1;
+    if (ReportCompileFailure(loaded, r)) return 1;
     if (r.outcome == assembler::CompileResult::Outcome::NoCode) {
         // The workbench does not enter simulation mode for such a text either.
-        std::fprintf(stderr, "brimsel-cli run: %s assembles into no bytes, nothing to run\n",
-                     source.c_str());
+        std::fprintf(stderr, "brimsel-cli: %s assembles into no bytes, nothing to run\n",
+                     loaded.shown.c_str());
         return 1;
     }
 

@@ -1,54 +1,85 @@
 #include "cli/SourceLoad.h"
 
+#include <cerrno>
 #include <cstdio>
 
-#include "machine/FileIo.h"
+#include "cli/Outputs.h"
 #include "machine/FileNames.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 namespace cli {
 
+bool IsStandardInput(const std::string& name) {
+    return name == "-" || machine::OwnDescriptor(name) == 0;
+}
+
+std::string ReadStandardInput(const std::string& given) {
+#ifdef _WIN32
+    ::_setmode(::_fileno(stdin), _O_BINARY);
+#endif
+    std::string text;
+    char chunk[65536];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, stdin)) > 0;)
+        text.append(chunk, got);
+    if (std::ferror(stdin))
+        throw machine::FileError(machine::FileError::Reason::Read, given,
+                                 "Cannot read file " + given, machine::SystemReason(errno));
+    return text;
+}
+
 bool LoadSource(const std::string& source, LoadedSource& loaded) {
-    loaded.path = machine::AbsolutePath(source);
+    const bool standardInput = IsStandardInput(source);
+    loaded.path = machine::AbsolutePath(standardInput ? kStandardInputName : source);
+    loaded.shown = standardInput ? kStandardInputName : source;
     try {
-        loaded.text = machine::ReadWholeFile(loaded.path);
+        loaded.text =
+            standardInput ? ReadStandardInput(source) : machine::ReadWholeFile(loaded.path);
     } catch (const machine::FileError& e) {
         const bool notAFile = e.reason == machine::FileError::Reason::NotAFile;
-        std::fprintf(stderr, "brimsel-cli: cannot read source file %s%s\n", source.c_str(),
-                     notAFile ? ": it is not a file" : "");
+        const std::string why = notAFile ? "it is not a file" : e.system;
+        std::fprintf(stderr, "brimsel-cli: cannot read source file %s%s%s\n", source.c_str(),
+                     why.empty() ? "" : ": ", why.c_str());
         return false;
     }
     return true;
 }
 
-bool ReportCompileFailure(const std::string& givenSource, const std::string& absoluteSource,
-                          const assembler::CompileResult& r) {
+bool ReportCompileFailure(const LoadedSource& source, const assembler::CompileResult& r) {
     using Outcome = assembler::CompileResult::Outcome;
     if (r.outcome == Outcome::AsmError) {
-        std::fprintf(stderr, "%s:%d: Error: %s\n",
-                     machine::ShownFileName(r.failFile, givenSource, absoluteSource).c_str(),
+        std::fprintf(stderr, "brimsel-cli: %s:%d: Error: %s\n",
+                     machine::ShownFileName(r.failFile, source.shown, source.path).c_str(),
                      r.failLine + 1, r.message.c_str());
         return true;
     }
     if (r.outcome == Outcome::FileError) {
-        // A file that an INCLUDE line names, or the image file after a good assembly,
-        // which concerns no line of the source.
         if (r.errorLine < 0)
             std::fprintf(stderr, "brimsel-cli: %s\n", r.message.c_str());
         else
-            std::fprintf(stderr, "%s:%d: %s\n", givenSource.c_str(), r.errorLine + 1,
-                         r.message.c_str());
+            std::fprintf(stderr, "brimsel-cli: %s:%d: Error: %s\n", source.shown.c_str(),
+                         r.errorLine + 1, r.message.c_str());
         return true;
     }
     return false;
 }
 
+void ReportFileError(const machine::FileError& e) {
+    std::fprintf(stderr, "brimsel-cli: %s\n", e.WithSystemReason().c_str());
+}
+
 bool WriteReportFile(const std::string& path, const std::string& text) {
     if (path.empty()) return true;
     try {
-        machine::WriteWholeFile(path, text, false);
+        ReportFile file(path);
+        file.Write(text);
+        file.Commit();
         return true;
     } catch (const machine::FileError& e) {
-        std::fprintf(stderr, "brimsel-cli: %s\n", e.what());
+        ReportFileError(e);
         return false;
     }
 }

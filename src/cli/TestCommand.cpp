@@ -28,7 +28,8 @@ const char* const TestUsage =
     "    details, --junit JUnit XML for CI servers. Exits 0 when every case passes, 1\n"
     "    when one fails or SOURCE does not assemble, 2 for bad arguments, a file that\n"
     "    cannot be read or written, a report that would overwrite an input, an unknown\n"
-    "    case or a faulty test file (FILE:LINE: Error: MESSAGE).\n";
+    "    case or a faulty test file (brimsel-cli: FILE:LINE: Error: MESSAGE). SOURCE\n"
+    "    must be a file; a report of - goes to standard output.\n";
 
 int TestCommand(const Args& args);
 const Registration reg({"test", TestCommand, TestUsage});
@@ -62,19 +63,23 @@ int TestCommand(const Args& args) {
     std::string source, testFile, json, junit, only;
     bool untrusted = false;
     std::chrono::milliseconds budget{0};
-    if (!Options("test", TestUsage)
-             .Positional("SOURCE", source)
-             .Positional("TESTFILE", testFile)
-             .Value("--json", json)
-             .Value("--junit", junit)
-             .Value("--case", only)
-             .Flag("--untrusted", untrusted)
-             .Value("--budget",
-                    [&budget](const std::string& value) {
-                        return ReadSeconds("--budget", value, budget);
-                    })
-             .Read(args))
-        return 2;
+    if (const auto done = Options("test", TestUsage)
+                              .Positional("SOURCE", source)
+                              .Positional("TESTFILE", testFile)
+                              .Value("--json", json)
+                              .Value("--junit", junit)
+                              .Value("--case", only)
+                              .Flag("--untrusted", untrusted)
+                              .Value("--budget",
+                                     [&budget](const std::string& value) {
+                                         return ReadSeconds("--budget", value, budget);
+                                     })
+                              .Read(args))
+        return *done;
+    // The cases assemble the source again for each run, and grading's limits read it
+    // from its folder: a file it must be.
+    if (IsStandardInput(source))
+        return ArgumentProblem("test", "SOURCE must be a file, not standard input");
 
     InputFiles inputs;
     inputs.Add({"SOURCE", source});
@@ -84,14 +89,15 @@ int TestCommand(const Args& args) {
     if (!LoadSource(source, loaded)) return 2;
     classroom::TestFile tests = classroom::ReadTestFile(testFile);
     if (!tests.ok()) {
-        std::fputs(tests.ErrorText().c_str(), stderr);
+        for (const std::string& e : tests.errors)
+            std::fprintf(stderr, "brimsel-cli: %s\n", e.c_str());
         return 2;
     }
     if (!only.empty()) {
         std::erase_if(tests.cases,
                       [&only](const classroom::TestCase& c) { return c.name != only; });
         if (tests.cases.empty()) {
-            std::fprintf(stderr, "brimsel-cli test: no case named %s in %s\n", only.c_str(),
+            std::fprintf(stderr, "brimsel-cli: no case named %s in %s\n", only.c_str(),
                          testFile.c_str());
             return 2;
         }
@@ -101,8 +107,8 @@ int TestCommand(const Args& args) {
                                                ? TestUnderLimits(source, tests, untrusted, budget)
                                                : classroom::TestSource(source, tests);
     for (const std::string& w : report.warnings)
-        std::fprintf(stderr, "%s\n", w.c_str());
-    if (!report.error.empty()) std::fprintf(stderr, "%s\n", report.error.c_str());
+        std::fprintf(stderr, "brimsel-cli: %s\n", w.c_str());
+    if (!report.error.empty()) std::fprintf(stderr, "brimsel-cli: %s\n", report.error.c_str());
     const std::string text = classroom::TestText(report);
     std::fwrite(text.data(), 1, text.size(), stdout);
     bool written = WriteReportFile(json, classroom::TestJson(report));

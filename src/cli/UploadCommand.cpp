@@ -1,12 +1,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <iterator>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "cli/Commands.h"
@@ -20,7 +18,7 @@ namespace cli {
 
 namespace {
 const char* const UploadUsage =
-    "brimsel-cli upload HEXFILE --port PORT [--no-verify]\n"
+    "brimsel-cli upload HEXFILE --port PORT [--verify | --no-verify]\n"
     "    Writes the Intel HEX image HEXFILE into the board's flash over the serial link\n"
 #ifdef _WIN32
     "    and restarts the board. PORT is a COM port (COM1, COM12), a device path\n"
@@ -34,7 +32,9 @@ const char* const UploadUsage =
     "    standard output gets \"N bytes written\", with \", verified\" after a good\n"
     "    verify. Exits 1, with the reason on standard error and nothing on standard\n"
     "    output, on a missing or rejected file (one without its end record too, which\n"
-    "    may have been cut short), a port whose lines cannot be driven, a board that\n"
+    "    may have been cut short; extended address records of 0 and start address\n"
+    "    records are passed over, one beyond the flash is refused), a port whose lines cannot be "
+    "driven, a board that\n"
     "    does not answer the read-back, a byte read back wrong or an interrupted upload\n"
     "    (Ctrl+C, SIGTERM or SIGHUP: the board is restarted); 2 when the port does not\n"
     "    open.\n";
@@ -77,9 +77,10 @@ class Interrupts {
     void (*previous_[std::size(kInterrupts)])(int);
 };
 
-// Stands in for the window's timer: the same tick, ten times a second. On a terminal it
-// keeps one line of standard error up to date with the bytes written, the percent and
-// the time left; anywhere else it writes nothing.
+// Stands in for the window's timer: the same tick, ten times a second, and at once when
+// the worker has finished writing, so that the board restarts and the tool ends when
+// the upload does. On a terminal it keeps one line of standard error up to date with
+// the bytes written, the percent and the time left; anywhere else it writes nothing.
 class Ticker {
   public:
     explicit Ticker(hwlink::UploadFlags& flags)
@@ -89,12 +90,8 @@ class Ticker {
     // Stops ticking; the line, when one was shown, ends with the figures the upload
     // reached (below 100 % for one that did not finish).
     void Stop() {
-        {
-            std::lock_guard<std::mutex> guard(mutex_);
-            if (stop_) return;
-            stop_ = true;
-        }
-        wake_.notify_all();
+        if (stop_.exchange(true)) return;
+        flags_.Notify();
         thread_.join();
         if (shownLength_ > 0) {
             Show(meter_.Text(flags_, hwlink::UploadMeter::Clock::now()));
@@ -104,8 +101,10 @@ class Ticker {
 
   private:
     void Run() {
-        std::unique_lock<std::mutex> guard(mutex_);
-        while (!wake_.wait_for(guard, std::chrono::milliseconds(100), [this] { return stop_; })) {
+        for (;;) {
+            flags_.WaitFor(std::chrono::milliseconds(100), std::chrono::milliseconds(100),
+                           [this] { return stop_ || (flags_.UploadDone && flags_.UploadActive); });
+            if (stop_) return;
             const bool writing = hwlink::UploadTimerTick(flags_).has_value();
             if (terminal_ && writing) Show(meter_.Text(flags_, hwlink::UploadMeter::Clock::now()));
         }
@@ -125,9 +124,7 @@ class Ticker {
     const bool terminal_;
     hwlink::UploadMeter meter_;
     size_t shownLength_ = 0;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stop_ = false;
+    std::atomic<bool> stop_{false};
     std::thread thread_;
 };
 
@@ -138,17 +135,19 @@ int UploadCommand(const Args& args) {
     options.Value("--port", port)
         .Flag("--verify", verify, true)
         .Flag("--no-verify", verify, false)
-        .Positional("HEXFILE", hexFile, false)
-        .MissingValueIsUnknownOption();
-    if (!options.Read(args)) return 2;
+        .Positional("HEXFILE", hexFile, false);
+    if (const auto done = options.Read(args)) return *done;
     if (hexFile.empty() || port.empty()) return options.Fail("HEXFILE and --port PORT are needed");
 
     hwlink::EmulatedBoard board;
     hwlink::Link link(hwlink::BoardOrSerialOpener(board));
     const std::string portName = port == "sim" ? hwlink::kBoardSimulatorName : port;
     if (!link.OpenPort(portName)) {
-        std::fprintf(stderr, "brimsel-cli upload: cannot open port %s (%s)\n", port.c_str(),
-                     hwlink::DevicePathForPort(port).c_str());
+        const std::string device = hwlink::DevicePathForPort(port);
+        const std::string why = hwlink::PortOpenProblem(port);
+        std::fprintf(stderr, "brimsel-cli: cannot open port %s%s%s%s%s\n", port.c_str(),
+                     device == port ? "" : " (", device == port ? "" : device.c_str(),
+                     device == port ? "" : ")", why.empty() ? "" : (": " + why).c_str());
         return 2;
     }
 
@@ -166,7 +165,7 @@ int UploadCommand(const Args& args) {
         std::printf("%s\n", hwlink::DescribeUpload(report).c_str());
         return 0;
     }
-    std::fprintf(stderr, "brimsel-cli upload: %s\n", hwlink::DescribeUpload(report).c_str());
+    std::fprintf(stderr, "brimsel-cli: %s\n", hwlink::DescribeUpload(report).c_str());
     return 1;
 }
 

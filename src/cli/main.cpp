@@ -1,7 +1,9 @@
 // brimsel-cli: the workbench's assembler, simulator and upload for scripts and tests.
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #if defined(__GLIBC__)
@@ -9,6 +11,7 @@
 #endif
 
 #include "cli/Commands.h"
+#include "cli/Options.h"
 
 namespace cli {
 
@@ -36,8 +39,11 @@ namespace {
 // reached its file only when the flush succeeds and no earlier write failed (a full
 // disk, /dev/full, a closed pipe). Lost output turns success into failure (1).
 int Finished(int code) {
+    errno = 0;
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return code;
-    std::fprintf(stderr, "brimsel-cli: standard output could not be written\n");
+    const int error = errno;
+    std::fprintf(stderr, "brimsel-cli: standard output could not be written%s%s\n",
+                 error ? ": " : "", error ? std::strerror(error) : "");
     return code == 0 ? 1 : code;
 }
 
@@ -45,8 +51,22 @@ void PrintUsage(FILE* out) {
     std::fprintf(out, "Usage:\n");
     for (const cli::Command& c : cli::AllCommands())
         std::fprintf(out, "  %s", c.usage);
-    std::fprintf(out, "  brimsel-cli --help\n    Shows this text.\n");
+    std::fprintf(out, "  brimsel-cli --help, brimsel-cli help [COMMAND]\n"
+                      "    Shows this text, or the paragraph of one command.\n");
     std::fprintf(out, "  brimsel-cli --version\n    Shows the version.\n");
+    std::fprintf(out,
+                 "Options follow GNU conventions: a value after the option or after =\n"
+                 "(--listing FILE, --listing=FILE, -o FILE, -oFILE), a long option shortened\n"
+                 "to a beginning of its own (--list), -- ends the options, -h or --help and\n"
+                 "--version after a command too. A FILE of - is standard output (a SOURCE or\n"
+                 "HEXFILE of - standard input). Messages go to standard error as brimsel-cli:\n"
+                 "FILE:LINE: Error: MESSAGE or brimsel-cli: MESSAGE.\n");
+}
+
+const cli::Command* Find(const std::string& name) {
+    for (const cli::Command& c : cli::AllCommands())
+        if (name == c.name) return &c;
+    return nullptr;
 }
 } // namespace
 
@@ -59,29 +79,27 @@ int main(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
     mallopt(M_TOP_PAD, 16 << 20);
 #endif
-    if (argc < 2) {
-        PrintUsage(stderr);
-        return 2;
-    }
+    if (argc < 2) return cli::ArgumentProblem("", "no command given");
     const std::string name = argv[1];
-    if (name == "--help" || name == "-h" || name == "help") {
+    if (name == "--help" || name == "-h" || (name == "help" && argc == 2)) {
         PrintUsage(stdout);
+        return Finished(0);
+    }
+    if (name == "help") {
+        const cli::Command* c = Find(argv[2]);
+        if (!c || argc > 3)
+            return cli::ArgumentProblem("", argc > 3 ? "help takes one COMMAND"
+                                                     : "unknown command " + std::string(argv[2]));
+        std::fputs(c->usage, stdout);
         return Finished(0);
     }
     if (name == "--version") {
         std::printf("brimsel-cli %s\n", PROJECT_VERSION);
         return Finished(0);
     }
-    const cli::Args args(argv + 2, argv + argc);
-    for (const cli::Command& c : cli::AllCommands()) {
-        if (name != c.name) continue;
-        if (std::find(args.begin(), args.end(), "--help") != args.end()) {
-            std::fputs(c.usage, stdout);
-            return Finished(0);
-        }
-        return Finished(c.run(args));
-    }
-    std::fprintf(stderr, "brimsel-cli: unknown command %s\n", name.c_str());
-    PrintUsage(stderr);
-    return 2;
+    if (name.size() > 1 && name[0] == '-')
+        return cli::ArgumentProblem("", "unknown option " + name);
+    const cli::Command* c = Find(name);
+    if (!c) return cli::ArgumentProblem("", "unknown command " + name);
+    return Finished(c->run(cli::Args(argv + 2, argv + argc)));
 }

@@ -62,6 +62,12 @@ using PortOpener = std::function<std::unique_ptr<SerialLines>(const std::string&
 // (PosixSerial) or Win32 (WindowsSerial), chosen when the program is built.
 std::unique_ptr<SerialLines> OpenSerialPort(const std::string& portName);
 
+// Why the serial device of portName does not open, in the system's words, asked of the
+// system again by opening it as OpenSerialPort does: "Permission denied (is the user in
+// the dialout group?)", "No such file or directory", "it is not a serial port". Empty
+// when it opens now.
+std::string PortOpenProblem(const std::string& portName);
+
 // A lock that admits its waiters in the order they came.
 class FairLock {
   public:

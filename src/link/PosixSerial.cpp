@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "link/Link.h"
@@ -43,6 +44,22 @@ std::string DevicePathForPort(const std::string& portName) {
 
 std::unique_ptr<SerialLines> OpenSerialPort(const std::string& portName) {
     return PosixSerialLines::Open(DevicePathForPort(portName));
+}
+
+std::string PortOpenProblem(const std::string& portName) {
+    const std::string device = DevicePathForPort(portName);
+    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        std::string why = std::strerror(error);
+        // Serial devices belong to the group dialout on Debian and Ubuntu.
+        if (error == EACCES) why += " (is the user in the dialout group?)";
+        return why;
+    }
+    termios settings{};
+    const bool terminal = ::isatty(fd) && ::tcgetattr(fd, &settings) == 0;
+    ::close(fd);
+    return terminal ? std::string() : "it is not a serial port";
 }
 
 std::unique_ptr<PosixSerialLines> PosixSerialLines::Open(const std::string& devicePath,

@@ -51,7 +51,10 @@ std::optional<int32_t> UploadTimerTick(UploadFlags& flags) {
         shown = flags.UploadProgress.load();
     else
         flags.UploadDone = false;
-    if (flags.UploadDone) flags.UploadActive = false;
+    if (flags.UploadDone && flags.UploadActive) {
+        flags.UploadActive = false;
+        flags.Notify();
+    }
     return shown;
 }
 
@@ -119,6 +122,12 @@ std::string DescribeUpload(const UploadReport& r) {
     case Outcome::UnsupportedRecord:
         return "Unsupported record type " + machine::Hex(static_cast<unsigned>(r.badType), 2) +
                " in line " + std::to_string(r.badLine) + " of " + r.usedFile + "; nothing written";
+    case Outcome::ExtendedAddress:
+        return "Extended address record (type " +
+               machine::Hex(static_cast<unsigned>(r.badType), 2) + ") in line " +
+               std::to_string(r.badLine) + " of " + r.usedFile + ": addresses from " +
+               machine::Hex(r.extendedAddress, 5) +
+               " on lie beyond the 4096-byte flash; nothing written";
     case Outcome::NoData:
         return "No data in " + r.usedFile + (skipped.empty() ? "" : " (" + skipped + ")") +
                "; nothing written";
@@ -154,7 +163,7 @@ UploadReport RunUpload(PortSession port, UploadFlags& flags, const std::string& 
         } catch (const machine::FileError& e) {
             readable = false;
             report.outcome = Outcome::ReadError;
-            report.error = e.what();
+            report.error = e.WithSystemReason();
         } catch (const std::bad_alloc&) {
             // A huge file named by mistake must not take the workbench down.
             readable = false;
@@ -164,10 +173,12 @@ UploadReport RunUpload(PortSession port, UploadFlags& flags, const std::string& 
         const int32_t n = status.highestEnd;
         report.skipped = status.skipped;
         if (readable && !status.ok) {
-            report.outcome =
-                status.badType != 0 ? Outcome::UnsupportedRecord : Outcome::BadChecksum;
+            report.outcome = status.extendedAddress != 0 ? Outcome::ExtendedAddress
+                             : status.badType != 0       ? Outcome::UnsupportedRecord
+                                                         : Outcome::BadChecksum;
             report.badLine = status.badLine;
             report.badType = status.badType;
+            report.extendedAddress = status.extendedAddress;
         } else if (readable && n == 0) {
             report.outcome = Outcome::NoData;
         } else if (readable && !status.endRecord) {
@@ -232,10 +243,12 @@ UploadReport RunUpload(PortSession port, UploadFlags& flags, const std::string& 
     }
     flags.UploadProgress = 100;
     flags.UploadDone = true;
-    // Wait until the side showing the progress has seen the end (or Cancel was pressed).
-    do {
-        std::this_thread::sleep_for(kPoll);
-    } while (flags.UploadActive && !stopped() && port.Open());
+    flags.Notify();
+    // Wait until the side showing the progress has seen the end (or Cancel was pressed,
+    // or the port closed): the board restarts as soon as it has, not at a later poll.
+    while (!flags.WaitFor(std::chrono::hours(1), kPoll,
+                          [&] { return !flags.UploadActive || stopped() || !port.Open(); })) {
+    }
     const bool restarted =
         port.SendByte(cmdResetAll) && port.SendByte(cmdResetPC) && port.SendByte(cmdStartCPU);
     // Written but not started on the board: the port went, or its lines failed, before

@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -27,6 +29,30 @@ struct UploadFlags {
     // writing begins) and the bytes written so far (read back too, when verifying).
     std::atomic<int32_t> UploadSize{0};
     std::atomic<int32_t> UploadWritten{0};
+
+    // Wakes whoever waits on the flags (WaitFor): the worker sets UploadDone, the tick
+    // clears UploadActive. Whoever changes a flag without it is seen at the next poll.
+    void Notify() {
+        { std::lock_guard<std::mutex> guard(wakeLock_); }
+        wake_.notify_all();
+    }
+    // Waits until done() holds, looking again at least every poll; true when it holds,
+    // false after timeout.
+    template <class Done>
+    bool WaitFor(std::chrono::milliseconds timeout, std::chrono::milliseconds poll, Done done) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        std::unique_lock<std::mutex> guard(wakeLock_);
+        while (!done()) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= end) return false;
+            wake_.wait_for(guard, std::min<std::chrono::steady_clock::duration>(end - now, poll));
+        }
+        return true;
+    }
+
+  private:
+    std::mutex wakeLock_;
+    std::condition_variable wake_;
 };
 
 // number * numerator / denominator rounded to the nearest integer, halves away from
@@ -35,7 +61,7 @@ int32_t MulDiv(int32_t number, int32_t numerator, int32_t denominator);
 
 // The tick's duty, once a second: while the worker writes, the figure to show;
 // otherwise the end flag is acknowledged. When the worker has set UploadDone, the
-// tick clears UploadActive, which lets the worker go on to restart the board.
+// tick clears UploadActive, which lets the worker go on to restart the board at once.
 // Returns the new bar position when the tick shows one.
 std::optional<int32_t> UploadTimerTick(UploadFlags& flags);
 
@@ -68,6 +94,7 @@ struct UploadReport {
         ReadError,         // the file exists but cannot be read
         BadChecksum,       // a record failed its checksum
         UnsupportedRecord, // a record of another type than data (00)
+        ExtendedAddress,   // an extended address record with a base beyond the flash
         NoData,            // no data record
         NoEndRecord,       // data but no end record: the file may have been cut short
         Cancelled,         // Cancel while writing, or the program or tool ending
@@ -77,15 +104,16 @@ struct UploadReport {
         NoAnswer,          // a read back of 0xFFFF: nothing answered on DSR
     };
     Outcome outcome = Outcome::NoFile;
-    std::string fileName;  // as asked for
-    std::string usedFile;  // the file read, found whatever the letter case of its name
-    std::string error;     // the file error's text, for ReadError; the fault, for LineFault
-    int32_t size = 0;      // the range written: one past the highest address of the file
-    int32_t written = 0;   // bytes written, addresses 0 to written - 1
-    int32_t badLine = 0;   // 1-based line of the failing record
-    int32_t badType = 0;   // its record type, for UnsupportedRecord
-    int32_t skipped = 0;   // records beyond the flash, left out
-    bool verified = false; // every written byte read back equal
+    std::string fileName;         // as asked for
+    std::string usedFile;         // the file read, found whatever the letter case of its name
+    std::string error;            // the file error's text, for ReadError; the fault, for LineFault
+    int32_t size = 0;             // the range written: one past the highest address of the file
+    int32_t written = 0;          // bytes written, addresses 0 to written - 1
+    int32_t badLine = 0;          // 1-based line of the failing record
+    int32_t badType = 0;          // its record type, for UnsupportedRecord and ExtendedAddress
+    uint32_t extendedAddress = 0; // the base it sets, for ExtendedAddress
+    int32_t skipped = 0;          // records beyond the flash, left out
+    bool verified = false;        // every written byte read back equal
     int32_t verifyAddress = -1;
     uint8_t expected = 0, found = 0;
 };
@@ -96,7 +124,8 @@ std::string DescribeUpload(const UploadReport& report);
 // The worker up to its completion: read the file, enable writing, erase, write the
 // range (reading every byte back as soon as it is written when verify is set, and
 // stopping at the first that differs or that nothing answered), reset, wait until
-// UploadActive is cleared, restart the board. A missing, unreadable or rejected file,
+// UploadActive is cleared (woken by the tick that clears it, else looking every 100 ms),
+// restart the board. A missing, unreadable or rejected file,
 // one without data or without its end record, writes nothing and still restarts the
 // board. A line call that fails ends the upload after the operation it was part of,
 // as a failure that names the port's fault; the board is still restarted where the

@@ -2,6 +2,8 @@
 
 #include "link/Link.h"
 
+#include <string>
+
 namespace hwlink {
 
 namespace {
@@ -65,6 +67,31 @@ std::string DevicePathForPort(const std::string& portName) {
 
 std::unique_ptr<SerialLines> OpenSerialPort(const std::string& portName) {
     return WindowsSerialLines::Open(DevicePathForPort(portName));
+}
+
+std::string PortOpenProblem(const std::string& portName) {
+    const HANDLE handle =
+        ::CreateFileA(DevicePathForPort(portName).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        char* text = nullptr;
+        const DWORD n =
+            ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                 FORMAT_MESSAGE_IGNORE_INSERTS,
+                             nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+        std::string why = n && text ? std::string(text, n) : "error " + std::to_string(error);
+        if (text) ::LocalFree(text);
+        while (!why.empty() &&
+               (why.back() == '\n' || why.back() == '\r' || why.back() == '.' || why.back() == ' '))
+            why.pop_back();
+        return why;
+    }
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    const bool port = ::GetCommState(handle, &dcb) != 0;
+    ::CloseHandle(handle);
+    return port ? std::string() : "it is not a serial port";
 }
 
 std::unique_ptr<WindowsSerialLines> WindowsSerialLines::Open(const std::string& deviceName,

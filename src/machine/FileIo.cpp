@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,8 +14,8 @@ namespace machine {
 
 namespace {
 
-[[noreturn]] void ThrowCannotOpen(const std::string& path) {
-    throw FileError(FileError::Reason::Open, path, "Cannot open file " + path);
+[[noreturn]] void ThrowCannotOpen(const std::string& path, int error) {
+    throw FileError(FileError::Reason::Open, path, "Cannot open file " + path, SystemReason(error));
 }
 
 [[noreturn]] void ThrowCannotCreate(const std::string& path, int error) {
@@ -22,21 +23,72 @@ namespace {
         const std::string folder = ContainingFolder(path);
         throw FileError(FileError::Reason::FolderNotWritable, path,
                         "Cannot create file " + path + ": the folder " + folder +
-                            " cannot be written");
+                            " cannot be written",
+                        SystemReason(error));
     }
-    throw FileError(FileError::Reason::Create, path, "Cannot create file " + path);
+    throw FileError(FileError::Reason::Create, path, "Cannot create file " + path,
+                    SystemReason(error));
+}
+
+// The descriptor that a path names as it is written, without following it: /dev/stdout,
+// /dev/fd/N, /proc/self/fd/N, /proc/PID/fd/N with this process's PID; -1 for any other.
+int DescriptorNamed(const std::string& path) {
+    if (path == "/dev/stdin") return 0;
+    if (path == "/dev/stdout") return 1;
+    if (path == "/dev/stderr") return 2;
+    const std::string own = "/proc/" + std::to_string(::getpid()) + "/fd/";
+    for (const std::string& folder : {std::string("/dev/fd/"), std::string("/proc/self/fd/"),
+                                      std::string("/proc/thread-self/fd/"), own}) {
+        if (path.compare(0, folder.size(), folder) != 0) continue;
+        const std::string number = path.substr(folder.size());
+        if (number.empty() || number.size() > 9 ||
+            number.find_first_not_of("0123456789") != std::string::npos)
+            return -1;
+        return std::atoi(number.c_str());
+    }
+    return -1;
 }
 
 } // namespace
 
+std::string SystemReason(int error) {
+    return error == 0 ? std::string() : std::string(std::strerror(error));
+}
+
+int OwnDescriptor(const std::string& path) {
+    std::string at = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        if (const int fd = DescriptorNamed(at); fd >= 0) return fd;
+        // The folder as the system resolves it: /dev/fd itself is a link to
+        // /proc/self/fd, and so may be a folder of the user's.
+        const size_t slash = at.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : ContainingFolder(at);
+        if (char* real = ::realpath(folder.c_str(), nullptr)) {
+            const std::string resolved =
+                std::string(real) + "/" + at.substr(slash == std::string::npos ? 0 : slash + 1);
+            std::free(real);
+            if (const int fd = DescriptorNamed(resolved); fd >= 0) return fd;
+        }
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return -1;
+        std::string target(static_cast<size_t>(PATH_MAX), '\0');
+        const ssize_t n = ::readlink(at.c_str(), target.data(), target.size());
+        if (n <= 0) return -1;
+        target.resize(static_cast<size_t>(n));
+        at = target.front() == '/' ? target : ContainingFolder(at) + "/" + target;
+    }
+    return -1;
+}
+
 std::string ReadWholeFile(const std::string& path, size_t limit) {
     // Opened without waiting, so that a FIFO with no writer does not hold the open.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) ThrowCannotOpen(path);
+    if (fd < 0) ThrowCannotOpen(path, errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
+        const int error = errno;
         ::close(fd);
-        ThrowCannotOpen(path);
+        ThrowCannotOpen(path, error);
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -58,8 +110,10 @@ std::string ReadWholeFile(const std::string& path, size_t limit) {
         if (got == 0) break;
         if (got < 0) {
             if (errno == EINTR) continue;
+            const int error = errno;
             ::close(fd);
-            throw FileError(FileError::Reason::Read, path, "Cannot read file " + path);
+            throw FileError(FileError::Reason::Read, path, "Cannot read file " + path,
+                            SystemReason(error));
         }
         have += static_cast<size_t>(got);
     }
@@ -91,6 +145,15 @@ std::string ResolveLinks(const std::string& path) {
 }
 
 FileReplacement::FileReplacement(const std::string& givenPath) : given_(givenPath) {
+    // One of this process's own descriptors is written through itself: renaming over
+    // the file behind /dev/stdout would take the place of what standard output holds.
+    if (const int own = OwnDescriptor(givenPath); own >= 0) {
+        fd_ = ::fcntl(own, F_DUPFD_CLOEXEC, 3);
+        if (fd_ < 0) ThrowCannotCreate(givenPath, errno);
+        inPlace_ = true;
+        own_ = true;
+        return;
+    }
     // The bytes replace the file a link points at, never the link itself.
     path_ = ResolveLinks(givenPath);
     struct stat old {};
@@ -131,11 +194,16 @@ FileReplacement::~FileReplacement() {
 }
 
 void FileReplacement::Write(std::string_view bytes) {
+    // What the process has buffered for its own standard output goes first.
+    if (own_) std::fflush(nullptr);
     size_t done = 0;
     while (ok_ && done < bytes.size()) {
         const ssize_t put = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (put < 0) {
-            if (errno != EINTR) ok_ = false;
+            if (errno != EINTR) {
+                ok_ = false;
+                error_ = errno;
+            }
             continue;
         }
         done += static_cast<size_t>(put);
@@ -145,18 +213,25 @@ void FileReplacement::Write(std::string_view bytes) {
 void FileReplacement::Commit(bool sync) {
     if (inPlace_) {
         const bool closed = ::close(fd_) == 0;
+        if (!closed && ok_) error_ = errno;
         fd_ = -1;
-        if (!ok_ || !closed) ThrowCannotCreate(given_, 0);
+        if (!ok_ || !closed) ThrowCannotCreate(given_, error_);
         return;
     }
     bool ok = ok_;
-    if (ok && sync && ::fsync(fd_) != 0) ok = false;
-    if (::close(fd_) != 0) ok = false;
+    if (ok && sync && ::fsync(fd_) != 0) {
+        ok = false;
+        error_ = errno;
+    }
+    if (::close(fd_) != 0 && ok) {
+        ok = false;
+        error_ = errno;
+    }
     fd_ = -1;
     if (!ok || std::rename(temp_.c_str(), path_.c_str()) != 0) {
-        const int error = errno;
+        const int error = ok ? errno : error_;
         ::unlink(temp_.c_str());
-        ThrowCannotCreate(given_, ok ? error : 0);
+        ThrowCannotCreate(given_, error);
     }
 }
 

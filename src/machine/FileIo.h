@@ -19,14 +19,26 @@ class FileError : public std::runtime_error {
         Create,            // "Cannot create file <path>"
         ReadOnly,          // "<path> is read-only"
         FolderNotWritable, // "Cannot create file <path>: the folder <folder> cannot be written"
-        NotAFile,          // "Cannot open file <path>: it is not a file" (a device, a pipe, a folder)
+        NotAFile, // "Cannot open file <path>: it is not a file" (a device, a pipe, a folder)
     };
-    FileError(Reason why, std::string file, const std::string& message)
-        : std::runtime_error(message), reason(why), path(std::move(file)) {}
+    FileError(Reason why, std::string file, const std::string& message,
+              std::string systemReason = {})
+        : std::runtime_error(message), reason(why), path(std::move(file)),
+          system(std::move(systemReason)) {}
+
+    // what() with the system's reason after it, where the system gave one: "Cannot open
+    // file x.s: Permission denied".
+    std::string WithSystemReason() const {
+        return system.empty() ? std::string(what()) : std::string(what()) + ": " + system;
+    }
 
     Reason reason;
     std::string path;
+    std::string system; // the system's reason (strerror), empty where there is none
 };
+
+// The system's words for an error number (strerror), "" for 0.
+std::string SystemReason(int error);
 
 // Reads a whole file; throws FileError("Cannot open file <path>"). Only a regular
 // file is read: a device or a pipe could give bytes without end, so anything else
@@ -36,7 +48,11 @@ std::string ReadWholeFile(const std::string& path, size_t limit = SIZE_MAX);
 
 // Writes a whole file atomically; throws FileError("Cannot create file <path>").
 // Only a regular file is replaced: where path names a device or a pipe (/dev/null, a
-// FIFO), the bytes are written into it in place and it stays what it was.
+// FIFO), the bytes are written into it in place and it stays what it was. So is one of
+// this process's own open files, named through /dev/stdout, /dev/stderr, /dev/fd/N or
+// /proc/self/fd/N (or a link to one of them): the bytes go through that descriptor, after
+// what the process has buffered for it, so that standard output redirected to a file,
+// with >> too, keeps what it held and what comes after.
 // A symbolic link is followed: the file it points at is replaced and the link stays.
 // The replaced file keeps its permission bits. A file that exists but may not be
 // written (no write permission bit, or none for this user) is left alone and reported
@@ -69,11 +85,18 @@ class FileReplacement {
     std::string temp_;
     int fd_ = -1;
     bool ok_ = true;
-    std::string pending_; // where the system writes files whole: the pieces so far
+    std::string pending_;  // where the system writes files whole: the pieces so far
     bool inPlace_ = false; // path is a device or a pipe, written into as it stands
+    bool own_ = false;     // path names one of the process's descriptors: fd_ is its copy
+    int error_ = 0;        // the system's error of the first write that failed
 };
 
 bool FileExists(const std::string& path);
+
+// The descriptor of this process that path names, links followed: 1 for /dev/stdout,
+// /dev/fd/1, /proc/self/fd/1 or a link to one of them; -1 for any other path (and
+// always on Windows).
+int OwnDescriptor(const std::string& path);
 
 // The file a path names once its symbolic links are followed; the path itself when it
 // names no link. A dangling link gives the path it points at.

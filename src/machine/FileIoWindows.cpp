@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <string>
 
 #include "machine/FileIo.h"
@@ -52,7 +53,32 @@ std::string TemporaryNameBeside(const std::string& path) {
     return name;
 }
 
+// The system's words for the last error of this thread, as Windows gives them
+// ("Access is denied"), without the period and the line end.
+std::string LastErrorReason() {
+    const DWORD error = ::GetLastError();
+    if (error == 0) return {};
+    char* text = nullptr;
+    const DWORD n = ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                         FORMAT_MESSAGE_IGNORE_INSERTS,
+                                     nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string reason = n && text ? std::string(text, n) : "error " + std::to_string(error);
+    if (text) ::LocalFree(text);
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
+                               reason.back() == '.' || reason.back() == ' '))
+        reason.pop_back();
+    return reason;
+}
+
 } // namespace
+
+std::string SystemReason(int error) {
+    return error == 0 ? std::string() : std::string(std::strerror(error));
+}
+
+int OwnDescriptor(const std::string&) {
+    return -1;
+}
 
 std::string ReadWholeFile(const std::string& path, size_t limit) {
     OwnedHandle file(::CreateFileW(WideFileName(path).c_str(), GENERIC_READ,
@@ -61,11 +87,12 @@ std::string ReadWholeFile(const std::string& path, size_t limit) {
     // A folder does not open this way, and is no file as on Linux; a device (CON, a COM
     // port) opens but is no file.
     if (!file.Valid()) {
+        const std::string reason = LastErrorReason();
         const DWORD attributes = ::GetFileAttributesW(WideFileName(path).c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
             throw FileError(FileError::Reason::NotAFile, path,
                             "Cannot open file " + path + ": it is not a file");
-        throw FileError(FileError::Reason::Open, path, "Cannot open file " + path);
+        throw FileError(FileError::Reason::Open, path, "Cannot open file " + path, reason);
     }
     if (::GetFileType(file.Get()) != FILE_TYPE_DISK)
         throw FileError(FileError::Reason::NotAFile, path,
@@ -77,7 +104,8 @@ std::string ReadWholeFile(const std::string& path, size_t limit) {
         DWORD got = 0;
         const DWORD want = static_cast<DWORD>(std::min<size_t>(sizeof chunk, most - bytes.size()));
         if (!::ReadFile(file.Get(), chunk, want, &got, nullptr))
-            throw FileError(FileError::Reason::Read, path, "Cannot read file " + path);
+            throw FileError(FileError::Reason::Read, path, "Cannot read file " + path,
+                            LastErrorReason());
         if (got == 0) break;
         bytes.append(chunk, got);
     }
@@ -121,8 +149,10 @@ void WriteWholeFile(const std::string& path, std::string_view bytes, bool sync) 
                                          FILE_ATTRIBUTE_NORMAL, nullptr));
         if (device.Valid() && ::GetFileType(device.Get()) != FILE_TYPE_DISK) {
             const bool ok = WriteAll(device.Get(), bytes);
+            const std::string reason = ok ? std::string() : LastErrorReason();
             if (!device.Close() || !ok)
-                throw FileError(FileError::Reason::Create, path, "Cannot create file " + path);
+                throw FileError(FileError::Reason::Create, path, "Cannot create file " + path,
+                                reason);
             return;
         }
     }
@@ -140,13 +170,16 @@ void WriteWholeFile(const std::string& path, std::string_view bytes, bool sync) 
         if (h == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
     }
     const DWORD createError = h == INVALID_HANDLE_VALUE ? ::GetLastError() : 0;
+    const std::string createReason = h == INVALID_HANDLE_VALUE ? LastErrorReason() : "";
     OwnedHandle file(h);
     if (!file.Valid()) {
         if (createError == ERROR_ACCESS_DENIED)
             throw FileError(FileError::Reason::FolderNotWritable, path,
                             "Cannot create file " + path + ": the folder " +
-                                ContainingFolder(path) + " cannot be written");
-        throw FileError(FileError::Reason::Create, path, "Cannot create file " + path);
+                                ContainingFolder(path) + " cannot be written",
+                            createReason);
+        throw FileError(FileError::Reason::Create, path, "Cannot create file " + path,
+                        createReason);
     }
     bool ok = WriteAll(file.Get(), bytes);
     if (ok && sync && !::FlushFileBuffers(file.Get())) ok = false;
@@ -154,8 +187,9 @@ void WriteWholeFile(const std::string& path, std::string_view bytes, bool sync) 
     // The file in place is replaced in one step: a reader sees the old bytes or the new.
     if (!ok || !::MoveFileExW(WideFileName(temporary).c_str(), WideFileName(path).c_str(),
                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const std::string reason = LastErrorReason();
         ::DeleteFileW(WideFileName(temporary).c_str());
-        throw FileError(FileError::Reason::Create, path, "Cannot create file " + path);
+        throw FileError(FileError::Reason::Create, path, "Cannot create file " + path, reason);
     }
 }
 

@@ -31,6 +31,29 @@ bool BeyondBuffer(std::string_view line, int32_t size, int32_t& count, int32_t& 
     return count != 0 && address + count > size;
 }
 
+// Whether line is a record with count data bytes whose checksum is right as Intel HEX
+// counts it, with the type byte in the sum, every field made of hex digits.
+bool StandardRecord(std::string_view line, int32_t count) {
+    const size_t digits = 11 + 2 * static_cast<size_t>(count); // the checksum's last digit
+    if (line.size() < digits || line[0] != ':') return false;
+    unsigned sum = 0;
+    for (size_t p = 2; p + 1 <= digits; p += 2) {
+        if (HexDigitValue(line[p - 1]) < 0 || HexDigitValue(line[p]) < 0) return false;
+        sum += HexField(line, p, 2);
+    }
+    return (sum & 0xFFu) == 0;
+}
+
+// An address record of another tool, which carries no data: an extended segment (02)
+// or linear (04) address, a start address (03, 05). Its type, or 0 for any other line.
+uint32_t AddressRecordType(std::string_view line) {
+    const uint32_t count = HexField(line, 2, 2), type = HexField(line, 8, 2);
+    const bool extended = (type == 2 || type == 4) && count == 2;
+    const bool start = (type == 3 || type == 5) && count == 4;
+    if ((!extended && !start) || HexField(line, 4, 4) != 0) return 0;
+    return StandardRecord(line, static_cast<int32_t>(count)) ? type : 0;
+}
+
 size_t LastSeparator(std::string_view name) {
     return FileNameStart(name);
 }
@@ -126,11 +149,26 @@ HexReadStatus ReadHexText(std::string_view text, uint8_t* buffer, int32_t size) 
             text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
         ++lineNumber;
         int32_t count = 0, address = 0;
-        if (BeyondBuffer(line, size, count, address)) ++status.skipped;
+        // An extended address of 0 (srec_cat writes one first) and a start address
+        // (objcopy's entry point) leave the image as it is; an extended address beyond
+        // it ends the reading, as a record it cannot take.
+        if (const uint32_t type = AddressRecordType(line); type != 0) {
+            const uint32_t value = HexField(line, 10, 4);
+            if ((type == 2 || type == 4) && value != 0) {
+                status.ok = false;
+                status.badLine = lineNumber;
+                status.badType = static_cast<int32_t>(type);
+                status.extendedAddress = type == 2 ? value << 4 : value << 16;
+                break;
+            }
+        } else if (BeyondBuffer(line, size, count, address)) {
+            ++status.skipped;
+        }
         if (line.size() >= 9 && line[0] == ':' && line.compare(1, 2, "00") == 0 &&
             line.compare(7, 2, "01") == 0)
             status.endRecord = true;
-        if (!ParseHexRecord(line, buffer, size, status.highestEnd)) {
+        if (AddressRecordType(line) == 0 &&
+            !ParseHexRecord(line, buffer, size, status.highestEnd)) {
             status.ok = false;
             status.badLine = lineNumber;
             status.badType = static_cast<int32_t>(HexField(line, 8, 2));
@@ -141,6 +179,17 @@ HexReadStatus ReadHexText(std::string_view text, uint8_t* buffer, int32_t size) 
         if (text[end] == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
     }
     return status;
+}
+
+std::string HexRecordProblem(const HexReadStatus& status) {
+    if (status.ok) return {};
+    if (status.extendedAddress != 0)
+        return "extended address record (type " + Hex(static_cast<uint32_t>(status.badType), 2) +
+               "): addresses from " + Hex(status.extendedAddress, 5) + " on lie beyond the " +
+               std::to_string(kMemorySize) + "-byte memory";
+    if (status.badType != 0)
+        return "unsupported record type " + Hex(static_cast<uint32_t>(status.badType), 2);
+    return "bad checksum";
 }
 
 HexReadStatus ReadHexFileStatus(const std::string& path, uint8_t* buffer, int32_t size) {

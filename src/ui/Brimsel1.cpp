@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +45,43 @@ ui::StartOptions StartOptionsOf(const QCommandLineParser& parser) {
     return {parser.positionalArguments(), parser.value("tests"), parser.value("case")};
 }
 
+// The window's application takes its own options out of the arguments only once it is
+// made (-platform, -style, -reverse, X11's -display, ...): they alone may stay unknown
+// until then. Any other unknown option, or an option without its value, ends the
+// program now with a message and the exit code 2, without a display.
+void RefuseUnknownOptions(const QCommandLineParser& parser) {
+    static const QStringList qtOwn = {"platform",      "platformpluginpath",
+                                      "platformtheme", "plugin",
+                                      "qmljsdebugger", "qwindowgeometry",
+                                      "qwindowicon",   "qwindowtitle",
+                                      "reverse",       "session",
+                                      "style",         "stylesheet",
+                                      "widgetcount",   "display",
+                                      "geometry",      "title",
+                                      "name",          "visual",
+                                      "ncols",         "cmap",
+                                      "nograb",        "dograb",
+                                      "sync",          "fn",
+                                      "font",          "bg",
+                                      "background",    "fg",
+                                      "foreground",    "btn",
+                                      "button",        "im",
+                                      "inputstyle",    "testability"};
+    QStringList unknown;
+    for (const QString& name : parser.unknownOptionNames())
+        if (!qtOwn.contains(name)) unknown << (name.size() == 1 ? "-" : "--") + name;
+    QString problem;
+    if (!unknown.isEmpty())
+        problem =
+            (unknown.size() == 1 ? "unknown option " : "unknown options ") + unknown.join(", ");
+    else if (parser.unknownOptionNames().isEmpty())
+        problem = parser.errorText(); // "Missing value after '--tests'."
+    if (problem.endsWith('.')) problem.chop(1);
+    if (problem.isEmpty()) return;
+    std::fprintf(stderr, "brimsel: %s; see brimsel --help\n", qPrintable(problem));
+    std::exit(2);
+}
+
 // Ends the program with the message when the options cannot be followed.
 void RefuseBadStart(const ui::StartOptions& options) {
     const QString problem = ui::StartProblem(options);
@@ -72,7 +110,10 @@ int main(int argc, char* argv[]) {
                       "NAME"});
     // A bad file or case is told without a display where the arguments are understood.
     const bool understood = AnswerVersionOrHelp(parser, argc, argv);
-    if (understood) RefuseBadStart(StartOptionsOf(parser));
+    if (understood)
+        RefuseBadStart(StartOptionsOf(parser));
+    else
+        RefuseUnknownOptions(parser);
 
     QApplication app(argc, argv);
     NameApplication();

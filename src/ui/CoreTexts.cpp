@@ -81,6 +81,11 @@ const Pattern kPatterns[] = {
      QT_TRANSLATE_NOOP("ui::CoreTexts", "Cannot open file %1: it is not a file")},
     {R"(Cannot create file (.+): the folder (.+) cannot be written)",
      QT_TRANSLATE_NOOP("ui::CoreTexts", "Cannot create file %1: the folder %2 cannot be written")},
+    // With the system's reason, which stays as the system gives it.
+    {R"(Cannot open file (.+): ([^:]+))",
+     QT_TRANSLATE_NOOP("ui::CoreTexts", "Cannot open file %1: %2")},
+    {R"(Cannot read file (.+): ([^:]+))",
+     QT_TRANSLATE_NOOP("ui::CoreTexts", "Cannot read file %1: %2")},
     {R"(Cannot open file (.+))", QT_TRANSLATE_NOOP("ui::CoreTexts", "Cannot open file %1")},
     {R"(Cannot create file (.+))", QT_TRANSLATE_NOOP("ui::CoreTexts", "Cannot create file %1")},
     {R"(Cannot read file (.+))", QT_TRANSLATE_NOOP("ui::CoreTexts", "Cannot read file %1")},
@@ -173,6 +178,10 @@ const Pattern kPatterns[] = {
     {R"(Unsupported record type (\S+) in line (\d+) of (.+); nothing written)",
      QT_TRANSLATE_NOOP("ui::CoreTexts",
                        "Unsupported record type %1 in line %2 of %3; nothing written")},
+    {R"(Extended address record \(type (\S+)\) in line (\d+) of (.+): addresses from (\S+) on )"
+     R"(lie beyond the 4096-byte flash)",
+     QT_TRANSLATE_NOOP("ui::CoreTexts", "Extended address record (type %1) in line %2 of %3: "
+                                        "addresses from %4 on lie beyond the 4096-byte flash")},
     {R"(No data in (.+) \((.+)\); nothing written)",
      QT_TRANSLATE_NOOP("ui::CoreTexts", "No data in %1 (%2); nothing written")},
     {R"(No data in (.+); nothing written)",

@@ -209,7 +209,8 @@ TEST_F(Grading, CancelledGradingRunsNothingMore) {
 
 TEST_F(Grading, FoldersThatCannotBeGraded) {
     const ClassReport missing = GradeFolder(dir / "nowhere", tests);
-    EXPECT_EQ(missing.error, dir / "nowhere" + ": Error: cannot read the folder");
+    EXPECT_EQ(missing.error,
+              dir / "nowhere" + ": Error: cannot read the folder: No such file or directory");
     EXPECT_TRUE(missing.submissions.empty());
     const ClassReport badTests = GradeFolder(Class(), ParseTestFile("", "t.toml"));
     EXPECT_EQ(badTests.error, "t.toml:1: Error: no [[test]] in the file");
@@ -248,7 +249,11 @@ TEST(GradingFiles, LinksIncludedFilesAndTheSameSource) {
     fs::create_directory_symlink("dora", dir.Path() / "class" / "carl", ec);
     fs::create_symlink("main.s", dir.Path() / "class" / "self" / "main.s", ec);
     if (ec) GTEST_SKIP() << "no symbolic links here";
+#ifdef _WIN32
+    GTEST_SKIP() << "no FIFOs here";
+#else
     ASSERT_EQ(::mkfifo((dir / "class/pipe/p.s").c_str(), 0600), 0);
+#endif
     const TestFile tests = ParseTestFile(kTests, "tests.toml");
 
     const ClassReport report = GradeFolder(dir / "class", tests);

@@ -8,6 +8,7 @@
 #include <regex>
 #include <string>
 
+#include "SystemReason.h"
 #include "TempFolder.h"
 #include "classroom/Reports.h"
 #include "classroom/Xml.h"
@@ -95,7 +96,8 @@ TEST(TestSource, WhatLeavesNothingToRun) {
         {" ORG\n NOP\n", given + ":2: Error: Unknown Command"},
         {" ORG\n INCLUDE defs.s\n", shown + "defs.s:2: Error: Unknown Symbol"},
         {"X EQU 5\n", given + ": Error: assembles into no bytes, nothing to run"},
-        {nullptr, given + ": Error: cannot open the file"},
+        {nullptr, given + ": Error: cannot open the file: " +
+                      testsupport::SystemReason(testsupport::Failure::NoSuchFile)},
     };
     const TestFile tests = ParseTestFile(kTests, "tests.toml");
     for (const Row& row : rows) {

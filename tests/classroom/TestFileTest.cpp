@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "SystemReason.h"
 #include "TempFolder.h"
 #include "classroom/TestFile.h"
 
@@ -185,7 +186,9 @@ TEST(TestFile, FaultsWithTheirLines) {
 TEST(TestFile, FilesThatCannotBeRead) {
     testsupport::TempFolder dir;
     const std::string missing = dir / "missing.toml";
-    EXPECT_EQ(ReadTestFile(missing).ErrorText(), missing + ": Error: cannot open the file\n");
+    EXPECT_EQ(ReadTestFile(missing).ErrorText(),
+              missing + ": Error: cannot open the file: " +
+                  testsupport::SystemReason(testsupport::Failure::NoSuchFile) + "\n");
     EXPECT_EQ(ReadTestFile(dir.Path().string()).ErrorText(),
               dir.Path().string() + ": Error: it is not a file\n");
     const std::string big = dir.Write("big.toml", std::string(kMaxTestFileSize + 1, '#'));

@@ -17,6 +17,7 @@
 #endif
 
 #include "ProgramRun.h"
+#include "SystemReason.h"
 #include "TempFolder.h"
 #include "machine/FileIo.h"
 
@@ -65,20 +66,26 @@ TEST(CliTestCommand, WhatEndsWithoutRunning) {
     struct Case {
         std::vector<std::string> args;
         int exitCode;
-        const char* err; // the start of standard error
+        std::string err; // the start of standard error
     };
     const Case cases[] = {
-        {{"test", "inc.s", "bad.toml"}, 2, "bad.toml:3: Error: "},
-        {{"test", "missing.s", "t.toml"}, 2, "brimsel-cli: cannot read source file missing.s"},
-        {{"test", "inc.s"}, 2, "brimsel-cli test: no TESTFILE given"},
-        {{"test", "inc.s", "t.toml", "--xml", "x"}, 2, "brimsel-cli test: unknown option --xml"},
-        {{"test", "err.s", "t.toml"}, 1, "err.s:2: Error: Unknown Command\n"},
+        {{"test", "inc.s", "bad.toml"}, 2, "brimsel-cli: bad.toml:3: Error: "},
+        {{"test", "missing.s", "t.toml"},
+         2,
+         "brimsel-cli: cannot read source file missing.s: " +
+             testsupport::SystemReason(testsupport::Failure::NoSuchFile) + "\n"},
+        {{"test", "inc.s"}, 2, "brimsel-cli: no TESTFILE given; see brimsel-cli test --help\n"},
+        {{"test", "inc.s", "t.toml", "--xml", "x"},
+         2,
+         "brimsel-cli: unknown option --xml; see brimsel-cli test --help\n"},
+        {{"test", "err.s", "t.toml"}, 1, "brimsel-cli: err.s:2: Error: Unknown Command\n"},
         {{"test", "inc.s", "t.toml", "--case", "nine"},
          2,
-         "brimsel-cli test: no case named nine in t.toml\n"},
+         "brimsel-cli: no case named nine in t.toml\n"},
         {{"test", "inc.s", "t.toml", "--budget", "0"},
          2,
-         "brimsel-cli test: --budget needs a number of seconds from 0.001 to 86400, not 0\n"},
+         "brimsel-cli: --budget needs a number of seconds from 0.001 to 86400, not 0; see "
+         "brimsel-cli test --help\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[1] + " " + (c.args.size() > 2 ? c.args[2] : ""));
@@ -89,7 +96,7 @@ TEST(CliTestCommand, WhatEndsWithoutRunning) {
     // The assembly error was printed twice, on standard output as well.
     const ProgramRun err = Cli(dir, {"test", "err.s", "t.toml"});
     EXPECT_EQ(err.out, "0 of 2 passed\n");
-    EXPECT_EQ(err.err, "err.s:2: Error: Unknown Command\n");
+    EXPECT_EQ(err.err, "brimsel-cli: err.s:2: Error: Unknown Command\n");
 }
 
 // One case alone (for graders that give points a case), and grade's limits on a
@@ -111,7 +118,7 @@ TEST(CliTestCommand, OneCaseAndTheLimitsOfGrade) {
     EXPECT_EQ(Cli(dir, {"test", "hw/out.s", "t.toml"}).exitCode, 0);
     const ProgramRun refused = Cli(dir, {"test", "hw/out.s", "t.toml", "--untrusted"});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(refused.err, "hw/out.s:2: Error: Include Outside Folder\n");
+    EXPECT_EQ(refused.err, "brimsel-cli: hw/out.s:2: Error: Include Outside Folder\n");
     // The budget ends a program that would run its billion instructions.
     dir.Write("hw/loop.s", " ORG\n CLX A\n STX P\n");
     dir.Write("long.toml", "[[test]]\nname = \"long\"\nsteps = 1000000000\nhalt = true\n");
@@ -134,10 +141,10 @@ TEST(CliIncludes, AMissingFileIsWarnedAboutAndAnUnreadableOneIsAnError) {
     const std::string warning = ":2: Warning: INCLUDE file Show.s not found: nothing included\n";
     const ProgramRun assembled = Cli(dir, {"asm", "p.s"});
     EXPECT_EQ(assembled.exitCode, 0);
-    EXPECT_EQ(assembled.err, "p.s" + warning);
+    EXPECT_EQ(assembled.err, "brimsel-cli: p.s" + warning);
     const ProgramRun tested = Cli(dir, {"test", "p.s", "t.toml"});
     EXPECT_EQ(tested.exitCode, 0);
-    EXPECT_EQ(tested.err, "p.s" + warning);
+    EXPECT_EQ(tested.err, "brimsel-cli: p.s" + warning);
     const ProgramRun graded = Cli(dir, {"grade", "class", "t.toml", "--json", "g.json"});
     EXPECT_EQ(graded.exitCode, 0) << graded.err;
     const auto json = nlohmann::json::parse(machine::ReadWholeFile(dir / "g.json"));
@@ -149,11 +156,12 @@ TEST(CliIncludes, AMissingFileIsWarnedAboutAndAnUnreadableOneIsAnError) {
     dir.Write("q.s", " ORG\n INCLUDE /proc/self/mem\n");
     const ProgramRun unreadable = Cli(dir, {"asm", "q.s"});
     EXPECT_EQ(unreadable.exitCode, 1);
-    EXPECT_EQ(unreadable.err, "q.s:2: Error: Cannot read file /proc/self/mem\n");
+    EXPECT_EQ(unreadable.err,
+              "brimsel-cli: q.s:2: Error: Cannot read file /proc/self/mem: Input/output error\n");
     std::filesystem::create_directories(dir.Path() / "folder.s");
     dir.Write("r.s", " ORG\n INCLUDE folder.s\n");
     EXPECT_EQ(Cli(dir, {"asm", "r.s"}).err,
-              "r.s:2: Error: Cannot open file folder.s: it is not a file\n");
+              "brimsel-cli: r.s:2: Error: Cannot open file folder.s: it is not a file\n");
 }
 
 // Outputs written over the command's own inputs: the source, the test file or a
@@ -171,30 +179,27 @@ TEST(CliOutputs, AnOutputThatIsAnInputOrAnotherOutputIsRefused) {
         const char* err;
     };
     const Case cases[] = {
-        {"asm p.s --listing p.s", "brimsel-cli asm: --listing p.s is the same file as SOURCE p.s"},
-        {"asm p.s --symbols ./p.s",
-         "brimsel-cli asm: --symbols ./p.s is the same file as SOURCE p.s"},
+        {"asm p.s --listing p.s", "brimsel-cli: --listing p.s is the same file as SOURCE p.s"},
+        {"asm p.s --symbols ./p.s", "brimsel-cli: --symbols ./p.s is the same file as SOURCE p.s"},
         {"asm p.s --listing hard.s",
-         "brimsel-cli asm: --listing hard.s is the same file as SOURCE p.s"},
+         "brimsel-cli: --listing hard.s is the same file as SOURCE p.s"},
         {"asm p.s --listing p.HEX",
-         "brimsel-cli asm: --listing p.HEX is the same file as the HEX file p.HEX"},
+         "brimsel-cli: --listing p.HEX is the same file as the HEX file p.HEX"},
         {"asm p.s --listing l.txt --symbols l.txt",
-         "brimsel-cli asm: --symbols l.txt is the same file as --listing l.txt"},
-        {"run p.s --profile p.s", "brimsel-cli run: --profile p.s is the same file as SOURCE p.s"},
+         "brimsel-cli: --symbols l.txt is the same file as --listing l.txt"},
+        {"run p.s --profile p.s", "brimsel-cli: --profile p.s is the same file as SOURCE p.s"},
         {"test p.s t.toml --json t.toml",
-         "brimsel-cli test: --json t.toml is the same file as TESTFILE t.toml"},
-        {"test p.s t.toml --junit p.s",
-         "brimsel-cli test: --junit p.s is the same file as SOURCE p.s"},
+         "brimsel-cli: --json t.toml is the same file as TESTFILE t.toml"},
+        {"test p.s t.toml --junit p.s", "brimsel-cli: --junit p.s is the same file as SOURCE p.s"},
         {"test p.s t.toml --json r --junit r",
-         "brimsel-cli test: --junit r is the same file as --json r"},
+         "brimsel-cli: --junit r is the same file as --json r"},
         {"grade g t.toml --csv g/a.s",
-         "brimsel-cli grade: --csv g/a.s is the same file as the submission file g/a.s"},
+         "brimsel-cli: --csv g/a.s is the same file as the submission file g/a.s"},
         {"grade g t.toml --json t.toml",
-         "brimsel-cli grade: --json t.toml is the same file as TESTFILE t.toml"},
-        {"grade g t.toml --csv r --junit r",
-         "brimsel-cli grade: --junit r is the same file as --csv r"},
+         "brimsel-cli: --json t.toml is the same file as TESTFILE t.toml"},
+        {"grade g t.toml --csv r --junit r", "brimsel-cli: --junit r is the same file as --csv r"},
         {"grade g t.toml --feedback g --csv g/a.s.txt",
-         "brimsel-cli grade: the feedback file g/a.s.txt is the same file as --csv g/a.s.txt"},
+         "brimsel-cli: the feedback file g/a.s.txt is the same file as --csv g/a.s.txt"},
     };
     for (const Case& c : cases) {
         const ProgramRun r = Cli(dir, testsupport::SplitArgs(c.args));
@@ -249,7 +254,8 @@ TEST(CliGradeCommand, ReportsAreCheckedFirstAndEachWrittenThatCanBe) {
         Cli(dir, {"grade", "class", "t.toml", "--json", "r.json", "--csv", "missing/c.csv"});
     EXPECT_EQ(early.exitCode, 2);
     EXPECT_EQ(early.out, "") << "nothing graded";
-    EXPECT_EQ(early.err, "brimsel-cli: Cannot create file missing/c.csv\n");
+    EXPECT_EQ(early.err, "brimsel-cli: Cannot create file missing/c.csv: " +
+                             testsupport::SystemReason(testsupport::Failure::NoSuchFolder) + "\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "r.json"));
 
     const ProgramRun full = Cli(dir, {"grade", "class", "t.toml", "--csv", "/dev/full", "--json",

@@ -100,7 +100,8 @@ TEST(CliHostile, LostStandardOutputIsAFailure) {
         SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
         const ProgramRun r = Cli(dir, args, "/dev/full");
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err, "brimsel-cli: standard output could not be written\n");
+        EXPECT_EQ(r.err, "brimsel-cli: standard output could not be written: No space left on "
+                         "device\n");
     }
     // A long trace stops writing once its output fails instead of running on.
     const ProgramRun trace =

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ProgramRun.h"
+#include "SystemReason.h"
 #include "TempFolder.h"
 #include "machine/FileIo.h"
 
@@ -41,7 +42,7 @@ TEST_F(CliAsm, WorkedExampleWritesHexAndListing) {
 TEST_F(CliAsm, ErrorInIncludedFileNamesThatFile) {
     const CliRun r = Cli(dir, "asm fx/incerr/main.s");
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "fx/incerr/defs.s:4: Error: Unknown Symbol\n");
+    EXPECT_EQ(r.err, "brimsel-cli: fx/incerr/defs.s:4: Error: Unknown Symbol\n");
     EXPECT_FALSE(fs::exists(dir / "fx/incerr/main.HEX"));
 }
 
@@ -49,7 +50,7 @@ TEST_F(CliAsm, TopLevelErrorNamesTheSource) {
     machine::WriteWholeFile((dir / "bad.s").string(), " ORG\r\n INC A\r\n");
     const CliRun r = Cli(dir, "asm bad.s");
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "bad.s:2: Error: Unknown Command\n");
+    EXPECT_EQ(r.err, "brimsel-cli: bad.s:2: Error: Unknown Command\n");
 }
 
 TEST_F(CliAsm, NoBytesWritesNothing) {
@@ -68,8 +69,9 @@ TEST_F(CliAsm, WarningsGoToStandardErrorAndStillSucceed) {
     const CliRun r = Cli(dir, "asm src/w.s");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "4 bytes, 5 listing lines, w.HEX\n");
-    EXPECT_EQ(r.err, "src/w.s:3: Warning: register operand LOOP is a label (value 1)\n"
-                     "src/w.s:4: Warning: DB value 300 is cut to 8 bits (stored as 44)\n");
+    EXPECT_EQ(r.err,
+              "brimsel-cli: src/w.s:3: Warning: register operand LOOP is a label (value 1)\n"
+              "brimsel-cli: src/w.s:4: Warning: DB value 300 is cut to 8 bits (stored as 44)\n");
     EXPECT_EQ(Read(dir / "src/w.HEX"), ":040000001081C12C7E\r\n:00000001FF\r\n");
 }
 
@@ -82,11 +84,12 @@ TEST_F(CliAsm, ManyWarningsArriveWholeAndInOrder) {
     std::string expected;
     for (int i = 0; i < 3000; ++i) {
         source += i % 100 == 99 ? " INCLUDE cut.s\r\n" : " DB " + std::to_string(256 + i) + "\r\n";
-        expected += i % 100 == 99
-                        ? "cut.s:1: Warning: DB value 511 is cut to 8 bits (stored as 255)\n"
-                        : "many.s:" + std::to_string(i + 2) + ": Warning: DB value " +
-                              std::to_string(256 + i) + " is cut to 8 bits (stored as " +
-                              std::to_string(i % 256) + ")\n";
+        expected +=
+            i % 100 == 99
+                ? "brimsel-cli: cut.s:1: Warning: DB value 511 is cut to 8 bits (stored as 255)\n"
+                : "brimsel-cli: many.s:" + std::to_string(i + 2) + ": Warning: DB value " +
+                      std::to_string(256 + i) + " is cut to 8 bits (stored as " +
+                      std::to_string(i % 256) + ")\n";
     }
     machine::WriteWholeFile((dir / "many.s").string(), source);
     const CliRun r = Cli(dir, "asm many.s");
@@ -102,9 +105,11 @@ TEST_F(CliAsm, LineThatPlacesNothingIsAWarning) {
     const CliRun r = Cli(dir, "asm c.s");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "2 bytes, 4 listing lines, c.HEX\n");
-    EXPECT_EQ(r.err, "c.s:2: Warning: INX is in column 1, where a name goes: the line places no "
-                     "byte (indent the statement)\n"
-                     "c.s:3: Warning: text R2 after the label GO is ignored\n");
+    EXPECT_EQ(
+        r.err,
+        "brimsel-cli: c.s:2: Warning: INX is in column 1, where a name goes: the line places no "
+        "byte (indent the statement)\n"
+        "brimsel-cli: c.s:3: Warning: text R2 after the label GO is ignored\n");
 }
 
 TEST_F(CliAsm, BadArgumentsAndMissingSource) {
@@ -137,7 +142,7 @@ TEST_F(CliAsm, WindowsNamesWithBackslashesAndDrives) {
     }
     const CliRun error = Cli(dir, "asm fx\\incerr\\main.s");
     EXPECT_EQ(error.exitCode, 1);
-    EXPECT_EQ(error.err, "fx\\incerr\\defs.s:4: Error: Unknown Symbol\n");
+    EXPECT_EQ(error.err, "brimsel-cli: fx\\incerr\\defs.s:4: Error: Unknown Symbol\n");
 }
 
 TEST_F(CliAsm, WindowsIncludeNamesWithDrivesAndRoots) {
@@ -194,7 +199,8 @@ TEST_F(CliAsm, ListingThatCannotBeCreatedIsReportedAfterTheImage) {
     machine::WriteWholeFile((dir / "good.s").string(), " ORG\r\n INX A\r\n");
     const CliRun r = Cli(dir, "asm good.s --listing nofolder/good.l");
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "brimsel-cli: Cannot create file nofolder/good.l\n");
+    EXPECT_EQ(r.err, "brimsel-cli: Cannot create file nofolder/good.l: " +
+                         testsupport::SystemReason(testsupport::Failure::NoSuchFolder) + "\n");
     EXPECT_TRUE(fs::exists(dir / "good.HEX"));
 }
 
@@ -206,7 +212,8 @@ TEST_F(CliAsm, AnImageFileThatCannotBeWrittenIsNamedWithoutASourceLine) {
     const CliRun image = Cli(dir, "asm good.s");
     EXPECT_EQ(image.exitCode, 1);
     EXPECT_EQ(image.out, "");
-    EXPECT_EQ(image.err, "brimsel-cli: Cannot create file " + (dir / "good.HEX").string() + "\n");
+    EXPECT_EQ(image.err, "brimsel-cli: Cannot create file good.HEX: " +
+                             testsupport::SystemReason(testsupport::Failure::IsAFolder) + "\n");
 }
 
 } // namespace

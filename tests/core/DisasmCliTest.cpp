@@ -1,4 +1,4 @@
-// brimsel-cli disasm: its source assembles back into the image it was read from.
+// brimsel-cli: its source assembles back into the image it was read from.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ProgramRun.h"
+#include "SystemReason.h"
 #include "TempFolder.h"
 #include "machine/FileIo.h"
 #include "machine/IntelHex.h"
@@ -204,18 +205,19 @@ TEST_F(CliDisasm, NamesThatCannotBeHad) {
     };
     const Case cases[] = {
         {"disasm p.HEX --symbols bad.sym", 2,
-         "bad.sym:3: Error: expected label or EQU after END\n"},
+         "brimsel-cli: bad.sym:3: Error: expected label or EQU after END\n"},
         {"disasm p.HEX --symbols novalue.sym", 2,
-         "novalue.sym:1: Error: expected a value such as $0004 after label\n"},
+         "brimsel-cli: novalue.sym:1: Error: expected a value such as $0004 after label\n"},
         {"disasm p.HEX --symbols predefined.sym", 2,
-         "predefined.sym:1: Error: R2 cannot name a place: it is a predefined name\n"},
+         "brimsel-cli: predefined.sym:1: Error: R2 cannot name a place: it is a predefined name\n"},
         {"disasm p.HEX --symbols noname.sym", 2,
-         "noname.sym:1: Error: LO+OP cannot name a place: it is no name\n"},
+         "brimsel-cli: noname.sym:1: Error: LO+OP cannot name a place: it is no name\n"},
         {"disasm p.HEX --symbols missing.sym", 2, "brimsel-cli: Cannot open file "},
         {"disasm p.HEX --source missing.s", 2, "brimsel-cli: cannot read source file missing.s"},
-        {"disasm p.HEX --source wrong.s", 1, "wrong.s:1: Error: Unknown Command\n"},
+        {"disasm p.HEX --source wrong.s", 1, "brimsel-cli: wrong.s:1: Error: Unknown Command\n"},
         {"disasm p.HEX --source p.s --symbols bad.sym", 2,
-         "brimsel-cli disasm: --source and --symbols cannot be used together\n"},
+         "brimsel-cli: --source and --symbols cannot be used together; see brimsel-cli disasm "
+         "--help\n"},
     };
     for (const Case& c : cases) {
         const testsupport::ProgramRun r = Cli(dir, c.args);
@@ -230,7 +232,7 @@ TEST_F(CliDisasm, AFileWithoutItsEndRecordIsShownWithAWarning) {
     Write(dir / "cut.HEX", ":0100000001FE\r\n");
     const testsupport::ProgramRun r = Cli(dir, "disasm cut.HEX");
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.err, "cut.HEX: Warning: no end record: the file may be cut short\n");
+    EXPECT_EQ(r.err, "brimsel-cli: cut.HEX: Warning: no end record: the file may be cut short\n");
     EXPECT_EQ(r.out.substr(0, 21), "; cut.HEX: 1 bytes\r\n ") << r.out;
 }
 
@@ -240,15 +242,19 @@ TEST_F(CliDisasm, FailuresAndTheirExitCodes) {
     struct Case {
         const char* args;
         int exitCode;
-        const char* err; // the first line of standard error
+        std::string err; // the first line of standard error
     };
     const Case cases[] = {
-        {"disasm bad.HEX", 1, "bad.HEX:1: Error: record with a wrong checksum\n"},
-        {"disasm empty.HEX", 1, "brimsel-cli disasm: empty.HEX holds no bytes\n"},
-        {"disasm missing.HEX", 2, "brimsel-cli: Cannot open file "},
-        {"disasm", 2, "brimsel-cli disasm: no HEXFILE given\n"},
-        {"disasm a.HEX b.HEX", 2, "brimsel-cli disasm: more than one HEXFILE\n"},
-        {"disasm --labels a.HEX", 2, "brimsel-cli disasm: unknown option --labels\n"},
+        {"disasm bad.HEX", 1, "brimsel-cli: bad.HEX:1: Error: bad checksum\n"},
+        {"disasm empty.HEX", 1, "brimsel-cli: empty.HEX holds no bytes\n"},
+        {"disasm missing.HEX", 2,
+         "brimsel-cli: Cannot open file missing.HEX: " +
+             testsupport::SystemReason(testsupport::Failure::NoSuchFile) + "\n"},
+        {"disasm", 2, "brimsel-cli: no HEXFILE given; see brimsel-cli disasm --help\n"},
+        {"disasm a.HEX b.HEX", 2,
+         "brimsel-cli: more than one HEXFILE; see brimsel-cli disasm --help\n"},
+        {"disasm --labels a.HEX", 2,
+         "brimsel-cli: unknown option --labels; see brimsel-cli disasm --help\n"},
     };
     for (const Case& c : cases) {
         const testsupport::ProgramRun r = Cli(dir, c.args);

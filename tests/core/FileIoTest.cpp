@@ -179,3 +179,49 @@ TEST(WriteWholeFile, ADeviceOrAFifoIsWrittenInPlace) {
     }
     EXPECT_EQ(TypeOf("/dev/full"), static_cast<mode_t>(S_IFCHR));
 }
+
+TEST(OwnDescriptor, NamesOfTheProcesssOwnDescriptors) {
+    TempFolder dir;
+    fs::create_symlink("/dev/stdout", dir.Path() / "out");
+    fs::create_symlink("/proc/self/fd", dir.Path() / "fds");
+    const struct {
+        std::string path;
+        int fd;
+    } cases[] = {
+        {"/dev/stdin", 0},      {"/dev/stdout", 1},
+        {"/dev/stderr", 2},     {"/dev/fd/1", 1},
+        {"/proc/self/fd/2", 2}, {"/proc/" + std::to_string(::getpid()) + "/fd/1", 1},
+        {dir / "out", 1},   // a link to one
+        {dir / "fds/1", 1}, // in a folder that is a link to one
+        {"/dev/fd/x", -1},      {"/dev/null", -1},
+        {dir / "file", -1},     {"/proc/1/fd/1", -1}, // another process's
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(machine::OwnDescriptor(c.path), c.fd) << c.path;
+}
+
+// Before: a write to /dev/fd/N replaced the file behind descriptor N by a rename, so
+// that what it held (and what the process wrote into it after) was gone.
+TEST(WriteWholeFile, AnOwnDescriptorIsWrittenThroughItself) {
+    TempFolder dir;
+    const std::string file = dir / "log";
+    dir.Write("log", "earlier\n");
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    machine::WriteWholeFile("/dev/fd/" + std::to_string(fd), "report\n");
+    ASSERT_EQ(::write(fd, "after\n", 6), 6);
+    ::close(fd);
+    EXPECT_EQ(machine::ReadWholeFile(file), "earlier\nreport\nafter\n");
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "replaced";
+    // A descriptor that is not open is named with the system's reason.
+    try {
+        machine::WriteWholeFile("/dev/fd/987", "lost");
+        ADD_FAILURE() << "the write succeeded";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.WithSystemReason(), "Cannot create file /dev/fd/987: Bad file descriptor");
+    }
+}

@@ -164,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
                  0x13, 1, 0x10},
         ReadCase{"bad checksum on line 2", "\r\n" + kRecord.substr(0, 15) + "00\r\n", false, 0x13,
                  2, 0x10},
-        ReadCase{"extended address record fails", ":020000040000FA\r\n", false, 2, 1, -2},
+        ReadCase{"extended address record of 0 passed over", ":020000040000FA\r\n", true, 0, 0, -1},
+        ReadCase{"extended address record beyond fails", ":020000040001F9\r\n", false, 0, 1, -1},
         ReadCase{"Ctrl-Z ends the input", kRecord + "\x1A" + ":01002000FFE0\r\n", true, 0x13, 0,
                  0x10},
         ReadCase{"Ctrl-Z before a record", "\x1A" + kRecord, true, 0, 0, -1}));
@@ -178,7 +179,7 @@ TEST(ReadHexText, NamesTheTypeOfTheFailingRecordAndCountsTheSkippedOnes) {
         bool ok;
         int32_t badLine, badType, skipped;
     } cases[] = {
-        {"extended linear address", ":020000040000FA\r\n" + kRecord + "\r\n", false, 1, 4, 0},
+        {"extended linear address", ":020000040001F9\r\n" + kRecord + "\r\n", false, 1, 4, 0},
         {"extended segment address", kRecord + "\r\n:020000021000EC\r\n", false, 2, 2, 0},
         {"data record, bad checksum", kRecord.substr(0, 15) + "52\r\n", false, 1, 0, 0},
         {"two beyond the buffer", ":02FFFF0012345651\r\n" + kRecord + "\r\n:040FFE0011223344E3\r\n",
@@ -217,6 +218,49 @@ TEST(ReadHexText, TellsWhetherAnEndRecordWasRead) {
         EXPECT_EQ(l.status.endRecord, c.endRecord) << c.what;
         EXPECT_EQ(l.status.highestEnd, c.highestEnd) << c.what;
     }
+}
+
+// Before, the address records of other tools failed as bad checksums: srec_cat begins
+// with an extended linear address of 0, objcopy ends with the start address.
+TEST(ReadHexText, AddressRecordsOfOtherToolsWhereTheyChangeNothing) {
+    struct Case {
+        const char* what;
+        std::string text;
+        bool ok;
+        int32_t badLine, badType;
+        uint32_t extendedAddress;
+    } cases[] = {
+        {"srec_cat's extended linear address 0", ":020000040000FA\n" + kRecord + "\n", true, 0, 0,
+         0},
+        {"extended segment address 0", ":020000020000FC\r\n" + kRecord + "\r\n", true, 0, 0, 0},
+        {"objcopy's start linear address", kRecord + "\r\n:0400000500000010E7\r\n", true, 0, 0, 0},
+        {"start segment address", kRecord + "\r\n:0400000300000010E9\r\n", true, 0, 0, 0},
+        {"lower-case digits", ":020000040000fa\r\n" + kRecord + "\r\n", true, 0, 0, 0},
+        {"linear address 1: beyond the memory", kRecord + "\r\n:020000040001F9\r\n", false, 2, 4,
+         0x10000},
+        {"segment address 0100", ":020000020100FB\r\n", false, 1, 2, 0x1000},
+        // Not sound as an address record: read as data, whose sum lacks the type.
+        {"extended address, bad checksum", ":020000040000FB\r\n", false, 1, 4, 0},
+        {"extended address with 4 bytes", ":0400000400000000F8\r\n", false, 1, 4, 0},
+        {"start address with 2 bytes", ":020000050000F9\r\n", false, 1, 5, 0},
+        {"unknown type 06", ":020000060000F8\r\n", false, 1, 6, 0},
+    };
+    for (const Case& c : cases) {
+        const Loaded l = Read(c.text);
+        EXPECT_EQ(l.status.ok, c.ok) << c.what;
+        EXPECT_EQ(l.status.badLine, c.badLine) << c.what;
+        EXPECT_EQ(l.status.badType, c.badType) << c.what;
+        EXPECT_EQ(l.status.extendedAddress, c.extendedAddress) << c.what;
+        if (c.ok) {
+            EXPECT_EQ(l.status.highestEnd, 0x13) << c.what;
+            EXPECT_EQ(l.buffer[0x10], 0x12) << c.what;
+        }
+    }
+    EXPECT_EQ(HexRecordProblem(Read(":020000040001F9\r\n").status),
+              "extended address record (type 04): addresses from 10000 on lie beyond the "
+              "4096-byte memory");
+    EXPECT_EQ(HexRecordProblem(Read(":020000060000F8\r\n").status), "unsupported record type 06");
+    EXPECT_EQ(HexRecordProblem(Read(":0100000000FE\r\n").status), "bad checksum");
 }
 
 TEST(ParseHexRecord, StoresBeforeTheChecksumTestAndLaterRecordsOverwrite) {

@@ -14,7 +14,7 @@ struct OptionsCase {
 };
 
 // A command with every kind of option: what it reads, or the problem it reports.
-void RunTable(const std::vector<OptionsCase>& cases, bool missingValueIsUnknown = false) {
+void RunTable(const std::vector<OptionsCase>& cases) {
     for (const OptionsCase& c : cases) {
         bool fast = false;
         std::string out, count, source;
@@ -30,8 +30,9 @@ void RunTable(const std::vector<OptionsCase>& cases, bool missingValueIsUnknown 
                        count = value;
                        return std::string();
                    })
+            .Value("-o", out)
+            .Value("--cost", out)
             .Positional("SOURCE", source);
-        if (missingValueIsUnknown) options.MissingValueIsUnknownOption();
         std::string joined;
         for (const std::string& a : c.args)
             joined += "[" + a + "]";
@@ -58,15 +59,58 @@ TEST(Options, ReadsDeclaredOptionsAndPositionals) {
         {{"--out", "--fast", "s.s"}, "", "fast=0 out=--fast define= count= source=s.s"},
         // An empty argument leaves the place open for the next one.
         {{"", "s.s"}, "", "fast=0 out= define= count= source=s.s"},
+        // GNU's ways: a value after "=", or joined to a one-letter option; "--" ends
+        // the options; "-" alone is an argument.
+        {{"--out=o", "--count=7", "s.s"}, "", "fast=0 out=o define= count=7 source=s.s"},
+        {{"--out=", "s.s"}, "", "fast=0 out= define= count= source=s.s"},
+        {{"--out=a=b", "s.s"}, "", "fast=0 out=a=b define= count= source=s.s"},
+        {{"-oFILE", "s.s"}, "", "fast=0 out=FILE define= count= source=s.s"},
+        {{"-o", "-", "s.s"}, "", "fast=0 out=- define= count= source=s.s"},
+        {{"--", "--fast"}, "", "fast=0 out= define= count= source=--fast"},
+        {{"--fast", "--", "-"}, "", "fast=1 out= define= count= source=-"},
+        {{"-"}, "", "fast=0 out= define= count= source=-"},
+        // A long option shortened to a beginning that names it alone.
+        {{"--fa", "--ou=o", "--cou", "3", "s.s"}, "", "fast=1 out=o define= count=3 source=s.s"},
     });
+}
+
+// -h, --help and --version stop the reading where they stand: nothing before them
+// needs to be complete, and nothing after them is judged.
+TEST(Options, HelpAndVersionWhereverTheyStand) {
+    using Asked = cli::Options::Asked;
+    const struct {
+        std::vector<std::string> args;
+        Asked asked;
+        const char* problem;
+    } cases[] = {
+        {{"--help"}, Asked::Help, ""},
+        {{"-h", "--bogus"}, Asked::Help, ""},
+        {{"s.s", "--version"}, Asked::Version, ""},
+        {{"--bogus", "--help"}, Asked::Work, "unknown option --bogus"},
+        // As a value or after "--", --help is no question.
+        {{"--out", "--help", "s.s"}, Asked::Work, ""},
+        {{"--", "--help"}, Asked::Work, ""},
+    };
+    for (const auto& c : cases) {
+        std::string out, source;
+        cli::Options options("demo", "usage\n");
+        options.Value("--out", out).Positional("SOURCE", source);
+        const cli::Options::Reading r = options.ReadArgs(c.args);
+        EXPECT_EQ(r.asked, c.asked) << c.args.front();
+        EXPECT_EQ(r.problem, c.problem) << c.args.front();
+    }
 }
 
 TEST(Options, ReportsTheFirstBadArgument) {
     RunTable({
         {{"s.s", "--bogus"}, "unknown option --bogus", ""},
-        {{"-", "s.s"}, "unknown option -", ""},
-        {{"--out=o", "s.s"}, "unknown option --out=o", ""},
-        {{"s.s", "--out"}, "missing value after --out", ""},
+        {{"-x", "s.s"}, "unknown option -x", ""},
+        {{"--bogus=1", "s.s"}, "unknown option --bogus", ""},
+        {{"--fast=1", "s.s"}, "option --fast takes no value", ""},
+        {{"--f=1", "s.s"}, "option --fast takes no value", ""},
+        {{"--co", "s.s"}, "option --co is ambiguous (--count, --cost)", ""},
+        {{"s.s", "--out"}, "option --out needs a value", ""},
+        {{"s.s", "-o"}, "option -o needs a value", ""},
         {{"a.s", "b.s"}, "more than one SOURCE", ""},
         {{"a.s", "", "b.s"}, "more than one SOURCE", ""},
         {{}, "no SOURCE given", ""},
@@ -75,8 +119,8 @@ TEST(Options, ReportsTheFirstBadArgument) {
         {{"--count", "x", "--bogus"}, "--count needs digits, not x", ""},
         {{"--bogus", "a.s", "b.s"}, "unknown option --bogus", ""},
         {{"a.s", "b.s", "--bogus"}, "more than one SOURCE", ""},
+        {{"--", "a.s", "-b"}, "more than one SOURCE", ""},
     });
-    RunTable({{{"s.s", "--out"}, "unknown option --out", ""}}, true);
 }
 
 } // namespace

@@ -61,31 +61,36 @@ TEST_F(CliUpload, FailuresSayWhatFailedAndExitWithTheirCode) {
     machine::WriteWholeFile((dir / "empty.hex").string(), ":00000001FF\r\n");
     machine::WriteWholeFile((dir / "cut.hex").string(), ":0100000001FE\r\n"); // cut short
     machine::WriteWholeFile((dir / "ext.hex").string(),
-                            ":020000040000FA\r\n:0100000001FE\r\n:00000001FF\r\n");
+                            ":020000040001F9\r\n:0100000001FE\r\n:00000001FF\r\n");
     struct Case {
         std::string args;
         int exitCode;
         std::string err;
     } cases[] = {
         {"upload missing.hex --port sim", 1,
-         "brimsel-cli upload: No such file: missing.hex; nothing written\n"},
+         "brimsel-cli: No such file: missing.hex; nothing written\n"},
     // The file read is named, not the name typed, and "%1" stays as it is.
 #ifdef _WIN32
         // Names that differ only in case name the same file there: it is opened as typed.
         {"upload bad%1.hex --port sim", 1,
-         "brimsel-cli upload: Bad checksum in line 1 of bad%1.hex; nothing written\n"},
+         "brimsel-cli: Bad checksum in line 1 of bad%1.hex; nothing written\n"},
 #else
         {"upload bad%1.hex --port sim", 1,
-         "brimsel-cli upload: Bad checksum in line 1 of Bad%1.HEX; nothing written\n"},
+         "brimsel-cli: Bad checksum in line 1 of Bad%1.HEX; nothing written\n"},
 #endif
         {"upload ext.hex --port sim", 1,
-         "brimsel-cli upload: Unsupported record type 04 in line 1 of ext.hex; nothing written\n"},
-        {"upload empty.hex --port sim", 1,
-         "brimsel-cli upload: No data in empty.hex; nothing written\n"},
+         "brimsel-cli: Extended address record (type 04) in line 1 of ext.hex: addresses from "
+         "10000 on lie beyond the 4096-byte flash; nothing written\n"},
+        {"upload empty.hex --port sim", 1, "brimsel-cli: No data in empty.hex; nothing written\n"},
         {"upload cut.hex --port sim", 1,
-         "brimsel-cli upload: no end record: the file may be cut short; nothing written\n"},
+         "brimsel-cli: no end record: the file may be cut short; nothing written\n"},
+#ifdef _WIN32
+        {"upload count.s --port /nonexistent/ttyX", 2, "brimsel-cli: cannot open port "},
+#else
+        // The system's reason: before, only the port's name.
         {"upload count.s --port /nonexistent/ttyX", 2,
-         "brimsel-cli upload: cannot open port /nonexistent/ttyX (/nonexistent/ttyX)\n"},
+         "brimsel-cli: cannot open port /nonexistent/ttyX: No such file or directory\n"},
+#endif
         {"upload count.s", 2, ""},
     };
     for (const Case& c : cases) {
@@ -93,9 +98,19 @@ TEST_F(CliUpload, FailuresSayWhatFailedAndExitWithTheirCode) {
         EXPECT_EQ(r.exitCode, c.exitCode) << c.args;
         EXPECT_EQ(r.out, "") << c.args;
         if (!c.err.empty()) {
-            EXPECT_EQ(r.err, c.err) << c.args;
+            EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.args;
         }
     }
+}
+
+// Before, srec_cat's first record (an extended linear address of 0) and objcopy's start
+// address record refused the file as a record of an unsupported type.
+TEST_F(CliUpload, TheAddressRecordsOfOtherToolsArePassedOver) {
+    machine::WriteWholeFile((dir / "srec.hex").string(),
+                            ":020000040000FA\n:0100000001FE\n:0400000500000010E7\n:00000001FF\n");
+    const CliRun r = Cli("upload srec.hex --port sim");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "1 bytes written, verified\n");
 }
 
 #ifdef _WIN32
@@ -112,7 +127,7 @@ TEST_F(CliUpload, WindowsNamesWithBackslashesAndDrivesReachTheFile) {
     }
     const CliRun missing = Cli("upload sub\\missing.hex --port sim");
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.err, "brimsel-cli upload: No such file: sub\\missing.hex; nothing written\n");
+    EXPECT_EQ(missing.err, "brimsel-cli: No such file: sub\\missing.hex; nothing written\n");
 }
 #else
 TEST_F(CliUpload, APortWhoseLinesCannotBeDrivenFailsNamingWhy) {
@@ -128,7 +143,7 @@ TEST_F(CliUpload, APortWhoseLinesCannotBeDrivenFailsNamingWhy) {
         const CliRun r = Cli("upload two.hex " + verify + " --port " + name);
         EXPECT_EQ(r.exitCode, 1) << verify;
         EXPECT_EQ(r.out, "") << verify;
-        EXPECT_EQ(r.err, "brimsel-cli upload: the port's control lines cannot be set: "
+        EXPECT_EQ(r.err, "brimsel-cli: the port's control lines cannot be set: "
                          "Inappropriate ioctl for device; nothing written\n")
             << verify;
     }
@@ -209,7 +224,7 @@ TEST_F(CliUpload, OnATerminalProgressIsOneLineUpdatedInPlace) {
         EXPECT_EQ(cancelled.exitCode, 1);
         EXPECT_EQ(cancelled.out, "");
         EXPECT_EQ(cancelled.err.find("100 %"), std::string::npos) << cancelled.err;
-        EXPECT_NE(cancelled.err.find("\r\nbrimsel-cli upload: Cancelled after "), std::string::npos)
+        EXPECT_NE(cancelled.err.find("\r\nbrimsel-cli: Cancelled after "), std::string::npos)
             << cancelled.err;
     }
 }

@@ -16,6 +16,7 @@
 #include <unistd.h>
 #endif
 
+#include "SystemReason.h"
 #include "TempFolder.h"
 #include "TestLinks.h"
 #include "asm/Assembler.h"
@@ -176,12 +177,17 @@ TEST_F(UploadFiles, AMissingOrRejectedFileOnlyRestartsTheBoard) {
         {"Bad%1.HEX", "bad%1.hex", ":0100000001FE\r\n:0100010002FF\r\n:00000001FF\r\n",
          Outcome::BadChecksum, "Bad checksum in line 2 of FILE"},
         {"empty.hex", "empty.hex", ":00000001FF\r\n", Outcome::NoData, "No data in FILE"},
-        // An extended-address record is of a type the reader does not take, and the
-        // reader's checksum, which leaves the type out, fails on it: that is what is said.
-        {"Ext.hex", "ext.HEX", ":020000040000FA\r\n:0100000001FE\r\n:00000001FF\r\n",
-         Outcome::UnsupportedRecord, "Unsupported record type 04 in line 1 of FILE"},
-        {"seg.hex", "seg.hex", ":0100000001FE\r\n:020000021000EC\r\n", Outcome::UnsupportedRecord,
-         "Unsupported record type 02 in line 2 of FILE"},
+        // An extended address beyond the flash is named as such; a record of another type
+        // fails the reader's checksum, which leaves the type out: that is what is said.
+        {"Ext.hex", "ext.HEX", ":020000040001F9\r\n:0100000001FE\r\n:00000001FF\r\n",
+         Outcome::ExtendedAddress,
+         "Extended address record (type 04) in line 1 of FILE: addresses from 10000 on lie "
+         "beyond the 4096-byte flash"},
+        {"seg.hex", "seg.hex", ":0100000001FE\r\n:020000021000EC\r\n", Outcome::ExtendedAddress,
+         "Extended address record (type 02) in line 2 of FILE: addresses from 10000 on lie "
+         "beyond the 4096-byte flash"},
+        {"six.hex", "six.hex", ":0100000001FE\r\n:020000060000F8\r\n", Outcome::UnsupportedRecord,
+         "Unsupported record type 06 in line 2 of FILE"},
         // A data record with a bad checksum stays a bad checksum.
         {"data.hex", "data.hex", ":0100000001FF\r\n", Outcome::BadChecksum,
          "Bad checksum in line 1 of FILE"},
@@ -251,7 +257,9 @@ TEST_F(UploadFiles, AnUnreadableFileIsReportedAndWritesNothing) {
     UploadFlags flags;
     const UploadReport report = Upload(r.link, flags, path);
     EXPECT_EQ(report.outcome, Outcome::ReadError);
-    EXPECT_EQ(DescribeUpload(report), "Cannot open file " + path + "; nothing written");
+    EXPECT_EQ(DescribeUpload(report), "Cannot open file " + path + ": " +
+                                          testsupport::SystemReason(testsupport::Failure::Locked) +
+                                          "; nothing written");
     EXPECT_EQ(r.lines->SentBytes(), kRestart);
 }
 

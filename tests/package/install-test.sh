@@ -6,7 +6,8 @@
 # type, the icons, the metainfo, the man pages, the help, the copyright files and the
 # changelog, and removes the packages again, on a failure too. Before that, lintian
 # (no error or warning; the pedantic and informational findings are shown),
-# desktop-file-validate and appstreamcli check them, each where it is installed.
+# desktop-file-validate, appstreamcli and mandoc -Tlint check them, each where it is
+# installed.
 #
 # Installing is left out where it would touch what is there: a brimsel package already
 # installed (or its configuration left), a file of the packages already present, a
@@ -151,6 +152,7 @@ for f in /usr/share/applications/brimsel.desktop /usr/share/mime/packages/brimse
 done
 # The command-line tool's package holds what a grading server needs.
 for f in /usr/bin/brimsel-cli /usr/share/man/man1/brimsel-cli.1.gz \
+  /usr/share/bash-completion/completions/brimsel-cli \
   /usr/share/brimsel/examples/exercises/led-counter/tests.toml; do
   grep -qx "$f" "$work/cli-files" || fail "brimsel-cli holds no $f"
 done
@@ -178,6 +180,13 @@ if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate --no-hints "$desktop" || fail "desktop-file-validate found faults"
 else
   echo "desktop-file-validate is not installed: not run"
+fi
+# The man pages as installed pass mandoc's lint (no error, no warning).
+if command -v mandoc >/dev/null; then
+  for page in brimsel brimsel-cli; do
+    zcat "$root/usr/share/man/man1/$page.1.gz" | mandoc -Tlint -W warning ||
+      fail "mandoc -Tlint finds fault with $page.1"
+  done
 fi
 metainfo=$root/usr/share/metainfo/org.example.brimsel.metainfo.xml
 if command -v appstreamcli >/dev/null; then

@@ -126,22 +126,24 @@ TEST(StopCommand, BadBreaksAndWatchesAreRefusedBeforeTheRun) {
     };
     const Case cases[] = {
         {{sum, "--break", "NOWHERE"},
-         "brimsel-cli run: --break NOWHERE: no such label or address\n"},
+         "brimsel-cli: --break NOWHERE: no such label or address; see brimsel-cli run --help\n"},
         {{sum, "--break", "3"},
-         "brimsel-cli run: --break 3: no statement of the listing begins at 003\n"},
-        {{sum, "--break", "R3"},
-         "brimsel-cli run: --break R3: no statement of the listing begins at "},
-        {{sum, "--break", ":R1=1"}, "brimsel-cli run: --break needs LABEL or ADDRESS, not :R1=1\n"},
+         "brimsel-cli: --break 3: no statement of the listing begins at 003; see brimsel-cli run "
+         "--help\n"},
+        {{sum, "--break", "R3"}, "brimsel-cli: --break R3: no statement of the listing begins at "},
+        {{sum, "--break", ":R1=1"},
+         "brimsel-cli: --break needs LABEL or ADDRESS, not :R1=1; see brimsel-cli run --help\n"},
         {{sum, "--break", "LOOP:R1=", "--break", "BACK"},
-         "brimsel-cli run: --break LOOP:R1=: condition at position 4: expected a register R1 to "
-         "RF, a port P0 to PF or a number at the end\n"},
+         "brimsel-cli: --break LOOP:R1=: condition at position 4: expected a register R1 to "
+         "RF, a port P0 to PF or a number at the end; see brimsel-cli run --help\n"},
         {{sum, "--break", "LOOP", "--break", "8"},
-         "brimsel-cli run: --break 8: a second breakpoint at 008\n"},
+         "brimsel-cli: --break 8: a second breakpoint at 008; see brimsel-cli run --help\n"},
         {{sum, "--watch", "R0"},
-         "brimsel-cli run: --watch R0: position 1: expected a register R1 to RF or a port P0 "
-         "to PF, not R0\n"},
-        {{sum, "--watch", "P3=x"}, "brimsel-cli run: --watch P3=x: position 4: expected a number"},
-        {{sum, "--profile"}, "brimsel-cli run: missing value after --profile\n"},
+         "brimsel-cli: --watch R0: position 1: expected a register R1 to RF or a port P0 "
+         "to PF, not R0; see brimsel-cli run --help\n"},
+        {{sum, "--watch", "P3=x"}, "brimsel-cli: --watch P3=x: position 4: expected a number"},
+        {{sum, "--profile"},
+         "brimsel-cli: option --profile needs a value; see brimsel-cli run --help\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[1] + " " + c.args[2 % c.args.size()]);

@@ -107,11 +107,12 @@ inline HANDLE InheritableFile(const std::filesystem::path& file) {
 } // namespace detail
 
 // Runs program (a path, made absolute here) with args in folder dir. With outputTo
-// (POSIX only), standard output goes to that existing file (/dev/full, a FIFO) instead
-// of being caught.
+// (POSIX only), standard output goes to that existing file (/dev/full, a FIFO, a file
+// appended to as the shell's >> does) instead of being caught; with inputFrom (POSIX
+// only), standard input comes from that file instead of /dev/null.
 inline ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                              const std::filesystem::path& dir = std::filesystem::current_path(),
-                             const std::string& outputTo = {}) {
+                             const std::string& outputTo = {}, const std::string& inputFrom = {}) {
     namespace fs = std::filesystem;
     static std::atomic<int> runs{0};
     const std::string stem =
@@ -121,6 +122,8 @@ inline ProgramRun RunProgram(const std::string& program, const std::vector<std::
     const std::string programPath = fs::absolute(program).string();
     ProgramRun run;
 #ifdef _WIN32
+    (void)outputTo;
+    (void)inputFrom;
     std::string commandLine = detail::QuoteArgument(programPath);
     for (const std::string& a : args)
         commandLine += " " + detail::QuoteArgument(a);
@@ -159,9 +162,9 @@ inline ProgramRun RunProgram(const std::string& program, const std::vector<std::
     if (child == 0) {
         const int out = outputTo.empty()
                             ? ::open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
-                            : ::open(outputTo.c_str(), O_WRONLY);
+                            : ::open(outputTo.c_str(), O_WRONLY | O_APPEND);
         const int err = ::open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int in = ::open("/dev/null", O_RDONLY);
+        const int in = ::open(inputFrom.empty() ? "/dev/null" : inputFrom.c_str(), O_RDONLY);
         if (out < 0 || err < 0 || in < 0 || ::chdir(folder.c_str()) != 0) ::_exit(127);
         ::dup2(in, 0);
         ::dup2(out, 1);

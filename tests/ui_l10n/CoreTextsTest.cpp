@@ -59,11 +59,11 @@ std::string UploadText(hwlink::UploadReport::Outcome outcome, int32_t written, i
     return hwlink::DescribeUpload(r);
 }
 
-std::string FileErrorText(const std::string& path) {
+std::string FileErrorText(const std::string& path, bool withReason = false) {
     try {
         machine::ReadWholeFile(path);
     } catch (const machine::FileError& e) {
-        return e.what();
+        return withReason ? e.WithSystemReason() : e.what();
     }
     return {};
 }
@@ -106,6 +106,11 @@ class CoreTextsTest : public QObject {
             "INCLUDE-Datei /nonexistent/Show.s nicht gefunden: nichts eingefügt");
         row("file error", FileErrorText("/nonexistent/x.s"),
             "Datei /nonexistent/x.s kann nicht geöffnet werden");
+        // The system's reason stays as the system gives it (the C locale's here).
+        row("file error with reason", FileErrorText("/nonexistent/x.s", true),
+            "Datei /nonexistent/x.s kann nicht geöffnet werden: No such file or directory");
+        row("include unreadable", "Cannot read file /proc/self/mem: Input/output error",
+            "Datei /proc/self/mem kann nicht gelesen werden: Input/output error");
         // The verdicts: differences joined by "; ", how the run ended in parentheses.
         row("verdict",
             "R1 is $0005, expected $0006; expected a halt (stopped after 100 "
@@ -128,6 +133,15 @@ class CoreTextsTest : public QObject {
             "geprüft");
         row("upload checksum", UploadText(Outcome::BadChecksum, 0, 0, false),
             "Falsche Prüfsumme in Zeile 3 von prog.hex; nichts geschrieben");
+        hwlink::UploadReport far;
+        far.outcome = Outcome::ExtendedAddress;
+        far.usedFile = "prog.hex";
+        far.badLine = 1;
+        far.badType = 4;
+        far.extendedAddress = 0x10000;
+        row("upload extended address", hwlink::DescribeUpload(far),
+            "Erweiterter Adressdatensatz (Typ 04) in Zeile 1 von prog.hex: Adressen ab 10000 "
+            "liegen jenseits des 4096-Byte-Flashs; nichts geschrieben");
         row("upload no file", UploadText(Outcome::NoFile, 0, 0, false),
             "Keine solche Datei: prog.hex; nichts geschrieben");
         row("upload no end record", UploadText(Outcome::NoEndRecord, 0, 0, false),

@@ -780,7 +780,7 @@ class ConnectionWindowTest : public QObject {
         const QString bad = dir_.filePath(QStringLiteral("Bad%2.HEX"));
         const QString ext = dir_.filePath(QStringLiteral("ext%1.hex"));
         machine::WriteWholeFile(bad.toStdString(), ":00000001FF\r\n:0100000001FF\r\n");
-        machine::WriteWholeFile(ext.toStdString(), ":020000040000FA\r\n:00000001FF\r\n");
+        machine::WriteWholeFile(ext.toStdString(), ":020000040001F9\r\n:00000001FF\r\n");
         const struct {
             QString typed, read, status;
         } cases[] = {
@@ -790,8 +790,9 @@ class ConnectionWindowTest : public QObject {
              QStringLiteral("Bad checksum in line 2 of ") + bad +
                  QStringLiteral("; nothing written")},
             {ext, ext,
-             QStringLiteral("Unsupported record type 04 in line 1 of ") + ext +
-                 QStringLiteral("; nothing written")},
+             QStringLiteral("Extended address record (type 04) in line 1 of ") + ext +
+                 QStringLiteral(": addresses from 10000 on lie beyond the 4096-byte flash; "
+                                "nothing written")},
         };
         for (const auto& c : cases) {
             Type("ProgName1", c.typed);

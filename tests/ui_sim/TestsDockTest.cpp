@@ -340,6 +340,13 @@ class TestsDockTest : public SimWindowDriver {
                                    << "brimsel: --tests and --case need the source file";
         QTest::newRow("source missing")
             << QStringList{"gone.s", "--tests", "cases.toml"} << "brimsel: no source file gone.s\n";
+        // Before, an unknown option waited for the window's application, which aborted
+        // without a display ("could not connect to display").
+        QTest::newRow("unknown option") << QStringList{"echo.s", "--bogus"}
+                                        << "brimsel: unknown option --bogus; see brimsel --help\n";
+        QTest::newRow("value missing")
+            << QStringList{"echo.s", "--tests"}
+            << "brimsel: Missing value after '--tests'; see brimsel --help\n";
     }
     void badCaseOptionsAreToldBeforeAnyWindow() {
         QFETCH(QStringList, arguments);

@@ -570,6 +570,16 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Datei %1 kann nicht angelegt werden: In den Ordner %2 kann nicht geschrieben werden</translation>
     </message>
     <message>
+        <location line="+3"/>
+        <source>Cannot open file %1: %2</source>
+        <translation>Datei %1 kann nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot read file %1: %2</source>
+        <translation>Datei %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
         <location line="+1"/>
         <source>Cannot open file %1</source>
         <translation>Datei %1 kann nicht geöffnet werden</translation>
@@ -793,6 +803,11 @@ Möchten Sie die Datei ersetzen?</translation>
         <location line="+2"/>
         <source>Unsupported record type %1 in line %2 of %3; nothing written</source>
         <translation>Nicht unterstützter Datensatztyp %1 in Zeile %2 von %3; nichts geschrieben</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Extended address record (type %1) in line %2 of %3: addresses from %4 on lie beyond the 4096-byte flash</source>
+        <translation>Erweiterter Adressdatensatz (Typ %1) in Zeile %2 von %3: Adressen ab %4 liegen jenseits des 4096-Byte-Flashs</translation>
     </message>
     <message>
         <location line="+3"/>
