@@ -25,7 +25,8 @@ inline void RunOffWindowThread(const std::function<void()>& work) {
     QEventLoop wait;
     QThread* worker = QThread::create([&] {
         work();
-        QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
+        // By name: the queued call then carries nothing that this thread built.
+        QMetaObject::invokeMethod(&wait, "quit", Qt::QueuedConnection);
     });
     worker->start();
     wait.exec(QEventLoop::ExcludeUserInputEvents);
