@@ -14,9 +14,9 @@
 
 #include <climits>
 
+#include "qtmodel/BreakpointTable.h"
 #include "ui/CoreTexts.h"
 #include "ui/HexString.h"
-#include "workbench/BreakpointTable.h"
 #include "workbench/Model.h"
 
 namespace ui {
@@ -170,7 +170,7 @@ void ConditionDialog::Check() {
 // BreakpointsDock
 
 BreakpointsDock::BreakpointsDock(QWidget* parent, workbench::Model& model)
-    : QWidget(parent), model_(model), table_(new workbench::BreakpointTable(model, this)) {
+    : QWidget(parent), model_(model), table_(new qtmodel::BreakpointTable(model, this)) {
     view_ = new QTableView(this);
     view_->setObjectName("BreakpointsView1");
     view_->setAccessibleName(tr("Breakpoints and watchpoints"));

@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "asm/Assembler.h"
-#include "ui/CoreTexts.h"
 #include "ui/Accessibility.h"
+#include "ui/CoreTexts.h"
 #include "ui/ListingModel.h"
 #include "ui/MemoAdapter.h"
 #include "ui/SourceEditor.h"
@@ -46,7 +46,6 @@ CompileCommand::Result CompileCommand::Run() {
         machine::Machine fresh;
         result = assembler::Compile(fresh, Asm, lines, files_.FileName());
         if (result.outcome == assembler::CompileResult::Outcome::Assembled) {
-            listing_.SetLines(Asm.Listing);
             model_.LoadProgram(fresh, std::move(Asm.Listing), Asm.LineMap,
                                std::move(Asm.SymbolRecords));
         }

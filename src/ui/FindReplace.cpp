@@ -66,12 +66,18 @@ std::optional<std::string> SearchBytes(const QString& find) {
 }
 
 int32_t FindInLines(const std::optional<std::string>& search, const std::vector<std::string>& lines,
-                    int32_t first) {
+                    int32_t first, const std::function<bool(size_t)>& marked) {
     if (!search || first < 0) return -1;
-    std::string buffer;
-    for (size_t i = static_cast<size_t>(first); i < lines.size(); ++i)
-        if (FindInText(*search, SearchForm(lines[i], buffer), 1) > 0)
-            return static_cast<int32_t>(i);
+    std::string buffer, line;
+    for (size_t i = static_cast<size_t>(first); i < lines.size(); ++i) {
+        std::string_view text = lines[i];
+        if (marked && !text.empty() && marked(i)) {
+            line = text;
+            line[0] = '>';
+            text = line;
+        }
+        if (FindInText(*search, SearchForm(text, buffer), 1) > 0) return static_cast<int32_t>(i);
+    }
     return -1;
 }
 
@@ -229,7 +235,9 @@ void Search::SearchMemo(FindReplaceDialog* dialog) {
 void Search::SearchListing(FindReplaceDialog* dialog) {
     SearchPos = SearchPos + 1;
     const QString find = dialog->FindText();
-    const int32_t line = FindInLines(SearchBytes(find), listing_.Lines(), SearchPos);
+    const int32_t line =
+        FindInLines(SearchBytes(find), listing_.Lines(), SearchPos,
+                    [this](size_t row) { return listing_.Model().Marked(static_cast<int>(row)); });
     if (line < 0) {
         dialog->hide();
         ShowNotFound(find);

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,9 +36,10 @@ int32_t FindInTextBackward(std::string_view search, std::string_view text, int32
 std::optional<std::string> SearchBytes(const QString& find);
 
 // The first of lines, from index first on, that holds search, each line read as shown
-// (SearchForm); -1 for none.
+// (SearchForm) with ">" in column 1 where marked says it carries a breakpoint; -1 for
+// none.
 int32_t FindInLines(const std::optional<std::string>& search, const std::vector<std::string>& lines,
-                    int32_t first);
+                    int32_t first, const std::function<bool(size_t)>& marked = {});
 
 // The hits that Replace All replaces, as (start from 0, length) ranges of text: find and
 // replace repeated until a search finds nothing, each search beginning just after the

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "asm/ProgramNames.h"
+#include "qtmodel/StopPointsText.h"
 #include "ui/BreakpointsDock.h"
 #include "ui/CoreTexts.h"
 #include "ui/FileCommands.h"
@@ -186,7 +187,7 @@ void TForm1::SaveStopPoints() {
     if (kept.lines.empty() && kept.watches.empty())
         settings.remove(StopPointsKey(stopPointsFile_));
     else
-        settings.setValue(StopPointsKey(stopPointsFile_), workbench::KeptText(kept));
+        settings.setValue(StopPointsKey(stopPointsFile_), qtmodel::KeptText(kept));
 }
 
 void TForm1::FollowSourceStopPoints(bool otherText) {
@@ -195,7 +196,7 @@ void TForm1::FollowSourceStopPoints(bool otherText) {
     const workbench::KeptStopPoints kept =
         source.isEmpty()
             ? workbench::KeptStopPoints{}
-            : workbench::ReadKeptText(AppSettings().value(StopPointsKey(source)).toString());
+            : qtmodel::ReadKeptText(AppSettings().value(StopPointsKey(source)).toString());
     stopPointsFile_ = source;
     // Another text takes what its file keeps; the same text under a new name (Save As,
     // the first Compile of an untitled text) takes its breakpoints and watchpoints along

@@ -113,10 +113,10 @@ void TForm1::CreateControls() {
         if (!RunActive()) devices_->ShowPorts(model_.ShownPorts());
         EnableCommands();
     });
+    // The listing's markers and the memory view's marks are drawn from the program's
+    // breakpoints.
     connect(&model_, &workbench::Model::BreakpointToggled, this, [this](int line) {
-        std::string text = listing_->Lines()[static_cast<size_t>(line)];
-        if (!text.empty()) text[0] = model_.CurrentProgram().Marked(line) ? '>' : ' ';
-        listing_->SetLine(line, std::move(text));
+        listing_->MarkerChanged(line);
         UpdateMemoryMarks();
     });
     highlighter_ = new SyntaxHighlighter(Memo1);
@@ -136,6 +136,9 @@ void TForm1::CreateControls() {
 
     listingPane_ = std::make_unique<ListingPane>(this, central);
     listing_ = &listingPane_->Model();
+    // The listing follows the program before anything else that shows it.
+    listing_->SetProgram(&model_.CurrentProgram());
+    connect(&model_, &workbench::Model::ProgramLoaded, listing_, &ListingModel::ProgramLoaded);
     ListingView* listView = listingPane_->View();
     listView->MouseDown = [this](QMouseEvent* e) {
         const QPoint at = e->position().toPoint();

@@ -475,8 +475,7 @@ void TForm1::StepBack1Click() {
 
 void TForm1::RunBack1Click() {
     if (!StepBackButton1->isEnabled()) return;
-    session_.SetBreakpoints(model_.CurrentProgram().BreakpointAddresses());
-    if (!session_.StartRunBack()) return;
+    if (!model_.StartRunBack()) return;
     // The search goes on its own thread; the window stays live and STOP cancels it.
     runningBack_ = true;
     runMessage_ = tr("Running back...");
@@ -542,7 +541,7 @@ void TForm1::SetSpeed(int perSecond) {
 
 void TForm1::UpdateMemoryMarks() {
     // The memory view marks every address a run stops on, as the program holds them.
-    const std::vector<bool>& bits = model_.CurrentProgram().BreakpointAddresses();
+    const std::vector<bool> bits = model_.CurrentProgram().BreakpointAddresses();
     std::vector<bool> marks(machine::kMemorySize, false);
     for (size_t a = 0; a < bits.size() && a < marks.size(); ++a)
         marks[a] = bits[a];

@@ -344,7 +344,12 @@ bool SourceFiles::SaveAs() {
 
 void SourceFiles::SaveListingAs() {
     const auto chosen = files_.AskListingSaveName(machine::ChangeFileExt(SourceFileName, ".l"));
-    if (chosen) files_.Write(FileSystemName(*chosen), assembler::JoinLinesCrLf(listing_.Lines()));
+    if (!chosen) return;
+    // The listing file holds the markers of the breakpoints, as the listing shows them.
+    std::vector<std::string> lines = listing_.Lines();
+    for (size_t row = 0; row < lines.size(); ++row)
+        if (!lines[row].empty() && listing_.Marked(static_cast<int>(row))) lines[row][0] = '>';
+    files_.Write(FileSystemName(*chosen), assembler::JoinLinesCrLf(lines));
 }
 
 void SourceFiles::ShowFileError(const QString& message) {

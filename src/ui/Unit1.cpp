@@ -337,8 +337,8 @@ void TForm1::FindPrevious1Click() {
 // ---------------------------------------------------------------------------------------
 // The listing (ListingPane)
 
-const std::vector<std::string>& TForm1::ListingLines() const {
-    return listingPane_->Lines();
+std::vector<std::string> TForm1::ListingLines() const {
+    return model_.CurrentProgram().ListingWithMarkers();
 }
 
 int32_t TForm1::ListBox1ItemIndex() const {

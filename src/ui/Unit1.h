@@ -116,8 +116,9 @@ class TForm1 : public QMainWindow {
     void SearchMemo(FindReplaceDialog* dialog);
     void SearchListing(FindReplaceDialog* dialog);
 
-    // The listing's lines and ListBox1's selected line (-1 for none).
-    const std::vector<std::string>& ListingLines() const;
+    // The listing's lines as the listing shows them (with the breakpoint markers) and
+    // ListBox1's selected line (-1 for none).
+    std::vector<std::string> ListingLines() const;
     int32_t ListBox1ItemIndex() const;
     void SetListBox1ItemIndex(int32_t index);
 

@@ -8,10 +8,11 @@ Model::Model(QObject* parent) : QObject(parent) {
     connect(&session_, &sim::Session::RunEnded, this,
             [this](const sim::RunResult& r, const sim::Snapshot&) {
                 ApplyPending();
-                // Markers toggled during the run take their breakpoints now.
-                const size_t before = session_.Rules().breakpoints.size();
-                SyncRules();
-                if (session_.Rules().breakpoints.size() != before) emit StopPointsChanged();
+                // The run's counts come back to the set; markers toggled during the run
+                // show in the stop points now.
+                program_.TakeCounts(session_.Rules());
+                if (session_.Rules().breakpoints.size() != program_.StopPoints().breakpoints.size())
+                    emit StopPointsChanged();
                 emit RunEnded(r);
             });
     connect(&session_, &sim::Session::RunBackEnded, this, [this] { emit StateChanged(); });
@@ -40,7 +41,6 @@ bool Model::LoadProgram(const machine::Machine& assembled, std::vector<std::stri
     const std::vector<KeptLine> kept = keptLines_ ? *keptLines_ : KeptLines();
     program_.Load(std::move(listing), lineMap, std::move(symbols), assembled.CodeSize);
     session_.Load(std::move(lineMap));
-    session_.MutableRules().breakpoints.clear();
     keptLines_.reset();
     std::vector<int> restored;
     for (const KeptLine& k : kept) {
@@ -48,14 +48,12 @@ bool Model::LoadProgram(const machine::Machine& assembled, std::vector<std::stri
         if (line < 0 || program_.Marked(line)) continue;
         program_.Toggle(line);
         restored.push_back(line);
-        sim::Breakpoint b;
-        b.address = static_cast<uint32_t>(program_.FirstAddress(line));
+        sim::Breakpoint& b = *program_.MutableLineBreakpoint(line);
         b.condition = sim::Condition::Parse(k.condition).value_or(sim::Condition{});
         b.hitCount = k.hitCount;
         b.enabled = k.enabled;
-        session_.MutableRules().breakpoints.push_back(std::move(b));
     }
-    SyncRules();
+    TakeStopPoints();
     emit ProgramLoaded();
     for (const int line : restored)
         emit BreakpointToggled(line);
@@ -66,7 +64,7 @@ bool Model::ToggleBreakpoint(int line) {
     // Also during a run: the run goes on with the breakpoints it started with, and the
     // rules follow the markers when it ends.
     if (!program_.Toggle(line)) return false;
-    if (!Busy()) SyncRules();
+    if (!Busy()) TakeStopPoints();
     emit BreakpointToggled(line);
     if (!Busy() && !program_.Marked(line)) emit StopPointsChanged();
     return true;
@@ -74,29 +72,23 @@ bool Model::ToggleBreakpoint(int line) {
 
 bool Model::Start(sim::Session::Kind kind, int stopBefore) {
     if (Busy()) return false;
-    SyncRules();
-    session_.SetBreakpoints(program_.BreakpointAddresses());
+    TakeStopPoints();
     return session_.Start(kind, stopBefore);
 }
 
-void Model::SyncRules() {
-    sim::StopRules& rules = session_.MutableRules();
-    std::vector<sim::Breakpoint> synced;
-    for (const int line : program_.MarkedLines()) {
-        const auto address = static_cast<uint32_t>(program_.FirstAddress(line));
-        if (const sim::Breakpoint* b = rules.At(address)) {
-            synced.push_back(*b);
-        } else {
-            synced.emplace_back();
-            synced.back().address = address;
-        }
-    }
-    rules.breakpoints = std::move(synced);
+bool Model::StartRunBack() {
+    if (Busy()) return false;
+    TakeStopPoints();
+    return session_.StartRunBack();
+}
+
+void Model::TakeStopPoints() {
+    session_.MutableRules() = program_.StopPoints();
+    session_.SetBreakpoints(program_.BreakpointAddresses());
 }
 
 const sim::Breakpoint* Model::LineBreakpoint(int line) const {
-    if (!program_.Marked(line)) return nullptr;
-    return session_.Rules().At(static_cast<uint32_t>(program_.FirstAddress(line)));
+    return program_.LineBreakpoint(line);
 }
 
 bool Model::SetLineBreakpoint(int line, sim::Condition condition, uint64_t hitCount, bool enabled) {
@@ -105,57 +97,60 @@ bool Model::SetLineBreakpoint(int line, sim::Condition condition, uint64_t hitCo
         program_.Toggle(line);
         emit BreakpointToggled(line);
     }
-    SyncRules();
-    sim::Breakpoint* b =
-        session_.MutableRules().At(static_cast<uint32_t>(program_.FirstAddress(line)));
+    sim::Breakpoint* b = program_.MutableLineBreakpoint(line);
     b->condition = std::move(condition);
     b->hitCount = hitCount;
     b->enabled = enabled;
     b->passes = 0;
     keptLines_.reset();
+    TakeStopPoints();
     emit StopPointsChanged();
     return true;
 }
 
 bool Model::SetLineBreakpointEnabled(int line, bool enabled) {
-    const sim::Breakpoint* b = LineBreakpoint(line);
+    sim::Breakpoint* b = program_.MutableLineBreakpoint(line);
     if (b == nullptr || Busy()) return false;
-    sim::Breakpoint* changed = session_.MutableRules().At(b->address);
-    changed->enabled = enabled;
+    b->enabled = enabled;
     keptLines_.reset();
+    TakeStopPoints();
     emit StopPointsChanged();
     return true;
 }
 
 bool Model::AddWatch(const sim::Watch& watch) {
     if (Busy()) return false;
-    session_.MutableRules().watches.push_back(watch);
-    session_.MutableRules().watches.back().hits = 0;
+    program_.MutableWatches().push_back(watch);
+    program_.MutableWatches().back().hits = 0;
+    TakeStopPoints();
     emit StopPointsChanged();
     return true;
 }
 
 bool Model::ReplaceWatch(int index, const sim::Watch& watch) {
-    std::vector<sim::Watch>& watches = session_.MutableRules().watches;
+    std::vector<sim::Watch>& watches = program_.MutableWatches();
     if (Busy() || index < 0 || static_cast<size_t>(index) >= watches.size()) return false;
     watches[static_cast<size_t>(index)] = watch;
     watches[static_cast<size_t>(index)].hits = 0;
+    TakeStopPoints();
     emit StopPointsChanged();
     return true;
 }
 
 bool Model::RemoveWatch(int index) {
-    std::vector<sim::Watch>& watches = session_.MutableRules().watches;
+    std::vector<sim::Watch>& watches = program_.MutableWatches();
     if (Busy() || index < 0 || static_cast<size_t>(index) >= watches.size()) return false;
     watches.erase(watches.begin() + index);
+    TakeStopPoints();
     emit StopPointsChanged();
     return true;
 }
 
 bool Model::SetWatchEnabled(int index, bool enabled) {
-    std::vector<sim::Watch>& watches = session_.MutableRules().watches;
+    std::vector<sim::Watch>& watches = program_.MutableWatches();
     if (Busy() || index < 0 || static_cast<size_t>(index) >= watches.size()) return false;
     watches[static_cast<size_t>(index)].enabled = enabled;
+    TakeStopPoints();
     emit StopPointsChanged();
     return true;
 }
@@ -178,7 +173,8 @@ KeptStopPoints Model::Kept() const {
 void Model::Keep(const KeptStopPoints& points) {
     if (Busy()) return;
     keptLines_ = points.lines;
-    session_.MutableRules().watches = points.watches;
+    program_.MutableWatches() = points.watches;
+    TakeStopPoints();
     emit StopPointsChanged();
 }
 
@@ -228,7 +224,8 @@ void Model::ResetRegisters(bool all) {
     session_.BeginHistory();
     // The counts of a run start again with a Reset, as the instruction counter does.
     session_.ResetProfile();
-    session_.MutableRules().ResetCounts();
+    program_.ResetCounts();
+    TakeStopPoints();
     emit StateChanged();
 }
 

@@ -57,20 +57,21 @@ class Model final : public QObject {
     bool ToggleBreakpoint(int line);
 
     // --- Conditions, hit counts and watchpoints ----------------------------------------
-    // Every marked line has a breakpoint in the session's rules (sim/StopRules.h) at the
-    // line's first address: the runs count its passes there and check what it carries
-    // (a condition, a hit count, disabled). The watchpoints are the rules' too. They
-    // change only between runs (false during one); a Compile keeps the watchpoints and
-    // the breakpoints with settings, each on the line that holds its statement.
-    // The breakpoint of a marked line, null for a line without a marker. Between runs:
-    // a run updates the counts as it goes.
+    // Every marked line has a breakpoint in the program's one set of stop points (see
+    // Program) at the line's first address: the runs count its passes there and check
+    // what it carries (a condition, a hit count, disabled). The watchpoints are the
+    // set's too. A run works on a copy taken at its start and hands its counts back at
+    // its end. Settings change only between runs (false during one); a Compile keeps
+    // the watchpoints and the breakpoints with settings, each on the line that holds its
+    // statement. The breakpoint of a marked line, null for a line without a marker; its
+    // counts are those of the last run's end.
     const sim::Breakpoint* LineBreakpoint(int line) const;
     // Marks the line when it is not, and gives its breakpoint these settings; the passes
     // start again from 0. False for a line without code.
     bool SetLineBreakpoint(int line, sim::Condition condition, uint64_t hitCount, bool enabled);
     bool SetLineBreakpointEnabled(int line, bool enabled);
     // Between runs, as LineBreakpoint.
-    const std::vector<sim::Watch>& Watches() const { return session_.Rules().watches; }
+    const std::vector<sim::Watch>& Watches() const { return program_.StopPoints().watches; }
     // A new watchpoint goes at the end; one replaced keeps its place, its hits from 0.
     bool AddWatch(const sim::Watch& watch);
     bool ReplaceWatch(int index, const sim::Watch& watch);
@@ -90,6 +91,8 @@ class Model final : public QObject {
     // Starts a run or a step with the program's breakpoints; stopBefore as for the
     // session. False while something is under way.
     bool Start(sim::Session::Kind kind, int stopBefore = -1);
+    // Run Back with the program's breakpoints (sim::Session::StartRunBack).
+    bool StartRunBack();
 
     // A value typed into a grid. Between runs it goes into the machine at once and
     // begins a new history, so Step Back goes back to it at most; during a run it waits
@@ -131,9 +134,9 @@ class Model final : public QObject {
 
   private:
     void ApplyPending();
-    // Gives every marked line its breakpoint in the rules and drops the others; the
-    // breakpoints of lines still marked keep their settings and counts.
-    void SyncRules();
+    // The session takes a copy of the program's stop points, for the runs that start
+    // from now on: its rules and the breakpoint bits of its line map.
+    void TakeStopPoints();
     // The breakpoints with settings, as a source file keeps them.
     std::vector<KeptLine> KeptLines() const;
     // The kept breakpoints of a source file that wait for its next program; none while

@@ -101,8 +101,7 @@ class KeyboardTest : public QObject {
         PressKey(form.get(), Qt::Key_F9, Qt::ControlModifier);
         QTRY_VERIFY(form->ListBox1->isVisible());
         // The breakpoint goes on "WRX P5", reached by arrows from the listing's top.
-        const std::vector<std::string>& lines =
-            static_cast<ui::ListingModel*>(form->ListBox1->model())->Lines();
+        const std::vector<std::string> lines = form->ListingLines();
         int target = -1;
         for (size_t i = 0; i < lines.size(); ++i)
             if (lines[i].find("WRX P5") != std::string::npos) target = static_cast<int>(i);
@@ -112,7 +111,7 @@ class KeyboardTest : public QObject {
         for (int i = 0; i < target; ++i)
             QTest::keyClick(form->ListBox1, Qt::Key_Down);
         PressKey(form.get(), Qt::Key_F9);
-        QCOMPARE(lines[static_cast<size_t>(target)][0], '>');
+        QCOMPARE(form->ListingLines()[static_cast<size_t>(target)][0], '>');
         QVERIFY(form->ListBox1->model()
                     ->index(target, 0)
                     .data(Qt::AccessibleTextRole)
@@ -339,12 +338,10 @@ class KeyboardTest : public QObject {
         QCOMPARE(view.Bytes().index(0, 5).data(Qt::AccessibleTextRole).toString(),
                  QString("erased: address 004: FF"));
         view.Disassembly().SetStart(1);
-        QCOMPARE(view.Disassembly().index(0, 2).data(Qt::AccessibleTextRole).toString(),
-                 QString("next instruction: address 001, bytes 03 04 D2: ") +
-                     view.Disassembly()
-                         .index(0, ui::DisassemblyModel::kTextColumn)
-                         .data()
-                         .toString());
+        QCOMPARE(
+            view.Disassembly().index(0, 2).data(Qt::AccessibleTextRole).toString(),
+            QString("next instruction: address 001, bytes 03 04 D2: ") +
+                view.Disassembly().index(0, ui::DisassemblyModel::kTextColumn).data().toString());
     }
 
     // A search that finds nothing and a Compile error are spoken, not only shown.

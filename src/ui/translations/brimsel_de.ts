@@ -9,7 +9,7 @@
         <translation>Assembliere...</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+15"/>
         <source>%1 bytes, %2 listing lines, %3 written</source>
         <translation>%1 Bytes, %2 Listingzeilen, %3 geschrieben</translation>
     </message>
@@ -76,12 +76,12 @@
         <translation>Listingdateien [*.l] (*.l)</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+36"/>
         <source>Open</source>
         <translation>Öffnen</translation>
     </message>
     <message>
-        <location line="+53"/>
+        <location line="+54"/>
         <source>Save As</source>
         <translation>Speichern unter</translation>
     </message>
@@ -98,7 +98,7 @@ Do you want to replace it?</source>
 Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Cannot open file %1: there is no such file</source>
         <translation>Datei %1 kann nicht geöffnet werden: Es gibt keine solche Datei</translation>
     </message>
@@ -113,7 +113,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>In den Ordner %1 kann nicht geschrieben werden, daher wurde %2 nicht gespeichert; verwenden Sie „Speichern unter“, um das Programm in einem eigenen Ordner abzulegen.</translation>
     </message>
     <message>
-        <location filename="../FindReplace.cpp" line="+243"/>
+        <location filename="../FindReplace.cpp" line="+251"/>
         <source>&quot;%1&quot; not found</source>
         <translation>„%1“ nicht gefunden</translation>
     </message>
@@ -221,7 +221,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>%1 wurde nur bis Byte %2 von %3 Bytes geladen. Speichern ersetzt die ganze Datei durch den angezeigten Text, und die Bytes danach gehen verloren. Trotzdem speichern?</translation>
     </message>
     <message>
-        <location line="+82"/>
+        <location line="+87"/>
         <source>(none)</source>
         <translation>(keine)</translation>
     </message>
@@ -314,6 +314,69 @@ Möchten Sie die Datei ersetzen?</translation>
         <location line="+9"/>
         <source>Settings cannot be saved: %1 cannot be written.</source>
         <translation>Einstellungen können nicht gespeichert werden: %1 kann nicht geschrieben werden.</translation>
+    </message>
+</context>
+<context>
+    <name>qtmodel::BreakpointTable</name>
+    <message>
+        <location filename="../../qtmodel/BreakpointTable.cpp" line="+85"/>
+        <source>On</source>
+        <translation>Ein</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Where</source>
+        <translation>Wo</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Condition</source>
+        <translation>Bedingung</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Hit count</source>
+        <translation>Trefferzahl</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Passes</source>
+        <translation>Durchläufe</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>%1 (line %2)</source>
+        <translation>%1 (Zeile %2)</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>stop on pass %1</source>
+        <translation>anhalten beim %1. Durchlauf</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>every pass</source>
+        <translation>bei jedem Durchlauf</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>written</source>
+        <translation>geschrieben</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>changes</source>
+        <translation>sich ändert</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>= %1</source>
+        <translation>= %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>holds %1</source>
+        <translation>gleich %1</translation>
     </message>
 </context>
 <context>
@@ -1014,7 +1077,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::FindReplaceDialog</name>
     <message>
-        <location filename="../FindReplace.cpp" line="-224"/>
+        <location filename="../FindReplace.cpp" line="-226"/>
         <source>Replace</source>
         <translation>Ersetzen</translation>
     </message>
@@ -1092,7 +1155,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::ListingModel</name>
     <message>
-        <location filename="../ListingModel.cpp" line="+83"/>
+        <location filename="../ListingModel.cpp" line="+95"/>
         <source>blank</source>
         <translation>leer</translation>
     </message>
@@ -1441,7 +1504,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Z %1, Sp %2</translation>
     </message>
     <message>
-        <location line="+93"/>
+        <location line="+96"/>
         <source>&amp;File</source>
         <translation>&amp;Datei</translation>
     </message>
@@ -1522,7 +1585,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>&amp;Ansicht</translation>
     </message>
     <message>
-        <location line="-167"/>
+        <location line="-170"/>
         <source>Source editor</source>
         <translation>Quelltexteditor</translation>
     </message>
@@ -1532,7 +1595,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Der Quelltext des Programms; F6 wechselt zu den Tabellen und Docks</translation>
     </message>
     <message>
-        <location line="+57"/>
+        <location line="+60"/>
         <source>Listing</source>
         <translation>Listing</translation>
     </message>
@@ -1803,7 +1866,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Ein Befehl rückgängig gemacht</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+8"/>
         <source>Running back...</source>
         <translation>Zurücklaufen...</translation>
     </message>
@@ -1904,7 +1967,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Simulation</translation>
     </message>
     <message>
-        <location filename="../InspectCommands.cpp" line="+48"/>
+        <location filename="../InspectCommands.cpp" line="+49"/>
         <source>Symbols</source>
         <translation>Symbole</translation>
     </message>
@@ -2376,69 +2439,6 @@ Möchten Sie die Datei ersetzen?</translation>
         <location line="+36"/>
         <source>The value is not a number (decimal, or $ and hex digits).</source>
         <translation>Der Wert ist keine Zahl (dezimal, oder $ und Hexadezimalziffern).</translation>
-    </message>
-</context>
-<context>
-    <name>workbench::BreakpointTable</name>
-    <message>
-        <location filename="../../workbench/BreakpointTable.cpp" line="+82"/>
-        <source>On</source>
-        <translation>Ein</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Where</source>
-        <translation>Wo</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Condition</source>
-        <translation>Bedingung</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Hit count</source>
-        <translation>Trefferzahl</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Passes</source>
-        <translation>Durchläufe</translation>
-    </message>
-    <message>
-        <location line="+25"/>
-        <source>%1 (line %2)</source>
-        <translation>%1 (Zeile %2)</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>stop on pass %1</source>
-        <translation>anhalten beim %1. Durchlauf</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>every pass</source>
-        <translation>bei jedem Durchlauf</translation>
-    </message>
-    <message>
-        <location line="+14"/>
-        <source>written</source>
-        <translation>geschrieben</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>changes</source>
-        <translation>sich ändert</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>= %1</source>
-        <translation>= %1</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>holds %1</source>
-        <translation>gleich %1</translation>
     </message>
 </context>
 </TS>

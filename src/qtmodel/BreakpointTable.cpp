@@ -1,11 +1,14 @@
-#include "workbench/BreakpointTable.h"
+#include "qtmodel/BreakpointTable.h"
 
 #include <algorithm>
 
 #include "machine/HexText.h"
 #include "workbench/Model.h"
 
-namespace workbench {
+namespace qtmodel {
+
+using workbench::Model;
+using workbench::Program;
 
 BreakpointTable::BreakpointTable(Model& model, QObject* parent)
     : QAbstractTableModel(parent), model_(model) {
@@ -149,4 +152,4 @@ bool BreakpointTable::setData(const QModelIndex& index, const QVariant& value, i
     return model_.SetWatchEnabled(WatchOf(index.row()), on);
 }
 
-} // namespace workbench
+} // namespace qtmodel
