@@ -1,8 +1,9 @@
 // Run Back as the window meets it: a history of N instructions with a breakpoint that
 // was never reached, so the search goes through the whole history. The search goes on
-// a thread of its own; what the window's thread does meanwhile (starting it, taking
-// each progress report, going back at the end) is timed call by call, and the longest
-// of these is the figure that counts (goal: at most 50 ms at any history length).
+// the window's driver thread, slice by slice; what the window's thread does meanwhile
+// (starting it, taking each progress report, going back at the end) is timed call by
+// call, and the longest of these is the figure that counts (goal: at most 50 ms at any
+// history length).
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "qtmodel/TDebug.h"
 #include "sim/Session.h"
 
 namespace {
@@ -34,10 +36,16 @@ void BM_RunBackWindowThread(benchmark::State& state) {
     sim::Session s;
     LoadEndlessLoop(s);
     s.Start(sim::Session::Kind::Run, {});
+    bool ran = false;
+    qtmodel::TDebug run(s.Run(), uint64_t{1} << 26, [&] {
+        s.EndRun();
+        ran = true;
+    });
+    run.start();
     while (s.Latest().Executed < length)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     s.Stop();
-    while (s.Active())
+    while (!ran)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     std::vector<bool> never(4, false);
     never[3] = true;
@@ -46,12 +54,19 @@ void BM_RunBackWindowThread(benchmark::State& state) {
     double longestMs = 0, searchMs = 0;
     for (auto _ : state) {
         bool ended = false;
-        QObject::connect(&s, &sim::Session::RunBackEnded, &s, [&] { ended = true; });
         QElapsedTimer whole;
         whole.start();
         QElapsedTimer call;
         call.start();
         s.StartRunBack();
+        qtmodel::TDebug search(
+            s.RunBackSearch(), sim::Session::kRunBackSlice,
+            [&] {
+                s.EndRunBack();
+                ended = true;
+            },
+            [&] { benchmark::DoNotOptimize(s.RunBackProgress()); });
+        search.start();
         longestMs = std::max(longestMs, call.nsecsElapsed() / 1e6);
         while (!ended) {
             call.restart();
@@ -59,7 +74,6 @@ void BM_RunBackWindowThread(benchmark::State& state) {
             longestMs = std::max(longestMs, call.nsecsElapsed() / 1e6);
         }
         searchMs = whole.nsecsElapsed() / 1e6;
-        QObject::disconnect(&s, &sim::Session::RunBackEnded, &s, nullptr);
     }
     state.counters["history"] = static_cast<double>(length);
     state.counters["longest_ui_call_ms"] = longestMs;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "machine/HexText.h"
+#include "qtmodel/ModelSignals.h"
 #include "workbench/Model.h"
 
 namespace qtmodel {
@@ -10,12 +11,13 @@ namespace qtmodel {
 using workbench::Model;
 using workbench::Program;
 
-BreakpointTable::BreakpointTable(Model& model, QObject* parent)
+BreakpointTable::BreakpointTable(Model& model, ModelSignals& told, QObject* parent)
     : QAbstractTableModel(parent), model_(model) {
-    for (auto signal : {&Model::ProgramLoaded, &Model::StopPointsChanged, &Model::StateChanged})
-        connect(&model_, signal, this, &BreakpointTable::Refresh);
-    connect(&model_, &Model::BreakpointToggled, this, &BreakpointTable::Refresh);
-    connect(&model_, &Model::RunEnded, this, &BreakpointTable::Refresh);
+    for (auto signal : {&ModelSignals::ProgramLoaded, &ModelSignals::StopPointsChanged,
+                        &ModelSignals::StateChanged})
+        connect(&told, signal, this, &BreakpointTable::Refresh);
+    connect(&told, &ModelSignals::BreakpointToggled, this, &BreakpointTable::Refresh);
+    connect(&told, &ModelSignals::RunEnded, this, &BreakpointTable::Refresh);
     Refresh();
 }
 

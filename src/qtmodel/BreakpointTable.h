@@ -19,6 +19,8 @@ class Model;
 
 namespace qtmodel {
 
+class ModelSignals;
+
 class BreakpointTable final : public QAbstractTableModel {
     Q_OBJECT
   public:
@@ -30,7 +32,7 @@ class BreakpointTable final : public QAbstractTableModel {
         kPassesColumn,
         kColumns
     };
-    explicit BreakpointTable(workbench::Model& model, QObject* parent = nullptr);
+    BreakpointTable(workbench::Model& model, ModelSignals& told, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -169,8 +169,9 @@ void ConditionDialog::Check() {
 // ---------------------------------------------------------------------------------------
 // BreakpointsDock
 
-BreakpointsDock::BreakpointsDock(QWidget* parent, workbench::Model& model)
-    : QWidget(parent), model_(model), table_(new qtmodel::BreakpointTable(model, this)) {
+BreakpointsDock::BreakpointsDock(QWidget* parent, workbench::Model& model,
+                                 qtmodel::ModelSignals& told)
+    : QWidget(parent), model_(model), table_(new qtmodel::BreakpointTable(model, told, this)) {
     view_ = new QTableView(this);
     view_->setObjectName("BreakpointsView1");
     view_->setAccessibleName(tr("Breakpoints and watchpoints"));

@@ -26,6 +26,7 @@ class Model;
 
 namespace qtmodel {
 class BreakpointTable;
+class ModelSignals;
 } // namespace qtmodel
 
 namespace ui {
@@ -71,7 +72,7 @@ class ConditionDialog : public QDialog {
 class BreakpointsDock : public QWidget {
     Q_OBJECT
   public:
-    BreakpointsDock(QWidget* parent, workbench::Model& model);
+    BreakpointsDock(QWidget* parent, workbench::Model& model, qtmodel::ModelSignals& told);
 
     QTableView* View() const { return view_; }
     qtmodel::BreakpointTable& Table() const { return *table_; }

@@ -97,25 +97,26 @@ void TForm1::CreateControls() {
     liveTimer_ = new QTimer(this);
     liveTimer_->setInterval(40);
     connect(liveTimer_, &QTimer::timeout, this, &TForm1::ShowLiveState);
-    connect(&model_, &workbench::Model::RunEnded, this, [this](const sim::RunResult& r) {
+    connect(&told_, &qtmodel::ModelSignals::RunEnded, this, [this](const sim::RunResult& r) {
         EndRun();
         SetExecuted(session_.Executed());
         ShowRunEnd(r);
     });
-    connect(&session_, &sim::Session::RunBackEnded, this, &TForm1::EndRunBack);
-    connect(&session_, &sim::Session::RunBackProgress, this, [this](uint64_t done, uint64_t total) {
-        runMessage_ = tr("Running back... %1 %").arg(total ? done * 100 / total : 100);
-        statusBar()->showMessage(runMessage_);
-    });
+    connect(&told_, &qtmodel::ModelSignals::RunBackEnded, this, &TForm1::EndRunBack);
+    connect(&told_, &qtmodel::ModelSignals::RunBackProgress, this,
+            [this](uint64_t done, uint64_t total) {
+                runMessage_ = tr("Running back... %1 %").arg(total ? done * 100 / total : 100);
+                statusBar()->showMessage(runMessage_);
+            });
     // What changes the machine between runs shows at once wherever it is shown.
-    connect(&model_, &workbench::Model::StateChanged, this, [this] {
+    connect(&told_, &qtmodel::ModelSignals::StateChanged, this, [this] {
         ShowMachineState();
         if (!RunActive()) devices_->ShowPorts(model_.ShownPorts());
         EnableCommands();
     });
     // The listing's markers and the memory view's marks are drawn from the program's
     // breakpoints.
-    connect(&model_, &workbench::Model::BreakpointToggled, this, [this](int line) {
+    connect(&told_, &qtmodel::ModelSignals::BreakpointToggled, this, [this](int line) {
         listing_->MarkerChanged(line);
         UpdateMemoryMarks();
     });
@@ -138,7 +139,7 @@ void TForm1::CreateControls() {
     listing_ = &listingPane_->Model();
     // The listing follows the program before anything else that shows it.
     listing_->SetProgram(&model_.CurrentProgram());
-    connect(&model_, &workbench::Model::ProgramLoaded, listing_, &ListingModel::ProgramLoaded);
+    connect(&told_, &qtmodel::ModelSignals::ProgramLoaded, listing_, &ListingModel::ProgramLoaded);
     ListingView* listView = listingPane_->View();
     listView->MouseDown = [this](QMouseEvent* e) {
         const QPoint at = e->position().toPoint();

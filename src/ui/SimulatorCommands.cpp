@@ -180,11 +180,14 @@ void TForm1::ShowRunEnd(const sim::RunResult& r) {
 }
 
 void TForm1::StopRun() {
-    session_.CancelRunBack();
-    if (!session_.Worker()) return;
-    session_.StopAndWait();
+    if (!driver_.Worker()) return;
+    driver_.StopAndWait();
     // StopAndWait drops a hand-over that has not been served; the window shows the end
-    // of that run itself.
+    // of that run (or of that Run Back, which undid nothing) itself.
+    if (runningBack_) {
+        runningBack_ = false;
+        runMessage_.clear();
+    }
     if (runActive_) EndRun();
 }
 

@@ -33,7 +33,8 @@ namespace ui {
 
 TForm1::TForm1(QWidget* parent, workbench::Model* model)
     : QMainWindow(parent), ownModel_(model ? nullptr : std::make_unique<workbench::Model>()),
-      model_(model ? *model : *ownModel_), session_(model_.Session()) {
+      model_(model ? *model : *ownModel_), session_(model_.Session()), told_(model_),
+      driver_(model_) {
     setObjectName("Form1");
     CreateControls();
     CreateParts();
@@ -45,8 +46,7 @@ TForm1::TForm1(QWidget* parent, workbench::Model* model)
 TForm1::~TForm1() {
     // The run's EndRun would reach into the window: stop and join it before anything
     // of the window goes.
-    session_.CancelRunBack();
-    session_.StopAndWait();
+    driver_.StopAndWait();
 }
 
 void TForm1::CreateParts() {

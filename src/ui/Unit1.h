@@ -22,6 +22,9 @@
 #include "asm/Assembler.h"
 #include "machine/FileIo.h"
 #include "machine/Machine.h"
+#include "qtmodel/ModelSignals.h"
+#include "qtmodel/RunDriver.h"
+#include "qtmodel/TDebug.h"
 #include "sim/Session.h"
 #include "ui/SourceFiles.h"
 #include "workbench/Model.h"
@@ -38,7 +41,6 @@ class QTimer;
 class QToolButton;
 
 namespace sim {
-class TDebug;
 struct RunResult;
 } // namespace sim
 
@@ -83,7 +85,7 @@ class TForm1 : public QMainWindow {
     int32_t SearchPosition() const;
     // The run of the latest RUN or STEP; null until the first. Its thread has ended
     // (isFinished) once the run has posted its end.
-    sim::TDebug* LatestRun() const { return session_.Worker(); }
+    qtmodel::TDebug* LatestRun() const { return driver_.Worker(); }
     // The simulation session the grids, the listing and the views show.
     const sim::Session& Session() const { return session_; }
     // The state below the window.
@@ -285,7 +287,11 @@ class TForm1 : public QMainWindow {
     // start-up gives none. The destructor stops and joins a run first.
     std::unique_ptr<workbench::Model> ownModel_;
     workbench::Model& model_;
-    sim::Session& session_;   // the model's: the machine, the run, the history
+    sim::Session& session_; // the model's: the machine, the run, the history
+    // The model's notifications as signals, and the driver of its runs on threads of
+    // their own; the destructor stops and joins the driver first.
+    qtmodel::ModelSignals told_;
+    qtmodel::RunDriver driver_;
     assembler::Assembler Asm; // SymbolTable and the passes' state
 
     void FormCreate();
@@ -329,8 +335,6 @@ class TForm1 : public QMainWindow {
     void ShowLineMarks();
     // The profile in its dock and the heat bar, while the dock is shown.
     void ShowProfile();
-    // The session's profile, counted off the window's thread where a replay is needed.
-    const sim::ExecutionCounts& CountedProfile();
     // The breakpoint settings and watchpoints of the source file, into the settings; and
     // taken from them when the text or its name changes (otherText: New, Open, a drop).
     void SaveStopPoints();

@@ -2,30 +2,114 @@
 
 #include "link/EmulatedBoard.h"
 
+#include <algorithm>
+
 namespace workbench {
 
-Model::Model(QObject* parent) : QObject(parent) {
-    connect(&session_, &sim::Session::RunEnded, this,
-            [this](const sim::RunResult& r, const sim::Snapshot&) {
-                ApplyPending();
-                // The run's counts come back to the set; markers toggled during the run
-                // show in the stop points now.
-                program_.TakeCounts(session_.Rules());
-                if (session_.Rules().breakpoints.size() != program_.StopPoints().breakpoints.size())
-                    emit StopPointsChanged();
-                emit RunEnded(r);
-            });
-    connect(&session_, &sim::Session::RunBackEnded, this, [this] { emit StateChanged(); });
+Model::Model() = default;
+
+void Model::Subscribe(Listener& listener) {
+    if (std::find(listeners_.begin(), listeners_.end(), &listener) == listeners_.end())
+        listeners_.push_back(&listener);
 }
 
-Model::~Model() {
-    session_.StopAndWait();
+void Model::Unsubscribe(Listener& listener) {
+    std::erase(listeners_, &listener);
+}
+
+template <class Tell> void Model::Notify(Tell&& tell) {
+    // A listener may unsubscribe, or start the next work, while it is told.
+    const std::vector<Listener*> now = listeners_;
+    for (Listener* l : now)
+        if (std::find(listeners_.begin(), listeners_.end(), l) != listeners_.end()) tell(*l);
 }
 
 void Model::SetMode(Mode mode) {
     if (mode == mode_) return;
     mode_ = mode;
-    emit ModeChanged(mode);
+    Notify([mode](Listener& l) { l.ModeChanged(mode); });
+}
+
+void Model::Began(Work work) {
+    work_ = work;
+    Notify([work](Listener& l) { l.RunStarted(work); });
+}
+
+sim::Work* Model::DriverWork() {
+    switch (work_) {
+    case Work::Run: return &session_.Run();
+    case Work::RunBack: return &session_.RunBackSearch();
+    case Work::Profile: return &session_.ProfileCount();
+    case Work::None: break;
+    }
+    return nullptr;
+}
+
+uint64_t Model::SliceBudget() const {
+    // A run comes back between slices only to hand over; a STOP or a new speed ends a
+    // slice at once. A search and a count come back to tell their progress.
+    switch (work_) {
+    case Work::Run: return uint64_t{1} << 26;
+    case Work::RunBack: return sim::Session::kRunBackSlice;
+    case Work::Profile: return uint64_t{1} << 24;
+    case Work::None: break;
+    }
+    return 0;
+}
+
+WorkEnd Model::TakeEnd() {
+    WorkEnd end;
+    end.work = std::exchange(work_, Work::None);
+    switch (end.work) {
+    case Work::Run:
+        end.run = session_.EndRun();
+        ApplyPending();
+        // The run's counts come back to the set.
+        program_.TakeCounts(session_.Rules());
+        break;
+    case Work::RunBack: {
+        const sim::Session::RunBackEnd back = session_.EndRunBack();
+        end.cancelled = back.cancelled;
+        end.undone = back.undone;
+        break;
+    }
+    case Work::Profile: session_.EndProfileCount(); break;
+    case Work::None: break;
+    }
+    return end;
+}
+
+void Model::EndWork() {
+    const size_t ranWith = session_.Rules().breakpoints.size();
+    const WorkEnd end = TakeEnd();
+    if (end.work == Work::None) return;
+    // Markers toggled during the run show in the stop points now.
+    if (end.work == Work::Run && ranWith != program_.StopPoints().breakpoints.size())
+        Notify([](Listener& l) { l.StopPointsChanged(); });
+    if (end.work == Work::RunBack) Notify([](Listener& l) { l.StateChanged(); });
+    Notify([&end](Listener& l) { l.RunEnded(end); });
+}
+
+void Model::AbandonWork() {
+    TakeEnd();
+}
+
+void Model::TellProgress() {
+    if (work_ != Work::RunBack) return;
+    const auto [done, total] = session_.RunBackProgress();
+    Notify([done, total](Listener& l) { l.RunProgress(Work::RunBack, done, total); });
+}
+
+bool Model::CountProfile(uint64_t atOnce) {
+    if (Busy()) return false;
+    if (!session_.ProfilePending()) return true;
+    if (!session_.StartProfileCount()) return true;
+    if (session_.ProfileCount().Advance(atOnce).ended) {
+        session_.EndProfileCount();
+        return true;
+    }
+    Began(Work::Profile);
+    return false;
 }
 
 bool Model::LoadProgram(const machine::Machine& assembled, std::vector<std::string> listing,
@@ -54,9 +138,9 @@ bool Model::LoadProgram(const machine::Machine& assembled, std::vector<std::stri
         b.enabled = k.enabled;
     }
     TakeStopPoints();
-    emit ProgramLoaded();
+    Notify([](Listener& l) { l.ProgramLoaded(); });
     for (const int line : restored)
-        emit BreakpointToggled(line);
+        Notify([line](Listener& l) { l.BreakpointToggled(line); });
     return true;
 }
 
@@ -65,21 +149,25 @@ bool Model::ToggleBreakpoint(int line) {
     // rules follow the markers when it ends.
     if (!program_.Toggle(line)) return false;
     if (!Busy()) TakeStopPoints();
-    emit BreakpointToggled(line);
-    if (!Busy() && !program_.Marked(line)) emit StopPointsChanged();
+    Notify([line](Listener& l) { l.BreakpointToggled(line); });
+    if (!Busy() && !program_.Marked(line)) Notify([](Listener& l) { l.StopPointsChanged(); });
     return true;
 }
 
 bool Model::Start(sim::Session::Kind kind, int stopBefore) {
     if (Busy()) return false;
     TakeStopPoints();
-    return session_.Start(kind, stopBefore);
+    if (!session_.Start(kind, stopBefore)) return false;
+    Began(Work::Run);
+    return true;
 }
 
 bool Model::StartRunBack() {
     if (Busy()) return false;
     TakeStopPoints();
-    return session_.StartRunBack();
+    if (!session_.StartRunBack()) return false;
+    Began(Work::RunBack);
+    return true;
 }
 
 void Model::TakeStopPoints() {
@@ -95,7 +183,7 @@ bool Model::SetLineBreakpoint(int line, sim::Condition condition, uint64_t hitCo
     if (Busy() || program_.FirstAddress(line) < 0) return false;
     if (!program_.Marked(line)) {
         program_.Toggle(line);
-        emit BreakpointToggled(line);
+        Notify([line](Listener& l) { l.BreakpointToggled(line); });
     }
     sim::Breakpoint* b = program_.MutableLineBreakpoint(line);
     b->condition = std::move(condition);
@@ -104,7 +192,7 @@ bool Model::SetLineBreakpoint(int line, sim::Condition condition, uint64_t hitCo
     b->passes = 0;
     keptLines_.reset();
     TakeStopPoints();
-    emit StopPointsChanged();
+    Notify([](Listener& l) { l.StopPointsChanged(); });
     return true;
 }
 
@@ -114,7 +202,7 @@ bool Model::SetLineBreakpointEnabled(int line, bool enabled) {
     b->enabled = enabled;
     keptLines_.reset();
     TakeStopPoints();
-    emit StopPointsChanged();
+    Notify([](Listener& l) { l.StopPointsChanged(); });
     return true;
 }
 
@@ -123,7 +211,7 @@ bool Model::AddWatch(const sim::Watch& watch) {
     program_.MutableWatches().push_back(watch);
     program_.MutableWatches().back().hits = 0;
     TakeStopPoints();
-    emit StopPointsChanged();
+    Notify([](Listener& l) { l.StopPointsChanged(); });
     return true;
 }
 
@@ -133,7 +221,7 @@ bool Model::ReplaceWatch(int index, const sim::Watch& watch) {
     watches[static_cast<size_t>(index)] = watch;
     watches[static_cast<size_t>(index)].hits = 0;
     TakeStopPoints();
-    emit StopPointsChanged();
+    Notify([](Listener& l) { l.StopPointsChanged(); });
     return true;
 }
 
@@ -142,7 +230,7 @@ bool Model::RemoveWatch(int index) {
     if (Busy() || index < 0 || static_cast<size_t>(index) >= watches.size()) return false;
     watches.erase(watches.begin() + index);
     TakeStopPoints();
-    emit StopPointsChanged();
+    Notify([](Listener& l) { l.StopPointsChanged(); });
     return true;
 }
 
@@ -151,7 +239,7 @@ bool Model::SetWatchEnabled(int index, bool enabled) {
     if (Busy() || index < 0 || static_cast<size_t>(index) >= watches.size()) return false;
     watches[static_cast<size_t>(index)].enabled = enabled;
     TakeStopPoints();
-    emit StopPointsChanged();
+    Notify([](Listener& l) { l.StopPointsChanged(); });
     return true;
 }
 
@@ -175,11 +263,11 @@ void Model::Keep(const KeptStopPoints& points) {
     keptLines_ = points.lines;
     program_.MutableWatches() = points.watches;
     TakeStopPoints();
-    emit StopPointsChanged();
+    Notify([](Listener& l) { l.StopPointsChanged(); });
 }
 
 bool Model::SetValue(Table table, int index, uint16_t value) {
-    if (index < 0 || index > 15 || session_.RunBackActive()) return false;
+    if (index < 0 || index > 15 || session_.RunBackActive() || session_.Counting()) return false;
     const auto at = static_cast<size_t>(index);
     if (session_.Active()) {
         pending_[static_cast<size_t>(table)][at] = value;
@@ -188,7 +276,7 @@ bool Model::SetValue(Table table, int index, uint16_t value) {
     machine::Machine& m = session_.MutableState();
     (table == Table::Registers ? m.Regs : m.Ports)[at] = value;
     session_.BeginHistory();
-    emit StateChanged();
+    Notify([](Listener& l) { l.StateChanged(); });
     return true;
 }
 
@@ -226,7 +314,7 @@ void Model::ResetRegisters(bool all) {
     session_.ResetProfile();
     program_.ResetCounts();
     TakeStopPoints();
-    emit StateChanged();
+    Notify([](Listener& l) { l.StateChanged(); });
 }
 
 bool Model::BoardRunning() const {
@@ -246,7 +334,7 @@ void Model::DeviceInput(int port, uint16_t value) {
     }
     const bool between = !session_.Busy();
     session_.Input(port, value);
-    if (between) emit StateChanged();
+    if (between) Notify([](Listener& l) { l.StateChanged(); });
 }
 
 } // namespace workbench

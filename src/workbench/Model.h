@@ -1,15 +1,16 @@
 #pragma once
-// The workbench's state below its windows. The windows show it and change it through
-// these functions; its signals say what changed. It holds:
+// The workbench's state below its windows: the core that every front end drives (the
+// window today, a browser page next). The front ends show it and change it through these
+// functions; its Listener interface tells them what changed. It holds:
 // - the mode (Edit or Simulation), one value;
 // - the program of the last good Compile (listing, line map, breakpoints);
 // - the simulation session: the machine, the run, the history;
 // - the values typed into the grids during a run, which the run's end takes over;
 // - the devices on the ports, and where the device panel's inputs go: the simulator,
 //   or the emulated board while its CPU runs.
-// Qt Core only; the start-up makes one and hands it to both windows.
-
-#include <QObject>
+// No thread runs inside it: the work a run or a search does is advanced by the front
+// end's driver (sim/Work.h), which hands the end back through EndWork. Standard library
+// only; the start-up makes one and hands it to both windows.
 
 #include <array>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include "devices/DeviceBoard.h"
 #include "machine/Machine.h"
 #include "sim/Session.h"
+#include "workbench/Listener.h"
 #include "workbench/Program.h"
 #include "workbench/StopPoints.h"
 
@@ -29,16 +31,20 @@ class EmulatedBoard;
 
 namespace workbench {
 
-enum class Mode : uint8_t { Edit, Simulation };
-
 // The two tables of the grids.
 enum class Table : uint8_t { Registers, Ports };
 
-class Model final : public QObject {
-    Q_OBJECT
+class Model final {
   public:
-    explicit Model(QObject* parent = nullptr);
-    ~Model() override;
+    Model();
+    Model(const Model&) = delete;
+    Model& operator=(const Model&) = delete;
+
+    // --- Listeners ---------------------------------------------------------------------
+    // A listener is told of every change from now on until it unsubscribes; it outlives
+    // its subscription.
+    void Subscribe(Listener& listener);
+    void Unsubscribe(Listener& listener);
 
     // --- Mode --------------------------------------------------------------------------
     Mode CurrentMode() const { return mode_; }
@@ -93,6 +99,25 @@ class Model final : public QObject {
     bool Start(sim::Session::Kind kind, int stopBefore = -1);
     // Run Back with the program's breakpoints (sim::Session::StartRunBack).
     bool StartRunBack();
+    // The profile's replay of what no run counted (sim::Session::Profile): up to atOnce
+    // instructions are counted here and now; true when that was all. Else the rest is
+    // work for a driver, and false. Nothing while something is under way.
+    bool CountProfile(uint64_t atOnce);
+
+    // --- The work under way, for its driver -----------------------------------------
+    // What is under way, and the work the driver advances (null for none); a slice's
+    // budget for it. Between RunStarted and EndWork the driver alone advances it.
+    Work WorkUnderWay() const { return work_; }
+    sim::Work* DriverWork();
+    uint64_t SliceBudget() const;
+    // On the front end's thread, once the driver has stopped advancing: the end taken
+    // over and told (RunEnded). Abandon does the same without telling, for a front end
+    // that goes (a window that closes).
+    void EndWork();
+    void AbandonWork();
+    // A Run Back's progress, told to the listeners (RunProgress); the driver asks for it
+    // between two slices.
+    void TellProgress();
 
     // A value typed into a grid. Between runs it goes into the machine at once and
     // begins a new history, so Step Back goes back to it at most; during a run it waits
@@ -119,20 +144,12 @@ class Model final : public QObject {
     // no simulation is under way, else into the simulator.
     void DeviceInput(int port, uint16_t value);
 
-  signals:
-    void ModeChanged(workbench::Mode mode);
-    void ProgramLoaded();
-    void BreakpointToggled(int line);
-    // The settings of a breakpoint or the watchpoints have changed (not their counts,
-    // which change with RunEnded).
-    void StopPointsChanged();
-    // Registers or ports changed between runs (a typed value, a reset, a device input,
-    // time travel).
-    void StateChanged();
-    // A run has ended and its end has been taken over (pending values included).
-    void RunEnded(const sim::RunResult& result);
-
   private:
+    template <class Tell> void Notify(Tell&& tell);
+    // The end of the work under way taken over; what to tell of it.
+    WorkEnd TakeEnd();
+    void Began(Work work);
+
     void ApplyPending();
     // The session takes a copy of the program's stop points, for the runs that start
     // from now on: its rules and the breakpoint bits of its line map.
@@ -143,6 +160,8 @@ class Model final : public QObject {
     // the loaded program's own breakpoints are the source's.
     std::optional<std::vector<KeptLine>> keptLines_;
 
+    std::vector<Listener*> listeners_;
+    Work work_ = Work::None;
     Mode mode_ = Mode::Edit;
     Program program_;
     sim::Session session_;
