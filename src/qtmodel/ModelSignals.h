@@ -40,6 +40,8 @@ class ModelSignals final : public QObject {
     void RunBackEnded(bool cancelled, uint64_t undone);
     // The profile's counts are all there.
     void ProfileCounted();
+    // The test cases began or ended running.
+    void TestsChanged();
 
   private:
     // Tells the signals what the model tells it.
@@ -56,6 +58,7 @@ class ModelSignals final : public QObject {
             emit s_.RunBackProgress(done, total);
         }
         void RunEnded(const workbench::WorkEnd& end) override;
+        void TestsChanged() override { emit s_.TestsChanged(); }
 
       private:
         ModelSignals& s_;

@@ -1,5 +1,7 @@
 #include "ui/FindReplace.h"
 
+#include "workbench/Model.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGuiApplication>
@@ -191,8 +193,9 @@ void FindReplaceDialog::hideEvent(QHideEvent* e) {
     QDialog::hideEvent(e);
 }
 
-Search::Search(QMainWindow& window, SourceEdit& editor, MemoAdapter& memo, ListingPane& listing)
-    : window_(window), editor_(editor), memo_(memo), listing_(listing),
+Search::Search(QMainWindow& window, SourceEdit& editor, MemoAdapter& memo, ListingPane& listing,
+               const workbench::Model& model)
+    : window_(window), editor_(editor), memo_(memo), listing_(listing), model_(model),
       find_(new FindReplaceDialog(false, &window)), replace_(new FindReplaceDialog(true, &window)) {
 }
 
@@ -207,7 +210,8 @@ void Search::OpenReplace() {
 }
 
 void Search::FindFromFindDialog() {
-    if (!listing_.View()->isHidden())
+    // The listing stands in the editor's place in simulation mode.
+    if (model_.CurrentMode() == workbench::Mode::Simulation)
         SearchListing(find_);
     else
         SearchMemo(find_);
@@ -290,7 +294,7 @@ void Search::FindAgain(bool backward) {
     // without the dialog; past either end the search wraps around once. Forward from a
     // selection (the last match) the search starts one past its start; from a bare
     // caret at the caret, so that a match right there is found.
-    if (editor_.isHidden()) return;
+    if (model_.CurrentMode() != workbench::Mode::Edit) return;
     const QString find = find_->FindText();
     if (find.isEmpty()) {
         OpenFind();

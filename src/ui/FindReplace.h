@@ -16,6 +16,10 @@ class QLineEdit;
 class QMainWindow;
 class QPushButton;
 
+namespace workbench {
+class Model;
+}
+
 namespace ui {
 
 class ListingPane;
@@ -84,7 +88,8 @@ class FindReplaceDialog : public QDialog {
 class Search {
   public:
     // The dialogs belong to window, whose status bar tells what was not found.
-    Search(QMainWindow& window, SourceEdit& editor, MemoAdapter& memo, ListingPane& listing);
+    Search(QMainWindow& window, SourceEdit& editor, MemoAdapter& memo, ListingPane& listing,
+           const workbench::Model& model);
 
     FindReplaceDialog* FindDialog() const { return find_; }
     FindReplaceDialog* ReplaceDialog() const { return replace_; }
@@ -115,6 +120,7 @@ class Search {
     SourceEdit& editor_;
     MemoAdapter& memo_;
     ListingPane& listing_;
+    const workbench::Model& model_; // the mode: the editor or the listing is searched
     FindReplaceDialog* find_;
     FindReplaceDialog* replace_;
     int32_t SearchPos = -1;

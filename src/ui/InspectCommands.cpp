@@ -49,14 +49,14 @@ void TForm1::CreateInspectDocks(const DockMaker& addDock) {
     ShowBreakpoints1 = addDock(breakpoints_, tr("Breakpoints"), "BreakpointsDock",
                                "ShowBreakpoints1", Qt::BottomDockWidgetArea);
     const auto showLine = [this](int line) {
-        if (!ListBox1->isHidden()) SetListBox1ItemIndex(line);
+        if (model_.CurrentMode() == workbench::Mode::Simulation) SetListBox1ItemIndex(line);
     };
     connect(breakpoints_, &BreakpointsDock::ShowLine, this, showLine);
     // The condition of the selected line, from the listing's popup menu.
     EditCondition1 = PopupMenu2->addAction(tr("Breakpoint Condition..."));
     EditCondition1->setObjectName("EditCondition1");
     connect(EditCondition1, &QAction::triggered, this, [this] {
-        if (!ListBox1->isHidden() && !RunActive()) breakpoints_->EditLine(ListBox1ItemIndex());
+        if (model_.Commands().editCondition) breakpoints_->EditLine(ListBox1ItemIndex());
     });
     for (auto signal :
          {&qtmodel::ModelSignals::StopPointsChanged, &qtmodel::ModelSignals::ProgramLoaded})
@@ -83,7 +83,6 @@ void TForm1::CreateInspectDocks(const DockMaker& addDock) {
     connect(&told_, &qtmodel::ModelSignals::ProfileCounted, this, [this] {
         runMessage_.clear();
         statusBar()->clearMessage();
-        EnableCommands();
         ShowProfile();
     });
     connect(&told_, &qtmodel::ModelSignals::RunEnded, this, &TForm1::ShowProfile);
@@ -105,7 +104,7 @@ void TForm1::ShowSymbol(int index) {
     const assembler::SymbolRecord& s = symbols[static_cast<size_t>(index)];
     const QString name = QString::fromStdString(s.name);
     // The listing, where it is shown, holds every line, those of INCLUDE files too.
-    if (!ListBox1->isHidden()) {
+    if (model_.CurrentMode() == workbench::Mode::Simulation) {
         SetListBox1ItemIndex(s.listingLine);
         ListBox1->setFocus();
         statusBar()->showMessage(
@@ -155,7 +154,6 @@ void TForm1::ShowProfile() {
     if (!model_.CountProfile(kCountAtOnce)) {
         runMessage_ = tr("Counting the instructions of the runs for the profile...");
         statusBar()->showMessage(runMessage_);
-        EnableCommands();
         return;
     }
     const workbench::Program& program = model_.CurrentProgram();

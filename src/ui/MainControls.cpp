@@ -112,8 +112,17 @@ void TForm1::CreateControls() {
     connect(&told_, &qtmodel::ModelSignals::StateChanged, this, [this] {
         ShowMachineState();
         if (!RunActive()) devices_->ShowPorts(model_.ShownPorts());
-        EnableCommands();
     });
+    // The commands follow the model: applied whenever it says its state changed.
+    const auto enable = [this] { EnableCommands(); };
+    connect(&told_, &qtmodel::ModelSignals::ModeChanged, this, enable);
+    connect(&told_, &qtmodel::ModelSignals::ProgramLoaded, this, enable);
+    connect(&told_, &qtmodel::ModelSignals::StateChanged, this, enable);
+    connect(&told_, &qtmodel::ModelSignals::RunStarted, this, enable);
+    connect(&told_, &qtmodel::ModelSignals::RunEnded, this, enable);
+    connect(&told_, &qtmodel::ModelSignals::RunBackEnded, this, enable);
+    connect(&told_, &qtmodel::ModelSignals::ProfileCounted, this, enable);
+    connect(&told_, &qtmodel::ModelSignals::TestsChanged, this, enable);
     // The listing's markers and the memory view's marks are drawn from the program's
     // breakpoints.
     connect(&told_, &qtmodel::ModelSignals::BreakpointToggled, this, [this](int line) {
@@ -231,7 +240,7 @@ void TForm1::CreateMenus() {
     OpenRecent1 = File1->addMenu(tr("Open Recent"));
     OpenRecent1->setObjectName("OpenRecent1");
     connect(OpenRecent1, &QMenu::aboutToShow, this,
-            [this] { source_->FillRecentMenu(OpenRecent1, Open1); });
+            [this] { source_->FillRecentMenu(OpenRecent1); });
     SaveAs1 = item(File1, tr("Save As"), "SaveAs1", {}, &TForm1::SaveAs1Click);
     File1->addSeparator()->setObjectName("N1");
     Exit1 = item(File1, tr("Exit"), "Exit1", {}, &TForm1::Exit1Click);

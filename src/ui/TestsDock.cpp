@@ -1,5 +1,7 @@
 #include "ui/TestsDock.h"
 
+#include "workbench/Model.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QEvent>
@@ -100,7 +102,8 @@ bool TestCasesModel::Failed(size_t at) const {
 // ---------------------------------------------------------------------------------------
 // TestsDock
 
-TestsDock::TestsDock(QWidget* parent) : QWidget(parent) {
+TestsDock::TestsDock(QWidget* parent, workbench::Model& workbench)
+    : QWidget(parent), workbench_(workbench) {
     setObjectName("TestsDock1");
     status_ = new QLabel(this);
     status_->setObjectName("TestsStatus");
@@ -151,7 +154,7 @@ TestsDock::TestsDock(QWidget* parent) : QWidget(parent) {
 }
 
 void TestsDock::FileChanged() {
-    if (running_)
+    if (Running())
         changedDuringRun_ = true;
     else
         Load(path_);
@@ -204,6 +207,11 @@ void TestsDock::changeEvent(QEvent* e) {
 TestsDock::~TestsDock() {
     stop_ = true;
     Join();
+    workbench_.SetTestsRunning(false);
+}
+
+bool TestsDock::Running() const {
+    return workbench_.TestsRunning();
 }
 
 void TestsDock::Join() {
@@ -211,7 +219,7 @@ void TestsDock::Join() {
 }
 
 void TestsDock::Load(const QString& path) {
-    if (running_) return;
+    if (Running()) return;
     // The file is marked as known before it is read: a change made meanwhile is seen.
     watch_.Watch(path);
     path_ = path;
@@ -245,12 +253,12 @@ void TestsDock::Load(const QString& path) {
 }
 
 bool TestsDock::Run(const machine::Machine& image) {
-    if (running_ || model_.Cases().empty()) return false;
+    if (Running() || model_.Cases().empty()) return false;
     Join();
     image_ = image;
     model_.ClearResults();
     stop_ = false;
-    running_ = true;
+    workbench_.SetTestsRunning(true);
     changedDuringRun_ = false;
     taken_ = 0;
     {
@@ -284,7 +292,7 @@ void TestsDock::Stop() {
 
 void TestsDock::TakeResults() {
     // A call queued after the one that saw the end finds nothing more to do.
-    if (!running_) return;
+    if (!Running()) return;
     std::vector<classroom::CaseResult> results;
     bool ended = false;
     {
@@ -298,7 +306,7 @@ void TestsDock::TakeResults() {
     emit Progress(static_cast<int>(taken_), total);
     if (!ended) return;
     Join();
-    running_ = false;
+    workbench_.SetTestsRunning(false);
     int passed = 0;
     for (int i = 0; i < total; ++i)
         if (const auto* r = model_.Result(static_cast<size_t>(i));

@@ -27,6 +27,10 @@ class QCheckBox;
 class QLabel;
 class QTableView;
 
+namespace workbench {
+class Model;
+}
+
 namespace ui {
 
 // The cases of a test file and what their last run gave.
@@ -59,7 +63,8 @@ class TestCasesModel final : public QAbstractTableModel {
 class TestsDock : public QWidget {
     Q_OBJECT
   public:
-    explicit TestsDock(QWidget* parent = nullptr);
+    // The model knows whether the cases run: nothing else starts meanwhile.
+    TestsDock(QWidget* parent, workbench::Model& workbench);
     ~TestsDock() override;
 
     // Reads the test file at path (watching it from now on); an empty path shows none.
@@ -79,7 +84,7 @@ class TestsDock : public QWidget {
     bool Run(const machine::Machine& image);
     // Ends the run: the cases not run yet are errors.
     void Stop();
-    bool Running() const { return running_; }
+    bool Running() const;
     // The image of the last run, for opening its cases.
     const machine::Machine& RunImage() const { return image_; }
 
@@ -114,8 +119,8 @@ class TestsDock : public QWidget {
     QCheckBox* failedOnly_;
     QTableView* view_;
 
+    workbench::Model& workbench_;
     machine::Machine image_;
-    bool running_ = false;
     std::atomic<bool> stop_{false};
     std::thread worker_;
     // What the worker hands over, guarded by mutex_.

@@ -51,10 +51,10 @@ TForm1::~TForm1() {
 
 void TForm1::CreateParts() {
     // The commands' parts, over the controls they work on.
-    source_ = std::make_unique<SourceFiles>(*this, *Memo1, *memo_, *CompileButton1, *listing_);
+    source_ = std::make_unique<SourceFiles>(*this, *Memo1, *memo_, model_, *listing_);
     compile_ =
         std::make_unique<CompileCommand>(*this, *Memo1, *memo_, *source_, *listing_, model_, Asm);
-    search_ = std::make_unique<Search>(*this, *Memo1, *memo_, *listingPane_);
+    search_ = std::make_unique<Search>(*this, *Memo1, *memo_, *listingPane_, model_);
     FindDialog1 = search_->FindDialog();
     ReplaceDialog1 = search_->ReplaceDialog();
     connect(FindDialog1, &FindReplaceDialog::FindNext, this, &TForm1::FindDialog1Find);
@@ -240,7 +240,6 @@ void TForm1::ShowSimulation() {
     memoryView_->Refresh();
     UpdateMemoryMarks();
     ShowCurrentLine();
-    EnableCommands();
     ListBox1->setFocus();
 }
 
@@ -248,11 +247,11 @@ void TForm1::ShowSimulation() {
 // Editor commands, Compile, connection and help
 
 void TForm1::DeleteLine1Click() {
-    if (!Memo1->isHidden()) DeleteCaretLine(*memo_);
+    if (model_.CurrentMode() == workbench::Mode::Edit) DeleteCaretLine(*memo_);
 }
 
 void TForm1::ToggleComment1Click() {
-    if (!Memo1->isHidden()) Memo1->ToggleComment();
+    if (model_.CurrentMode() == workbench::Mode::Edit) Memo1->ToggleComment();
 }
 
 void TForm1::Compile1Click() {
@@ -352,7 +351,7 @@ void TForm1::SetListBox1ItemIndex(int32_t index) {
 void TForm1::ListBox1DblClick() {
     // The breakpoint of the selected line, while the listing is shown; a line without
     // code takes none.
-    if (ListBox1->isHidden()) return;
+    if (model_.CurrentMode() != workbench::Mode::Simulation) return;
     if (const int32_t line = ListBox1ItemIndex(); line >= 0) model_.ToggleBreakpoint(line);
 }
 

@@ -111,8 +111,9 @@ class TForm1 : public QMainWindow {
     // Ends an open cell edit, so that what was typed is in the model.
     void ReadMachineState();
     void ShowCurrentLine();
-    // True from the start of a run (or a Run Back) until its end has been shown.
-    bool RunActive() const { return runActive_ || runningBack_; }
+    // True from the start of a run (or a Run Back, or the profile's count) until its end
+    // has been taken over; the model knows.
+    bool RunActive() const { return model_.WorkUnderWay() != workbench::Work::None; }
     // Every command and button enabled as the mode and the state allow.
     void EnableCommands();
     void SearchMemo(FindReplaceDialog* dialog);
@@ -320,8 +321,6 @@ class TForm1 : public QMainWindow {
     // The emulated board's ports on the device panel while its CPU runs.
     void ShowBoardPorts();
     void DeviceInput(int port, uint16_t value);
-    // BACK and the history commands enabled while there is something to undo.
-    void UpdateBackButtons();
     void ShowAfterTimeTravel(const QString& message);
     // The memory view's breakpoint marks from the listing's markers.
     void UpdateMemoryMarks();
@@ -386,8 +385,6 @@ class TForm1 : public QMainWindow {
     int zoom_ = 0;
     HelpWindow* help_ = nullptr;
     QPointer<QWidget> connection_;
-    bool runActive_ = false;
-    bool runningBack_ = false;
     bool boardRan_ = false; // the emulated board's CPU ran at the last look
     QString runMessage_;    // the status bar's text while a run goes on
 };

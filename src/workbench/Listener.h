@@ -49,6 +49,8 @@ class Listener {
     // Work has ended and its end has been taken over (values typed during a run
     // included).
     virtual void RunEnded(const WorkEnd&) {}
+    // The test cases began or ended running.
+    virtual void TestsChanged() {}
 };
 
 } // namespace workbench

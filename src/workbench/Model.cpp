@@ -30,6 +30,16 @@ void Model::SetMode(Mode mode) {
     Notify([mode](Listener& l) { l.ModeChanged(mode); });
 }
 
+CommandStates Model::Commands() const {
+    return CommandsFor(mode_, work_, testsRunning_, session_.HistoryCount());
+}
+
+void Model::SetTestsRunning(bool running) {
+    if (running == testsRunning_) return;
+    testsRunning_ = running;
+    Notify([](Listener& l) { l.TestsChanged(); });
+}
+
 void Model::Began(Work work) {
     work_ = work;
     Notify([work](Listener& l) { l.RunStarted(work); });

@@ -21,6 +21,7 @@
 #include "devices/DeviceBoard.h"
 #include "machine/Machine.h"
 #include "sim/Session.h"
+#include "workbench/CommandStates.h"
 #include "workbench/Listener.h"
 #include "workbench/Program.h"
 #include "workbench/StopPoints.h"
@@ -104,6 +105,15 @@ class Model final {
     // work for a driver, and false. Nothing while something is under way.
     bool CountProfile(uint64_t atOnce);
 
+    // --- Commands ------------------------------------------------------------------------
+    // Which commands may be used now; it changes with every notification but a
+    // breakpoint's (ModeChanged, ProgramLoaded, StateChanged, RunStarted, RunEnded,
+    // TestsChanged).
+    CommandStates Commands() const;
+    // The test cases run (on the tests' own runner): nothing else starts meanwhile.
+    bool TestsRunning() const { return testsRunning_; }
+    void SetTestsRunning(bool running);
+
     // --- The work under way, for its driver -----------------------------------------
     // What is under way, and the work the driver advances (null for none); a slice's
     // budget for it. Between RunStarted and EndWork the driver alone advances it.
@@ -162,6 +172,7 @@ class Model final {
 
     std::vector<Listener*> listeners_;
     Work work_ = Work::None;
+    bool testsRunning_ = false;
     Mode mode_ = Mode::Edit;
     Program program_;
     sim::Session session_;
