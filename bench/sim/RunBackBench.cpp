@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "LoopProgram.h"
 #include "qtmodel/TDebug.h"
 #include "sim/Session.h"
 
@@ -80,7 +81,35 @@ void BM_RunBackWindowThread(benchmark::State& state) {
     state.counters["search_ms"] = searchMs;
 }
 
+// loop.s run to its halt as the window runs it: the session's run advanced on the
+// driver's thread, its end handed to this thread through the event loop. Wall time,
+// for the run's thread does the work.
+void BM_WindowRun(benchmark::State& state) {
+    const bench::LoopProgram& p = bench::TheProgram();
+    sim::Session s;
+    uint64_t executed = 0;
+    for (auto _ : state) {
+        s.MutableState() = p.m;
+        s.MutableState().Regs = {};
+        s.MutableState().Ports = {};
+        s.MutableState().Regs[6] = bench::kOuterPasses;
+        s.Load(p.a.LineMap);
+        s.Start(sim::Session::Kind::Run);
+        bool ended = false;
+        qtmodel::TDebug run(s.Run(), uint64_t{1} << 26, [&] {
+            executed += s.EndRun().executed;
+            ended = true;
+        });
+        run.start();
+        while (!ended)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    state.counters["instructions"] = static_cast<double>(executed);
+}
+
 } // namespace
+
+BENCHMARK(BM_WindowRun)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Each round goes back to the start of the history; the next round needs the history
 // again, so each length is measured once.
