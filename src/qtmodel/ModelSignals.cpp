@@ -18,6 +18,7 @@ void ModelSignals::Forward::RunEnded(const workbench::WorkEnd& end) {
     case workbench::Work::Run: emit s_.RunEnded(end.run); break;
     case workbench::Work::RunBack: emit s_.RunBackEnded(end.cancelled, end.undone); break;
     case workbench::Work::Profile: emit s_.ProfileCounted(); break;
+    case workbench::Work::Tests: emit s_.TestsEnded(); break;
     case workbench::Work::None: break;
     }
 }

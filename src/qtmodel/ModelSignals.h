@@ -40,8 +40,11 @@ class ModelSignals final : public QObject {
     void RunBackEnded(bool cancelled, uint64_t undone);
     // The profile's counts are all there.
     void ProfileCounted();
-    // The test cases began or ended running.
+    // The test cases of the open test file are others.
     void TestsChanged();
+    // The test cases have done of total results; their run has ended.
+    void TestsProgress(uint64_t done, uint64_t total);
+    void TestsEnded();
 
   private:
     // Tells the signals what the model tells it.
@@ -54,8 +57,11 @@ class ModelSignals final : public QObject {
         void StopPointsChanged() override { emit s_.StopPointsChanged(); }
         void StateChanged() override { emit s_.StateChanged(); }
         void RunStarted(workbench::Work work) override { emit s_.RunStarted(work); }
-        void RunProgress(workbench::Work, uint64_t done, uint64_t total) override {
-            emit s_.RunBackProgress(done, total);
+        void RunProgress(workbench::Work work, uint64_t done, uint64_t total) override {
+            if (work == workbench::Work::Tests)
+                emit s_.TestsProgress(done, total);
+            else
+                emit s_.RunBackProgress(done, total);
         }
         void RunEnded(const workbench::WorkEnd& end) override;
         void TestsChanged() override { emit s_.TestsChanged(); }

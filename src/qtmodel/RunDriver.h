@@ -1,8 +1,8 @@
 #pragma once
-// The window's driver of the model's work: when the model begins a run, a Run Back or the
-// profile's count, a simulator thread (TDebug) advances it slice by slice, and its end,
-// posted to the UI thread, goes back to the model (EndWork), which tells its listeners.
-// A Run Back's progress goes the same way between two slices.
+// The window's driver of the model's work: when the model begins a run, a Run Back, the
+// profile's count or the test cases, a simulator thread (TDebug) advances it slice by slice, and
+// its end, posted to the UI thread, goes back to the model (EndWork), which tells its listeners. A
+// Run Back's progress and the test cases' results go the same way between two slices.
 
 #include <QObject>
 

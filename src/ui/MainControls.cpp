@@ -123,6 +123,7 @@ void TForm1::CreateControls() {
     connect(&told_, &qtmodel::ModelSignals::RunBackEnded, this, enable);
     connect(&told_, &qtmodel::ModelSignals::ProfileCounted, this, enable);
     connect(&told_, &qtmodel::ModelSignals::TestsChanged, this, enable);
+    connect(&told_, &qtmodel::ModelSignals::TestsEnded, this, enable);
     // The listing's markers and the memory view's marks are drawn from the program's
     // breakpoints.
     connect(&told_, &qtmodel::ModelSignals::BreakpointToggled, this, [this](int line) {

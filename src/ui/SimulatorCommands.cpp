@@ -238,6 +238,8 @@ void TForm1::DeviceInput(int port, uint16_t value) {
 }
 
 void TForm1::EnableCommands() {
+    // The model may tell of a change while the window is still making its controls.
+    if (!made_) return;
     // The menus: shortcuts act whatever a menu last showed, so the items are kept up
     // to date here rather than computed only when a menu opens.
     const workbench::CommandStates c = model_.Commands();
@@ -557,7 +559,7 @@ void TForm1::CreateDocks() {
     connect(devices_, &DevicePanel::InputChanged, this, &TForm1::DeviceInput);
     KeepPanesReadable();
 
-    tests_ = new TestsDock(this, model_);
+    tests_ = new TestsDock(this, model_, told_);
     ShowTests1 = addDock(tests_, tr("Tests"), "TestsDock", "ShowTests1", Qt::BottomDockWidgetArea);
     connect(tests_, &TestsDock::Progress, this, [this](int done, int total) {
         runMessage_ = tr("Testing... %1 of %2").arg(done).arg(total);

@@ -40,6 +40,7 @@ TForm1::TForm1(QWidget* parent, workbench::Model* model)
     CreateParts();
     CreateMenus();
     CreateDocks();
+    made_ = true;
     FormCreate();
 }
 

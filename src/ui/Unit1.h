@@ -385,6 +385,7 @@ class TForm1 : public QMainWindow {
     int zoom_ = 0;
     HelpWindow* help_ = nullptr;
     QPointer<QWidget> connection_;
+    bool made_ = false;     // every control and dock is made
     bool boardRan_ = false; // the emulated board's CPU ran at the last look
     QString runMessage_;    // the status bar's text while a run goes on
 };

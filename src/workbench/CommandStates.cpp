@@ -2,12 +2,12 @@
 
 namespace workbench {
 
-CommandStates CommandsFor(Mode mode, Work work, bool testsRunning, uint64_t history) {
+CommandStates CommandsFor(Mode mode, Work work, uint64_t history) {
     const bool simulating = mode == Mode::Simulation;
     const bool editing = !simulating;
     // Nothing else starts while a run, a Run Back, the profile's count or the test cases
     // go on; STOP ends any of them.
-    const bool busy = work != Work::None || testsRunning;
+    const bool busy = work != Work::None;
     const bool canRun = simulating && !busy;
     CommandStates c;
     c.run = canRun;

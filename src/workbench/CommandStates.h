@@ -37,8 +37,8 @@ struct CommandStates {
     friend bool operator==(const CommandStates&, const CommandStates&) = default;
 };
 
-// The commands in mode while work is under way (or none), the test cases run or not,
-// with history instructions to go back through.
-CommandStates CommandsFor(Mode mode, Work work, bool testsRunning, uint64_t history);
+// The commands in mode while work is under way (or none), with history instructions to
+// go back through.
+CommandStates CommandsFor(Mode mode, Work work, uint64_t history);
 
 } // namespace workbench

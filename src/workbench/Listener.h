@@ -18,6 +18,7 @@ enum class Work : uint8_t {
     Run,     // a run, a step, a run to an address, a paced run
     RunBack, // Run Back's search
     Profile, // the profile's replay of what no run counted
+    Tests,   // the test cases of the open test file
 };
 
 // How a piece of work ended.
@@ -44,12 +45,13 @@ class Listener {
     virtual void StateChanged() {}
     // Work has begun; a driver advances it from now on.
     virtual void RunStarted(Work) {}
-    // A Run Back has searched done of total instructions of the history.
+    // A Run Back has searched done of total instructions of the history; the test cases
+    // have done of total results.
     virtual void RunProgress(Work, uint64_t /*done*/, uint64_t /*total*/) {}
     // Work has ended and its end has been taken over (values typed during a run
     // included).
     virtual void RunEnded(const WorkEnd&) {}
-    // The test cases began or ended running.
+    // The test cases of the open test file are others.
     virtual void TestsChanged() {}
 };
 

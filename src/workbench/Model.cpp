@@ -3,6 +3,7 @@
 #include "link/EmulatedBoard.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace workbench {
 
@@ -31,13 +32,30 @@ void Model::SetMode(Mode mode) {
 }
 
 CommandStates Model::Commands() const {
-    return CommandsFor(mode_, work_, testsRunning_, session_.HistoryCount());
+    return CommandsFor(mode_, work_, session_.HistoryCount());
 }
 
-void Model::SetTestsRunning(bool running) {
-    if (running == testsRunning_) return;
-    testsRunning_ = running;
+void Model::Stop() {
+    switch (work_) {
+    case Work::Run: session_.Stop(); break;
+    case Work::RunBack: session_.CancelRunBack(); break;
+    case Work::Tests: tests_.Run().Stop(); break;
+    case Work::Profile:
+    case Work::None: break;
+    }
+}
+
+void Model::SetTestCases(std::vector<classroom::TestCase> cases) {
+    if (work_ == Work::Tests) return;
+    tests_.SetCases(std::move(cases));
     Notify([](Listener& l) { l.TestsChanged(); });
+}
+
+bool Model::StartTests(const machine::Machine& image) {
+    if (work_ != Work::None || Busy() || tests_.Cases().empty()) return false;
+    tests_.Begin(image);
+    Began(Work::Tests);
+    return true;
 }
 
 void Model::Began(Work work) {
@@ -50,6 +68,7 @@ sim::Work* Model::DriverWork() {
     case Work::Run: return &session_.Run();
     case Work::RunBack: return &session_.RunBackSearch();
     case Work::Profile: return &session_.ProfileCount();
+    case Work::Tests: return &tests_.Run();
     case Work::None: break;
     }
     return nullptr;
@@ -62,6 +81,7 @@ uint64_t Model::SliceBudget() const {
     case Work::Run: return uint64_t{1} << 26;
     case Work::RunBack: return sim::Session::kRunBackSlice;
     case Work::Profile: return uint64_t{1} << 24;
+    case Work::Tests: return 1; // a case a slice
     case Work::None: break;
     }
     return 0;
@@ -84,6 +104,7 @@ WorkEnd Model::TakeEnd() {
         break;
     }
     case Work::Profile: session_.EndProfileCount(); break;
+    case Work::Tests: tests_.TakeArrived(); break;
     case Work::None: break;
     }
     return end;
@@ -105,13 +126,22 @@ void Model::AbandonWork() {
 }
 
 void Model::TellProgress() {
-    if (work_ != Work::RunBack) return;
-    const auto [done, total] = session_.RunBackProgress();
-    Notify([done, total](Listener& l) { l.RunProgress(Work::RunBack, done, total); });
+    uint64_t done = 0, total = 0;
+    if (work_ == Work::RunBack) {
+        std::tie(done, total) = session_.RunBackProgress();
+    } else if (work_ == Work::Tests) {
+        tests_.TakeArrived();
+        done = tests_.Done();
+        total = tests_.Cases().size();
+    } else {
+        return;
+    }
+    const Work work = work_;
+    Notify([work, done, total](Listener& l) { l.RunProgress(work, done, total); });
 }
 
 bool Model::CountProfile(uint64_t atOnce) {
-    if (Busy()) return false;
+    if (Busy() || work_ != Work::None) return false;
     if (!session_.ProfilePending()) return true;
     if (!session_.StartProfileCount()) return true;
     if (session_.ProfileCount().Advance(atOnce).ended) {
@@ -165,7 +195,7 @@ bool Model::ToggleBreakpoint(int line) {
 }
 
 bool Model::Start(sim::Session::Kind kind, int stopBefore) {
-    if (Busy()) return false;
+    if (Busy() || work_ != Work::None) return false;
     TakeStopPoints();
     if (!session_.Start(kind, stopBefore)) return false;
     Began(Work::Run);
@@ -173,7 +203,7 @@ bool Model::Start(sim::Session::Kind kind, int stopBefore) {
 }
 
 bool Model::StartRunBack() {
-    if (Busy()) return false;
+    if (Busy() || work_ != Work::None) return false;
     TakeStopPoints();
     if (!session_.StartRunBack()) return false;
     Began(Work::RunBack);

@@ -25,6 +25,7 @@
 #include "workbench/Listener.h"
 #include "workbench/Program.h"
 #include "workbench/StopPoints.h"
+#include "workbench/TestCases.h"
 
 namespace hwlink {
 class EmulatedBoard;
@@ -110,9 +111,21 @@ class Model final {
     // breakpoint's (ModeChanged, ProgramLoaded, StateChanged, RunStarted, RunEnded,
     // TestsChanged).
     CommandStates Commands() const;
-    // The test cases run (on the tests' own runner): nothing else starts meanwhile.
-    bool TestsRunning() const { return testsRunning_; }
-    void SetTestsRunning(bool running);
+    // STOP: the work under way ends at its next safe point (a run after the instruction
+    // it is executing, a Run Back with nothing undone, the test cases after the case
+    // under way). Any thread.
+    void Stop();
+
+    // --- Test cases --------------------------------------------------------------------
+    // The cases of the open test file and their results.
+    const TestCases& Tests() const { return tests_; }
+    // Other cases (TestsChanged); nothing while they run.
+    void SetTestCases(std::vector<classroom::TestCase> cases);
+    // Runs every case on image (its registers play no part), as work for the driver
+    // (RunProgress as results come in, RunEnded at the end). False while something is
+    // under way or there are no cases.
+    bool StartTests(const machine::Machine& image);
+    bool TestsRunning() const { return work_ == Work::Tests; }
 
     // --- The work under way, for its driver -----------------------------------------
     // What is under way, and the work the driver advances (null for none); a slice's
@@ -172,7 +185,7 @@ class Model final {
 
     std::vector<Listener*> listeners_;
     Work work_ = Work::None;
-    bool testsRunning_ = false;
+    TestCases tests_;
     Mode mode_ = Mode::Edit;
     Program program_;
     sim::Session session_;

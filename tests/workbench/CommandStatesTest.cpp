@@ -16,32 +16,31 @@ using workbench::CommandStates;
 using workbench::Mode;
 using workbench::Work;
 
-const Work kWorks[] = {Work::None, Work::Run, Work::RunBack, Work::Profile};
+const Work kWorks[] = {Work::None, Work::Run, Work::RunBack, Work::Profile, Work::Tests};
 
 TEST(CommandStates, NothingStartsWhileAnythingIsUnderWayAndStopEndsIt) {
     for (const Mode mode : {Mode::Edit, Mode::Simulation})
         for (const Work work : kWorks)
-            for (const bool tests : {false, true})
-                for (const uint64_t history : {uint64_t{0}, uint64_t{5}}) {
-                    SCOPED_TRACE(std::to_string(int(mode)) + "/" + std::to_string(int(work)) + "/" +
-                                 std::to_string(tests) + "/" + std::to_string(history));
-                    const CommandStates c = CommandsFor(mode, work, tests, history);
-                    const bool busy = work != Work::None || tests;
-                    const bool idleSimulating = mode == Mode::Simulation && !busy;
-                    EXPECT_EQ(c.stop, busy);
-                    EXPECT_EQ(c.run, idleSimulating);
-                    EXPECT_EQ(c.step, idleSimulating);
-                    EXPECT_EQ(c.runToCursor, idleSimulating);
-                    EXPECT_EQ(c.back, idleSimulating && history > 0);
-                    EXPECT_EQ(c.editCondition, idleSimulating);
-                    EXPECT_EQ(c.compile, !busy);
-                    EXPECT_EQ(c.reset, !busy);
-                    EXPECT_EQ(c.runTests, !busy);
-                    // Breakpoints toggle in simulation mode, during a run too; the mode
-                    // changes at any time (a run goes on in Edit mode).
-                    EXPECT_EQ(c.toggleBreakpoint, mode == Mode::Simulation);
-                    EXPECT_TRUE(c.editMode);
-                }
+            for (const uint64_t history : {uint64_t{0}, uint64_t{5}}) {
+                SCOPED_TRACE(std::to_string(int(mode)) + "/" + std::to_string(int(work)) + "/" +
+                             std::to_string(history));
+                const CommandStates c = CommandsFor(mode, work, history);
+                const bool busy = work != Work::None;
+                const bool idleSimulating = mode == Mode::Simulation && !busy;
+                EXPECT_EQ(c.stop, busy);
+                EXPECT_EQ(c.run, idleSimulating);
+                EXPECT_EQ(c.step, idleSimulating);
+                EXPECT_EQ(c.runToCursor, idleSimulating);
+                EXPECT_EQ(c.back, idleSimulating && history > 0);
+                EXPECT_EQ(c.editCondition, idleSimulating);
+                EXPECT_EQ(c.compile, !busy);
+                EXPECT_EQ(c.reset, !busy);
+                EXPECT_EQ(c.runTests, !busy);
+                // Breakpoints toggle in simulation mode, during a run too; the mode
+                // changes at any time (a run goes on in Edit mode).
+                EXPECT_EQ(c.toggleBreakpoint, mode == Mode::Simulation);
+                EXPECT_TRUE(c.editMode);
+            }
 }
 
 TEST(CommandStates, TheTextsCommandsBelongToEditMode) {
@@ -52,7 +51,7 @@ TEST(CommandStates, TheTextsCommandsBelongToEditMode) {
     };
     for (const Case& c : {Case{Mode::Edit, true, true}, Case{Mode::Simulation, false, false}})
         for (const Work work : kWorks) {
-            const CommandStates s = CommandsFor(c.mode, work, false, 0);
+            const CommandStates s = CommandsFor(c.mode, work, 0);
             EXPECT_EQ(s.newFile, c.newOpenSaveReplace);
             EXPECT_EQ(s.open, c.newOpenSaveReplace);
             EXPECT_EQ(s.save, c.newOpenSaveReplace);
@@ -79,7 +78,7 @@ TEST(CommandStates, TheModelTellsEachChangeOfItsCommands) {
     workbench::Model model;
     told.model = &model;
     model.Subscribe(told);
-    EXPECT_EQ(model.Commands(), CommandsFor(Mode::Edit, Work::None, false, 0));
+    EXPECT_EQ(model.Commands(), CommandsFor(Mode::Edit, Work::None, 0));
 
     machine::Machine image;
     image.CodeMemory[1] = 0x82; // INX R2, then the erased byte halts
@@ -90,8 +89,13 @@ TEST(CommandStates, TheModelTellsEachChangeOfItsCommands) {
     // The test is the driver.
     ASSERT_TRUE(model.DriverWork()->Advance(model.SliceBudget()).ended);
     model.EndWork();
-    model.SetTestsRunning(true);
-    model.SetTestsRunning(false);
+    classroom::TestCase one;
+    one.name = "one";
+    model.SetTestCases({one});
+    ASSERT_TRUE(model.StartTests(image));
+    while (!model.DriverWork()->Advance(model.SliceBudget()).ended) {
+    }
+    model.EndWork();
     ASSERT_TRUE(model.StartRunBack());
     while (!model.DriverWork()->Advance(model.SliceBudget()).ended) {
     }
@@ -99,16 +103,17 @@ TEST(CommandStates, TheModelTellsEachChangeOfItsCommands) {
     model.SetMode(Mode::Edit);
 
     const std::vector<CommandStates> expected = {
-        CommandsFor(Mode::Edit, Work::None, false, 0),       // the program loaded
-        CommandsFor(Mode::Simulation, Work::None, false, 0), // simulation mode
-        CommandsFor(Mode::Simulation, Work::Run, false, 0),  // STEP begins
-        CommandsFor(Mode::Simulation, Work::None, false, 1), // and ends
-        CommandsFor(Mode::Simulation, Work::None, true, 1),  // the tests run
-        CommandsFor(Mode::Simulation, Work::None, false, 1), // and end
-        CommandsFor(Mode::Simulation, Work::RunBack, false, 1),
-        CommandsFor(Mode::Simulation, Work::None, false, 0), // the state went back
-        CommandsFor(Mode::Simulation, Work::None, false, 0), // Run Back's end
-        CommandsFor(Mode::Edit, Work::None, false, 0),
+        CommandsFor(Mode::Edit, Work::None, 0),        // the program loaded
+        CommandsFor(Mode::Simulation, Work::None, 0),  // simulation mode
+        CommandsFor(Mode::Simulation, Work::Run, 0),   // STEP begins
+        CommandsFor(Mode::Simulation, Work::None, 1),  // and ends
+        CommandsFor(Mode::Simulation, Work::None, 1),  // other test cases
+        CommandsFor(Mode::Simulation, Work::Tests, 1), // which run
+        CommandsFor(Mode::Simulation, Work::None, 1),  // and end
+        CommandsFor(Mode::Simulation, Work::RunBack, 1),
+        CommandsFor(Mode::Simulation, Work::None, 0), // the state went back
+        CommandsFor(Mode::Simulation, Work::None, 0), // Run Back's end
+        CommandsFor(Mode::Edit, Work::None, 0),
     };
     EXPECT_EQ(told.seen, expected);
     model.Unsubscribe(told);
