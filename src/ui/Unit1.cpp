@@ -48,6 +48,11 @@ TForm1::~TForm1() {
     // The run's EndRun would reach into the window: stop and join it before anything
     // of the window goes.
     driver_.StopAndWait();
+    // The docks hide as they go, after the model the window may own: their items tell
+    // this window nothing more.
+    for (QAction* item : {ShowProfile1, ShowSymbols1, ShowBreakpoints1, ShowTests1, ShowMemory1,
+                          ShowDevices1, ShowTask1})
+        disconnect(item, nullptr, this, nullptr);
 }
 
 void TForm1::CreateParts() {
