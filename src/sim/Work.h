@@ -48,4 +48,15 @@ class Work {
     virtual bool WakeRequested() const { return false; }
 };
 
+// Advances work for about span of time, in slices of budget: until it ends, asks for a
+// wait (a paced run) or the time is up. The last slice's outcome. For a front end whose
+// driver has a time to fill, as a browser's worker between two messages.
+inline Slice AdvanceFor(Work& work, WorkClock::duration span, uint64_t budget) {
+    const auto until = WorkClock::now() + span;
+    for (;;) {
+        const Slice s = work.Advance(budget);
+        if (s.ended || s.wake || WorkClock::now() >= until) return s;
+    }
+}
+
 } // namespace sim

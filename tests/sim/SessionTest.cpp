@@ -209,6 +209,21 @@ TEST(Session, SlicesOfAnySizeGiveTheStatesOfOneWholeRun) {
     }
 }
 
+// A run advanced by a budget of time, as a browser's worker advances it, ends where one
+// whole run ends.
+TEST(Session, ARunAdvancedByTimeEndsWhereAWholeRunEnds) {
+    Session s;
+    LoadEndlessLoop(s);
+    s.MutableRules().watches.push_back(*sim::ParseWatch("R2=30000"));
+    ASSERT_TRUE(s.Start(Session::Kind::Run));
+    while (!sim::AdvanceFor(s.Run(), std::chrono::microseconds(200), 997).ended) {
+    }
+    const sim::RunResult r = s.EndRun();
+    EXPECT_EQ(r.end, RunEnd::Watch);
+    EXPECT_EQ(r.executed, 2u * 30000 - 1);
+    EXPECT_EQ(s.State().Regs, Straight(s, r.executed).Regs);
+}
+
 // A run to an address that one slice ends just before: the next slice stops at it
 // before executing anything.
 TEST(Session, ASliceThatEndsBeforeTheTargetLeavesItForTheNext) {
