@@ -3,14 +3,19 @@
 // window today, a browser page next). The front ends show it and change it through these
 // functions; its Listener interface tells them what changed. It holds:
 // - the mode (Edit or Simulation), one value;
-// - the program of the last good Compile (listing, line map, breakpoints);
-// - the simulation session: the machine, the run, the history;
+// - the program of the last good Compile (listing, line map, names, and its stop points:
+//   the breakpoints as one set by address with their settings and counts, the
+//   watchpoints);
+// - the simulation session: the machine, the run, the history, the profile;
 // - the values typed into the grids during a run, which the run's end takes over;
 // - the devices on the ports, and where the device panel's inputs go: the simulator,
-//   or the emulated board while its CPU runs.
-// No thread runs inside it: the work a run or a search does is advanced by the front
-// end's driver (sim/Work.h), which hands the end back through EndWork. Standard library
-// only; the start-up makes one and hands it to both windows.
+//   or the emulated board while its CPU runs;
+// - the test cases of the open test file and their results;
+// - which commands may be used now (CommandStates).
+// No thread runs inside it: the work of a run, a Run Back, the profile's count or the
+// test cases is advanced by the front end's driver (sim/Work.h), which hands the end
+// back through EndWork. Standard library only (with the classroom's test files); the
+// start-up makes one and hands it to both windows.
 
 #include <array>
 #include <cstdint>
@@ -94,7 +99,8 @@ class Model final {
     sim::Session& Session() { return session_; }
     const sim::Session& Session() const { return session_; }
     const machine::Machine& State() const { return session_.State(); }
-    // A run, a step or a Run Back is under way.
+    // A run, a step, a Run Back or the profile's count is under way in the session (the
+    // test cases run on copies and leave it free: WorkUnderWay tells of them too).
     bool Busy() const { return session_.Busy(); }
     // Starts a run or a step with the program's breakpoints; stopBefore as for the
     // session. False while something is under way.
