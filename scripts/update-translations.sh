@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Brings the German translation of the windows up to date with their texts in src/ui
-# and src/workbench (the models under the windows):
+# Brings the German translation of the windows up to date with their texts in src/ui,
+# src/workbench and src/qtmodel (the models under the windows):
 # a new text comes in as an unfinished entry, a text no source holds any more goes,
 # contexts stay sorted and each entry names its places relative to the .ts file. Fill
 # the unfinished entries (Qt Linguist, or the file itself: <translation> elements with
@@ -21,4 +21,4 @@ cd "$root"
 # -I src lets lupdate read the headers as the compiler does, so each text gets the
 # context of its class (ui::TForm1), the one tr() looks it up in.
 "$lupdate" -silent -I src -locations relative -no-obsolete -source-language en \
-  -target-language de src/ui src/workbench -ts "$ts"
+  -target-language de src/ui src/workbench src/qtmodel -ts "$ts"

@@ -10,6 +10,7 @@
 #include "sim/History.h"
 #include "sim/Profile.h"
 #include "sim/RunLoop.h"
+#include "sim/Session.h"
 #include "sim/StopRules.h"
 
 namespace {
@@ -103,7 +104,43 @@ void BM_ProfileFromHistory(benchmark::State& state) {
 
 } // namespace
 
+// The same runs as the window's driver advances them: the session's run, in slices as
+// the driver gives them, with its history and snapshots (what the window's runs do).
+void MeasureSessionRuns(benchmark::State& state, const std::vector<int32_t>& map,
+                        const sim::StopRules& rules) {
+    bench::LoopProgram& p = TheProgram();
+    sim::Session s;
+    uint64_t executed = 0;
+    for (auto _ : state) {
+        p.Reset(kOuterPasses);
+        s.MutableState() = p.m;
+        s.Load(map);
+        s.MutableRules() = rules;
+        s.Start(sim::Session::Kind::Run);
+        while (!s.Run().Advance(uint64_t{1} << 26).ended) {
+        }
+        executed += s.EndRun().executed;
+    }
+    state.counters["instructions/s"] =
+        benchmark::Counter(static_cast<double>(executed), benchmark::Counter::kIsRate);
+}
+
+void BM_SessionPlainRun(benchmark::State& state) {
+    MeasureSessionRuns(state, TheProgram().a.LineMap, {});
+}
+
+void BM_SessionWatchAndConditionRun(benchmark::State& state) {
+    uint32_t inner = 0;
+    const std::vector<int32_t> map = MarkedAtInner(TheProgram(), inner);
+    sim::StopRules rules;
+    rules.watches.push_back(*sim::ParseWatch("R5=7000"));
+    rules.breakpoints.push_back({inner, *sim::Condition::Parse("R7 = 1 OR R8 = 0"), 0, true, 0});
+    MeasureSessionRuns(state, map, rules);
+}
+
 BENCHMARK(BM_PlainRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SessionPlainRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SessionWatchAndConditionRun)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WatchAndConditionRun)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneCheckRun)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(BM_CountedRun)->Unit(benchmark::kMillisecond);

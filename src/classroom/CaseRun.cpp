@@ -54,14 +54,10 @@ std::vector<int32_t> WriteMarks(const machine::Machine& image, uint16_t watched)
     return map;
 }
 
-// The marks for the watched ports of one image, made once for the cases that watch
-// these ports. Each takes 256 KB: a submission keeps only the last few, so that a
-// test file of many cases with many sets of watched ports needs no more.
+// The marks for the watched ports of one image are made once for the cases that watch
+// these ports. Each takes 256 KB: a submission keeps only the last few, so that a test
+// file of many cases with many sets of watched ports needs no more.
 constexpr size_t kKeptWatches = 4;
-struct WriteWatch {
-    uint16_t watched = 0;
-    std::vector<int32_t> marks;
-};
 
 // Runs c on image for at most limit instructions, recording the writes watch covers
 // (none without one) and, with a history, the run as the simulator records its runs.
@@ -281,42 +277,48 @@ CaseResult JudgeCase(const TestCase& c, CaseRun run) {
     return result;
 }
 
+CaseChecker::CaseChecker(const machine::Machine& image, const std::vector<TestCase>& cases)
+    : image_(image), cases_(cases) {
+    results_.reserve(cases.size());
+}
+
+const CaseResult& CaseChecker::Next(const std::atomic<bool>* stop) {
+    const TestCase& c = cases_[results_.size()];
+    if (stopped_) {
+        results_.push_back(NotRun(c, "not run: stopped before"));
+        return results_.back();
+    }
+    const auto started = std::chrono::steady_clock::now();
+    const uint16_t watched = c.WatchedPorts();
+    const WriteWatch* watch = nullptr;
+    if (watched != 0) {
+        auto it = std::find_if(watches_.begin(), watches_.end(),
+                               [watched](const WriteWatch& w) { return w.watched == watched; });
+        if (it != watches_.end()) {
+            std::rotate(it, it + 1, watches_.end());
+        } else {
+            if (watches_.size() == kKeptWatches) watches_.erase(watches_.begin());
+            watches_.push_back({watched, WriteMarks(image_, watched)});
+        }
+        watch = &watches_.back();
+    }
+    results_.push_back(JudgeCase(c, RunWatched(image_, c, watch, stop)));
+    results_.back().seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    stopped_ = results_.back().run.end == sim::RunEnd::Stopped;
+    return results_.back();
+}
+
 std::vector<CaseResult> CheckCases(const machine::Machine& image,
                                    const std::vector<TestCase>& cases,
                                    const std::atomic<bool>* stop,
                                    const std::function<void(const CaseResult&)>& done) {
-    std::vector<CaseResult> results;
-    results.reserve(cases.size());
-    // The marks of the sets of watched ports met last, the latest at the back.
-    std::vector<WriteWatch> watches;
-    bool stopped = false;
-    for (const TestCase& c : cases) {
-        if (stopped) {
-            results.push_back(NotRun(c, "not run: stopped before"));
-        } else {
-            const auto started = std::chrono::steady_clock::now();
-            const uint16_t watched = c.WatchedPorts();
-            const WriteWatch* watch = nullptr;
-            if (watched != 0) {
-                auto it =
-                    std::find_if(watches.begin(), watches.end(),
-                                 [watched](const WriteWatch& w) { return w.watched == watched; });
-                if (it != watches.end()) {
-                    std::rotate(it, it + 1, watches.end());
-                } else {
-                    if (watches.size() == kKeptWatches) watches.erase(watches.begin());
-                    watches.push_back({watched, WriteMarks(image, watched)});
-                }
-                watch = &watches.back();
-            }
-            results.push_back(JudgeCase(c, RunWatched(image, c, watch, stop)));
-            results.back().seconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-            stopped = results.back().run.end == sim::RunEnd::Stopped;
-        }
-        if (done) done(results.back());
+    CaseChecker checker(image, cases);
+    while (!checker.Done()) {
+        const CaseResult& r = checker.Next(stop);
+        if (done) done(r);
     }
-    return results;
+    return checker.TakeResults();
 }
 
 std::string EndText(const CaseRun& run) {

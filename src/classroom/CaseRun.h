@@ -94,6 +94,33 @@ CaseResult NotRun(const TestCase& c, std::string reason);
 // The verdict on a run of c: a pass when every expectation holds.
 CaseResult JudgeCase(const TestCase& c, CaseRun run);
 
+// The marks of the writes to a set of watched ports in one image (bit n for Pn), made
+// once for the cases that watch these ports.
+struct WriteWatch {
+    uint16_t watched = 0;
+    std::vector<int32_t> marks;
+};
+
+// Runs and judges the cases of a test file on image one at a time, in order, so that a
+// driver can check them in slices: a case that the stop flag ended is an Error, and so
+// is every case after it, not run. Image and cases outlive it.
+class CaseChecker {
+  public:
+    CaseChecker(const machine::Machine& image, const std::vector<TestCase>& cases);
+    bool Done() const { return results_.size() == cases_.size(); }
+    size_t Checked() const { return results_.size(); }
+    // Runs and judges the next case (not after Done).
+    const CaseResult& Next(const std::atomic<bool>* stop = nullptr);
+    std::vector<CaseResult> TakeResults() { return std::move(results_); }
+
+  private:
+    const machine::Machine& image_;
+    const std::vector<TestCase>& cases_;
+    std::vector<CaseResult> results_;
+    std::vector<WriteWatch> watches_; // the latest met at the back
+    bool stopped_ = false;
+};
+
 // Runs and judges each case in order, calling done (when set) after each. A case
 // that the stop flag ended is an Error; so is every case after it, not run.
 std::vector<CaseResult> CheckCases(const machine::Machine& image,

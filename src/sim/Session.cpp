@@ -1,23 +1,22 @@
 #include "sim/Session.h"
 
-#include "sim/Breakpoints.h"
-#include "sim/TDebug.h"
-
-#include <QMetaObject>
-
 #include <algorithm>
-#include <optional>
+#include <span>
 #include <utility>
+
+#include "sim/Breakpoints.h"
 
 namespace sim {
 
-Session::Session(QObject* parent) : QObject(parent) {}
+namespace {
 
-Session::~Session() {
-    cancelSearch_ = true;
-    if (search_.joinable()) search_.join();
-    if (worker_) worker_->StopAndWait();
+std::chrono::nanoseconds PeriodOf(int perSecond) {
+    return std::chrono::nanoseconds(1'000'000'000 / std::clamp(perSecond, 1, 1000));
 }
+
+} // namespace
+
+Session::Session() = default;
 
 void Session::Load(std::vector<int32_t> lineMap) {
     lineMap_ = std::move(lineMap);
@@ -29,87 +28,38 @@ void Session::Load(std::vector<int32_t> lineMap) {
 
 void Session::BeginHistory() {
     if (Busy()) return;
-    SetHistoryAside();
+    ledger_.SetAside(history_);
     history_.Begin(machine_);
     NoteHistoryEnd();
 }
 
-void Session::SetHistoryAside() {
-    // The ended history's counts stay in the profile; what no run counted of it is
-    // counted from it when the profile is asked for.
-    earlier_ += current_;
-    current_.Clear();
-    if (!gaps_.empty()) {
-        uncounted_.emplace_back(std::move(history_), std::move(gaps_));
-        history_ = History();
-    }
-    gaps_.clear();
-    profileStart_ = 0;
-}
-
 void Session::ResetProfile() {
     if (Busy()) return;
-    earlier_.Clear();
-    uncounted_.clear();
-    current_.Clear();
-    gaps_.clear();
-    profile_.Clear();
-    profileStart_ = history_.Count();
-}
-
-void Session::RecountHistory() {
-    profileStart_ = std::min(profileStart_, history_.Count());
-    current_.Clear();
-    gaps_.assign(1, {profileStart_, history_.Count()});
-}
-
-void Session::ForgetCountsFrom(uint64_t to) {
-    const uint64_t from = history_.Count();
-    if (to >= from) return;
-    if (to <= profileStart_) { // nothing of the profile stays
-        current_.Clear();
-        gaps_.clear();
-        profileStart_ = to;
-        return;
-    }
-    if (from - to > to - profileStart_) { // what stays is the shorter replay
-        current_.Clear();
-        gaps_.assign(1, {profileStart_, to});
-        return;
-    }
-    // The undone stretch: its parts no run counted leave the gaps, the counted ones
-    // leave the counts (a replay of them alone: one instruction for a Step Back).
-    std::sort(gaps_.begin(), gaps_.end());
-    Stretches kept, counted;
-    uint64_t at = to;
-    for (const auto& [begin, end] : gaps_) {
-        if (begin < to) kept.push_back({begin, std::min(end, to)});
-        if (end <= to) continue;
-        const uint64_t lo = std::max(begin, to);
-        if (lo > at) counted.push_back({at, lo});
-        at = std::max(at, end);
-    }
-    if (at < from) counted.push_back({at, from});
-    ExecutionCounts undone;
-    for (const auto& [begin, end] : counted)
-        history_.CountExecutions(begin, end, undone);
-    for (size_t a = 0; a < current_.at.size(); ++a)
-        current_.at[a] -= std::min(current_.at[a], undone.at[a]);
-    gaps_ = std::move(kept);
+    ledger_.Reset(history_.Count());
 }
 
 const ExecutionCounts& Session::Profile() {
-    if (Busy()) return profile_;
-    for (const auto& [history, stretches] : uncounted_)
-        for (const auto& [from, to] : stretches)
-            history.CountExecutions(from, to, earlier_);
-    uncounted_.clear();
-    for (const auto& [from, to] : gaps_)
-        history_.CountExecutions(from, to, current_);
-    gaps_.clear();
-    profile_ = earlier_;
-    profile_ += current_;
-    return profile_;
+    if (Busy()) return ledger_.Last();
+    return ledger_.Counts(history_);
+}
+
+bool Session::StartProfileCount() {
+    if (Busy() || !ledger_.Pending()) return false;
+    counting_ = true;
+    return true;
+}
+
+Slice Session::CountWork::Advance(uint64_t budget) {
+    Slice s;
+    s.ended = s_.ledger_.CountSome(s_.history_, std::max<uint64_t>(budget, 1));
+    s.progressed = true;
+    return s;
+}
+
+void Session::EndProfileCount() {
+    counting_ = false;
+    for (const auto& [port, value] : std::exchange(heldInputs_, {}))
+        Input(port, value);
 }
 
 void Session::NoteHistoryEnd() {
@@ -139,51 +89,154 @@ bool Session::Start(Kind kind, const std::vector<std::string>& listing, int stop
 
 bool Session::Start(Kind kind, int stopBefore) {
     if (Busy()) return false;
-    // The last run has ended; its thread is joined before this run's data are touched.
-    worker_.reset();
     stepMode_ = kind == Kind::Step;
     restarted_ = machine_.Regs != historyRegs_ || machine_.Ports != historyPorts_;
     if (restarted_) BeginHistory();
-    feed_.SetPublishAll(pace_ > 0);
+    feed_.SetPublishAll(Pace() > 0);
     feed_.BeginRun(machine_.Regs, machine_.Ports);
     active_ = true;
     runStart_ = history_.Count();
     countedRun_ = profiling_;
-    worker_ = std::make_unique<TDebug>(machine_, lineMap_, stepMode_,
-                                       [this](const RunResult& r) { EndRun(r); });
-    worker_->SetObserver(&feed_);
-    worker_->SetRules(&rules_);
-    worker_->SetCounts(countedRun_ ? &current_ : nullptr);
-    worker_->SetStopBefore(stopBefore);
-    worker_->SetPace(pace_);
-    worker_->start();
+    run_.Begin(stopBefore);
     return true;
 }
 
 void Session::SetPace(int perSecond) {
-    pace_ = perSecond;
-    if (!active_ || !worker_) return;
-    feed_.SetPublishAll(pace_ > 0);
-    worker_->SetPace(pace_);
-}
-
-void Session::Stop() {
-    if (worker_) worker_->Terminate();
-}
-
-void Session::StopAndWait() {
-    if (!worker_) return;
-    worker_->StopAndWait();
+    pace_.store(perSecond, std::memory_order_relaxed);
     if (!active_) return;
-    // The run ended without its EndRun: what it executed is counted and recorded here.
-    Finish(worker_->Result());
+    feed_.SetPublishAll(perSecond > 0);
+    // A full-speed run under way comes back between two instructions to take it.
+    run_.NewPace();
+}
+
+// --- The run as a state machine -----------------------------------------------------
+
+void Session::RunWork::Begin(int stopBefore) {
+    setup_ = RunSetup{};
+    setup_.LineMap = std::span<const int32_t>(s_.lineMap_.data(), s_.lineMap_.size());
+    setup_.StepMode = s_.stepMode_;
+    setup_.Terminated = &wake_;
+    whole_.inner = &s_.feed_;
+    setup_.Observer = &whole_;
+    setup_.StopBefore = stopBefore;
+    setup_.Rules = &s_.rules_;
+    setup_.Counts = s_.countedRun_ ? &s_.ledger_.Counting() : nullptr;
+    stopBefore_ = stopBefore;
+    perSecond_ = 0;
+    result = RunResult{RunEnd::Stopped, 0};
+    ended = false;
+    terminated_.store(false, std::memory_order_relaxed);
+    wake_.store(false, std::memory_order_relaxed);
+}
+
+void Session::RunWork::Stop() {
+    terminated_.store(true, std::memory_order_relaxed);
+    wake_.store(true, std::memory_order_relaxed);
+}
+
+bool Session::RunWork::AtTarget() const {
+    // The target is the memory address of the next fetch, R0 + 1 past 4095 wrapped.
+    return stopBefore_ >= 0 &&
+           (s_.machine_.Regs[0] + 1u) % machine::kMemorySize == static_cast<uint32_t>(stopBefore_);
+}
+
+void Session::RunWork::Take(const RunResult& part) {
+    // A part that executed nothing keeps the last instruction of the part before it.
+    const uint64_t before = result.executed;
+    const uint16_t last = result.last;
+    result = part;
+    result.executed += before;
+    if (part.executed == 0 && part.end != RunEnd::Rewound) result.last = last;
+    // Only the start of a run rewinds before an erased byte.
+    if (result.executed > 0) setup_.RewindAtErased = false;
+}
+
+Slice Session::RunWork::End(RunEnd end) {
+    result.end = end;
+    if (end == RunEnd::Target) result.last = static_cast<uint16_t>(s_.machine_.Regs[0] + 1u);
+    ended = true;
+    return Slice::Ended();
+}
+
+Slice Session::RunWork::Advance(uint64_t budget) {
+    if (ended) return Slice::Ended();
+    // The wake-up is cleared before the speed is read: a change after this read wakes
+    // the part that follows.
+    wake_.store(Terminated(), std::memory_order_relaxed);
+    // A part after the run's first executes its first instruction wherever it stands:
+    // a target there ends the run first.
+    if (result.executed > 0 && AtTarget()) return End(RunEnd::Target);
+    const int pace = s_.Pace();
+    if (pace > 0 && !s_.stepMode_) return Paced();
+    perSecond_ = 0;
+    return FullSpeed(budget);
+}
+
+Slice Session::RunWork::FullSpeed(uint64_t budget) {
+    whole_.before = result.executed;
+    setup_.limit = std::max<uint64_t>(budget, 1);
+    const RunResult part = RunMachine(s_.machine_, setup_);
+    Take(part);
+    // The budget is spent, or a new speed came (a stop without a STOP): the run goes on
+    // at the next Advance.
+    const bool newSpeed = part.end == RunEnd::Stopped && !Terminated();
+    if (!s_.stepMode_ && (part.end == RunEnd::Limit || newSpeed)) return Slice{};
+    ended = true;
+    return Slice::Ended();
+}
+
+Slice Session::RunWork::Paced() {
+    // One instruction at a time, each followed by the end tests of a full-speed run and
+    // by the observer, the next one a period later.
+    const auto now = WorkClock::now();
+    const int pace = s_.Pace();
+    if (perSecond_ != pace) {
+        // A paced part begins, or the speed changed: the next instruction at once.
+        perSecond_ = pace;
+        due_ = now;
+    }
+    if (Terminated() && result.executed > 0) return End(RunEnd::Stopped);
+    if (now < due_) {
+        Slice wait;
+        wait.wake = due_;
+        return wait;
+    }
+    RunSetup one = setup_;
+    one.Observer = nullptr;
+    one.Terminated = nullptr;
+    one.StopBefore = -1;
+    one.limit = 1;
+    const RunResult r = RunMachine(s_.machine_, one);
+    Take(r);
+    if (r.end != RunEnd::Limit) {
+        ended = true;
+        return Slice::Ended();
+    }
+    if (Terminated()) return End(RunEnd::Stopped);
+    if (AtTarget()) return End(RunEnd::Target);
+    s_.feed_.Between(result.executed, s_.machine_.Regs, s_.machine_.Ports);
+    due_ += PeriodOf(perSecond_);
+    Slice wait;
+    wait.wake = due_;
+    return wait;
+}
+
+RunResult Session::EndRun() {
+    if (!active_) return {};
+    // A run its driver gave up before its end ends as stopped there.
+    if (!run_.ended) {
+        run_.result.end = RunEnd::Stopped;
+        run_.ended = true;
+    }
+    Finish(run_.result);
+    return run_.result;
 }
 
 void Session::Finish(const RunResult& r) {
     active_ = false;
     executed_ += r.executed;
     history_.Ran(r, machine_);
-    if (!countedRun_ && r.executed > 0) gaps_.push_back({runStart_, runStart_ + r.executed});
+    if (!countedRun_) ledger_.Uncounted(runStart_, runStart_ + r.executed);
     // Inputs that came after the run's last hand-over are taken now, between runs.
     if (feed_.InputsPending()) feed_.TakeInputs(machine_.Ports);
     NoteHistoryEnd();
@@ -196,8 +249,9 @@ Snapshot Session::Latest() const {
 
 void Session::Input(int port, uint16_t value) {
     if (port < 0 || port > 15) return;
-    // During a Run Back search the history is being read: the input waits for its end.
-    if (searching_) {
+    // During a Run Back search or the profile's count the history is being read: the
+    // input waits for its end.
+    if (searching_ || counting_) {
         heldInputs_.push_back({port, value});
         return;
     }
@@ -210,38 +264,38 @@ void Session::Input(int port, uint16_t value) {
     feed_.HandOver(port, value);
 }
 
-bool Session::StepBack() {
-    if (Busy() || history_.Count() == 0) return false;
-    const uint64_t to = history_.Count() - 1;
+// --- Time travel -----------------------------------------------------------------------
+
+void Session::GoBackTo(uint64_t to) {
+    const uint64_t from = history_.Count();
     history_.StateAt(to, machine_);
-    ForgetCountsFrom(to);
+    ledger_.ForgetFrom(history_, to);
     history_.TruncateTo(to);
     NoteHistoryEnd();
-    executed_ = executed_ > 0 ? executed_ - 1 : 0;
+    executed_ = executed_ > from - to ? executed_ - (from - to) : 0;
+}
+
+bool Session::StepBack() {
+    if (Busy() || history_.Count() == 0) return false;
+    GoBackTo(history_.Count() - 1);
     return true;
 }
 
 bool Session::RunBack(const std::vector<std::string>& listing) {
     if (Busy() || history_.Count() == 0) return false;
     MarkBreakpoints(lineMap_, listing);
-    const uint64_t from = history_.Count();
-    const uint64_t to = history_.PreviousBreakpointStop(from, RunBackMap()).value_or(0);
-    history_.StateAt(to, machine_);
-    ForgetCountsFrom(to);
-    history_.TruncateTo(to);
-    NoteHistoryEnd();
-    executed_ = executed_ > from - to ? executed_ - (from - to) : 0;
+    GoBackTo(history_.PreviousBreakpointStop(history_.Count(), RunBackMap()).value_or(0));
     return true;
 }
 
 bool Session::AdoptRun(History history, const machine::Machine& state, uint64_t executed) {
     if (Busy()) return false;
-    SetHistoryAside();
+    ledger_.SetAside(history_);
     history_ = std::move(history);
     machine_.Regs = state.Regs;
     machine_.Ports = state.Ports;
     executed_ = executed;
-    RecountHistory();
+    ledger_.Recount(history_.Count());
     NoteHistoryEnd();
     return true;
 }
@@ -265,73 +319,58 @@ std::vector<int32_t> Session::RunBackMap() const {
 
 bool Session::StartRunBack() {
     if (Busy() || history_.Count() == 0) return false;
-    if (search_.joinable()) search_.join();
     searching_ = true;
-    cancelSearch_ = false;
-    searchTotal_ = history_.Count();
-    searchDone_ = 0;
-    // The search reads the history and the map while nothing else may change them
-    // (Busy() holds off every other start and time travel). What it finds goes through
-    // atomics and the queued calls carry nothing the search thread built.
-    search_ = std::thread([this, from = history_.Count(), map = RunBackMap()] {
-        // Slices of some tens of milliseconds each, from the latest back: the first
-        // slice with a stop holds the last one.
-        constexpr uint64_t kSlice = uint64_t{1} << 25;
-        uint64_t before = from;
-        std::optional<uint64_t> stop;
-        while (!stop && before > 1 && !cancelSearch_) {
-            const uint64_t above = before > kSlice ? before - kSlice : 0;
-            stop = history_.PreviousBreakpointStop(before, map, above);
-            before = above + 1;
-            searchDone_.store(from - before, std::memory_order_release);
-            QMetaObject::invokeMethod(this, "TakeRunBackProgress", Qt::QueuedConnection);
-        }
-        searchFound_.store(stop.value_or(0), std::memory_order_release);
-        searchEnded_.store(true, std::memory_order_release);
-        QMetaObject::invokeMethod(this, "TakeRunBackEnd", Qt::QueuedConnection);
-    });
+    search_.Begin();
     return true;
 }
 
-void Session::TakeRunBackProgress() {
-    if (!searching_) return;
-    emit RunBackProgress(searchDone_.load(std::memory_order_acquire), searchTotal_);
+void Session::SearchWork::Begin() {
+    from = before = s_.history_.Count();
+    stop.reset();
+    ended = false;
+    done.store(0, std::memory_order_relaxed);
+    cancel_.store(false, std::memory_order_relaxed);
+    map_ = s_.RunBackMap();
 }
 
-void Session::TakeRunBackEnd() {
-    if (!searching_ || !searchEnded_.load(std::memory_order_acquire)) return;
-    searchEnded_ = false;
-    FinishRunBack(cancelSearch_.load(), searchFound_.load(std::memory_order_acquire));
+Slice Session::SearchWork::Advance(uint64_t budget) {
+    // Slices from the latest back: the first slice with a stop holds the last one.
+    if (!ended && !stop && before > 1 && !Cancelled()) {
+        // A slice searches the counts between above and before, both left out: at least
+        // one.
+        budget = std::max<uint64_t>(budget, 2);
+        const uint64_t above = before > budget ? before - budget : 0;
+        stop = s_.history_.PreviousBreakpointStop(before, map_, above);
+        before = above + 1;
+        done.store(from - before, std::memory_order_release);
+        Slice s;
+        s.progressed = true;
+        s.ended = stop.has_value() || before <= 1 || Cancelled();
+        ended = s.ended;
+        return s;
+    }
+    ended = true;
+    return Slice::Ended();
 }
 
-void Session::CancelRunBack() {
-    cancelSearch_ = true;
+std::pair<uint64_t, uint64_t> Session::RunBackProgress() const {
+    return {search_.done.load(std::memory_order_acquire), search_.from};
 }
 
-void Session::FinishRunBack(bool cancelled, uint64_t to) {
-    // The search posted this as its last act: its thread ends at once.
-    if (search_.joinable()) search_.join();
+Session::RunBackEnd Session::EndRunBack() {
+    RunBackEnd end;
+    if (!searching_) return end;
     searching_ = false;
-    uint64_t undone = 0;
-    if (!cancelled) {
+    end.cancelled = search_.Cancelled();
+    if (!end.cancelled) {
         const uint64_t from = history_.Count();
-        history_.StateAt(to, machine_);
-        ForgetCountsFrom(to);
-        history_.TruncateTo(to);
-        NoteHistoryEnd();
-        executed_ = executed_ > from - to ? executed_ - (from - to) : 0;
-        undone = from - to;
+        const uint64_t to = search_.stop.value_or(0);
+        GoBackTo(to);
+        end.undone = from - to;
     }
     for (const auto& [port, value] : std::exchange(heldInputs_, {}))
         Input(port, value);
-    emit RunBackEnded(cancelled, undone);
-}
-
-void Session::EndRun(const RunResult& r) {
-    // The run's thread waits while this runs: the machine is settled.
-    Finish(r);
-    const Snapshot final{machine_.Regs, machine_.Ports, r.executed};
-    emit RunEnded(r, final);
+    return end;
 }
 
 } // namespace sim

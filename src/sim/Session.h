@@ -1,40 +1,38 @@
 #pragma once
 // The simulation session: the machine, the program's address-to-line map with its
-// breakpoint bits, and the run, without any widget. The main window's grids, listing
-// and views show what the session holds; the run works on the session's data, never on
-// the window's, and publishes value snapshots while it goes on.
-
-#include <QObject>
+// breakpoint bits, the run, the history and the profile, without any widget and without
+// a thread. A run and a Run Back search are state machines that a front end's driver
+// advances slice by slice (sim/Work.h): the window on a thread of its own, a browser in a
+// worker. The run works on the session's data, never on a view's, and publishes value
+// snapshots while it goes on. Standard library only.
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include "machine/Machine.h"
 #include "sim/History.h"
 #include "sim/Profile.h"
+#include "sim/ProfileLedger.h"
 #include "sim/RunFeed.h"
 #include "sim/RunLoop.h"
 #include "sim/StopRules.h"
+#include "sim/Work.h"
 
 namespace sim {
 
-class TDebug;
-
-class Session final : public QObject {
-    Q_OBJECT
-
+class Session {
   public:
-    explicit Session(QObject* parent = nullptr);
-    // Stops and joins a run that is still active; RunEnded is not sent for it.
-    ~Session() override;
+    Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     // --- The machine, between runs -------------------------------------------------
     const machine::Machine& State() const { return machine_; }
-    // The machine for the UI thread to change: only while no run is active.
+    // The machine for the front end to change: only while no run is active.
     machine::Machine& MutableState() { return machine_; }
     // A new program (after a Compile): its address-to-line map. The instruction counter
     // starts again at 0, and so does the history.
@@ -60,31 +58,39 @@ class Session final : public QObject {
 
     // --- The run ---------------------------------------------------------------------
     enum class Kind : uint8_t { Run, Step };
-    // Starts a run (or one step) on the machine as it stands; the breakpoint bits are
+    // Begins a run (or one step) on the machine as it stands; the breakpoint bits are
     // set from the listing's markers first. stopBefore: an address where the run ends
-    // before executing it (not the first instruction), or -1. False while a run is
-    // active. The end arrives as RunEnded, through the event loop, never before this
-    // returns.
+    // before executing it (not the first instruction), or -1. False while something is
+    // under way. Nothing is executed yet: the driver advances Run() until it ends, then
+    // the front end takes the end over with EndRun.
     bool Start(Kind kind, const std::vector<std::string>& listing, int stopBefore = -1);
     // The same with the breakpoint bits as SetBreakpoints left them.
     bool Start(Kind kind, int stopBefore = -1);
-    // STOP: the run ends after the instruction it is executing.
-    void Stop();
-    // The speed of the runs: 0 for full speed, else
-    // instructions per second (1 to 1000), the state published after every one.
-    // A run under way takes the new speed at once.
+    // The run, for its driver (sim/Work.h): Advance executes at most budget instructions
+    // (at full speed; at a chosen speed, the instructions that are due, telling when the
+    // next one is). An Advance after the end does nothing and says it has ended.
+    Work& Run() { return run_; }
+    // STOP: the run ends after the instruction it is executing. Any thread.
+    void Stop() { run_.Stop(); }
+    // The speed of the runs: 0 for full speed, else instructions per second (1 to 1000),
+    // the state published after every one. A run under way takes the new speed between
+    // two instructions. Any thread.
     void SetPace(int perSecond);
-    int Pace() const { return pace_; }
-    // Stops and joins the run; RunEnded is not sent for it. Safe at any time.
-    void StopAndWait();
-    // From Start until RunEnded has been sent (or StopAndWait has returned).
+    int Pace() const { return pace_.load(std::memory_order_relaxed); }
+    // Whether the run's last Advance said it has ended.
+    bool RunEnded() const { return run_.ended; }
+    // On the front end's thread once the driver has stopped advancing the run: the end
+    // taken over (counted, recorded, late inputs taken) and the result given; the
+    // machine holds the final state. A run that had not ended yet ends here as stopped.
+    RunResult EndRun();
+    // From Start until EndRun.
     bool Active() const { return active_; }
-    // A run, or a Run Back search, is under way: nothing else may start.
-    bool Busy() const { return active_ || searching_; }
-    // The worker of the latest start; null before the first.
-    TDebug* Worker() const { return worker_.get(); }
+    // A run, a Run Back search or the profile's count is under way: nothing else may
+    // start.
+    bool Busy() const { return active_ || searching_ || counting_; }
 
     // The state the active run published last, or the machine's state between runs.
+    // Any thread.
     Snapshot Latest() const;
 
     // Instructions executed since the last Load or SetExecuted, over every run and
@@ -95,20 +101,30 @@ class Session final : public QObject {
     // --- Execution profile ------------------------------------------------------------
     // How often the instruction at each address was executed since the last Load or
     // ResetProfile (a Compile, a Reset), over every run and step, halts included (see
-    // sim/Profile.h). Exact: whatever no run counted as it went is counted here by replay
-    // from the history, once; Step Back and Run Back take the undone instructions out
-    // again (the current history is then replayed whole). Only between runs; during a
-    // run it gives the counts as the last call left them.
+    // sim/Profile.h and sim/ProfileLedger.h). Exact: whatever no run counted as it went
+    // is counted here by replay from the history, once; Step Back and Run Back take the
+    // undone instructions out again. Only between runs; during a run it gives the counts
+    // as the last call left them.
     //
     // Cost. A run counts as it goes only while profiling is on: the counting copy of the
     // run loop, at about two thirds of the plain loop's speed. With profiling off (no
     // profile shown) the runs take the plain loop at its full speed and the counts come
     // by replay when asked, which takes about as long as the runs did at the counting
-    // speed. A window that shows a profile turns profiling on while it shows it.
+    // speed: CountProfile gives that replay to a driver, slice by slice. A front end
+    // that shows a profile turns profiling on while it shows it.
     void SetProfiling(bool on) { profiling_ = on; } // takes effect at the next start
     bool Profiling() const { return profiling_; }
     const ExecutionCounts& Profile();
     void ResetProfile();
+    // Whether a replay waits for the profile.
+    bool ProfilePending() const { return ledger_.Pending(); }
+    // Begins the replay as work for a driver (advanced by instructions counted); Profile
+    // afterwards only adds up. False while something else is under way or nothing waits.
+    bool StartProfileCount();
+    Work& ProfileCount() { return count_; }
+    bool Counting() const { return counting_; }
+    // On the front end's thread once the driver has stopped: the count taken over.
+    void EndProfileCount();
 
     // --- Time travel, between runs ----------------------------------------------------
     // Everything executed since the last Load, BeginHistory or change of the machine
@@ -122,17 +138,28 @@ class Session final : public QObject {
     bool StepBack();
     // Goes back to the last point of the history at which a run with the listing's
     // markers as breakpoints would have stopped, or to its beginning when there is none;
-    // false when the history is at its beginning already.
+    // false when the history is at its beginning already. At once, on the caller's
+    // thread.
     bool RunBack(const std::vector<std::string>& listing);
-    // Run Back without holding the caller's thread: the search goes on a thread of its
-    // own, slice by slice, and posts its progress (RunBackProgress) and its end
-    // (RunBackEnded, after the machine has gone back) through the event loop. The
-    // breakpoints are those of SetBreakpoints. False when the history is at its
-    // beginning or something is under way. CancelRunBack (STOP) ends the search with
-    // the machine as it was.
+    // Run Back as a resumable search (the breakpoints those of SetBreakpoints): the
+    // driver advances RunBackSearch() slice by slice from the latest instruction back
+    // (budget: instructions searched), RunBackProgress tells how far it has come (any
+    // thread), and EndRunBack takes its end over on the front end's thread: the machine
+    // goes back to the stop found. False when the history is at its beginning or
+    // something is under way. CancelRunBack (STOP, any thread) ends the search with the
+    // machine as it was.
     bool StartRunBack();
-    void CancelRunBack();
+    Work& RunBackSearch() { return search_; }
+    void CancelRunBack() { search_.Stop(); }
     bool RunBackActive() const { return searching_; }
+    std::pair<uint64_t, uint64_t> RunBackProgress() const;
+    struct RunBackEnd {
+        bool cancelled = false;
+        uint64_t undone = 0;
+    };
+    RunBackEnd EndRunBack();
+    // The slice a driver gives a Run Back search: some tens of milliseconds.
+    static constexpr uint64_t kRunBackSlice = uint64_t{1} << 25;
 
     // Takes over a run made elsewhere (a test case run on the program): its history,
     // which must begin from this program's image, and the state it reached after
@@ -146,77 +173,129 @@ class Session final : public QObject {
     // at once. Either way the history records it with the count at which it was taken.
     void Input(int port, uint16_t value);
 
-  signals:
-    // The end of a run, on the UI thread while the run's thread waits: the result and
-    // the final state (also in State() now).
-    void RunEnded(const sim::RunResult& result, const sim::Snapshot& final);
-    // A Run Back search has searched done of total instructions of the history.
-    void RunBackProgress(uint64_t done, uint64_t total);
-    // The end of a Run Back: undone instructions were undone (0 when cancelled).
-    void RunBackEnded(bool cancelled, uint64_t undone);
-
   private:
+    // The run as a state machine: its setup, what it has executed so far, and, at a
+    // chosen speed, when its next instruction is due.
+    class RunWork final : public Work {
+      public:
+        explicit RunWork(Session& s) : s_(s) {}
+        void Begin(int stopBefore);
+        Slice Advance(uint64_t budget) override;
+        void Stop() override;
+        bool WakeRequested() const override { return wake_.load(std::memory_order_relaxed); }
+        void NewPace() { wake_.store(true, std::memory_order_relaxed); }
+        bool Terminated() const { return terminated_.load(std::memory_order_relaxed); }
+
+        RunResult result;
+        bool ended = false;
+
+      private:
+        // Hands the feed the count of the whole run: each part of the run counts from 0.
+        class WholeRun final : public RunObserver {
+          public:
+            RunObserver* inner = nullptr;
+            uint64_t before = 0; // instructions of the earlier parts
+            void Between(uint64_t executed, const machine::Registers& regs,
+                         machine::Registers& ports) override {
+                inner->Between(before + executed, regs, ports);
+            }
+            bool TakesExecuted() const override { return inner->TakesExecuted(); }
+            bool WantsExecuted(uint64_t executed) override {
+                return inner->WantsExecuted(before + executed);
+            }
+            void TakeExecuted(uint64_t from, uint64_t to, const AddressSet& addresses) override {
+                inner->TakeExecuted(before + from, before + to, addresses);
+            }
+        };
+
+        // One part of the run at full speed, or one paced instruction.
+        Slice FullSpeed(uint64_t budget);
+        Slice Paced();
+        // Ends the run with end (the last instruction as the latest part left it).
+        Slice End(RunEnd end);
+        // The part's result taken into the run's.
+        void Take(const RunResult& part);
+        // The next instruction is the target: the run ends before it.
+        bool AtTarget() const;
+
+        Session& s_;
+        RunSetup setup_;
+        WholeRun whole_;
+        int stopBefore_ = -1;
+        int perSecond_ = 0; // the speed of the paced part under way, 0 for none
+        WorkClock::time_point due_{};
+        std::atomic<bool> terminated_{false};
+        std::atomic<bool> wake_{false}; // a stop or a new speed: the loop comes back
+    };
+
+    // Run Back's search: from the latest instruction back, a slice at a time; the first
+    // slice with a stop holds the last one.
+    class SearchWork final : public Work {
+      public:
+        explicit SearchWork(Session& s) : s_(s) {}
+        void Begin();
+        Slice Advance(uint64_t budget) override;
+        void Stop() override { cancel_.store(true, std::memory_order_relaxed); }
+        bool Cancelled() const { return cancel_.load(std::memory_order_relaxed); }
+
+        uint64_t from = 0, before = 0;
+        std::optional<uint64_t> stop;
+        bool ended = false;
+        std::atomic<uint64_t> done{0};
+
+      private:
+        Session& s_;
+        std::vector<int32_t> map_;
+        std::atomic<bool> cancel_{false};
+    };
+
+    // The profile's replay.
+    class CountWork final : public Work {
+      public:
+        explicit CountWork(Session& s) : s_(s) {}
+        Slice Advance(uint64_t budget) override;
+        void Stop() override {}
+
+      private:
+        Session& s_;
+    };
+
     // The line map as Run Back searches it: the breakpoint bits of the disabled
     // breakpoints cleared.
     std::vector<int32_t> RunBackMap() const;
-    void EndRun(const RunResult& r);
     // The end of a run: counted, recorded, late inputs taken.
     void Finish(const RunResult& r);
     void NoteHistoryEnd();
-    // Before the current history ends: its counts go to the earlier histories'.
-    void SetHistoryAside();
-    // After the current history has been replaced (a run adopted): its counts come anew
-    // from a replay of all of it.
-    void RecountHistory();
-    // Before the current history loses what came after count to (time travel): the
-    // counts of that stretch leave the profile, replaying no more than the shorter of
-    // what goes and what stays.
-    void ForgetCountsFrom(uint64_t to);
+    // Goes back to count to of the history.
+    void GoBackTo(uint64_t to);
 
     machine::Machine machine_;
     StopRules rules_;
 
-    // The profile: the counts of the histories that ended since ResetProfile, the
-    // ended histories with the stretches of them no run counted, the counts of the
-    // current history, and the stretches of it no run counted.
-    using Stretches = std::vector<std::pair<uint64_t, uint64_t>>;
+    ProfileLedger ledger_;
     bool profiling_ = false;
-    bool countedRun_ = false;   // the active run counts as it goes
-    uint64_t runStart_ = 0;     // the history's count at the active run's start
-    uint64_t profileStart_ = 0; // the current history's count where the profile begins
-    ExecutionCounts earlier_;
-    std::vector<std::pair<History, Stretches>> uncounted_;
-    ExecutionCounts current_;
-    Stretches gaps_;
-    ExecutionCounts profile_; // what Profile gave last
+    bool countedRun_ = false; // the active run counts as it goes
+    uint64_t runStart_ = 0;   // the history's count at the active run's start
+    bool counting_ = false;   // the profile's replay is under way
+
     std::vector<int32_t> lineMap_;
     bool stepMode_ = false;
     bool active_ = false;
     uint64_t executed_ = 0;
-    int pace_ = 0;
+    std::atomic<int> pace_{0};
 
-    // The history; during a run only the run's thread touches it, through feed_.
+    // The history; during a run only the driver touches it, through feed_.
     History history_;
     machine::Registers historyRegs_{}, historyPorts_{}; // the state at the history's end
     bool restarted_ = false;
     RunFeed feed_{history_};
 
-    // Run Back's search: its thread, the flag that cancels it, how far it has come and
-    // the count it found; the queued calls by name carry nothing of the search thread.
-    Q_INVOKABLE void TakeRunBackProgress();
-    Q_INVOKABLE void TakeRunBackEnd();
-    void FinishRunBack(bool cancelled, uint64_t to);
     bool searching_ = false;
-    uint64_t searchTotal_ = 0;
-    std::atomic<bool> cancelSearch_{false};
-    std::atomic<uint64_t> searchDone_{0};
-    std::atomic<uint64_t> searchFound_{0};
-    std::atomic<bool> searchEnded_{false};
-    std::thread search_;
     std::vector<std::pair<int, uint16_t>> heldInputs_; // inputs that came during the search
 
-    // Declared after the data the run works on, so that it is joined before they go.
-    std::unique_ptr<TDebug> worker_;
+    RunWork run_{*this};
+    SearchWork search_{*this};
+    CountWork count_{*this};
 };
 
 } // namespace sim

@@ -16,11 +16,11 @@
 
 #include <climits>
 
+#include "qtmodel/BreakpointTable.h"
 #include "ui/Accessibility.h"
 #include "ui/CoreTexts.h"
 #include "ui/HexString.h"
 #include "ui/RowsInView.h"
-#include "workbench/BreakpointTable.h"
 #include "workbench/Model.h"
 
 namespace ui {
@@ -190,8 +190,9 @@ void ConditionDialog::Check() {
 // ---------------------------------------------------------------------------------------
 // BreakpointsDock
 
-BreakpointsDock::BreakpointsDock(QWidget* parent, workbench::Model& model)
-    : QWidget(parent), model_(model), table_(new workbench::BreakpointTable(model, this)) {
+BreakpointsDock::BreakpointsDock(QWidget* parent, workbench::Model& model,
+                                 qtmodel::ModelSignals& told)
+    : QWidget(parent), model_(model), table_(new qtmodel::BreakpointTable(model, told, this)) {
     // A screen reader sees the rows in view, none while the dock is closed.
     view_ = new RowsInViewTable(this);
     view_->setObjectName("BreakpointsView1");

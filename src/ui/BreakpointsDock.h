@@ -1,6 +1,6 @@
 #pragma once
 // The Breakpoints dock: every line breakpoint and watchpoint with its enabled flag,
-// condition, hit count and passes (workbench::BreakpointTable), and the commands that
+// condition, hit count and passes (qtmodel::BreakpointTable), and the commands that
 // add a watchpoint, change the condition and hit count of a breakpoint or a watchpoint,
 // and remove one. The dialogs check what is typed as it is typed: OK stays disabled,
 // and the reason shows, while a condition or a value does not read.
@@ -21,9 +21,13 @@ class QSpinBox;
 class QTableView;
 
 namespace workbench {
-class BreakpointTable;
 class Model;
 } // namespace workbench
+
+namespace qtmodel {
+class BreakpointTable;
+class ModelSignals;
+} // namespace qtmodel
 
 namespace ui {
 
@@ -68,10 +72,10 @@ class ConditionDialog : public QDialog {
 class BreakpointsDock : public QWidget {
     Q_OBJECT
   public:
-    BreakpointsDock(QWidget* parent, workbench::Model& model);
+    BreakpointsDock(QWidget* parent, workbench::Model& model, qtmodel::ModelSignals& told);
 
     QTableView* View() const { return view_; }
-    workbench::BreakpointTable& Table() const { return *table_; }
+    qtmodel::BreakpointTable& Table() const { return *table_; }
     // Between runs the breakpoints and watchpoints can be changed; during one not.
     void SetEditable(bool editable);
     // The condition dialog for a listing line (which gets a marker when it has none).
@@ -95,7 +99,7 @@ class BreakpointsDock : public QWidget {
     void EditWatch(int index);
 
     workbench::Model& model_;
-    workbench::BreakpointTable* table_;
+    qtmodel::BreakpointTable* table_;
     QTableView* view_;
     QPushButton* add_;
     QPushButton* edit_;

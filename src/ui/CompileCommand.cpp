@@ -67,7 +67,6 @@ CompileCommand::Result CompileCommand::Run() {
         // pane shows and the texts of the warnings: a long source takes some tenths of a
         // second.
         machine::Machine fresh;
-        std::vector<std::string> shown;
         const QString text = memo_.RawText();
         const bool utf8 = memo_.Utf8();
         const std::string file = files_.FileName();
@@ -76,12 +75,10 @@ CompileCommand::Result CompileCommand::Run() {
             lines = MemoAdapter::LinesOf(text, utf8);
             result = assembler::Compile(fresh, Asm, lines, file);
             if (result.outcome != Outcome::Assembled) return;
-            shown = Asm.Listing;
             marks = WarningMarks(result.warnings);
         });
         assembling_ = false;
         if (result.outcome == Outcome::Assembled) {
-            listing_.SetLines(std::move(shown));
             model_.LoadProgram(fresh, std::move(Asm.Listing), Asm.LineMap,
                                std::move(Asm.SymbolRecords));
         }

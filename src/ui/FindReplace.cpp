@@ -1,5 +1,7 @@
 #include "ui/FindReplace.h"
 
+#include "workbench/Model.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGuiApplication>
@@ -66,12 +68,18 @@ std::optional<std::string> SearchBytes(const QString& find) {
 }
 
 int32_t FindInLines(const std::optional<std::string>& search, const std::vector<std::string>& lines,
-                    int32_t first) {
+                    int32_t first, const std::function<bool(size_t)>& marked) {
     if (!search || first < 0) return -1;
-    std::string buffer;
-    for (size_t i = static_cast<size_t>(first); i < lines.size(); ++i)
-        if (FindInText(*search, SearchForm(lines[i], buffer), 1) > 0)
-            return static_cast<int32_t>(i);
+    std::string buffer, line;
+    for (size_t i = static_cast<size_t>(first); i < lines.size(); ++i) {
+        std::string_view text = lines[i];
+        if (marked && !text.empty() && marked(i)) {
+            line = text;
+            line[0] = '>';
+            text = line;
+        }
+        if (FindInText(*search, SearchForm(text, buffer), 1) > 0) return static_cast<int32_t>(i);
+    }
     return -1;
 }
 
@@ -185,8 +193,9 @@ void FindReplaceDialog::hideEvent(QHideEvent* e) {
     QDialog::hideEvent(e);
 }
 
-Search::Search(QMainWindow& window, SourceEdit& editor, MemoAdapter& memo, ListingPane& listing)
-    : window_(window), editor_(editor), memo_(memo), listing_(listing),
+Search::Search(QMainWindow& window, SourceEdit& editor, MemoAdapter& memo, ListingPane& listing,
+               const workbench::Model& model)
+    : window_(window), editor_(editor), memo_(memo), listing_(listing), model_(model),
       find_(new FindReplaceDialog(false, &window)), replace_(new FindReplaceDialog(true, &window)) {
 }
 
@@ -201,7 +210,8 @@ void Search::OpenReplace() {
 }
 
 void Search::FindFromFindDialog() {
-    if (!listing_.View()->isHidden())
+    // The listing stands in the editor's place in simulation mode.
+    if (model_.CurrentMode() == workbench::Mode::Simulation)
         SearchListing(find_);
     else
         SearchMemo(find_);
@@ -229,7 +239,9 @@ void Search::SearchMemo(FindReplaceDialog* dialog) {
 void Search::SearchListing(FindReplaceDialog* dialog) {
     SearchPos = SearchPos + 1;
     const QString find = dialog->FindText();
-    const int32_t line = FindInLines(SearchBytes(find), listing_.Lines(), SearchPos);
+    const int32_t line =
+        FindInLines(SearchBytes(find), listing_.Lines(), SearchPos,
+                    [this](size_t row) { return listing_.Model().Marked(static_cast<int>(row)); });
     if (line < 0) {
         dialog->hide();
         ShowNotFound(find);
@@ -282,7 +294,7 @@ void Search::FindAgain(bool backward) {
     // without the dialog; past either end the search wraps around once. Forward from a
     // selection (the last match) the search starts one past its start; from a bare
     // caret at the caret, so that a match right there is found.
-    if (editor_.isHidden()) return;
+    if (model_.CurrentMode() != workbench::Mode::Edit) return;
     const QString find = find_->FindText();
     if (find.isEmpty()) {
         OpenFind();

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,10 @@
 class QLineEdit;
 class QMainWindow;
 class QPushButton;
+
+namespace workbench {
+class Model;
+}
 
 namespace ui {
 
@@ -35,9 +40,10 @@ int32_t FindInTextBackward(std::string_view search, std::string_view text, int32
 std::optional<std::string> SearchBytes(const QString& find);
 
 // The first of lines, from index first on, that holds search, each line read as shown
-// (SearchForm); -1 for none.
+// (SearchForm) with ">" in column 1 where marked says it carries a breakpoint; -1 for
+// none.
 int32_t FindInLines(const std::optional<std::string>& search, const std::vector<std::string>& lines,
-                    int32_t first);
+                    int32_t first, const std::function<bool(size_t)>& marked = {});
 
 // The hits that Replace All replaces, as (start from 0, length) ranges of text: find and
 // replace repeated until a search finds nothing, each search beginning just after the
@@ -82,7 +88,8 @@ class FindReplaceDialog : public QDialog {
 class Search {
   public:
     // The dialogs belong to window, whose status bar tells what was not found.
-    Search(QMainWindow& window, SourceEdit& editor, MemoAdapter& memo, ListingPane& listing);
+    Search(QMainWindow& window, SourceEdit& editor, MemoAdapter& memo, ListingPane& listing,
+           const workbench::Model& model);
 
     FindReplaceDialog* FindDialog() const { return find_; }
     FindReplaceDialog* ReplaceDialog() const { return replace_; }
@@ -113,6 +120,7 @@ class Search {
     SourceEdit& editor_;
     MemoAdapter& memo_;
     ListingPane& listing_;
+    const workbench::Model& model_; // the mode: the editor or the listing is searched
     FindReplaceDialog* find_;
     FindReplaceDialog* replace_;
     int32_t SearchPos = -1;

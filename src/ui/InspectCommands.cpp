@@ -4,17 +4,13 @@
 // CreateDocks, as the others.
 
 #include <QAction>
-#include <QEventLoop>
 #include <QListView>
 #include <QMenu>
 #include <QStatusBar>
-#include <QTimer>
 #include <QUrl>
 
-#include <atomic>
-#include <thread>
-
 #include "asm/ProgramNames.h"
+#include "qtmodel/StopPointsText.h"
 #include "ui/BreakpointsDock.h"
 #include "ui/CoreTexts.h"
 #include "ui/FileCommands.h"
@@ -26,7 +22,6 @@
 #include "ui/SourceEditor.h"
 #include "ui/SymbolsDock.h"
 #include "ui/Unit1.h"
-#include "ui/WaitCursor.h"
 
 namespace ui {
 
@@ -47,29 +42,30 @@ void TForm1::CreateInspectDocks(const DockMaker& addDock) {
     ShowSymbols1 =
         addDock(symbols_, tr("Symbols"), "SymbolsDock", "ShowSymbols1", Qt::RightDockWidgetArea);
     connect(symbols_, &SymbolsDock::ShowSymbol, this, &TForm1::ShowSymbol);
-    connect(&model_, &workbench::Model::ProgramLoaded, this,
+    connect(&told_, &qtmodel::ModelSignals::ProgramLoaded, this,
             [this] { symbols_->SetSymbols(model_.CurrentProgram().Symbols()); });
 
-    breakpoints_ = new BreakpointsDock(this, model_);
+    breakpoints_ = new BreakpointsDock(this, model_, told_);
     ShowBreakpoints1 = addDock(breakpoints_, tr("Breakpoints"), "BreakpointsDock",
                                "ShowBreakpoints1", Qt::BottomDockWidgetArea);
     const auto showLine = [this](int line) {
-        if (!ListBox1->isHidden()) SetListBox1ItemIndex(line);
+        if (model_.CurrentMode() == workbench::Mode::Simulation) SetListBox1ItemIndex(line);
     };
     connect(breakpoints_, &BreakpointsDock::ShowLine, this, showLine);
     // The condition of the selected line, from the listing's popup menu.
     EditCondition1 = PopupMenu2->addAction(tr("Breakpoint Condition..."));
     EditCondition1->setObjectName("EditCondition1");
     connect(EditCondition1, &QAction::triggered, this, [this] {
-        if (!ListBox1->isHidden() && !RunActive()) breakpoints_->EditLine(ListBox1ItemIndex());
+        if (model_.Commands().editCondition) breakpoints_->EditLine(ListBox1ItemIndex());
     });
-    for (auto signal : {&workbench::Model::StopPointsChanged, &workbench::Model::ProgramLoaded})
-        connect(&model_, signal, this, [this] {
+    for (auto signal :
+         {&qtmodel::ModelSignals::StopPointsChanged, &qtmodel::ModelSignals::ProgramLoaded})
+        connect(&told_, signal, this, [this] {
             ShowLineMarks();
             SaveStopPoints();
         });
-    connect(&model_, &workbench::Model::BreakpointToggled, this, &TForm1::ShowLineMarks);
-    connect(&model_, &workbench::Model::RunEnded, this, &TForm1::ShowLineMarks);
+    connect(&told_, &qtmodel::ModelSignals::BreakpointToggled, this, &TForm1::ShowLineMarks);
+    connect(&told_, &qtmodel::ModelSignals::RunEnded, this, &TForm1::ShowLineMarks);
 
     profile_ = new ProfileDock(this);
     ShowProfile1 =
@@ -81,9 +77,15 @@ void TForm1::CreateInspectDocks(const DockMaker& addDock) {
         session_.SetProfiling(shown);
         ShowProfile();
     });
-    for (auto signal : {&workbench::Model::ProgramLoaded, &workbench::Model::StateChanged})
-        connect(&model_, signal, this, &TForm1::ShowProfile);
-    connect(&model_, &workbench::Model::RunEnded, this, &TForm1::ShowProfile);
+    for (auto signal :
+         {&qtmodel::ModelSignals::ProgramLoaded, &qtmodel::ModelSignals::StateChanged})
+        connect(&told_, signal, this, &TForm1::ShowProfile);
+    connect(&told_, &qtmodel::ModelSignals::ProfileCounted, this, [this] {
+        runMessage_.clear();
+        statusBar()->clearMessage();
+        ShowProfile();
+    });
+    connect(&told_, &qtmodel::ModelSignals::RunEnded, this, &TForm1::ShowProfile);
 }
 
 QString TForm1::AddressText(uint32_t address) const {
@@ -102,7 +104,7 @@ void TForm1::ShowSymbol(int index) {
     const assembler::SymbolRecord& s = symbols[static_cast<size_t>(index)];
     const QString name = QString::fromStdString(s.name);
     // The listing, where it is shown, holds every line, those of INCLUDE files too.
-    if (!ListBox1->isHidden()) {
+    if (model_.CurrentMode() == workbench::Mode::Simulation) {
         SetListBox1ItemIndex(s.listingLine);
         ListBox1->setFocus();
         statusBar()->showMessage(
@@ -144,39 +146,19 @@ void TForm1::ShowProfile() {
         listing_->SetHeat({});
         return;
     }
-    const workbench::Program& program = model_.CurrentProgram();
-    profile_->Show(CountedProfile(), program.Listing(), MachineState().CodeMemory);
-    listing_->SetHeat(HeatLevels(profile_->Lines().Rows(), program.Listing().size()));
-}
-
-const sim::ExecutionCounts& TForm1::CountedProfile() {
     // What the runs made while no profile was shown did not count is counted by a replay
-    // of the history, about as long as those runs took: on a thread of its own, while
-    // the window goes on drawing and keeps the user's input until the counts are there.
-    // Nothing else touches the session meanwhile: the window's own timers only read its
-    // state, and between runs no run, search or test case is under way.
-    WaitCursor wait;
-    std::atomic<bool> counted{false};
-    std::thread worker([this, &counted] {
-        session_.Profile();
-        counted = true;
-    });
-    QEventLoop loop;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (counted) loop.quit();
-    });
-    poll.start(5);
-    QTimer note;
-    note.setSingleShot(true);
-    connect(&note, &QTimer::timeout, this, [this] {
-        statusBar()->showMessage(tr("Counting the instructions of the runs for the profile..."));
-    });
-    note.start(250);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker.join();
-    // Everything is counted now: this only adds up the counts.
-    return session_.Profile();
+    // of the history, about as long as those runs took: a short one at once, a longer
+    // one by the driver off the window's thread, the window live meanwhile; the profile
+    // shows when the count has ended (ProfileCounted).
+    constexpr uint64_t kCountAtOnce = uint64_t{1} << 22;
+    if (!model_.CountProfile(kCountAtOnce)) {
+        runMessage_ = tr("Counting the instructions of the runs for the profile...");
+        statusBar()->showMessage(runMessage_);
+        return;
+    }
+    const workbench::Program& program = model_.CurrentProgram();
+    profile_->Show(session_.Profile(), program.Listing(), MachineState().CodeMemory);
+    listing_->SetHeat(HeatLevels(profile_->Lines().Rows(), program.Listing().size()));
 }
 
 void TForm1::SaveStopPoints() {
@@ -186,7 +168,7 @@ void TForm1::SaveStopPoints() {
     if (kept.lines.empty() && kept.watches.empty())
         settings.remove(StopPointsKey(stopPointsFile_));
     else
-        settings.setValue(StopPointsKey(stopPointsFile_), workbench::KeptText(kept));
+        settings.setValue(StopPointsKey(stopPointsFile_), qtmodel::KeptText(kept));
 }
 
 void TForm1::FollowSourceStopPoints(bool otherText) {
@@ -195,7 +177,7 @@ void TForm1::FollowSourceStopPoints(bool otherText) {
     const workbench::KeptStopPoints kept =
         source.isEmpty()
             ? workbench::KeptStopPoints{}
-            : workbench::ReadKeptText(AppSettings().value(StopPointsKey(source)).toString());
+            : qtmodel::ReadKeptText(AppSettings().value(StopPointsKey(source)).toString());
     stopPointsFile_ = source;
     // Another text takes what its file keeps; the same text under a new name (Save As,
     // the first Compile of an untitled text) takes its breakpoints and watchpoints along

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "ui/Accessibility.h"
+#include "workbench/Program.h"
 
 namespace ui {
 
@@ -64,12 +65,23 @@ int ShownColumns(std::string_view line, int tabWidth) {
 }
 
 int ListingModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(lines_.size());
+    return parent.isValid() ? 0 : rows_;
+}
+
+const std::vector<std::string>& ListingModel::Lines() const {
+    static const std::vector<std::string> none;
+    return program_ ? program_->Listing() : none;
+}
+
+bool ListingModel::Marked(int row) const {
+    return program_ != nullptr && program_->Marked(row);
 }
 
 QVariant ListingModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
-    if (role == Qt::DisplayRole) return ExpandTabs(lines_[static_cast<size_t>(index.row())]);
+    if (!index.isValid() || index.row() < 0 || index.row() >= rowCount() ||
+        static_cast<size_t>(index.row()) >= Lines().size())
+        return {};
+    if (role == Qt::DisplayRole) return ExpandTabs(program_->LineWithMarker(index.row()));
     // Two columns of slack and the gutter of the program-counter marker, a line high.
     if (role == Qt::SizeHintRole)
         return QSize((maxColumns_ + 2) * charWidth_ + lineHeight_, lineHeight_);
@@ -77,8 +89,8 @@ QVariant ListingModel::data(const QModelIndex& index, int role) const {
     const auto row = static_cast<size_t>(index.row());
     if (role == Qt::AccessibleTextRole) {
         // The gutter's marks in words, then the line without its marker column.
-        const std::string& line = lines_[static_cast<size_t>(index.row())];
-        const bool marked = !line.empty() && line[0] == '>';
+        const std::string& line = Lines()[static_cast<size_t>(index.row())];
+        const bool marked = !line.empty() && Marked(index.row());
         const QString text = ExpandTabs(line).mid(line.empty() ? 0 : 1).simplified();
         return Spoken(text.isEmpty() ? tr("blank") : text, marked, index.row() == nextLine_);
     }
@@ -91,7 +103,7 @@ void ListingModel::SetLineMarks(std::vector<uint8_t> marks) {
     // Only the lines whose marks differ are drawn again.
     const size_t n = std::max(marks.size(), marks_.size());
     std::vector<uint8_t> old = std::exchange(marks_, std::move(marks));
-    for (size_t row = 0; row < n && row < lines_.size(); ++row) {
+    for (size_t row = 0; row < n && row < static_cast<size_t>(rows_); ++row) {
         const uint8_t was = row < old.size() ? old[row] : 0;
         const uint8_t is = row < marks_.size() ? marks_[row] : 0;
         if (was != is)
@@ -103,25 +115,28 @@ void ListingModel::SetLineMarks(std::vector<uint8_t> marks) {
 void ListingModel::SetHeat(std::vector<uint8_t> heat) {
     if (heat == heat_) return;
     heat_ = std::move(heat);
-    if (!lines_.empty()) emit dataChanged(index(0), index(rowCount() - 1), {kHeatRole});
+    if (rows_ > 0) emit dataChanged(index(0), index(rowCount() - 1), {kHeatRole});
 }
 
-void ListingModel::SetLines(std::vector<std::string> lines) {
+void ListingModel::SetProgram(const workbench::Program* program) {
+    program_ = program;
+    ProgramLoaded();
+}
+
+void ListingModel::ProgramLoaded() {
     beginResetModel();
-    lines_ = std::move(lines);
+    rows_ = static_cast<int>(Lines().size());
     nextLine_ = -1;
     marks_.clear();
     heat_.clear();
     maxColumns_ = 0;
-    for (const std::string& line : lines_)
+    for (const std::string& line : Lines())
         maxColumns_ = std::max(maxColumns_, ShownColumns(line));
     endResetModel();
 }
 
-void ListingModel::SetLine(int row, std::string text) {
+void ListingModel::MarkerChanged(int row) {
     if (row < 0 || row >= rowCount()) return;
-    lines_[static_cast<size_t>(row)] = std::move(text);
-    maxColumns_ = std::max(maxColumns_, ShownColumns(lines_[static_cast<size_t>(row)]));
     const QModelIndex at = index(row);
     emit dataChanged(at, at, {Qt::DisplayRole, Qt::AccessibleTextRole});
 }

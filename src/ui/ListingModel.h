@@ -1,6 +1,7 @@
 #pragma once
-// The listing as ListBox1 shows it: a string model over the listing lines, so that a
-// listing of tens of thousands of lines stays quick to show and to scroll.
+// The listing as ListBox1 shows it: a string model over the program's listing lines, so
+// that a listing of tens of thousands of lines stays quick to show and to scroll. The ">"
+// of a marked line is drawn from the program's breakpoints, never written into the text.
 
 #include <QAbstractListModel>
 
@@ -8,6 +9,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace workbench {
+class Program;
+}
 
 namespace ui {
 
@@ -44,10 +49,16 @@ class ListingModel : public QAbstractListModel {
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-    // The listing's own text, with its breakpoint markers.
-    const std::vector<std::string>& Lines() const { return lines_; }
-    void SetLines(std::vector<std::string> lines);
-    void SetLine(int row, std::string text);
+    // The program whose listing this shows; it outlives the model.
+    void SetProgram(const workbench::Program* program);
+    // The program has a new listing: every line anew.
+    void ProgramLoaded();
+    // A line's breakpoint was toggled: its marker is drawn again.
+    void MarkerChanged(int row);
+    // The listing's own text, without markers.
+    const std::vector<std::string>& Lines() const;
+    // Whether a line carries a breakpoint marker.
+    bool Marked(int row) const;
     // The line of the next instruction, marked in the view's gutter; -1 for none.
     void SetNextLine(int row);
     // The LineMark bits of each line (none beyond the vector), and the heat of each line
@@ -60,7 +71,8 @@ class ListingModel : public QAbstractListModel {
     void SetCharMetrics(int charWidth, int lineHeight);
 
   private:
-    std::vector<std::string> lines_;
+    const workbench::Program* program_ = nullptr;
+    int rows_ = 0; // the lines as the views were told of them
     int maxColumns_ = 0;
     int nextLine_ = -1;
     std::vector<uint8_t> marks_;

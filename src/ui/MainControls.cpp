@@ -191,26 +191,37 @@ void TForm1::CreateControls() {
     liveTimer_ = new QTimer(this);
     liveTimer_->setInterval(40);
     connect(liveTimer_, &QTimer::timeout, this, &TForm1::ShowLiveState);
-    connect(&model_, &workbench::Model::RunEnded, this, [this](const sim::RunResult& r) {
+    connect(&told_, &qtmodel::ModelSignals::RunEnded, this, [this](const sim::RunResult& r) {
         EndRun();
         SetExecuted(session_.Executed());
         ShowRunEnd(r);
     });
-    connect(&session_, &sim::Session::RunBackEnded, this, &TForm1::EndRunBack);
-    connect(&session_, &sim::Session::RunBackProgress, this, [this](uint64_t done, uint64_t total) {
-        runMessage_ = tr("Running back... %1 %").arg(total ? done * 100 / total : 100);
-        statusBar()->showMessage(runMessage_);
-    });
+    connect(&told_, &qtmodel::ModelSignals::RunBackEnded, this, &TForm1::EndRunBack);
+    connect(&told_, &qtmodel::ModelSignals::RunBackProgress, this,
+            [this](uint64_t done, uint64_t total) {
+                runMessage_ = tr("Running back... %1 %").arg(total ? done * 100 / total : 100);
+                statusBar()->showMessage(runMessage_);
+            });
     // What changes the machine between runs shows at once wherever it is shown.
-    connect(&model_, &workbench::Model::StateChanged, this, [this] {
+    connect(&told_, &qtmodel::ModelSignals::StateChanged, this, [this] {
         ShowMachineState();
         if (!RunActive()) devices_->ShowPorts(model_.ShownPorts());
-        EnableCommands();
     });
-    connect(&model_, &workbench::Model::BreakpointToggled, this, [this](int line) {
-        std::string text = listing_->Lines()[static_cast<size_t>(line)];
-        if (!text.empty()) text[0] = model_.CurrentProgram().Marked(line) ? '>' : ' ';
-        listing_->SetLine(line, std::move(text));
+    // The commands follow the model: applied whenever it says its state changed.
+    const auto enable = [this] { EnableCommands(); };
+    connect(&told_, &qtmodel::ModelSignals::ModeChanged, this, enable);
+    connect(&told_, &qtmodel::ModelSignals::ProgramLoaded, this, enable);
+    connect(&told_, &qtmodel::ModelSignals::StateChanged, this, enable);
+    connect(&told_, &qtmodel::ModelSignals::RunStarted, this, enable);
+    connect(&told_, &qtmodel::ModelSignals::RunEnded, this, enable);
+    connect(&told_, &qtmodel::ModelSignals::RunBackEnded, this, enable);
+    connect(&told_, &qtmodel::ModelSignals::ProfileCounted, this, enable);
+    connect(&told_, &qtmodel::ModelSignals::TestsChanged, this, enable);
+    connect(&told_, &qtmodel::ModelSignals::TestsEnded, this, enable);
+    // The listing's markers and the memory view's marks are drawn from the program's
+    // breakpoints.
+    connect(&told_, &qtmodel::ModelSignals::BreakpointToggled, this, [this](int line) {
+        listing_->MarkerChanged(line);
         UpdateMemoryMarks();
     });
     connect(Memo1, &SourceEdit::ZoomRequested, this, [this](int steps) { SetZoom(zoom_ + steps); });
@@ -228,6 +239,9 @@ void TForm1::CreateControls() {
 
     listingPane_ = std::make_unique<ListingPane>(this, central);
     listing_ = &listingPane_->Model();
+    // The listing follows the program before anything else that shows it.
+    listing_->SetProgram(&model_.CurrentProgram());
+    connect(&told_, &qtmodel::ModelSignals::ProgramLoaded, listing_, &ListingModel::ProgramLoaded);
     ListingView* listView = listingPane_->View();
     listView->MouseDown = [this](QMouseEvent* e) {
         const QPoint at = e->position().toPoint();
@@ -334,7 +348,7 @@ void TForm1::CreateMenus() {
     OpenRecent1 = File1->addMenu(tr("Open Recent"));
     OpenRecent1->setObjectName("OpenRecent1");
     connect(OpenRecent1, &QMenu::aboutToShow, this,
-            [this] { source_->FillRecentMenu(OpenRecent1, Open1); });
+            [this] { source_->FillRecentMenu(OpenRecent1); });
     SaveAs1 = item(File1, tr("Save As"), "SaveAs1", {}, &TForm1::SaveAs1Click);
     File1->addSeparator()->setObjectName("N1");
     Exit1 = item(File1, tr("Exit"), "Exit1", {}, &TForm1::Exit1Click);

@@ -93,15 +93,13 @@ void TForm1::StartRun(bool step, int stopBefore) {
     grids_->BeginRun();
     if (!model_.Start(step ? sim::Session::Kind::Step : sim::Session::Kind::Run, stopBefore))
         return;
-    runActive_ = true;
     runMessage_ = step ? QString() : tr("Running...");
     if (!step) statusBar()->showMessage(runMessage_);
     // At a chosen speed the display follows the run as closely as the screen can.
     liveTimer_->setInterval(session_.Pace() > 0 ? std::clamp(1000 / session_.Pace(), 10, 40) : 40);
     liveTimer_->start();
-    // EndRun comes through the event loop, never before this handler returns, so a run
-    // that ends at once still leaves STOP disabled until then.
-    EnableCommands();
+    // The commands follow the run's start (RunStarted). EndRun comes through the event
+    // loop, never before this handler returns.
 }
 
 void TForm1::StopButton1Click() {
@@ -109,7 +107,7 @@ void TForm1::StopButton1Click() {
         tests_->Stop();
         return;
     }
-    if (runningBack_) {
+    if (model_.WorkUnderWay() == workbench::Work::RunBack) {
         session_.CancelRunBack();
         return;
     }
@@ -117,7 +115,6 @@ void TForm1::StopButton1Click() {
 }
 
 void TForm1::EndRun() {
-    runActive_ = false;
     runMessage_.clear();
     liveTimer_->stop();
     // The final state (a value typed during the run taken over); the values the run
@@ -126,7 +123,6 @@ void TForm1::EndRun() {
     grids_->MarkChanged();
     devices_->ShowPorts(model_.ShownPorts());
     ShowCurrentLine();
-    EnableCommands();
 }
 
 void TForm1::ShowRunEnd(const sim::RunResult& r) {
@@ -173,37 +169,34 @@ void TForm1::ShowRunEnd(const sim::RunResult& r) {
 }
 
 void TForm1::StopRun() {
-    session_.CancelRunBack();
-    if (!session_.Worker()) return;
-    session_.StopAndWait();
+    if (!driver_.Worker()) return;
+    const workbench::Work was = model_.WorkUnderWay();
+    driver_.StopAndWait();
     // StopAndWait drops a hand-over that has not been served; the window shows the end
-    // of that run itself.
-    if (runActive_) EndRun();
+    // of that run (or of that Run Back, which undid nothing) itself.
+    if (was == workbench::Work::Run) EndRun();
+    if (was != workbench::Work::None) {
+        runMessage_.clear();
+        EnableCommands();
+    }
 }
 
-namespace {
-
-// A key acts as a click on its button would: not at all while the button is disabled.
-void PressIfEnabled(QToolButton* b) {
-    if (b->isEnabled()) b->click();
-}
-
-} // namespace
-
+// A key acts as a click on its button would: not at all while the command is not
+// allowed.
 void TForm1::Run1Click() {
-    PressIfEnabled(RunButton1);
+    if (model_.Commands().run) RunButton1->click();
 }
 
 void TForm1::Step1Click() {
-    PressIfEnabled(StepButton1);
+    if (model_.Commands().step) StepButton1->click();
 }
 
 void TForm1::Stop1Click() {
-    PressIfEnabled(StopButton1);
+    if (model_.Commands().stop) StopButton1->click();
 }
 
 void TForm1::ShowLiveState() {
-    if (!runActive_) return;
+    if (!session_.Active()) return;
     const sim::Snapshot s = session_.Latest();
     grids_->Refresh();
     const uint32_t next = sim::Session::NextAddress(s.Regs);
@@ -237,47 +230,42 @@ void TForm1::DeviceInput(int port, uint16_t value) {
     model_.DeviceInput(port, value);
 }
 
-void TForm1::UpdateBackButtons() {
-    EnableCommands();
-}
-
 void TForm1::EnableCommands() {
-    const bool simulating = model_.CurrentMode() == workbench::Mode::Simulation;
-    const bool editing = !simulating;
-    const bool busy = RunActive() || tests_->Running();
-    const bool canRun = simulating && !busy;
-    RunButton1->setEnabled(canRun);
-    StepButton1->setEnabled(canRun);
-    StopButton1->setEnabled(busy);
-    StepBackButton1->setEnabled(canRun && session_.HistoryCount() > 0);
-    CompileButton1->setEnabled(!busy);
-    EditButton1->setEnabled(true);
-    Compile1->setEnabled(!busy);
+    // The model may tell of a change while the window is still making its controls.
+    if (!made_) return;
     // The menus: shortcuts act whatever a menu last showed, so the items are kept up
     // to date here rather than computed only when a menu opens.
-    New1->setEnabled(editing);
-    Open1->setEnabled(editing);
-    Save1->setEnabled(editing);
-    SaveAs1->setEnabled(true);
+    const workbench::CommandStates c = model_.Commands();
+    RunButton1->setEnabled(c.run);
+    StepButton1->setEnabled(c.step);
+    StopButton1->setEnabled(c.stop);
+    StepBackButton1->setEnabled(c.back);
+    CompileButton1->setEnabled(c.compile);
+    EditButton1->setEnabled(c.editMode);
+    Compile1->setEnabled(c.compile);
+    New1->setEnabled(c.newFile);
+    Open1->setEnabled(c.open);
+    Save1->setEnabled(c.save);
+    SaveAs1->setEnabled(c.saveAs);
     Exit1->setEnabled(true);
-    EditMode1->setChecked(editing);
-    Replace1->setEnabled(editing);
-    Find1->setEnabled(true);
-    EditMode1->setEnabled(true);
-    DeleteLine1->setEnabled(true);
-    Run1->setEnabled(canRun);
-    Step1->setEnabled(canRun);
-    Stop1->setEnabled(busy);
-    ToggleBreakpoint2->setEnabled(simulating);
-    Reset1->setEnabled(!busy);
-    ResetAll1->setEnabled(!busy);
-    StepBack1->setEnabled(StepBackButton1->isEnabled());
-    RunBack1->setEnabled(StepBackButton1->isEnabled());
-    RunToCursor1->setEnabled(canRun);
-    RunTests1->setEnabled(!busy);
-    OpenTests1->setEnabled(!busy);
-    EditCondition1->setEnabled(simulating && !busy);
-    breakpoints_->SetEditable(!busy);
+    EditMode1->setChecked(c.editing);
+    Replace1->setEnabled(c.replace);
+    Find1->setEnabled(c.find);
+    EditMode1->setEnabled(c.editMode);
+    DeleteLine1->setEnabled(c.deleteLine);
+    Run1->setEnabled(c.run);
+    Step1->setEnabled(c.step);
+    Stop1->setEnabled(c.stop);
+    ToggleBreakpoint2->setEnabled(c.toggleBreakpoint);
+    Reset1->setEnabled(c.reset);
+    ResetAll1->setEnabled(c.reset);
+    StepBack1->setEnabled(c.back);
+    RunBack1->setEnabled(c.back);
+    RunToCursor1->setEnabled(c.runToCursor);
+    RunTests1->setEnabled(c.runTests);
+    OpenTests1->setEnabled(c.runTests);
+    EditCondition1->setEnabled(c.editCondition);
+    breakpoints_->SetEditable(!c.stop);
 }
 
 void TForm1::ShowTestsDock() {
@@ -433,7 +421,7 @@ void TForm1::RunTests1Click() {
         Compile1Click();
         if (model_.CurrentMode() != workbench::Mode::Simulation) return;
     }
-    if (tests_->Run(MachineState())) EnableCommands();
+    tests_->Run(MachineState());
 }
 
 void TForm1::OpenTestCase(int index) {
@@ -462,26 +450,21 @@ void TForm1::OpenTestCase(int index) {
 }
 
 void TForm1::StepBack1Click() {
-    if (!StepBackButton1->isEnabled() || !session_.StepBack()) return;
+    if (!model_.Commands().back || !session_.StepBack()) return;
     ShowAfterTimeTravel(tr("One instruction undone"));
 }
 
 void TForm1::RunBack1Click() {
-    if (!StepBackButton1->isEnabled()) return;
-    session_.SetBreakpoints(model_.CurrentProgram().BreakpointAddresses());
-    if (!session_.StartRunBack()) return;
-    // The search goes on its own thread; the window stays live and STOP cancels it.
-    runningBack_ = true;
+    if (!model_.Commands().back) return;
+    if (!model_.StartRunBack()) return;
+    // The search goes on the driver's thread; the window stays live and STOP cancels it.
     runMessage_ = tr("Running back...");
     statusBar()->showMessage(runMessage_);
-    EnableCommands();
 }
 
 void TForm1::EndRunBack(bool cancelled, uint64_t undone) {
-    runningBack_ = false;
     runMessage_.clear();
     if (cancelled) {
-        EnableCommands();
         statusBar()->showMessage(tr("Run Back stopped; nothing undone"));
         return;
     }
@@ -510,7 +493,7 @@ void TForm1::ShowAfterTimeTravel(const QString& message) {
 }
 
 void TForm1::RunToCursor1Click() {
-    if (!RunButton1->isEnabled()) return;
+    if (!model_.Commands().runToCursor) return;
     const int32_t row = ListBox1ItemIndex();
     if (row < 0) return;
     // The line's instruction is at the line's first address.
@@ -527,7 +510,7 @@ void TForm1::SetSpeed(int perSecond) {
     session_.SetPace(std::clamp(perSecond, 0, 1000));
     for (QAction* a : Speed1->actions())
         a->setChecked(a->data().toInt() == session_.Pace());
-    if (runActive_)
+    if (session_.Active())
         liveTimer_->setInterval(session_.Pace() > 0 ? std::clamp(1000 / session_.Pace(), 10, 40)
                                                     : 40);
     AppSettings().setValue("simulator/speed", session_.Pace());
@@ -535,7 +518,7 @@ void TForm1::SetSpeed(int perSecond) {
 
 void TForm1::UpdateMemoryMarks() {
     // The memory view marks every address a run stops on, as the program holds them.
-    const std::vector<bool>& bits = model_.CurrentProgram().BreakpointAddresses();
+    const std::vector<bool> bits = model_.CurrentProgram().BreakpointAddresses();
     std::vector<bool> marks(machine::kMemorySize, false);
     for (size_t a = 0; a < bits.size() && a < marks.size(); ++a)
         marks[a] = bits[a];
@@ -569,7 +552,7 @@ void TForm1::CreateDocks() {
     connect(devices_, &DevicePanel::InputChanged, this, &TForm1::DeviceInput);
     KeepPanesReadable();
 
-    tests_ = new TestsDock(this);
+    tests_ = new TestsDock(this, model_, told_);
     ShowTests1 = addDock(tests_, tr("Tests"), "TestsDock", "ShowTests1", Qt::BottomDockWidgetArea);
     connect(tests_, &TestsDock::Progress, this, [this](int done, int total) {
         runMessage_ = tr("Testing... %1 of %2").arg(done).arg(total);
@@ -578,7 +561,6 @@ void TForm1::CreateDocks() {
     connect(tests_, &TestsDock::Finished, this, [this](int passed, int total) {
         runMessage_.clear();
         statusBar()->showMessage(tr("Tests: %1 of %2 passed").arg(passed).arg(total));
-        EnableCommands();
     });
     connect(tests_, &TestsDock::OpenCase, this, &TForm1::OpenTestCase);
     // A test file renamed on disk stays the text's, as one chosen for it.

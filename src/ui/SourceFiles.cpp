@@ -1,6 +1,7 @@
 #include "ui/SourceFiles.h"
 
-#include <QAbstractButton>
+#include "workbench/Model.h"
+
 #include <QAction>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -55,8 +56,8 @@ LineEnds LineEndsOf(std::string_view bytes) {
 } // namespace
 
 SourceFiles::SourceFiles(QMainWindow& window, SourceEdit& editor, MemoAdapter& memo,
-                         const QAbstractButton& simulating, const ListingModel& listing)
-    : window_(window), editor_(editor), memo_(memo), simulating_(simulating), listing_(listing),
+                         const workbench::Model& model, const ListingModel& listing)
+    : window_(window), editor_(editor), memo_(memo), model_(model), listing_(listing),
       files_(&window) {
     QObject::connect(&watch_, &FileWatch::Changed, &window_, [this] { FileChangedOnDisk(); });
 }
@@ -314,7 +315,7 @@ bool SourceFiles::Save() {
     bool written = false;
     if (!SourceFileName.empty())
         written = WriteSource(SourceFileName);
-    else if (simulating_.isChecked())
+    else if (model_.CurrentMode() == workbench::Mode::Simulation)
         SaveListingAs();
     else
         written = SaveAs();
@@ -344,7 +345,12 @@ bool SourceFiles::SaveAs() {
 
 void SourceFiles::SaveListingAs() {
     const auto chosen = files_.AskListingSaveName(machine::ChangeFileExt(SourceFileName, ".l"));
-    if (chosen) files_.Write(FileSystemName(*chosen), assembler::JoinLinesCrLf(listing_.Lines()));
+    if (!chosen) return;
+    // The listing file holds the markers of the breakpoints, as the listing shows them.
+    std::vector<std::string> lines = listing_.Lines();
+    for (size_t row = 0; row < lines.size(); ++row)
+        if (!lines[row].empty() && listing_.Marked(static_cast<int>(row))) lines[row][0] = '>';
+    files_.Write(FileSystemName(*chosen), assembler::JoinLinesCrLf(lines));
 }
 
 void SourceFiles::ShowFileError(const QString& message) {
@@ -363,7 +369,7 @@ void SourceFiles::AddRecent(const QString& path) {
                       WithRecent(settings.value("files/recent").toStringList(), absolute));
 }
 
-void SourceFiles::FillRecentMenu(QMenu* menu, const QAction* open) {
+void SourceFiles::FillRecentMenu(QMenu* menu) {
     menu->clear();
     const QStringList files = AppSettings().value("files/recent").toStringList();
     for (int i = 0; i < files.size(); ++i) {
@@ -372,16 +378,15 @@ void SourceFiles::FillRecentMenu(QMenu* menu, const QAction* open) {
         QAction* a = menu->addAction(QStringLiteral("&%1 %2").arg(QString::number(i + 1), label));
         a->setObjectName(QStringLiteral("Recent%1").arg(i + 1));
         const QString path = files[i];
-        QObject::connect(a, &QAction::triggered, &window_,
-                         [this, path, open] { OpenRecent(path, open); });
+        QObject::connect(a, &QAction::triggered, &window_, [this, path] { OpenRecent(path); });
     }
     if (files.isEmpty()) menu->addAction(QObject::tr("(none)"))->setEnabled(false);
     // Like Open, only while the source may be replaced.
-    menu->setEnabled(open->isEnabled());
+    menu->setEnabled(model_.Commands().open);
 }
 
-void SourceFiles::OpenRecent(const QString& path, const QAction* open) {
-    if (!open->isEnabled() || !QuerySaveChanges()) return;
+void SourceFiles::OpenRecent(const QString& path) {
+    if (!model_.Commands().open || !QuerySaveChanges()) return;
     OpenSource(path);
 }
 

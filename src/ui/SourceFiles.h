@@ -19,10 +19,13 @@
 #include "ui/FileCommands.h"
 #include "ui/FileWatch.h"
 
-class QAbstractButton;
 class QAction;
 class QMainWindow;
 class QMenu;
+
+namespace workbench {
+class Model;
+}
 
 namespace ui {
 
@@ -35,7 +38,7 @@ class SourceFiles {
     // window shows the caption and the messages; simulating is the mode button that is
     // down in simulation mode, where Save and Save As write the listing.
     SourceFiles(QMainWindow& window, SourceEdit& editor, MemoAdapter& memo,
-                const QAbstractButton& simulating, const ListingModel& listing);
+                const workbench::Model& model, const ListingModel& listing);
 
     // The source file, as the file system names it; empty while untitled.
     const std::string& FileName() const { return SourceFileName; }
@@ -64,7 +67,7 @@ class SourceFiles {
     bool SaveAs();
     void SaveListingAs();
     // The recent files as the items of menu, each opening its file while open is enabled.
-    void FillRecentMenu(QMenu* menu, const QAction* open);
+    void FillRecentMenu(QMenu* menu);
 
     // In the status bar and in a message box.
     void ShowFileError(const QString& message);
@@ -86,7 +89,7 @@ class SourceFiles {
     bool IsCutShort(const std::string& path) const;
     void SetCaptionFrom(const QString& path);
     void AddRecent(const QString& path);
-    void OpenRecent(const QString& path, const QAction* open);
+    void OpenRecent(const QString& path);
     // The source file watched from now on, its bytes on disk now being bytes.
     void Follow(std::string_view bytes);
     // The file changed on disk, or was deleted.
@@ -100,7 +103,7 @@ class SourceFiles {
     QMainWindow& window_;
     SourceEdit& editor_;
     MemoAdapter& memo_;
-    const QAbstractButton& simulating_;
+    const workbench::Model& model_; // the mode, and whether Open may replace the text
     const ListingModel& listing_;
     FileCommands files_;
     std::string SourceFileName;

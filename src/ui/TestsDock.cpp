@@ -1,5 +1,8 @@
 #include "ui/TestsDock.h"
 
+#include "qtmodel/ModelSignals.h"
+#include "workbench/Model.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QEvent>
@@ -28,7 +31,7 @@ QString TestsFileFor(const QString& source) {
 // TestCasesModel
 
 int TestCasesModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(cases_.size());
+    return parent.isValid() ? 0 : static_cast<int>(Cases().size());
 }
 
 int TestCasesModel::columnCount(const QModelIndex& parent) const {
@@ -45,7 +48,7 @@ QVariant TestCasesModel::data(const QModelIndex& index, int role) const {
     const auto row = static_cast<size_t>(index.row());
     const classroom::CaseResult* r = Result(row);
     if (index.column() == 0) {
-        if (role == Qt::DisplayRole) return QString::fromStdString(cases_[row].name);
+        if (role == Qt::DisplayRole) return QString::fromStdString(Cases()[row].name);
         return {};
     }
     switch (role) {
@@ -65,31 +68,20 @@ QVariant TestCasesModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-void TestCasesModel::SetCases(std::vector<classroom::TestCase> cases) {
+void TestCasesModel::CasesChanged() {
     beginResetModel();
-    cases_ = std::move(cases);
-    results_.assign(cases_.size(), std::nullopt);
     endResetModel();
 }
 
-void TestCasesModel::ClearResults() {
-    results_.assign(cases_.size(), std::nullopt);
-    if (!cases_.empty()) emit dataChanged(index(0, 1), index(rowCount() - 1, 1));
-}
-
-void TestCasesModel::SetResult(size_t at, classroom::CaseResult result) {
-    if (at >= results_.size()) return;
-    results_[at] = std::move(result);
-    emit dataChanged(index(static_cast<int>(at), 1), index(static_cast<int>(at), 1));
+void TestCasesModel::ResultsChanged(size_t first, size_t last) {
+    if (Cases().empty() || first > last || first >= Cases().size()) return;
+    last = std::min(last, Cases().size() - 1);
+    emit dataChanged(index(static_cast<int>(first), 1), index(static_cast<int>(last), 1));
 }
 
 void TestCasesModel::SetPalette(const QPalette& palette) {
     palette_ = palette;
-    if (!cases_.empty()) emit dataChanged(index(0, 1), index(rowCount() - 1, 1));
-}
-
-const classroom::CaseResult* TestCasesModel::Result(size_t at) const {
-    return at < results_.size() && results_[at] ? &*results_[at] : nullptr;
+    if (!Cases().empty()) emit dataChanged(index(0, 1), index(rowCount() - 1, 1));
 }
 
 bool TestCasesModel::Failed(size_t at) const {
@@ -100,7 +92,10 @@ bool TestCasesModel::Failed(size_t at) const {
 // ---------------------------------------------------------------------------------------
 // TestsDock
 
-TestsDock::TestsDock(QWidget* parent) : QWidget(parent) {
+TestsDock::TestsDock(QWidget* parent, workbench::Model& workbench, qtmodel::ModelSignals& told)
+    : QWidget(parent), model_(workbench.Tests()), workbench_(workbench) {
+    connect(&told, &qtmodel::ModelSignals::TestsProgress, this, [this] { TakeResults(false); });
+    connect(&told, &qtmodel::ModelSignals::TestsEnded, this, [this] { TakeResults(true); });
     setObjectName("TestsDock1");
     status_ = new QLabel(this);
     status_->setObjectName("TestsStatus");
@@ -154,7 +149,7 @@ TestsDock::TestsDock(QWidget* parent) : QWidget(parent) {
 }
 
 void TestsDock::FileChanged() {
-    if (running_)
+    if (Running())
         changedDuringRun_ = true;
     else
         Load(path_);
@@ -204,17 +199,19 @@ void TestsDock::changeEvent(QEvent* e) {
     }
 }
 
-TestsDock::~TestsDock() {
-    stop_ = true;
-    Join();
+// The window's driver stops and joins a run of the cases before the dock goes.
+TestsDock::~TestsDock() = default;
+
+bool TestsDock::Running() const {
+    return workbench_.TestsRunning();
 }
 
-void TestsDock::Join() {
-    if (worker_.joinable()) worker_.join();
+const machine::Machine& TestsDock::RunImage() const {
+    return workbench_.Tests().RunImage();
 }
 
 void TestsDock::Load(const QString& path) {
-    if (running_) return;
+    if (Running()) return;
     // The file is marked as known before it is read: a change made meanwhile is seen.
     watch_.Watch(path);
     path_ = path;
@@ -243,65 +240,34 @@ void TestsDock::Load(const QString& path) {
                                  .arg(QFileInfo(path).fileName()));
         }
     }
-    model_.SetCases(std::move(cases));
+    workbench_.SetTestCases(std::move(cases));
+    model_.CasesChanged();
     view_->resizeColumnToContents(0);
 }
 
 bool TestsDock::Run(const machine::Machine& image) {
-    if (running_ || model_.Cases().empty()) return false;
-    Join();
-    image_ = image;
-    model_.ClearResults();
-    stop_ = false;
-    running_ = true;
+    if (Running() || model_.Cases().empty()) return false;
     changedDuringRun_ = false;
     taken_ = 0;
-    {
-        std::lock_guard lock(mutex_);
-        arrived_.clear();
-        ended_ = false;
-    }
+    // The cases run on the driver's thread, on copies; each result comes back between
+    // two cases.
+    if (!workbench_.StartTests(image)) return false;
+    model_.ResultsChanged(0, model_.Cases().size());
     status_->setText(tr("Running %n case(s)...", nullptr, model_.rowCount()));
-    // The worker runs on copies and hands each result over through mutex_; the queued
-    // call by name carries nothing it built.
-    worker_ = std::thread([this, image, cases = model_.Cases()] {
-        classroom::CheckCases(image, cases, &stop_, [this](const classroom::CaseResult& r) {
-            {
-                std::lock_guard lock(mutex_);
-                arrived_.push_back(r);
-            }
-            QMetaObject::invokeMethod(this, "TakeResults", Qt::QueuedConnection);
-        });
-        {
-            std::lock_guard lock(mutex_);
-            ended_ = true;
-        }
-        QMetaObject::invokeMethod(this, "TakeResults", Qt::QueuedConnection);
-    });
     return true;
 }
 
 void TestsDock::Stop() {
-    stop_ = true;
+    if (Running()) workbench_.Stop();
 }
 
-void TestsDock::TakeResults() {
-    // A call queued after the one that saw the end finds nothing more to do.
-    if (!running_) return;
-    std::vector<classroom::CaseResult> results;
-    bool ended = false;
-    {
-        std::lock_guard lock(mutex_);
-        results.swap(arrived_);
-        ended = ended_;
-    }
-    for (classroom::CaseResult& r : results)
-        model_.SetResult(taken_++, std::move(r));
+void TestsDock::TakeResults(bool ended) {
+    const size_t done = workbench_.Tests().Done();
+    if (done > taken_) model_.ResultsChanged(taken_, done - 1);
+    taken_ = done;
     const int total = model_.rowCount();
     emit Progress(static_cast<int>(taken_), total);
     if (!ended) return;
-    Join();
-    running_ = false;
     int passed = 0;
     for (int i = 0; i < total; ++i)
         if (const auto* r = model_.Result(static_cast<size_t>(i));

@@ -12,10 +12,7 @@
 #include <QPalette>
 #include <QWidget>
 
-#include <atomic>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "classroom/CaseRun.h"
@@ -23,28 +20,39 @@
 #include "machine/Machine.h"
 #include "ui/FileWatch.h"
 
+#include "workbench/TestCases.h"
+
 class QCheckBox;
 class QLabel;
 class QTableView;
 
+namespace workbench {
+class Model;
+}
+
+namespace qtmodel {
+class ModelSignals;
+}
+
 namespace ui {
 
-// The cases of a test file and what their last run gave.
+// The cases of the model's test file and what their last run gave, as the dock shows
+// them.
 class TestCasesModel final : public QAbstractTableModel {
     Q_OBJECT
   public:
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit TestCasesModel(const workbench::TestCases& tests) : tests_(tests) {}
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
 
-    void SetCases(std::vector<classroom::TestCase> cases);
-    const std::vector<classroom::TestCase>& Cases() const { return cases_; }
-    // The results of the last run, one per case as far as it has come.
-    void ClearResults();
-    void SetResult(size_t index, classroom::CaseResult result);
-    const classroom::CaseResult* Result(size_t index) const;
+    const std::vector<classroom::TestCase>& Cases() const { return tests_.Cases(); }
+    const classroom::CaseResult* Result(size_t index) const { return tests_.Result(index); }
+    // The cases are others; the results of the cases from first to last (both
+    // included) are others.
+    void CasesChanged();
+    void ResultsChanged(size_t first, size_t last);
     // The palette the verdicts' colours are chosen for.
     void SetPalette(const QPalette& palette);
     // True when the case at index has run and did not pass.
@@ -52,14 +60,15 @@ class TestCasesModel final : public QAbstractTableModel {
 
   private:
     QPalette palette_;
-    std::vector<classroom::TestCase> cases_;
-    std::vector<std::optional<classroom::CaseResult>> results_;
+    const workbench::TestCases& tests_;
 };
 
 class TestsDock : public QWidget {
     Q_OBJECT
   public:
-    explicit TestsDock(QWidget* parent = nullptr);
+    // The model holds the cases and runs them; its signals tell the dock of their
+    // results.
+    TestsDock(QWidget* parent, workbench::Model& workbench, qtmodel::ModelSignals& told);
     ~TestsDock() override;
 
     // Reads the test file at path (watching it from now on); an empty path shows none.
@@ -79,9 +88,9 @@ class TestsDock : public QWidget {
     bool Run(const machine::Machine& image);
     // Ends the run: the cases not run yet are errors.
     void Stop();
-    bool Running() const { return running_; }
+    bool Running() const;
     // The image of the last run, for opening its cases.
-    const machine::Machine& RunImage() const { return image_; }
+    const machine::Machine& RunImage() const;
 
   signals:
     // A case's result has come in (done of total); the run has ended.
@@ -96,8 +105,8 @@ class TestsDock : public QWidget {
     void changeEvent(QEvent* e) override;
 
   private:
-    Q_INVOKABLE void TakeResults();
-    void Join();
+    // The results that came in; at the end, the run's end shown.
+    void TakeResults(bool ended);
     // The file changed on disk: read again now, or after the run under way.
     void FileChanged();
     // Hides the rows the filter leaves out.
@@ -114,15 +123,8 @@ class TestsDock : public QWidget {
     QCheckBox* failedOnly_;
     QTableView* view_;
 
-    machine::Machine image_;
-    bool running_ = false;
-    std::atomic<bool> stop_{false};
-    std::thread worker_;
-    // What the worker hands over, guarded by mutex_.
-    std::mutex mutex_;
-    std::vector<classroom::CaseResult> arrived_;
-    bool ended_ = false;
-    size_t taken_ = 0;
+    workbench::Model& workbench_;
+    size_t taken_ = 0; // the results shown of the run under way
 };
 
 // The test file beside a source: its name with ".tests.toml" for its extension.

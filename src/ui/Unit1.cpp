@@ -34,28 +34,34 @@ namespace ui {
 
 TForm1::TForm1(QWidget* parent, workbench::Model* model)
     : QMainWindow(parent), ownModel_(model ? nullptr : std::make_unique<workbench::Model>()),
-      model_(model ? *model : *ownModel_), session_(model_.Session()) {
+      model_(model ? *model : *ownModel_), session_(model_.Session()), told_(model_),
+      driver_(model_) {
     setObjectName("Form1");
     CreateControls();
     CreateParts();
     CreateMenus();
     CreateDocks();
+    made_ = true;
     FormCreate();
 }
 
 TForm1::~TForm1() {
     // The run's EndRun would reach into the window: stop and join it before anything
     // of the window goes.
-    session_.CancelRunBack();
-    session_.StopAndWait();
+    driver_.StopAndWait();
+    // The docks hide as they go, after the model the window may own: their items tell
+    // this window nothing more.
+    for (QAction* item : {ShowProfile1, ShowSymbols1, ShowBreakpoints1, ShowTests1, ShowMemory1,
+                          ShowDevices1, ShowTask1})
+        disconnect(item, nullptr, this, nullptr);
 }
 
 void TForm1::CreateParts() {
     // The commands' parts, over the controls they work on.
-    source_ = std::make_unique<SourceFiles>(*this, *Memo1, *memo_, *CompileButton1, *listing_);
+    source_ = std::make_unique<SourceFiles>(*this, *Memo1, *memo_, model_, *listing_);
     compile_ =
         std::make_unique<CompileCommand>(*this, *Memo1, *memo_, *source_, *listing_, model_, Asm);
-    search_ = std::make_unique<Search>(*this, *Memo1, *memo_, *listingPane_);
+    search_ = std::make_unique<Search>(*this, *Memo1, *memo_, *listingPane_, model_);
     FindDialog1 = search_->FindDialog();
     ReplaceDialog1 = search_->ReplaceDialog();
     connect(FindDialog1, &FindReplaceDialog::FindNext, this, &TForm1::FindDialog1Find);
@@ -243,7 +249,6 @@ void TForm1::ShowSimulation() {
     memoryView_->Refresh();
     UpdateMemoryMarks();
     ShowCurrentLine();
-    EnableCommands();
     ListBox1->setFocus();
 }
 
@@ -251,11 +256,11 @@ void TForm1::ShowSimulation() {
 // Editor commands, Compile, connection and help
 
 void TForm1::DeleteLine1Click() {
-    if (!Memo1->isHidden()) DeleteCaretLine(*memo_);
+    if (model_.CurrentMode() == workbench::Mode::Edit) DeleteCaretLine(*memo_);
 }
 
 void TForm1::ToggleComment1Click() {
-    if (!Memo1->isHidden()) Memo1->ToggleComment();
+    if (model_.CurrentMode() == workbench::Mode::Edit) Memo1->ToggleComment();
 }
 
 void TForm1::Compile1Click() {
@@ -340,8 +345,8 @@ void TForm1::FindPrevious1Click() {
 // ---------------------------------------------------------------------------------------
 // The listing (ListingPane)
 
-const std::vector<std::string>& TForm1::ListingLines() const {
-    return listingPane_->Lines();
+std::vector<std::string> TForm1::ListingLines() const {
+    return model_.CurrentProgram().ListingWithMarkers();
 }
 
 int32_t TForm1::ListBox1ItemIndex() const {
@@ -355,7 +360,7 @@ void TForm1::SetListBox1ItemIndex(int32_t index) {
 void TForm1::ListBox1DblClick() {
     // The breakpoint of the selected line, while the listing is shown; a line without
     // code takes none.
-    if (ListBox1->isHidden()) return;
+    if (model_.CurrentMode() != workbench::Mode::Simulation) return;
     if (const int32_t line = ListBox1ItemIndex(); line >= 0) model_.ToggleBreakpoint(line);
 }
 

@@ -22,6 +22,9 @@
 #include "asm/Assembler.h"
 #include "machine/FileIo.h"
 #include "machine/Machine.h"
+#include "qtmodel/ModelSignals.h"
+#include "qtmodel/RunDriver.h"
+#include "qtmodel/TDebug.h"
 #include "sim/Session.h"
 #include "ui/SourceFiles.h"
 #include "workbench/Model.h"
@@ -38,7 +41,6 @@ class QTimer;
 class QToolButton;
 
 namespace sim {
-class TDebug;
 struct RunResult;
 } // namespace sim
 
@@ -82,7 +84,7 @@ class TForm1 : public QMainWindow {
     int32_t SearchPosition() const;
     // The run of the latest RUN or STEP; null until the first. Its thread has ended
     // (isFinished) once the run has posted its end.
-    sim::TDebug* LatestRun() const { return session_.Worker(); }
+    qtmodel::TDebug* LatestRun() const { return driver_.Worker(); }
     // The simulation session the grids, the listing and the views show.
     const sim::Session& Session() const { return session_; }
     // The state below the window.
@@ -108,15 +110,17 @@ class TForm1 : public QMainWindow {
     // Ends an open cell edit, so that what was typed is in the model.
     void ReadMachineState();
     void ShowCurrentLine();
-    // True from the start of a run (or a Run Back) until its end has been shown.
-    bool RunActive() const { return runActive_ || runningBack_; }
+    // True from the start of a run (or a Run Back, or the profile's count) until its end
+    // has been taken over; the model knows.
+    bool RunActive() const { return model_.WorkUnderWay() != workbench::Work::None; }
     // Every command and button enabled as the mode and the state allow.
     void EnableCommands();
     void SearchMemo(FindReplaceDialog* dialog);
     void SearchListing(FindReplaceDialog* dialog);
 
-    // The listing's lines and ListBox1's selected line (-1 for none).
-    const std::vector<std::string>& ListingLines() const;
+    // The listing's lines as the listing shows them (with the breakpoint markers) and
+    // ListBox1's selected line (-1 for none).
+    std::vector<std::string> ListingLines() const;
     int32_t ListBox1ItemIndex() const;
     void SetListBox1ItemIndex(int32_t index);
 
@@ -283,7 +287,11 @@ class TForm1 : public QMainWindow {
     // start-up gives none. The destructor stops and joins a run first.
     std::unique_ptr<workbench::Model> ownModel_;
     workbench::Model& model_;
-    sim::Session& session_;   // the model's: the machine, the run, the history
+    sim::Session& session_; // the model's: the machine, the run, the history
+    // The model's notifications as signals, and the driver of its runs on threads of
+    // their own; the destructor stops and joins the driver first.
+    qtmodel::ModelSignals told_;
+    qtmodel::RunDriver driver_;
     assembler::Assembler Asm; // SymbolTable and the passes' state
 
     void FormCreate();
@@ -312,8 +320,6 @@ class TForm1 : public QMainWindow {
     // The emulated board's ports on the device panel while its CPU runs.
     void ShowBoardPorts();
     void DeviceInput(int port, uint16_t value);
-    // BACK and the history commands enabled while there is something to undo.
-    void UpdateBackButtons();
     void ShowAfterTimeTravel(const QString& message);
     // The memory view's breakpoint marks from the listing's markers.
     void UpdateMemoryMarks();
@@ -327,8 +333,6 @@ class TForm1 : public QMainWindow {
     void ShowLineMarks();
     // The profile in its dock and the heat bar, while the dock is shown.
     void ShowProfile();
-    // The session's profile, counted off the window's thread where a replay is needed.
-    const sim::ExecutionCounts& CountedProfile();
     // The breakpoint settings and watchpoints of the source file, into the settings; and
     // taken from them when the text or its name changes (otherText: New, Open, a drop).
     void SaveStopPoints();
@@ -379,8 +383,7 @@ class TForm1 : public QMainWindow {
     int zoom_ = 0;
     HelpWindow* help_ = nullptr;
     QPointer<QWidget> connection_;
-    bool runActive_ = false;
-    bool runningBack_ = false;
+    bool made_ = false;     // every control and dock is made
     bool boardRan_ = false; // the emulated board's CPU ran at the last look
     QString runMessage_;    // the status bar's text while a run goes on
 };

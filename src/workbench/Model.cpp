@@ -2,29 +2,154 @@
 
 #include "link/EmulatedBoard.h"
 
+#include <algorithm>
+#include <tuple>
+
 namespace workbench {
 
-Model::Model(QObject* parent) : QObject(parent) {
-    connect(&session_, &sim::Session::RunEnded, this,
-            [this](const sim::RunResult& r, const sim::Snapshot&) {
-                ApplyPending();
-                // Markers toggled during the run take their breakpoints now.
-                const size_t before = session_.Rules().breakpoints.size();
-                SyncRules();
-                if (session_.Rules().breakpoints.size() != before) emit StopPointsChanged();
-                emit RunEnded(r);
-            });
-    connect(&session_, &sim::Session::RunBackEnded, this, [this] { emit StateChanged(); });
+Model::Model() = default;
+
+void Model::Subscribe(Listener& listener) {
+    if (std::find(listeners_.begin(), listeners_.end(), &listener) == listeners_.end())
+        listeners_.push_back(&listener);
 }
 
-Model::~Model() {
-    session_.StopAndWait();
+void Model::Unsubscribe(Listener& listener) {
+    std::erase(listeners_, &listener);
+}
+
+template <class Tell> void Model::Notify(Tell&& tell) {
+    // A listener may unsubscribe, or start the next work, while it is told.
+    const std::vector<Listener*> now = listeners_;
+    for (Listener* l : now)
+        if (std::find(listeners_.begin(), listeners_.end(), l) != listeners_.end()) tell(*l);
 }
 
 void Model::SetMode(Mode mode) {
     if (mode == mode_) return;
     mode_ = mode;
-    emit ModeChanged(mode);
+    Notify([mode](Listener& l) { l.ModeChanged(mode); });
+}
+
+CommandStates Model::Commands() const {
+    return CommandsFor(mode_, work_, session_.HistoryCount());
+}
+
+void Model::Stop() {
+    switch (work_) {
+    case Work::Run: session_.Stop(); break;
+    case Work::RunBack: session_.CancelRunBack(); break;
+    case Work::Tests: tests_.Run().Stop(); break;
+    case Work::Profile:
+    case Work::None: break;
+    }
+}
+
+void Model::SetTestCases(std::vector<classroom::TestCase> cases) {
+    if (work_ == Work::Tests) return;
+    tests_.SetCases(std::move(cases));
+    Notify([](Listener& l) { l.TestsChanged(); });
+}
+
+bool Model::StartTests(const machine::Machine& image) {
+    if (work_ != Work::None || Busy() || tests_.Cases().empty()) return false;
+    tests_.Begin(image);
+    Began(Work::Tests);
+    return true;
+}
+
+void Model::Began(Work work) {
+    work_ = work;
+    Notify([work](Listener& l) { l.RunStarted(work); });
+}
+
+sim::Work* Model::DriverWork() {
+    switch (work_) {
+    case Work::Run: return &session_.Run();
+    case Work::RunBack: return &session_.RunBackSearch();
+    case Work::Profile: return &session_.ProfileCount();
+    case Work::Tests: return &tests_.Run();
+    case Work::None: break;
+    }
+    return nullptr;
+}
+
+uint64_t Model::SliceBudget() const {
+    // A run comes back between slices only to hand over; a STOP or a new speed ends a
+    // slice at once. A search and a count come back to tell their progress.
+    switch (work_) {
+    case Work::Run: return uint64_t{1} << 26;
+    case Work::RunBack: return sim::Session::kRunBackSlice;
+    case Work::Profile: return uint64_t{1} << 24;
+    case Work::Tests: return 1; // a case a slice
+    case Work::None: break;
+    }
+    return 0;
+}
+
+WorkEnd Model::TakeEnd() {
+    WorkEnd end;
+    end.work = std::exchange(work_, Work::None);
+    switch (end.work) {
+    case Work::Run:
+        end.run = session_.EndRun();
+        ApplyPending();
+        // The run's counts come back to the set.
+        program_.TakeCounts(session_.Rules());
+        break;
+    case Work::RunBack: {
+        const sim::Session::RunBackEnd back = session_.EndRunBack();
+        end.cancelled = back.cancelled;
+        end.undone = back.undone;
+        break;
+    }
+    case Work::Profile: session_.EndProfileCount(); break;
+    case Work::Tests: tests_.TakeArrived(); break;
+    case Work::None: break;
+    }
+    return end;
+}
+
+void Model::EndWork() {
+    const size_t ranWith = session_.Rules().breakpoints.size();
+    const WorkEnd end = TakeEnd();
+    if (end.work == Work::None) return;
+    // Markers toggled during the run show in the stop points now.
+    if (end.work == Work::Run && ranWith != program_.StopPoints().breakpoints.size())
+        Notify([](Listener& l) { l.StopPointsChanged(); });
+    if (end.work == Work::RunBack) Notify([](Listener& l) { l.StateChanged(); });
+    Notify([&end](Listener& l) { l.RunEnded(end); });
+}
+
+void Model::AbandonWork() {
+    TakeEnd();
+}
+
+void Model::TellProgress() {
+    uint64_t done = 0, total = 0;
+    if (work_ == Work::RunBack) {
+        std::tie(done, total) = session_.RunBackProgress();
+    } else if (work_ == Work::Tests) {
+        tests_.TakeArrived();
+        done = tests_.Done();
+        total = tests_.Cases().size();
+    } else {
+        return;
+    }
+    const Work work = work_;
+    Notify([work, done, total](Listener& l) { l.RunProgress(work, done, total); });
+}
+
+bool Model::CountProfile(uint64_t atOnce) {
+    if (Busy() || work_ != Work::None) return false;
+    if (!session_.ProfilePending()) return true;
+    if (!session_.StartProfileCount()) return true;
+    if (session_.ProfileCount().Advance(atOnce).ended) {
+        session_.EndProfileCount();
+        return true;
+    }
+    Began(Work::Profile);
+    return false;
 }
 
 bool Model::LoadProgram(const machine::Machine& assembled, std::vector<std::string> listing,
@@ -40,7 +165,6 @@ bool Model::LoadProgram(const machine::Machine& assembled, std::vector<std::stri
     const std::vector<KeptLine> kept = keptLines_ ? *keptLines_ : KeptLines();
     program_.Load(std::move(listing), lineMap, std::move(symbols), assembled.CodeSize);
     session_.Load(std::move(lineMap));
-    session_.MutableRules().breakpoints.clear();
     keptLines_.reset();
     std::vector<int> restored;
     for (const KeptLine& k : kept) {
@@ -48,17 +172,15 @@ bool Model::LoadProgram(const machine::Machine& assembled, std::vector<std::stri
         if (line < 0 || program_.Marked(line)) continue;
         program_.Toggle(line);
         restored.push_back(line);
-        sim::Breakpoint b;
-        b.address = static_cast<uint32_t>(program_.FirstAddress(line));
+        sim::Breakpoint& b = *program_.MutableLineBreakpoint(line);
         b.condition = sim::Condition::Parse(k.condition).value_or(sim::Condition{});
         b.hitCount = k.hitCount;
         b.enabled = k.enabled;
-        session_.MutableRules().breakpoints.push_back(std::move(b));
     }
-    SyncRules();
-    emit ProgramLoaded();
+    TakeStopPoints();
+    Notify([](Listener& l) { l.ProgramLoaded(); });
     for (const int line : restored)
-        emit BreakpointToggled(line);
+        Notify([line](Listener& l) { l.BreakpointToggled(line); });
     return true;
 }
 
@@ -66,97 +188,98 @@ bool Model::ToggleBreakpoint(int line) {
     // Also during a run: the run goes on with the breakpoints it started with, and the
     // rules follow the markers when it ends.
     if (!program_.Toggle(line)) return false;
-    if (!Busy()) SyncRules();
-    emit BreakpointToggled(line);
-    if (!Busy() && !program_.Marked(line)) emit StopPointsChanged();
+    if (!Busy()) TakeStopPoints();
+    Notify([line](Listener& l) { l.BreakpointToggled(line); });
+    if (!Busy() && !program_.Marked(line)) Notify([](Listener& l) { l.StopPointsChanged(); });
     return true;
 }
 
 bool Model::Start(sim::Session::Kind kind, int stopBefore) {
-    if (Busy()) return false;
-    SyncRules();
-    session_.SetBreakpoints(program_.BreakpointAddresses());
-    return session_.Start(kind, stopBefore);
+    if (Busy() || work_ != Work::None) return false;
+    TakeStopPoints();
+    if (!session_.Start(kind, stopBefore)) return false;
+    Began(Work::Run);
+    return true;
 }
 
-void Model::SyncRules() {
-    sim::StopRules& rules = session_.MutableRules();
-    std::vector<sim::Breakpoint> synced;
-    for (const int line : program_.MarkedLines()) {
-        const auto address = static_cast<uint32_t>(program_.FirstAddress(line));
-        if (const sim::Breakpoint* b = rules.At(address)) {
-            synced.push_back(*b);
-        } else {
-            synced.emplace_back();
-            synced.back().address = address;
-        }
-    }
-    rules.breakpoints = std::move(synced);
+bool Model::StartRunBack() {
+    if (Busy() || work_ != Work::None) return false;
+    TakeStopPoints();
+    if (!session_.StartRunBack()) return false;
+    Began(Work::RunBack);
+    return true;
+}
+
+void Model::TakeStopPoints() {
+    session_.MutableRules() = program_.StopPoints();
+    session_.SetBreakpoints(program_.BreakpointAddresses());
 }
 
 const sim::Breakpoint* Model::LineBreakpoint(int line) const {
-    if (!program_.Marked(line)) return nullptr;
-    return session_.Rules().At(static_cast<uint32_t>(program_.FirstAddress(line)));
+    return program_.LineBreakpoint(line);
 }
 
 bool Model::SetLineBreakpoint(int line, sim::Condition condition, uint64_t hitCount, bool enabled) {
     if (Busy() || program_.FirstAddress(line) < 0) return false;
     if (!program_.Marked(line)) {
         program_.Toggle(line);
-        emit BreakpointToggled(line);
+        Notify([line](Listener& l) { l.BreakpointToggled(line); });
     }
-    SyncRules();
-    sim::Breakpoint* b =
-        session_.MutableRules().At(static_cast<uint32_t>(program_.FirstAddress(line)));
+    sim::Breakpoint* b = program_.MutableLineBreakpoint(line);
     b->condition = std::move(condition);
     b->hitCount = hitCount;
     b->enabled = enabled;
     b->passes = 0;
     keptLines_.reset();
-    emit StopPointsChanged();
+    TakeStopPoints();
+    Notify([](Listener& l) { l.StopPointsChanged(); });
     return true;
 }
 
 bool Model::SetLineBreakpointEnabled(int line, bool enabled) {
-    const sim::Breakpoint* b = LineBreakpoint(line);
+    sim::Breakpoint* b = program_.MutableLineBreakpoint(line);
     if (b == nullptr || Busy()) return false;
-    sim::Breakpoint* changed = session_.MutableRules().At(b->address);
-    changed->enabled = enabled;
+    b->enabled = enabled;
     keptLines_.reset();
-    emit StopPointsChanged();
+    TakeStopPoints();
+    Notify([](Listener& l) { l.StopPointsChanged(); });
     return true;
 }
 
 bool Model::AddWatch(const sim::Watch& watch) {
     if (Busy()) return false;
-    session_.MutableRules().watches.push_back(watch);
-    session_.MutableRules().watches.back().hits = 0;
-    emit StopPointsChanged();
+    program_.MutableWatches().push_back(watch);
+    program_.MutableWatches().back().hits = 0;
+    TakeStopPoints();
+    Notify([](Listener& l) { l.StopPointsChanged(); });
     return true;
 }
 
 bool Model::ReplaceWatch(int index, const sim::Watch& watch) {
-    std::vector<sim::Watch>& watches = session_.MutableRules().watches;
+    std::vector<sim::Watch>& watches = program_.MutableWatches();
     if (Busy() || index < 0 || static_cast<size_t>(index) >= watches.size()) return false;
     watches[static_cast<size_t>(index)] = watch;
     watches[static_cast<size_t>(index)].hits = 0;
-    emit StopPointsChanged();
+    TakeStopPoints();
+    Notify([](Listener& l) { l.StopPointsChanged(); });
     return true;
 }
 
 bool Model::RemoveWatch(int index) {
-    std::vector<sim::Watch>& watches = session_.MutableRules().watches;
+    std::vector<sim::Watch>& watches = program_.MutableWatches();
     if (Busy() || index < 0 || static_cast<size_t>(index) >= watches.size()) return false;
     watches.erase(watches.begin() + index);
-    emit StopPointsChanged();
+    TakeStopPoints();
+    Notify([](Listener& l) { l.StopPointsChanged(); });
     return true;
 }
 
 bool Model::SetWatchEnabled(int index, bool enabled) {
-    std::vector<sim::Watch>& watches = session_.MutableRules().watches;
+    std::vector<sim::Watch>& watches = program_.MutableWatches();
     if (Busy() || index < 0 || static_cast<size_t>(index) >= watches.size()) return false;
     watches[static_cast<size_t>(index)].enabled = enabled;
-    emit StopPointsChanged();
+    TakeStopPoints();
+    Notify([](Listener& l) { l.StopPointsChanged(); });
     return true;
 }
 
@@ -178,12 +301,13 @@ KeptStopPoints Model::Kept() const {
 void Model::Keep(const KeptStopPoints& points) {
     if (Busy()) return;
     keptLines_ = points.lines;
-    session_.MutableRules().watches = points.watches;
-    emit StopPointsChanged();
+    program_.MutableWatches() = points.watches;
+    TakeStopPoints();
+    Notify([](Listener& l) { l.StopPointsChanged(); });
 }
 
 bool Model::SetValue(Table table, int index, uint16_t value) {
-    if (index < 0 || index > 15 || session_.RunBackActive()) return false;
+    if (index < 0 || index > 15 || session_.RunBackActive() || session_.Counting()) return false;
     const auto at = static_cast<size_t>(index);
     if (session_.Active()) {
         pending_[static_cast<size_t>(table)][at] = value;
@@ -192,7 +316,7 @@ bool Model::SetValue(Table table, int index, uint16_t value) {
     machine::Machine& m = session_.MutableState();
     (table == Table::Registers ? m.Regs : m.Ports)[at] = value;
     session_.BeginHistory();
-    emit StateChanged();
+    Notify([](Listener& l) { l.StateChanged(); });
     return true;
 }
 
@@ -228,8 +352,9 @@ void Model::ResetRegisters(bool all) {
     session_.BeginHistory();
     // The counts of a run start again with a Reset, as the instruction counter does.
     session_.ResetProfile();
-    session_.MutableRules().ResetCounts();
-    emit StateChanged();
+    program_.ResetCounts();
+    TakeStopPoints();
+    Notify([](Listener& l) { l.StateChanged(); });
 }
 
 bool Model::BoardRunning() const {
@@ -249,7 +374,7 @@ void Model::DeviceInput(int port, uint16_t value) {
     }
     const bool between = !session_.Busy();
     session_.Input(port, value);
-    if (between) emit StateChanged();
+    if (between) Notify([](Listener& l) { l.StateChanged(); });
 }
 
 } // namespace workbench

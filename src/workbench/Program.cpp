@@ -1,6 +1,7 @@
 #include "workbench/Program.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "asm/Assembler.h"
 
@@ -28,7 +29,9 @@ void Program::Load(std::vector<std::string> listing, std::vector<int32_t> lineMa
     lineMap_ = std::move(lineMap);
     symbols_ = std::move(symbols);
     names_ = assembler::AddressNames(symbols_, codeSize);
-    breakpoints_.assign(lineMap_.size(), false);
+    points_.breakpoints.clear();
+    for (sim::Watch& w : points_.watches)
+        w.hits = 0;
     firstAddress_.assign(listing_.size(), -1);
     holder_.assign(lineMap_.size(), -1);
     // Bytes lie one after another from address 0: an address belongs to the statement
@@ -60,34 +63,89 @@ int Program::FirstAddress(int line) const {
     return firstAddress_[static_cast<size_t>(line)];
 }
 
-bool Program::Marked(int line) const {
+namespace {
+
+// The first breakpoint of the set at or after address.
+template <class Set> auto AtOrAfter(Set& set, uint32_t address) {
+    return std::lower_bound(set.begin(), set.end(), address,
+                            [](const sim::Breakpoint& b, uint32_t a) { return b.address < a; });
+}
+
+} // namespace
+
+const sim::Breakpoint* Program::LineBreakpoint(int line) const {
     const int first = FirstAddress(line);
-    return first >= 0 && breakpoints_[static_cast<size_t>(first)];
+    if (first < 0) return nullptr;
+    const auto at = AtOrAfter(points_.breakpoints, static_cast<uint32_t>(first));
+    return at != points_.breakpoints.end() && at->address == static_cast<uint32_t>(first) ? &*at
+                                                                                          : nullptr;
+}
+
+sim::Breakpoint* Program::MutableLineBreakpoint(int line) {
+    return const_cast<sim::Breakpoint*>(std::as_const(*this).LineBreakpoint(line));
+}
+
+bool Program::Marked(int line) const {
+    return LineBreakpoint(line) != nullptr;
 }
 
 bool Program::Toggle(int line) {
-    if (FirstAddress(line) < 0) return false;
-    const bool set = !Marked(line);
-    for (size_t a = 0; a < lineMap_.size(); ++a)
-        if (lineMap_[a] == line) breakpoints_[a] = set;
+    const int first = FirstAddress(line);
+    if (first < 0) return false;
+    std::vector<sim::Breakpoint>& set = points_.breakpoints;
+    const auto at = AtOrAfter(set, static_cast<uint32_t>(first));
+    if (at != set.end() && at->address == static_cast<uint32_t>(first)) {
+        set.erase(at);
+    } else {
+        sim::Breakpoint b;
+        b.address = static_cast<uint32_t>(first);
+        set.insert(at, std::move(b));
+    }
     return true;
 }
 
-bool Program::HasBreakpoints() const {
-    return std::find(breakpoints_.begin(), breakpoints_.end(), true) != breakpoints_.end();
+void Program::TakeCounts(const sim::StopRules& ran) {
+    for (const sim::Breakpoint& b : ran.breakpoints) {
+        const auto at = AtOrAfter(points_.breakpoints, b.address);
+        if (at != points_.breakpoints.end() && at->address == b.address) at->passes = b.passes;
+    }
+    if (ran.watches.size() != points_.watches.size()) return;
+    for (size_t i = 0; i < ran.watches.size(); ++i)
+        points_.watches[i].hits = ran.watches[i].hits;
 }
 
 std::vector<int> Program::MarkedLines() const {
     std::vector<int> lines;
-    for (size_t line = 0; line < firstAddress_.size(); ++line)
-        if (Marked(static_cast<int>(line))) lines.push_back(static_cast<int>(line));
+    for (const sim::Breakpoint& b : points_.breakpoints)
+        lines.push_back(lineMap_[b.address]);
+    std::sort(lines.begin(), lines.end());
     return lines;
+}
+
+std::vector<bool> Program::BreakpointAddresses() const {
+    std::vector<bool> marked(listing_.size(), false);
+    for (const int line : MarkedLines())
+        marked[static_cast<size_t>(line)] = true;
+    std::vector<bool> bits(lineMap_.size(), false);
+    for (size_t a = 0; a < lineMap_.size(); ++a) {
+        const int32_t line = lineMap_[a];
+        bits[a] = line >= 0 && static_cast<size_t>(line) < marked.size() &&
+                  marked[static_cast<size_t>(line)];
+    }
+    return bits;
+}
+
+std::string Program::LineWithMarker(int line) const {
+    if (line < 0 || static_cast<size_t>(line) >= listing_.size()) return {};
+    std::string text = listing_[static_cast<size_t>(line)];
+    if (!text.empty() && Marked(line)) text[0] = '>';
+    return text;
 }
 
 std::vector<std::string> Program::ListingWithMarkers() const {
     std::vector<std::string> lines = listing_;
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (Marked(static_cast<int>(i)) && !lines[i].empty()) lines[i][0] = '>';
+    for (const int line : MarkedLines())
+        if (!lines[static_cast<size_t>(line)].empty()) lines[static_cast<size_t>(line)][0] = '>';
     return lines;
 }
 

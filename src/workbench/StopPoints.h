@@ -5,8 +5,6 @@
 // has changed, and the watchpoints. A plain breakpoint (enabled, no condition, no hit
 // count) is not kept: like the listing's markers it lasts until the next Compile.
 
-#include <QString>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,10 +35,5 @@ bool HasSettings(const sim::Breakpoint& b);
 // holds the same statement and code, else the nearest line that does (the earlier of two
 // as near), else -1.
 int KeptLineIn(const Program& program, const KeptLine& kept);
-
-// The text a settings store holds for a source file (JSON), and read back; a text that
-// does not read gives nothing, and an entry that does not read is left out.
-QString KeptText(const KeptStopPoints& points);
-KeptStopPoints ReadKeptText(const QString& text);
 
 } // namespace workbench

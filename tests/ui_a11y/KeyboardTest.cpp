@@ -148,8 +148,7 @@ class KeyboardTest : public QObject {
         PressKey(form.get(), Qt::Key_F9, Qt::ControlModifier);
         QTRY_VERIFY(form->ListBox1->isVisible());
         // The breakpoint goes on "WRX P5", reached by arrows from the listing's top.
-        const std::vector<std::string>& lines =
-            static_cast<ui::ListingModel*>(form->ListBox1->model())->Lines();
+        const std::vector<std::string> lines = form->ListingLines();
         int target = -1;
         for (size_t i = 0; i < lines.size(); ++i)
             if (lines[i].find("WRX P5") != std::string::npos) target = static_cast<int>(i);
@@ -159,7 +158,7 @@ class KeyboardTest : public QObject {
         for (int i = 0; i < target; ++i)
             QTest::keyClick(form->ListBox1, Qt::Key_Down);
         PressKey(form.get(), Qt::Key_F9);
-        QCOMPARE(lines[static_cast<size_t>(target)][0], '>');
+        QCOMPARE(form->ListingLines()[static_cast<size_t>(target)][0], '>');
         QVERIFY(form->ListBox1->model()
                     ->index(target, 0)
                     .data(Qt::AccessibleTextRole)

@@ -131,13 +131,17 @@ class ContrastTest : public SimWindowDriver {
         QVERIFY(backgrounds >= 2 && erased > 0);
 
         // The Tests dock's verdicts.
+        // Two cases run on the program: one expects nothing, one a value R9 never holds.
         ui::TestCasesModel& cases = form->findChild<ui::TestsDock*>()->Cases();
         classroom::TestCase good, bad;
         good.name = "good";
         bad.name = "bad";
-        cases.SetCases({good, bad});
-        cases.SetResult(0, {"good", true, classroom::Verdict::Pass, {}, {}});
-        cases.SetResult(1, {"bad", true, classroom::Verdict::Fail, "R0", {}});
+        bad.expect.push_back({*classroom::CellNamed("R9"), 12345});
+        form->AppModel().SetTestCases({good, bad});
+        QVERIFY(form->AppModel().StartTests(form->MachineState()));
+        QTRY_VERIFY(!form->AppModel().TestsRunning());
+        QCOMPARE(cases.Result(0)->verdict, classroom::Verdict::Pass);
+        QCOMPARE(cases.Result(1)->verdict, classroom::Verdict::Fail);
         for (int row = 0; row < 2; ++row)
             Expect("test verdicts", ColourOf(cases.index(row, 1).data(Qt::ForegroundRole)), base);
 

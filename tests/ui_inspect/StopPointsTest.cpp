@@ -17,16 +17,17 @@
 
 #include "SimWindowDriver.h"
 #include "UiTestSupport.h"
+#include "qtmodel/BreakpointTable.h"
+#include "qtmodel/StopPointsText.h"
 #include "ui/BreakpointsDock.h"
 #include "ui/ListingModel.h"
 #include "ui/MemoAdapter.h"
 #include "ui/ProfileDock.h"
 #include "ui/Unit1.h"
-#include "workbench/BreakpointTable.h"
 #include "workbench/StopPoints.h"
 
 using namespace uitest;
-using workbench::BreakpointTable;
+using qtmodel::BreakpointTable;
 
 namespace {
 
@@ -160,18 +161,18 @@ class StopPointsTest : public SimWindowDriver {
         points.watches.push_back(*sim::ParseWatch("P1 written"));
         points.watches.push_back(*sim::ParseWatch("R3=5"));
         points.watches.back().enabled = false;
-        const workbench::KeptStopPoints back = workbench::ReadKeptText(workbench::KeptText(points));
+        const workbench::KeptStopPoints back = qtmodel::ReadKeptText(qtmodel::KeptText(points));
         QVERIFY(back.lines == points.lines);
         QCOMPARE(back.watches.size(), size_t{2});
         QCOMPARE(back.watches[0].Text(), std::string("P1 written"));
         QCOMPARE(back.watches[1].Text(), std::string("R3 = 5"));
         QVERIFY(!back.watches[1].enabled);
-        const workbench::KeptStopPoints bad = workbench::ReadKeptText(
+        const workbench::KeptStopPoints bad = qtmodel::ReadKeptText(
             R"({"breakpoints":[{"line":1,"statement":"X","condition":"R3 <","hitCount":"1"}],)"
             R"("watches":[{"watch":"R0 changes"},{"watch":"P2"}]})");
         QVERIFY(bad.lines.empty());
         QCOMPARE(bad.watches.size(), size_t{1});
-        QVERIFY(workbench::ReadKeptText("not JSON").watches.empty());
+        QVERIFY(qtmodel::ReadKeptText("not JSON").watches.empty());
     }
 
     // The run ends just after the instruction that made R2 hold 2, and says which.

@@ -18,7 +18,7 @@
 
 #include "SimWindowDriver.h"
 #include "UiTestSupport.h"
-#include "sim/TDebug.h"
+#include "qtmodel/TDebug.h"
 #include "ui/MemoAdapter.h"
 #include "ui/SourceEditor.h"
 #include "ui/Unit1.h"
@@ -568,7 +568,7 @@ class SimulatorWindowTest : public SimWindowDriver {
         VerifyButtons(false, false, true);
         QVERIFY(!form->CompileButton1->isEnabled());
         QVERIFY(!form->Compile1->isEnabled());
-        sim::TDebug* const run = form->LatestRun();
+        qtmodel::TDebug* const run = form->LatestRun();
         form->RunButton1Click(form->RunButton1);
         QCOMPARE(form->LatestRun(), run);
         form->statusBar()->clearMessage();
@@ -623,7 +623,7 @@ class SimulatorWindowTest : public SimWindowDriver {
         TypeCell(form->RegGrid1, 5, "1");
         TypeCell(form->RegGrid1, 7, "-2");
         Click(waitsForEndRun ? form->StepButton1 : form->RunButton1);
-        QPointer<sim::TDebug> run = form->LatestRun();
+        QPointer<qtmodel::TDebug> run = form->LatestRun();
         // A run that has posted its end has ended: no worker waits for the window.
         if (waitsForEndRun) {
             QVERIFY(WaitForHandOver());

@@ -9,17 +9,17 @@
         <translation>Assembliere...</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+28"/>
         <source>%1 bytes, %2 listing lines, %3 written</source>
         <translation>%1 Bytes, %2 Listingzeilen, %3 geschrieben</translation>
     </message>
     <message>
-        <location line="-59"/>
+        <location line="-56"/>
         <source>%1 line %2: Warning: %3</source>
         <translation>%1 Zeile %2: Warnung: %3</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+64"/>
         <source>; 1 warning: %1</source>
         <translation>; 1 Warnung: %1</translation>
     </message>
@@ -113,7 +113,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>In den Ordner %1 kann nicht geschrieben werden, daher wurde %2 nicht gespeichert; verwenden Sie „Speichern unter“, um das Programm in einem eigenen Ordner abzulegen.</translation>
     </message>
     <message>
-        <location filename="../FindReplace.cpp" line="+243"/>
+        <location filename="../FindReplace.cpp" line="+255"/>
         <source>&quot;%1&quot; not found</source>
         <translation>„%1“ nicht gefunden</translation>
     </message>
@@ -141,7 +141,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Haltepunkt umschalten</translation>
     </message>
     <message>
-        <location filename="../SourceFiles.cpp" line="+79"/>
+        <location filename="../SourceFiles.cpp" line="+80"/>
         <source>Save Changes?</source>
         <translation>Änderungen speichern?</translation>
     </message>
@@ -221,7 +221,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>%1 wurde nur bis Byte %2 von %3 Bytes geladen. Speichern ersetzt die ganze Datei durch den angezeigten Text, und die Bytes danach gehen verloren. Trotzdem speichern?</translation>
     </message>
     <message>
-        <location line="+82"/>
+        <location line="+86"/>
         <source>(none)</source>
         <translation>(keine)</translation>
     </message>
@@ -342,9 +342,92 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
 </context>
 <context>
+    <name>qtmodel::BreakpointTable</name>
+    <message>
+        <location filename="../../qtmodel/BreakpointTable.cpp" line="+87"/>
+        <source>On</source>
+        <translation>Ein</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Where</source>
+        <translation>Wo</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Condition</source>
+        <translation>Bedingung</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Hit count</source>
+        <translation>Trefferzahl</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Passes</source>
+        <translation>Durchläufe</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>%1 (listing line %2)</source>
+        <translation>%1 (Listingzeile %2)</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>breakpoint %1 on</source>
+        <translation>Haltepunkt %1 an</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>breakpoint %1 off</source>
+        <translation>Haltepunkt %1 aus</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>stop on pass %1</source>
+        <translation>anhalten beim %1. Durchlauf</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>every pass</source>
+        <translation>bei jedem Durchlauf</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>watchpoint %1 on</source>
+        <translation>Überwachungspunkt %1 an</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>watchpoint %1 off</source>
+        <translation>Überwachungspunkt %1 aus</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>written</source>
+        <translation>geschrieben</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>changes</source>
+        <translation>sich ändert</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>= %1</source>
+        <translation>= %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>holds %1</source>
+        <translation>gleich %1</translation>
+    </message>
+</context>
+<context>
     <name>ui::BreakpointsDock</name>
     <message>
-        <location filename="../BreakpointsDock.cpp" line="+198"/>
+        <location filename="../BreakpointsDock.cpp" line="+199"/>
         <source>Breakpoints and watchpoints</source>
         <translation>Haltepunkte und Überwachungspunkte</translation>
     </message>
@@ -372,7 +455,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::ConditionDialog</name>
     <message>
-        <location line="-126"/>
+        <location line="-127"/>
         <source>Breakpoint at %1</source>
         <translation>Haltepunkt bei %1</translation>
     </message>
@@ -1031,12 +1114,12 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>address %1, bytes %2: %3</source>
         <translation>Adresse %1, Bytes %2: %3</translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+40"/>
         <source>Addr</source>
         <translation>Adr.</translation>
     </message>
@@ -1059,7 +1142,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::FindReplaceDialog</name>
     <message>
-        <location filename="../FindReplace.cpp" line="-224"/>
+        <location filename="../FindReplace.cpp" line="-228"/>
         <source>Replace</source>
         <translation>Ersetzen</translation>
     </message>
@@ -1137,7 +1220,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::ListingModel</name>
     <message>
-        <location filename="../ListingModel.cpp" line="+83"/>
+        <location filename="../ListingModel.cpp" line="+95"/>
         <source>blank</source>
         <translation>leer</translation>
     </message>
@@ -1476,23 +1559,23 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::TForm1</name>
     <message>
-        <location filename="../MainControls.cpp" line="+201"/>
+        <location filename="../MainControls.cpp" line="+202"/>
         <source>Running back... %1 %</source>
         <translation>Zurücklaufen... %1 %</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+29"/>
         <source>Ln %1, Col %2</source>
         <translation>Z %1, Sp %2</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+110"/>
         <source>&amp;File</source>
         <translation>&amp;Datei</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../Unit1.cpp" line="+72"/>
+        <location filename="../Unit1.cpp" line="+78"/>
         <source>New</source>
         <translation>Neu</translation>
     </message>
@@ -1567,7 +1650,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>&amp;Ansicht</translation>
     </message>
     <message>
-        <location line="-181"/>
+        <location line="-195"/>
         <source>Source editor</source>
         <translation>Quelltexteditor</translation>
     </message>
@@ -1577,7 +1660,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Der Quelltext des Programms; F6 wechselt zu den Tabellen und Docks</translation>
     </message>
     <message>
-        <location line="+56"/>
+        <location line="+70"/>
         <source>Listing</source>
         <translation>Listing</translation>
     </message>
@@ -1723,12 +1806,12 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Die Sprache wechselt beim nächsten Start von Brimsel.</translation>
     </message>
     <message>
-        <location filename="../SimulatorCommands.cpp" line="+97"/>
+        <location filename="../SimulatorCommands.cpp" line="+96"/>
         <source>Running...</source>
         <translation>Läuft...</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+36"/>
         <source>1 instruction</source>
         <translation>1 Befehl</translation>
     </message>
@@ -1783,7 +1866,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation> (die Tabellen wurden geändert: Schritt zurück geht höchstens bis zu dieser Änderung zurück)</translation>
     </message>
     <message>
-        <location line="+128"/>
+        <location line="+120"/>
         <source>Open Tests</source>
         <translation>Tests öffnen</translation>
     </message>
@@ -1843,12 +1926,12 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Ein Befehl rückgängig gemacht</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+7"/>
         <source>Running back...</source>
         <translation>Zurücklaufen...</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+7"/>
         <source>Run Back stopped; nothing undone</source>
         <translation>Zurücklaufen angehalten; nichts rückgängig gemacht</translation>
     </message>
@@ -1903,7 +1986,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Tests: %1 von %2 bestanden</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+8"/>
         <location line="+3"/>
         <source>Task</source>
         <translation>Aufgabe</translation>
@@ -1944,7 +2027,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Simulation</translation>
     </message>
     <message>
-        <location filename="../InspectCommands.cpp" line="+48"/>
+        <location filename="../InspectCommands.cpp" line="+43"/>
         <source>Symbols</source>
         <translation>Symbole</translation>
     </message>
@@ -1959,12 +2042,12 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Haltepunktbedingung...</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Profile</source>
         <translation>Profil</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+39"/>
         <source>%1 is defined on listing line %2</source>
         <translation>%1 ist in Listingzeile %2 definiert</translation>
     </message>
@@ -1979,7 +2062,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>%1 ist in Zeile %2 definiert</translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+31"/>
         <source>Counting the instructions of the runs for the profile...</source>
         <translation>Die Befehle der Läufe werden für das Profil gezählt...</translation>
     </message>
@@ -2260,7 +2343,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::TestCasesModel</name>
     <message>
-        <location filename="../TestsDock.cpp" line="+40"/>
+        <location filename="../TestsDock.cpp" line="+43"/>
         <source>Case</source>
         <translation>Fall</translation>
     </message>
@@ -2293,7 +2376,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::TestsDock</name>
     <message>
-        <location line="+50"/>
+        <location line="+42"/>
         <source>Failed only</source>
         <translation>Nur fehlgeschlagene</translation>
     </message>
@@ -2308,7 +2391,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Testfälle</translation>
     </message>
     <message>
-        <location line="+109"/>
+        <location line="+111"/>
         <source>No test file: Project &gt; Open Tests... or a file beside the source named like it with .tests.toml</source>
         <translation>Keine Testdatei: Projekt &gt; Tests öffnen... oder eine Datei neben der Quelle mit deren Namen und .tests.toml</translation>
     </message>
@@ -2326,7 +2409,7 @@ Möchten Sie die Datei ersetzen?</translation>
         </translation>
     </message>
     <message numerus="yes">
-        <location line="+22"/>
+        <location line="+17"/>
         <source>Running %n case(s)...</source>
         <translation>
             <numerusform>Führe %n Fall aus...</numerusform>
@@ -2334,7 +2417,7 @@ Möchten Sie die Datei ersetzen?</translation>
         </translation>
     </message>
     <message>
-        <location line="+46"/>
+        <location line="+20"/>
         <source>%1 of %2 passed</source>
         <translation>%1 von %2 bestanden</translation>
     </message>
@@ -2418,89 +2501,6 @@ Möchten Sie die Datei ersetzen?</translation>
         <location line="+37"/>
         <source>The value is not a number (decimal, or $ and hex digits).</source>
         <translation>Der Wert ist keine Zahl (dezimal, oder $ und Hexadezimalziffern).</translation>
-    </message>
-</context>
-<context>
-    <name>workbench::BreakpointTable</name>
-    <message>
-        <location filename="../../workbench/BreakpointTable.cpp" line="+82"/>
-        <source>On</source>
-        <translation>Ein</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Where</source>
-        <translation>Wo</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Condition</source>
-        <translation>Bedingung</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Hit count</source>
-        <translation>Trefferzahl</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Passes</source>
-        <translation>Durchläufe</translation>
-    </message>
-    <message>
-        <location line="+20"/>
-        <source>%1 (listing line %2)</source>
-        <translation>%1 (Listingzeile %2)</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>breakpoint %1 on</source>
-        <translation>Haltepunkt %1 an</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>breakpoint %1 off</source>
-        <translation>Haltepunkt %1 aus</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>stop on pass %1</source>
-        <translation>anhalten beim %1. Durchlauf</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>every pass</source>
-        <translation>bei jedem Durchlauf</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>watchpoint %1 on</source>
-        <translation>Überwachungspunkt %1 an</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>watchpoint %1 off</source>
-        <translation>Überwachungspunkt %1 aus</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>written</source>
-        <translation>geschrieben</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>changes</source>
-        <translation>sich ändert</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>= %1</source>
-        <translation>= %1</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>holds %1</source>
-        <translation>gleich %1</translation>
     </message>
 </context>
 </TS>

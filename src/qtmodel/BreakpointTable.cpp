@@ -1,18 +1,23 @@
-#include "workbench/BreakpointTable.h"
+#include "qtmodel/BreakpointTable.h"
 
 #include <algorithm>
 
 #include "machine/HexText.h"
+#include "qtmodel/ModelSignals.h"
 #include "workbench/Model.h"
 
-namespace workbench {
+namespace qtmodel {
 
-BreakpointTable::BreakpointTable(Model& model, QObject* parent)
+using workbench::Model;
+using workbench::Program;
+
+BreakpointTable::BreakpointTable(Model& model, ModelSignals& told, QObject* parent)
     : QAbstractTableModel(parent), model_(model) {
-    for (auto signal : {&Model::ProgramLoaded, &Model::StopPointsChanged, &Model::StateChanged})
-        connect(&model_, signal, this, &BreakpointTable::Refresh);
-    connect(&model_, &Model::BreakpointToggled, this, &BreakpointTable::Refresh);
-    connect(&model_, &Model::RunEnded, this, &BreakpointTable::Refresh);
+    for (auto signal : {&ModelSignals::ProgramLoaded, &ModelSignals::StopPointsChanged,
+                        &ModelSignals::StateChanged})
+        connect(&told, signal, this, &BreakpointTable::Refresh);
+    connect(&told, &ModelSignals::BreakpointToggled, this, &BreakpointTable::Refresh);
+    connect(&told, &ModelSignals::RunEnded, this, &BreakpointTable::Refresh);
     Refresh();
 }
 
@@ -159,4 +164,4 @@ bool BreakpointTable::setData(const QModelIndex& index, const QVariant& value, i
     return model_.SetWatchEnabled(WatchOf(index.row()), on);
 }
 
-} // namespace workbench
+} // namespace qtmodel

@@ -4,7 +4,7 @@
 // its hit count and how often it has been passed (a breakpoint whose condition held) or
 // has stopped a run (a watchpoint) since the last Compile or Reset. A view over the
 // model's program and rules; it follows their changes by itself, and keeps a copy of the
-// rules taken between runs, since a run updates the counts as it goes. Qt Core only.
+// rules taken between runs, since a run updates the counts as it goes. Qt Core.
 
 #include <QAbstractTableModel>
 
@@ -14,8 +14,12 @@
 #include "sim/StopRules.h"
 
 namespace workbench {
-
 class Model;
+}
+
+namespace qtmodel {
+
+class ModelSignals;
 
 class BreakpointTable final : public QAbstractTableModel {
     Q_OBJECT
@@ -28,7 +32,7 @@ class BreakpointTable final : public QAbstractTableModel {
         kPassesColumn,
         kColumns
     };
-    explicit BreakpointTable(Model& model, QObject* parent = nullptr);
+    BreakpointTable(workbench::Model& model, ModelSignals& told, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -49,7 +53,7 @@ class BreakpointTable final : public QAbstractTableModel {
   private:
     void Refresh();
 
-    Model& model_;
+    workbench::Model& model_;
     std::vector<int> lines_; // the marked lines, as the rows show them
     // The breakpoint of each line (none yet for a line marked during a run) and the
     // watchpoints, as they were at the end of the last run or change.
@@ -57,4 +61,4 @@ class BreakpointTable final : public QAbstractTableModel {
     std::vector<sim::Watch> watches_;
 };
 
-} // namespace workbench
+} // namespace qtmodel

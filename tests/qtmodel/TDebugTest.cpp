@@ -1,7 +1,7 @@
 // The simulator thread without a window: a small receiver stands in for the main
-// window, owning the machine state and the run as the window does. The UI thread is
-// this test's main thread with a QCoreApplication; events are served only where a test
-// says so, as a UI thread busy elsewhere would not serve them.
+// window, owning the session whose run the thread advances, as the window's driver
+// does. The UI thread is this test's main thread with a QCoreApplication; events are
+// served only where a test says so, as a UI thread busy elsewhere would not serve them.
 
 #include <gtest/gtest.h>
 
@@ -15,20 +15,22 @@
 #include <memory>
 #include <vector>
 
-#include "sim/TDebug.h"
+#include "qtmodel/RunDriver.h"
+#include "qtmodel/TDebug.h"
+#include "sim/Session.h"
+#include "workbench/Model.h"
 
 namespace {
 
 using sim::RunEnd;
 
-// Owns the data before the run, so the run is stopped and joined before they go.
+// Owns the session before the run, so the run is stopped and joined before it goes.
 class Receiver : public QObject {
   public:
     explicit Receiver(int* endRunCalls = nullptr) : endRunCalls_(endRunCalls) {}
 
-    machine::Machine m;
-    std::vector<int32_t> LineMap;
-    bool StepMode = false;
+    sim::Session s;
+    const machine::Machine& m = s.State();
 
     int endRuns = 0;
     sim::RunResult last;
@@ -36,18 +38,20 @@ class Receiver : public QObject {
     bool workerWaited = false;
     std::function<void()> duringEndRun;
 
-    std::unique_ptr<sim::TDebug> DebugThread;
+    std::unique_ptr<qtmodel::TDebug> DebugThread;
 
-    void Load(std::initializer_list<uint8_t> bytes) {
+    void Load(std::initializer_list<uint8_t> bytes, std::vector<bool> breakpoints = {}) {
         size_t i = 0;
         for (uint8_t b : bytes)
-            m.CodeMemory[i++] = b;
-        LineMap.assign(bytes.size() + 1, 0);
+            s.MutableState().CodeMemory[i++] = b;
+        s.Load(std::vector<int32_t>(bytes.size() + 1, 0));
+        s.SetBreakpoints(breakpoints);
     }
     void Start(bool step) {
-        StepMode = step;
-        DebugThread = std::make_unique<sim::TDebug>(m, LineMap, StepMode,
-                                                    [this](const sim::RunResult& r) { EndRun(r); });
+        DebugThread.reset();
+        ASSERT_TRUE(s.Start(step ? sim::Session::Kind::Step : sim::Session::Kind::Run));
+        DebugThread = std::make_unique<qtmodel::TDebug>(s.Run(), uint64_t{1} << 20,
+                                                        [this] { EndRun(s.EndRun()); });
         DebugThread->start();
     }
 
@@ -68,15 +72,15 @@ const std::initializer_list<uint8_t> kHalting = {0x10, 0x82, 0x83};
 // INX R2, BNX R7 back to it; endless with R5 = 1 and R7 = -1.
 const std::initializer_list<uint8_t> kEndless = {0x10, 0x82, 0xC7};
 
-void LoadEndless(Receiver& r) {
-    r.Load(kEndless);
-    r.m.Regs[5] = 1;
-    r.m.Regs[7] = 0xFFFF;
+void LoadEndless(Receiver& r, std::vector<bool> breakpoints = {}) {
+    r.Load(kEndless, std::move(breakpoints));
+    r.s.MutableState().Regs[5] = 1;
+    r.s.MutableState().Regs[7] = 0xFFFF;
 }
 
 // Waits for the worker to post its end and finish, without serving events, as a UI
 // thread busy elsewhere would.
-bool WaitForHandOver(sim::TDebug& t) {
+bool WaitForHandOver(qtmodel::TDebug& t) {
     QElapsedTimer timer;
     timer.start();
     while (!t.isFinished()) {
@@ -148,8 +152,7 @@ TEST(TDebug, StepRunsOneInstructionThenRunGoesOn) {
 
 TEST(TDebug, BreakpointEndsTheRun) {
     Receiver r;
-    LoadEndless(r);
-    r.LineMap[1] = static_cast<int32_t>(sim::kBreakpointBit); // the INX R2 line
+    LoadEndless(r, {false, true}); // the INX R2 line
     r.Start(false);
     ASSERT_TRUE(ServeEventsUntil([&] { return r.endRuns == 1; }));
     EXPECT_EQ(r.last.end, RunEnd::Breakpoint);
@@ -163,7 +166,7 @@ TEST(TDebug, StopEndsAnEndlessRunAtAnInstruction) {
     r.Start(false);
     ServeEventsFor(20);
     EXPECT_EQ(r.endRuns, 0);
-    r.DebugThread->Terminate();
+    r.s.Stop();
     ASSERT_TRUE(ServeEventsUntil([&] { return r.endRuns == 1; }));
     EXPECT_EQ(r.last.end, RunEnd::Stopped);
     // The state shown is the one after the last instruction executed.
@@ -212,6 +215,51 @@ TEST(TDebug, StopAndWaitInsideEndRunDoesNotDeadlock) {
     r.Start(false);
     ASSERT_TRUE(ServeEventsUntil([&] { return r.endRuns == 1; }));
     EXPECT_TRUE(r.DebugThread->isFinished());
+}
+
+// The window's driver over the model: a run's end and a Run Back's progress and end come
+// back to the model, which tells its listeners; a window that goes takes a run over
+// without its end being told.
+TEST(RunDriver, AdvancesTheModelsWorkAndHandsItsEndBack) {
+    struct Told : workbench::Listener {
+        std::vector<workbench::Work> started, ended;
+        int progress = 0;
+        void RunStarted(workbench::Work w) override { started.push_back(w); }
+        void RunProgress(workbench::Work, uint64_t, uint64_t) override { ++progress; }
+        void RunEnded(const workbench::WorkEnd& e) override { ended.push_back(e.work); }
+    } told;
+    workbench::Model model;
+    model.Subscribe(told);
+    machine::Machine image;
+    image.CodeMemory[1] = 0x82; // INX R2; BNX R7 back to it
+    image.CodeMemory[2] = 0xC7;
+    image.CodeSize = 3;
+    ASSERT_TRUE(model.LoadProgram(image, {" ", " 001 82", " 002 C7"}, {0, 1, 2, 0}));
+    model.SetValue(workbench::Table::Registers, 5, 1);
+    model.SetValue(workbench::Table::Registers, 7, 0xFFFF);
+    {
+        qtmodel::RunDriver driver(model);
+        ASSERT_TRUE(model.Start(sim::Session::Kind::Run));
+        ASSERT_TRUE(
+            ServeEventsUntil([&] { return model.Session().Latest().Executed > 1'000'000; }));
+        model.Session().Stop();
+        ASSERT_TRUE(ServeEventsUntil([&] { return told.ended.size() == 1; }));
+        EXPECT_FALSE(model.Busy());
+        EXPECT_TRUE(driver.Worker()->isFinished());
+        ASSERT_TRUE(model.StartRunBack()); // no breakpoint: the whole history, back to 0
+        ASSERT_TRUE(ServeEventsUntil([&] { return told.ended.size() == 2; }));
+        EXPECT_EQ(model.Session().HistoryCount(), 0u);
+        EXPECT_GE(told.progress, 1);
+        ASSERT_TRUE(model.Start(sim::Session::Kind::Run));
+        ServeEventsFor(10);
+    } // the window goes during a run
+    EXPECT_FALSE(model.Busy());
+    EXPECT_GT(model.Session().Executed(), 0u);
+    ServeEventsFor(20);
+    using W = workbench::Work;
+    EXPECT_EQ(told.started, (std::vector<W>{W::Run, W::RunBack, W::Run}));
+    EXPECT_EQ(told.ended, (std::vector<W>{W::Run, W::RunBack}));
+    model.Unsubscribe(told);
 }
 
 } // namespace
