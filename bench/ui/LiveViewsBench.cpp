@@ -20,8 +20,8 @@
 #include "asm/Assembler.h"
 #include "asm/SourceText.h"
 #include "machine/Machine.h"
-#include "ui/DevicePanel.h"
-#include "ui/MemoryView.h"
+#include "ui/devices/DevicePanel.h"
+#include "ui/simulator/MemoryView.h"
 
 namespace {
 

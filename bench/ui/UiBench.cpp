@@ -14,12 +14,13 @@
 
 #include "WindowBenchMain.h"
 #include "machine/FileIo.h"
-#include "ui/DevicePanel.h"
-#include "ui/FindReplace.h"
-#include "ui/MemoAdapter.h"
-#include "ui/MemoryView.h"
-#include "ui/SourceEditor.h"
 #include "ui/Unit1.h"
+#include "ui/devices/DevicePanel.h"
+#include "ui/editor/FindInText.h"
+#include "ui/editor/MemoAdapter.h"
+#include "ui/editor/Search.h"
+#include "ui/editor/SourceEdit.h"
+#include "ui/simulator/MemoryView.h"
 
 namespace {
 

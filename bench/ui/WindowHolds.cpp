@@ -26,10 +26,10 @@
 #include <string>
 
 #include "machine/FileIo.h"
-#include "ui/FindReplace.h"
-#include "ui/MemoAdapter.h"
-#include "ui/SourceEditor.h"
 #include "ui/Unit1.h"
+#include "ui/editor/MemoAdapter.h"
+#include "ui/editor/Search.h"
+#include "ui/editor/SourceEdit.h"
 #include "workbench/Model.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ui/Language.h"
 #include "ui/Workbench.h"
+#include "ui/app/Language.h"
 
 namespace {
 void NameApplication() {

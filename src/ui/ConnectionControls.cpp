@@ -20,8 +20,8 @@
 #include <algorithm>
 
 #include "machine/Machine.h"
-#include "ui/HexString.h"
 #include "ui/Unit3.h"
+#include "ui/app/HexString.h"
 
 namespace {
 

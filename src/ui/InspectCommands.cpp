@@ -11,17 +11,17 @@
 
 #include "asm/ProgramNames.h"
 #include "qtmodel/StopPointsText.h"
-#include "ui/BreakpointsDock.h"
-#include "ui/CoreTexts.h"
-#include "ui/FileCommands.h"
-#include "ui/ListingModel.h"
-#include "ui/MemoAdapter.h"
-#include "ui/MemoryView.h"
-#include "ui/ProfileDock.h"
-#include "ui/Settings.h"
-#include "ui/SourceEditor.h"
-#include "ui/SymbolsDock.h"
 #include "ui/Unit1.h"
+#include "ui/app/CoreTexts.h"
+#include "ui/app/Settings.h"
+#include "ui/docks/BreakpointsDock.h"
+#include "ui/docks/ProfileDock.h"
+#include "ui/docks/SymbolsDock.h"
+#include "ui/editor/MemoAdapter.h"
+#include "ui/editor/SourceEdit.h"
+#include "ui/simulator/ListingModel.h"
+#include "ui/simulator/MemoryView.h"
+#include "ui/source/FileCommands.h"
 
 namespace ui {
 

@@ -27,21 +27,21 @@
 #include <algorithm>
 #include <tuple>
 
-#include "ui/Accessibility.h"
-#include "ui/DevicePanel.h"
-#include "ui/EditorCommands.h"
-#include "ui/FileCommands.h"
-#include "ui/Language.h"
-#include "ui/ListingModel.h"
-#include "ui/ListingPane.h"
-#include "ui/ListingView.h"
-#include "ui/MemoAdapter.h"
-#include "ui/PaneFocus.h"
-#include "ui/SimulatorControls.h"
-#include "ui/SourceEditor.h"
-#include "ui/SourceFiles.h"
-#include "ui/StateGrids.h"
 #include "ui/Unit1.h"
+#include "ui/app/Language.h"
+#include "ui/devices/DevicePanel.h"
+#include "ui/display/Accessibility.h"
+#include "ui/display/PaneFocus.h"
+#include "ui/editor/EditorCommands.h"
+#include "ui/editor/MemoAdapter.h"
+#include "ui/editor/SourceEdit.h"
+#include "ui/simulator/ListingModel.h"
+#include "ui/simulator/ListingPane.h"
+#include "ui/simulator/ListingView.h"
+#include "ui/simulator/SimulatorControls.h"
+#include "ui/simulator/StateGrids.h"
+#include "ui/source/FileCommands.h"
+#include "ui/source/SourceFiles.h"
 
 namespace ui {
 

@@ -16,19 +16,19 @@
 
 #include <algorithm>
 
-#include "ui/CompileCommand.h"
-#include "ui/EditorCommands.h"
-#include "ui/FindReplace.h"
-#include "ui/HelpWindow.h"
-#include "ui/ListingPane.h"
-#include "ui/MemoAdapter.h"
-#include "ui/MemoryView.h"
-#include "ui/Palette.h"
-#include "ui/Settings.h"
-#include "ui/SourceEditor.h"
-#include "ui/StateGrids.h"
-#include "ui/TestsDock.h"
-#include "ui/TextSize.h"
+#include "ui/app/HelpWindow.h"
+#include "ui/app/Settings.h"
+#include "ui/display/Palette.h"
+#include "ui/display/TextSize.h"
+#include "ui/docks/TestsDock.h"
+#include "ui/editor/EditorCommands.h"
+#include "ui/editor/MemoAdapter.h"
+#include "ui/editor/Search.h"
+#include "ui/editor/SourceEdit.h"
+#include "ui/simulator/ListingPane.h"
+#include "ui/simulator/MemoryView.h"
+#include "ui/simulator/StateGrids.h"
+#include "ui/source/CompileCommand.h"
 
 namespace ui {
 

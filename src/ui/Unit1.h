@@ -26,7 +26,7 @@
 #include "qtmodel/RunDriver.h"
 #include "qtmodel/TDebug.h"
 #include "sim/Session.h"
-#include "ui/SourceFiles.h"
+#include "ui/source/SourceFiles.h"
 #include "workbench/Model.h"
 
 class QAction;

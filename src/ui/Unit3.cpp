@@ -4,9 +4,9 @@
 
 #include "ui/Unit3.h"
 
-#include "ui/ButtonCaption.h"
-#include "ui/CoreTexts.h"
-#include "ui/HexString.h"
+#include "ui/app/CoreTexts.h"
+#include "ui/app/HexString.h"
+#include "ui/display/ButtonCaption.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "classroom/TestFile.h"
-#include "ui/FileCommands.h"
-#include "ui/Settings.h"
-#include "ui/TestsDock.h"
+#include "ui/app/Settings.h"
+#include "ui/docks/TestsDock.h"
+#include "ui/source/FileCommands.h"
 
 namespace ui {
 

@@ -15,10 +15,10 @@
 
 #include "OnScreen.h"
 #include "UiTestSupport.h"
-#include "ui/DevicePanel.h"
-#include "ui/DeviceViews.h"
-#include "ui/Palette.h"
-#include "ui/Settings.h"
+#include "ui/app/Settings.h"
+#include "ui/devices/DevicePanel.h"
+#include "ui/devices/DeviceViews.h"
+#include "ui/display/Palette.h"
 
 using namespace uitest;
 using devices::DeviceKind;

@@ -25,12 +25,12 @@
 #include <memory>
 
 #include "UiTestSupport.h"
-#include "ui/FindReplace.h"
-#include "ui/MemoAdapter.h"
-#include "ui/Settings.h"
-#include "ui/SourceEditor.h"
-#include "ui/SyntaxHighlighter.h"
 #include "ui/Unit1.h"
+#include "ui/app/Settings.h"
+#include "ui/editor/MemoAdapter.h"
+#include "ui/editor/Search.h"
+#include "ui/editor/SourceEdit.h"
+#include "ui/editor/SyntaxHighlighter.h"
 
 using namespace uitest;
 using ui::TForm1;

@@ -14,10 +14,11 @@
 #include <memory>
 
 #include "UiTestSupport.h"
-#include "ui/FindReplace.h"
-#include "ui/MemoAdapter.h"
-#include "ui/SourceEditor.h"
 #include "ui/Unit1.h"
+#include "ui/editor/FindInText.h"
+#include "ui/editor/MemoAdapter.h"
+#include "ui/editor/Search.h"
+#include "ui/editor/SourceEdit.h"
 
 using namespace uitest;
 using ui::FindInText;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "UiTestSupport.h"
-#include "ui/HelpWindow.h"
+#include "ui/app/HelpWindow.h"
 
 using namespace uitest;
 

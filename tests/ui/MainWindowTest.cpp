@@ -21,12 +21,13 @@
 #include <unistd.h>
 
 #include "UiTestSupport.h"
-#include "ui/FindReplace.h"
-#include "ui/HelpWindow.h"
-#include "ui/ListingModel.h"
-#include "ui/MemoAdapter.h"
-#include "ui/SourceEditor.h"
 #include "ui/Unit1.h"
+#include "ui/app/HelpWindow.h"
+#include "ui/editor/FindInText.h"
+#include "ui/editor/MemoAdapter.h"
+#include "ui/editor/Search.h"
+#include "ui/editor/SourceEdit.h"
+#include "ui/simulator/ListingModel.h"
 
 using namespace uitest;
 using ui::TForm1;

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "UiTestSupport.h"
-#include "ui/MemoAdapter.h"
-#include "ui/SourceEditor.h"
+#include "ui/editor/MemoAdapter.h"
+#include "ui/editor/SourceEdit.h"
 
 using ui::MemoAdapter;
 using ui::SourceEdit;

@@ -8,7 +8,7 @@
 
 #include "OnScreen.h"
 #include "UiTestSupport.h"
-#include "ui/MemoryView.h"
+#include "ui/simulator/MemoryView.h"
 
 using ui::MemoryView;
 

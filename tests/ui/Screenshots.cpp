@@ -11,11 +11,11 @@
 #include <QToolButton>
 
 #include "UiTestSupport.h"
-#include "ui/FindReplace.h"
-#include "ui/HelpWindow.h"
-#include "ui/MemoAdapter.h"
-#include "ui/SourceEditor.h"
 #include "ui/Unit1.h"
+#include "ui/app/HelpWindow.h"
+#include "ui/editor/MemoAdapter.h"
+#include "ui/editor/Search.h"
+#include "ui/editor/SourceEdit.h"
 
 using namespace uitest;
 

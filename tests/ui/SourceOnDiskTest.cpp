@@ -11,11 +11,11 @@
 #include <memory>
 
 #include "UiTestSupport.h"
-#include "ui/MemoAdapter.h"
-#include "ui/Settings.h"
-#include "ui/SourceEditor.h"
 #include "ui/Unit1.h"
 #include "ui/Workbench.h"
+#include "ui/app/Settings.h"
+#include "ui/editor/MemoAdapter.h"
+#include "ui/editor/SourceEdit.h"
 
 using namespace uitest;
 using ui::TForm1;

@@ -7,8 +7,8 @@
 #include <QXmlStreamReader>
 
 #include "UiTestSupport.h"
-#include "ui/MemoAdapter.h"
 #include "ui/Workbench.h"
+#include "ui/editor/MemoAdapter.h"
 
 using namespace uitest;
 
@@ -80,7 +80,8 @@ class WorkbenchTest : public QObject {
             if (xml.name() == u"glob") globs[type] << xml.attributes().value("pattern").toString();
         }
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
-        for (const QString& t : declared) QVERIFY2(globs.contains(t), qPrintable(t));
+        for (const QString& t : declared)
+            QVERIFY2(globs.contains(t), qPrintable(t));
         QVERIFY(globs.value("text/x-asm").contains("*.s"));
         QVERIFY(globs.value("text/x-asm").contains("*.asm"));
     }

@@ -9,14 +9,14 @@
 #include <map>
 
 #include "SimWindowDriver.h"
-#include "ui/DevicePanel.h"
-#include "ui/DeviceViews.h"
-#include "ui/ListingModel.h"
-#include "ui/MemoAdapter.h"
-#include "ui/Palette.h"
-#include "ui/SourceEditor.h"
-#include "ui/SyntaxHighlighter.h"
-#include "ui/TestsDock.h"
+#include "ui/devices/DevicePanel.h"
+#include "ui/devices/DeviceViews.h"
+#include "ui/display/Palette.h"
+#include "ui/docks/TestsDock.h"
+#include "ui/editor/MemoAdapter.h"
+#include "ui/editor/SourceEdit.h"
+#include "ui/editor/SyntaxHighlighter.h"
+#include "ui/simulator/ListingModel.h"
 
 using namespace uitest;
 using ui::Colour;

@@ -7,8 +7,8 @@
 #include <QDir>
 
 #include "SimWindowDriver.h"
-#include "ui/MemoAdapter.h"
-#include "ui/TextSize.h"
+#include "ui/display/TextSize.h"
+#include "ui/editor/MemoAdapter.h"
 
 using namespace uitest;
 

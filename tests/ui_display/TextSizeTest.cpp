@@ -18,13 +18,13 @@
 
 #include "SimWindowDriver.h"
 #include "link/Link.h"
-#include "ui/DeviceViews.h"
-#include "ui/HelpWindow.h"
-#include "ui/Language.h"
-#include "ui/MemoAdapter.h"
-#include "ui/SourceEditor.h"
-#include "ui/TextSize.h"
 #include "ui/Unit3.h"
+#include "ui/app/HelpWindow.h"
+#include "ui/app/Language.h"
+#include "ui/devices/DeviceViews.h"
+#include "ui/display/TextSize.h"
+#include "ui/editor/MemoAdapter.h"
+#include "ui/editor/SourceEdit.h"
 
 using namespace uitest;
 

@@ -10,11 +10,11 @@
 
 #include "SimWindowDriver.h"
 #include "UiTestSupport.h"
-#include "ui/MemoAdapter.h"
-#include "ui/MemoryView.h"
-#include "ui/SourceEditor.h"
-#include "ui/SymbolsDock.h"
 #include "ui/Unit1.h"
+#include "ui/docks/SymbolsDock.h"
+#include "ui/editor/MemoAdapter.h"
+#include "ui/editor/SourceEdit.h"
+#include "ui/simulator/MemoryView.h"
 
 using namespace uitest;
 

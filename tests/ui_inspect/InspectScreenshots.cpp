@@ -11,11 +11,11 @@
 #include <QToolButton>
 
 #include "UiTestSupport.h"
-#include "ui/BreakpointsDock.h"
-#include "ui/MemoAdapter.h"
-#include "ui/ProfileDock.h"
-#include "ui/SymbolsDock.h"
 #include "ui/Unit1.h"
+#include "ui/docks/BreakpointsDock.h"
+#include "ui/docks/ProfileDock.h"
+#include "ui/docks/SymbolsDock.h"
+#include "ui/editor/MemoAdapter.h"
 
 using namespace uitest;
 

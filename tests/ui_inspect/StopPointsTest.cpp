@@ -19,11 +19,11 @@
 #include "UiTestSupport.h"
 #include "qtmodel/BreakpointTable.h"
 #include "qtmodel/StopPointsText.h"
-#include "ui/BreakpointsDock.h"
-#include "ui/ListingModel.h"
-#include "ui/MemoAdapter.h"
-#include "ui/ProfileDock.h"
 #include "ui/Unit1.h"
+#include "ui/docks/BreakpointsDock.h"
+#include "ui/docks/ProfileDock.h"
+#include "ui/editor/MemoAdapter.h"
+#include "ui/simulator/ListingModel.h"
 #include "workbench/StopPoints.h"
 
 using namespace uitest;

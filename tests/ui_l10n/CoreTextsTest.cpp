@@ -13,8 +13,8 @@
 #include "link/Upload.h"
 #include "machine/FileIo.h"
 #include "sim/Conditions.h"
-#include "ui/CoreTexts.h"
-#include "ui/Language.h"
+#include "ui/app/CoreTexts.h"
+#include "ui/app/Language.h"
 
 namespace {
 

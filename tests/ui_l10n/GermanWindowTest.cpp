@@ -25,14 +25,14 @@
 #include "EchoProgram.h"
 #include "TranslationJudge.h"
 #include "UiTestSupport.h"
-#include "ui/HelpWindow.h"
-#include "ui/Language.h"
-#include "ui/ListingView.h"
-#include "ui/MemoAdapter.h"
-#include "ui/MemoryView.h"
-#include "ui/SourceEditor.h"
-#include "ui/TestsDock.h"
 #include "ui/Workbench.h"
+#include "ui/app/HelpWindow.h"
+#include "ui/app/Language.h"
+#include "ui/docks/TestsDock.h"
+#include "ui/editor/MemoAdapter.h"
+#include "ui/editor/SourceEdit.h"
+#include "ui/simulator/ListingView.h"
+#include "ui/simulator/MemoryView.h"
 
 using namespace uitest;
 

@@ -41,8 +41,8 @@
 #include "link/SerialDevices.h"
 #include "machine/FileIo.h"
 #include "machine/IntelHex.h"
-#include "ui/ButtonCaption.h"
 #include "ui/Unit3.h"
+#include "ui/display/ButtonCaption.h"
 
 using namespace hwlink;
 using hwlink::TUpLoad;

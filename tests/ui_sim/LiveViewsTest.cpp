@@ -26,13 +26,13 @@
 
 #include "SimWindowDriver.h"
 #include "UiTestSupport.h"
-#include "ui/DevicePanel.h"
-#include "ui/ListingModel.h"
-#include "ui/MemoAdapter.h"
-#include "ui/MemoryView.h"
-#include "ui/SourceEditor.h"
-#include "ui/StateGrids.h"
 #include "ui/Unit1.h"
+#include "ui/devices/DevicePanel.h"
+#include "ui/editor/MemoAdapter.h"
+#include "ui/editor/SourceEdit.h"
+#include "ui/simulator/ListingModel.h"
+#include "ui/simulator/MemoryView.h"
+#include "ui/simulator/StateGrids.h"
 
 using namespace uitest;
 using ui::TForm1;

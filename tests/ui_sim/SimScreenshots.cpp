@@ -12,13 +12,13 @@
 #include <QToolButton>
 
 #include "UiTestSupport.h"
-#include "ui/DevicePanel.h"
-#include "ui/HelpWindow.h"
-#include "ui/ListingModel.h"
-#include "ui/MemoAdapter.h"
-#include "ui/SourceEditor.h"
-#include "ui/StateGrids.h"
 #include "ui/Unit1.h"
+#include "ui/app/HelpWindow.h"
+#include "ui/devices/DevicePanel.h"
+#include "ui/editor/MemoAdapter.h"
+#include "ui/editor/SourceEdit.h"
+#include "ui/simulator/ListingModel.h"
+#include "ui/simulator/StateGrids.h"
 
 using namespace uitest;
 
@@ -114,7 +114,8 @@ class SimScreenshots : public QObject {
             }
             QTest::mouseClick(form.StepButton1, Qt::LeftButton);
             QTRY_VERIFY(!form.RunActive());
-            QCOMPARE(form.PortGrid1->model()->index(1, 1).data().toString(), QString("0000 0000 0110 1101"));
+            QCOMPARE(form.PortGrid1->model()->index(1, 1).data().toString(),
+                     QString("0000 0000 0110 1101"));
             QCOMPARE(form.RegGrid1->model()->index(2, 1).data().toString(), QString("$0005"));
             QVERIFY(grids->IsMarkedChanged(0, 2));
             QCOMPARE(static_cast<ui::ListingModel*>(form.ListBox1->model())->NextLine(), rdx + 2);

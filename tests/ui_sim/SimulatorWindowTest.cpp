@@ -19,9 +19,9 @@
 #include "SimWindowDriver.h"
 #include "UiTestSupport.h"
 #include "qtmodel/TDebug.h"
-#include "ui/MemoAdapter.h"
-#include "ui/SourceEditor.h"
 #include "ui/Unit1.h"
+#include "ui/editor/MemoAdapter.h"
+#include "ui/editor/SourceEdit.h"
 
 using namespace uitest;
 using ui::TForm1;

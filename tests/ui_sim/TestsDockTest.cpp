@@ -19,11 +19,11 @@
 #include "EchoProgram.h"
 #include "SimWindowDriver.h"
 #include "UiTestSupport.h"
-#include "ui/MemoAdapter.h"
-#include "ui/Settings.h"
-#include "ui/TestsDock.h"
 #include "ui/Unit1.h"
 #include "ui/Workbench.h"
+#include "ui/app/Settings.h"
+#include "ui/docks/TestsDock.h"
+#include "ui/editor/MemoAdapter.h"
 
 using namespace uitest;
 

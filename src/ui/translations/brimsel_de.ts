@@ -4,7 +4,7 @@
 <context>
     <name>QObject</name>
     <message>
-        <location filename="../CompileCommand.cpp" line="+63"/>
+        <location filename="../source/CompileCommand.cpp" line="+63"/>
         <source>Assembling...</source>
         <translation>Assembliere...</translation>
     </message>
@@ -44,7 +44,7 @@
         <translation>Fehler: %1</translation>
     </message>
     <message>
-        <location filename="../EditorCommands.cpp" line="+25"/>
+        <location filename="../editor/EditorCommands.cpp" line="+25"/>
         <source>A NUL character cannot be stored in a source file: the text after it would not be read back. The text was not inserted.</source>
         <translation>Ein NUL-Zeichen kann nicht in einer Quelldatei gespeichert werden: Der Text danach würde nicht wieder eingelesen. Der Text wurde nicht eingefügt.</translation>
     </message>
@@ -54,7 +54,7 @@
         <translation>„%1“ kann nicht in einer Quelldatei gespeichert werden, die nur Ein-Byte-Zeichen (Latin-1) enthält. Der Text wurde nicht eingefügt.</translation>
     </message>
     <message>
-        <location filename="../FileCommands.cpp" line="+20"/>
+        <location filename="../source/FileCommands.cpp" line="+20"/>
         <source>Source Files [*.s] (*.s)</source>
         <translation>Quelldateien [*.s] (*.s)</translation>
     </message>
@@ -113,7 +113,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>In den Ordner %1 kann nicht geschrieben werden, daher wurde %2 nicht gespeichert; verwenden Sie „Speichern unter“, um das Programm in einem eigenen Ordner abzulegen.</translation>
     </message>
     <message>
-        <location filename="../FindReplace.cpp" line="+255"/>
+        <location filename="../editor/Search.cpp" line="+91"/>
         <source>&quot;%1&quot; not found</source>
         <translation>„%1“ nicht gefunden</translation>
     </message>
@@ -136,12 +136,12 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>„%1“: Suche am Anfang des Textes fortgesetzt</translation>
     </message>
     <message>
-        <location filename="../ListingPane.cpp" line="+29"/>
+        <location filename="../simulator/ListingPane.cpp" line="+29"/>
         <source>Toggle Brekpoint</source>
         <translation>Haltepunkt umschalten</translation>
     </message>
     <message>
-        <location filename="../SourceFiles.cpp" line="+80"/>
+        <location filename="../source/SourceFiles.cpp" line="+80"/>
         <source>Save Changes?</source>
         <translation>Änderungen speichern?</translation>
     </message>
@@ -226,7 +226,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>(keine)</translation>
     </message>
     <message>
-        <location filename="../StateGrids.cpp" line="+224"/>
+        <location filename="../simulator/StateGrids.cpp" line="+224"/>
         <source>Value</source>
         <translation>Wert</translation>
     </message>
@@ -266,7 +266,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>%1: %2 wird auf 16 Bit gekürzt und als %3 gelesen</translation>
     </message>
     <message>
-        <location filename="../Accessibility.cpp" line="+119"/>
+        <location filename="../display/Accessibility.cpp" line="+119"/>
         <source>LED %1 on</source>
         <translation>LED %1 an</translation>
     </message>
@@ -331,7 +331,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Waagerechter Bildlauf für %1</translation>
     </message>
     <message>
-        <location filename="../Settings.cpp" line="+37"/>
+        <location filename="../app/Settings.cpp" line="+37"/>
         <source>Settings cannot be saved: the user&apos;s configuration folder is not known (HOME is not set).</source>
         <translation>Einstellungen können nicht gespeichert werden: Der Konfigurationsordner des Benutzers ist nicht bekannt (HOME ist nicht gesetzt).</translation>
     </message>
@@ -427,7 +427,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::BreakpointsDock</name>
     <message>
-        <location filename="../BreakpointsDock.cpp" line="+199"/>
+        <location filename="../docks/BreakpointsDock.cpp" line="+199"/>
         <source>Breakpoints and watchpoints</source>
         <translation>Haltepunkte und Überwachungspunkte</translation>
     </message>
@@ -498,7 +498,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::CoreTexts</name>
     <message>
-        <location filename="../CoreTexts.cpp" line="+19"/>
+        <location filename="../app/CoreTexts.cpp" line="+19"/>
         <source>Double Def</source>
         <translation>Doppelte Definition</translation>
     </message>
@@ -941,7 +941,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::DevicePanel</name>
     <message>
-        <location filename="../DevicePanel.cpp" line="+50"/>
+        <location filename="../devices/DevicePanel.cpp" line="+50"/>
         <source>1 button</source>
         <translation>1 Taster</translation>
     </message>
@@ -1109,7 +1109,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::DisassemblyModel</name>
     <message>
-        <location filename="../MemoryView.cpp" line="+197"/>
+        <location filename="../simulator/MemoryView.cpp" line="+197"/>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
     </message>
@@ -1142,7 +1142,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::FindReplaceDialog</name>
     <message>
-        <location filename="../FindReplace.cpp" line="-228"/>
+        <location filename="../editor/FindReplaceDialog.cpp" line="+20"/>
         <source>Replace</source>
         <translation>Ersetzen</translation>
     </message>
@@ -1185,7 +1185,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::HelpWindow</name>
     <message>
-        <location filename="../HelpWindow.cpp" line="+138"/>
+        <location filename="../app/HelpWindow.cpp" line="+138"/>
         <location line="+24"/>
         <source>Brimsel Help</source>
         <translation>Brimsel-Hilfe</translation>
@@ -1220,7 +1220,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::ListingModel</name>
     <message>
-        <location filename="../ListingModel.cpp" line="+95"/>
+        <location filename="../simulator/ListingModel.cpp" line="+95"/>
         <source>blank</source>
         <translation>leer</translation>
     </message>
@@ -1228,7 +1228,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::MemoryModel</name>
     <message>
-        <location filename="../MemoryView.cpp" line="-147"/>
+        <location filename="../simulator/MemoryView.cpp" line="-147"/>
         <source>Address %1</source>
         <translation>Adresse %1</translation>
     </message>
@@ -1294,7 +1294,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::OperationsModel</name>
     <message>
-        <location filename="../ProfileDock.cpp" line="+160"/>
+        <location filename="../docks/ProfileDock.cpp" line="+160"/>
         <source>Operation</source>
         <translation>Operation</translation>
     </message>
@@ -1378,7 +1378,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::SimulatorControls</name>
     <message>
-        <location filename="../SimulatorControls.cpp" line="+28"/>
+        <location filename="../simulator/SimulatorControls.cpp" line="+28"/>
         <source>Compile + Simulation</source>
         <translation>Kompilieren + Simulation</translation>
     </message>
@@ -1458,7 +1458,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::StateGrids</name>
     <message>
-        <location filename="../StateGrids.cpp" line="+59"/>
+        <location filename="../simulator/StateGrids.cpp" line="+59"/>
         <location line="+6"/>
         <source>Registers</source>
         <translation>Register</translation>
@@ -1493,7 +1493,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::SymbolsDock</name>
     <message>
-        <location filename="../SymbolsDock.cpp" line="+81"/>
+        <location filename="../docks/SymbolsDock.cpp" line="+81"/>
         <source>Filter names</source>
         <translation>Namen filtern</translation>
     </message>
@@ -2343,7 +2343,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::TestCasesModel</name>
     <message>
-        <location filename="../TestsDock.cpp" line="+43"/>
+        <location filename="../docks/TestsDock.cpp" line="+43"/>
         <source>Case</source>
         <translation>Fall</translation>
     </message>
@@ -2433,7 +2433,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::WatchDialog</name>
     <message>
-        <location filename="../BreakpointsDock.cpp" line="-92"/>
+        <location filename="../docks/BreakpointsDock.cpp" line="-92"/>
         <source>Edit Watchpoint</source>
         <translation>Überwachungspunkt bearbeiten</translation>
     </message>
