@@ -29,6 +29,7 @@
 
 #include "ui/Unit1.h"
 #include "ui/app/Language.h"
+#include "ui/devices/DeviceAccessibles.h"
 #include "ui/devices/DevicePanel.h"
 #include "ui/display/Accessibility.h"
 #include "ui/display/PaneFocus.h"
@@ -170,6 +171,7 @@ class StatusLine final : public QStatusBar {
 
 void TForm1::CreateControls() {
     InstallAccessibleViews();
+    InstallDeviceAccessibles();
     auto* central = new QWidget(this);
     setCentralWidget(central);
 

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "devices/Devices.h"
+#include "ui/devices/DeviceAccessibles.h"
 #include "ui/display/Accessibility.h"
 #include "ui/display/Palette.h"
 #include "ui/display/TextSize.h"

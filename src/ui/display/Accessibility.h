@@ -1,8 +1,8 @@
 #pragma once
-// What a screen reader hears beyond the widgets' own: the accessible objects of the
-// painted devices (each LED, each digit, the number display), tool buttons that
-// toggle by a click, and the announcer that speaks the end of a run, a Compile's
-// outcome or a search that found nothing.
+// What a screen reader hears beyond the widgets' own: tool buttons that toggle by a
+// click, combo boxes and menu items, and the announcer that speaks the end of a run, a
+// Compile's outcome or a search that found nothing. The painted devices have their
+// accessible objects beside their views (devices/DeviceAccessibles).
 
 #include <QString>
 #include <QWidget>
@@ -14,22 +14,15 @@ class QAbstractScrollArea;
 
 namespace ui {
 
-// Makes the painted device views known to the accessibility layer, and Shift+F10 open
-// the focused widget's popup menu as the Menu key does; once is enough, more calls do
-// nothing. Call before the first window is shown, with the application made.
+// Makes the buttons, combo boxes and menu items known to the accessibility layer, and Shift+F10
+// open the focused widget's popup menu as the Menu key does; once is enough, more calls do nothing.
+// Call before the first window is shown, with the application made.
 void InstallAccessibleViews();
-
-// The words a screen reader says for a seven-segment digit: the hex digit its
-// segments form ("5", "5 and point"), "blank", or the lit segments ("segments a, b, g").
-QString DigitSpoken(uint8_t segments);
 
 // A line or a cell as a screen reader says it: its marks in words first
 // ("breakpoint, next instruction: 003 ..."), then its text.
 QString Spoken(const QString& text, bool breakpoint, bool next, bool erased = false);
 
-// Tells the screen reader that the parts of w whose indices are set in mask
-// (LED by bit, digit by index) now read differently.
-void PartsChanged(QWidget* w, uint32_t mask);
 // Tells it that w itself reads differently (its name follows what it shows).
 void NameChanged(QWidget* w);
 

@@ -266,7 +266,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>%1: %2 wird auf 16 Bit gekürzt und als %3 gelesen</translation>
     </message>
     <message>
-        <location filename="../display/Accessibility.cpp" line="+119"/>
+        <location filename="../devices/DeviceAccessibles.cpp" line="+108"/>
         <source>LED %1 on</source>
         <translation>LED %1 an</translation>
     </message>
@@ -281,7 +281,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Ziffer %1: %2</translation>
     </message>
     <message>
-        <location line="+320"/>
+        <location line="+51"/>
         <source>blank</source>
         <translation>leer</translation>
     </message>
@@ -301,7 +301,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>%1 und Punkt</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../display/Accessibility.cpp" line="+311"/>
         <source>breakpoint</source>
         <translation>Haltepunkt</translation>
     </message>
@@ -321,7 +321,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+5"/>
         <source>Scrolls %1 vertically</source>
         <translation>Senkrechter Bildlauf für %1</translation>
     </message>
@@ -1559,7 +1559,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::TForm1</name>
     <message>
-        <location filename="../MainControls.cpp" line="+202"/>
+        <location filename="../MainControls.cpp" line="+204"/>
         <source>Running back... %1 %</source>
         <translation>Zurücklaufen... %1 %</translation>
     </message>
