@@ -175,15 +175,15 @@ int32_t ParseBinary(std::string_view text) {
 void InitSymbols(Symbols& table) {
     for (int d = 0; d < 16; ++d) {
         const char name[2] = {'R', machine::HexDigit(static_cast<uint32_t>(d))};
-        table.Add(std::string_view(name, 2), 0x10000 + d);
+        table.Add(std::string_view(name, 2), kRegisterBase + d);
         const char port[2] = {'P', machine::HexDigit(static_cast<uint32_t>(d))};
-        table.Add(std::string_view(port, 2), 0x20000 + d);
+        table.Add(std::string_view(port, 2), kPortBase + d);
     }
-    table.Add("P", 0x10000);
-    table.Add("A", 0x10001);
-    table.Add("N", 0x10003);
-    table.Add("M", 0x10004);
-    table.Add("I", 0x10005);
+    table.Add("P", kRegisterBase + 0);
+    table.Add("A", kRegisterBase + 1);
+    table.Add("N", kRegisterBase + 3);
+    table.Add("M", kRegisterBase + 4);
+    table.Add("I", kRegisterBase + 5);
 }
 
 } // namespace assembler

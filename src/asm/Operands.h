@@ -94,6 +94,12 @@ int32_t ParseBinary(std::string_view text);
 // Upper-cases ASCII letters a-z only.
 std::string UpperCase(std::string_view text);
 
+// The values of the predefined names: register Rd is kRegisterBase + d, port Pd
+// kPortBase + d (d from 0 to 15), so that an operand can tell a named register or port
+// from a plain number.
+inline constexpr int32_t kRegisterBase = 0x10000;
+inline constexpr int32_t kPortBase = 0x20000;
+
 // Enters the 37 predefined register, port and alias names.
 void InitSymbols(Symbols& table);
 

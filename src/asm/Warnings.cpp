@@ -101,7 +101,8 @@ void WarningChecks::CheckRegister(const PlacedStatement& s, const CheckedWord& w
             Message(scratch_, kind, " operand ", Upper{w.word}, " is a label (value ", v, ")"));
         return;
     }
-    const bool named = (v >= 0x10000 && v <= 0x1000F) || (v >= 0x20000 && v <= 0x2000F);
+    const bool named =
+        (v >= kRegisterBase && v < kRegisterBase + 16) || (v >= kPortBase && v < kPortBase + 16);
     if ((v >= 0 && v <= 15) || named) return;
     const uint32_t low = static_cast<uint32_t>(v) & 0xFFu;
     const char reg[] = {s.code >= 13 ? 'P' : 'R', machine::HexDigit(low)};

@@ -222,12 +222,7 @@ struct Core {
             if (place != first && place != second) continue;
             const uint16_t before = place == first ? before1 : before2;
             const uint16_t now = place == first ? now1 : now2;
-            const bool fires =
-                w.kind == sim::Watch::Kind::Written ||
-                (w.kind == sim::Watch::Kind::Changed && now != before) ||
-                (w.kind == sim::Watch::Kind::Becomes && now == w.value && before != w.value) ||
-                (w.kind == sim::Watch::Kind::Holds && now == w.value);
-            if (!fires) continue;
+            if (!w.Fires(true, before, now)) continue;
             ++w.hits;
             rule = static_cast<int>(i);
             return true;
@@ -244,12 +239,7 @@ struct Core {
             if (!w.enabled) continue;
             const uint16_t before = w.place.Of(regsBefore, portsBefore), now = w.place.Of(R, P);
             const uint16_t written = w.place.port ? portsWritten : regsWritten;
-            const bool fires =
-                (w.kind == sim::Watch::Kind::Written && ((written >> w.place.index) & 1u)) ||
-                (w.kind == sim::Watch::Kind::Changed && now != before) ||
-                (w.kind == sim::Watch::Kind::Becomes && now == w.value && before != w.value) ||
-                (w.kind == sim::Watch::Kind::Holds && now == w.value);
-            if (!fires) continue;
+            if (!w.Fires(((written >> w.place.index) & 1u) != 0, before, now)) continue;
             ++w.hits;
             rule = static_cast<int>(i);
             return true;

@@ -80,6 +80,19 @@ struct Watch {
 
     // "P2 written", "P1 changes", "R3 = 5", "R3 holds 5"
     std::string Text() const;
+
+    // Whether it fires after an instruction that left its place at now from before,
+    // written saying whether the instruction stored into the place. The one rule of
+    // every run loop.
+    [[gnu::always_inline]] bool Fires(bool written, uint16_t before, uint16_t now) const {
+        switch (kind) {
+        case Kind::Written: return written;
+        case Kind::Changed: return now != before;
+        case Kind::Becomes: return now == value && before != value;
+        case Kind::Holds: return now == value;
+        }
+        return false;
+    }
 };
 
 // A watch as text, in the words of the window's watch dialog: "NAME" or "NAME changes",

@@ -12,11 +12,12 @@
 #include <cstdlib>
 
 #include "ui/Workbench.h"
+#include "ui/app/AppName.h"
 #include "ui/app/Language.h"
 
 namespace {
 void NameApplication() {
-    QCoreApplication::setApplicationName("Brimsel");
+    QCoreApplication::setApplicationName(ui::kAppName);
     QCoreApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
 }
 

@@ -30,7 +30,7 @@ namespace {
 // Where the settings keep the breakpoint settings and watchpoints of a source file: a
 // key of their group named by the file's full path.
 QString StopPointsKey(const QString& source) {
-    return FileKey("StopPoints", source);
+    return FileKey(kStopPointsGroup, source);
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 
 #include "ui/Unit1.h"
 #include "ui/app/Language.h"
+#include "ui/app/MessageBoxes.h"
 #include "ui/devices/DeviceAccessibles.h"
 #include "ui/devices/DevicePanel.h"
 #include "ui/display/Accessibility.h"
@@ -459,11 +460,9 @@ void TForm1::CreateMenus() {
         connect(a, &QAction::triggered, this, [this, code = code] {
             if (code == ChosenLanguage()) return;
             SetChosenLanguage(code);
-            QMessageBox box(QMessageBox::Information, AppTitle,
-                            tr("The language changes when Brimsel is started again."),
-                            QMessageBox::Ok, this);
-            box.setObjectName("LanguageChangedBox");
-            box.exec();
+            ShowMessage(this, QMessageBox::Information,
+                        tr("The language changes when Brimsel is started again."),
+                        "LanguageChangedBox");
         });
     }
 

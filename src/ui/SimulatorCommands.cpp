@@ -27,6 +27,7 @@
 #include "ui/Unit1.h"
 #include "ui/Unit3.h"
 #include "ui/app/CoreTexts.h"
+#include "ui/app/MessageBoxes.h"
 #include "ui/app/Settings.h"
 #include "ui/app/WaitCursor.h"
 #include "ui/devices/DevicePanel.h"
@@ -40,6 +41,16 @@
 #include "ui/source/FileCommands.h"
 
 namespace ui {
+
+namespace {
+
+// How often the display follows a run, in milliseconds: at a chosen speed as closely as
+// the screen can, at most 25 times a second.
+int LiveInterval(int pace) {
+    return pace > 0 ? std::clamp(1000 / pace, 10, 40) : 40;
+}
+
+} // namespace
 
 // ---------------------------------------------------------------------------------------
 // Machine state
@@ -96,7 +107,7 @@ void TForm1::StartRun(bool step, int stopBefore) {
     runMessage_ = step ? QString() : tr("Running...");
     if (!step) statusBar()->showMessage(runMessage_);
     // At a chosen speed the display follows the run as closely as the screen can.
-    liveTimer_->setInterval(session_.Pace() > 0 ? std::clamp(1000 / session_.Pace(), 10, 40) : 40);
+    liveTimer_->setInterval(LiveInterval(session_.Pace()));
     liveTimer_->start();
     // The commands follow the run's start (RunStarted). EndRun comes through the event
     // loop, never before this handler returns.
@@ -322,13 +333,13 @@ void TForm1::RunTestsAndOpenCase(const QString& name) {
 
 void TForm1::RememberExercise() {
     if (exercise_.isEmpty() || SourceFileNameText().isEmpty()) return;
-    AppSettings().setValue(FileKey("Exercises", SourceFileNameText()), exercise_);
+    AppSettings().setValue(FileKey(kExercisesGroup, SourceFileNameText()), exercise_);
 }
 
 void TForm1::RestoreExercise() {
     const QString source = SourceFileNameText();
     if (source.isEmpty()) return;
-    const QString remembered = AppSettings().value(FileKey("Exercises", source)).toString();
+    const QString remembered = AppSettings().value(FileKey(kExercisesGroup, source)).toString();
     if (remembered.isEmpty()) return;
     const classroom::Exercise e = classroom::ReadExercise(FileSystemName(remembered));
     std::string task;
@@ -369,9 +380,8 @@ void TForm1::OpenExercise1Click() {
 bool TForm1::OpenExercise(const QString& path) {
     const classroom::Exercise e = classroom::ReadExercise(FileSystemName(path));
     if (!e.ok()) {
-        QMessageBox box(QMessageBox::Critical, AppTitle,
-                        CoreText(QString::fromStdString(e.errors.front())), QMessageBox::Ok, this);
-        box.exec();
+        ShowMessage(this, QMessageBox::Critical,
+                    CoreText(QString::fromStdString(e.errors.front())));
         return false;
     }
     std::string starter, task;
@@ -379,9 +389,7 @@ bool TForm1::OpenExercise(const QString& path) {
         starter = machine::ReadWholeFile(e.starter);
         task = machine::ReadWholeFile(e.task, 1u << 20);
     } catch (const machine::FileError& error) {
-        QMessageBox box(QMessageBox::Critical, AppTitle,
-                        CoreText(QString::fromLocal8Bit(error.what())), QMessageBox::Ok, this);
-        box.exec();
+        ShowMessage(this, QMessageBox::Critical, CoreText(QString::fromLocal8Bit(error.what())));
         return false;
     }
     if (!QuerySaveChanges()) return false;
@@ -511,9 +519,8 @@ void TForm1::SetSpeed(int perSecond) {
     for (QAction* a : Speed1->actions())
         a->setChecked(a->data().toInt() == session_.Pace());
     if (session_.Active())
-        liveTimer_->setInterval(session_.Pace() > 0 ? std::clamp(1000 / session_.Pace(), 10, 40)
-                                                    : 40);
-    AppSettings().setValue("simulator/speed", session_.Pace());
+        liveTimer_->setInterval(LiveInterval(session_.Pace()));
+    AppSettings().setValue(kSpeedKey, session_.Pace());
 }
 
 void TForm1::UpdateMemoryMarks() {

@@ -198,8 +198,8 @@ void TForm1::closeEvent(QCloseEvent* e) {
         return;
     }
     QSettings settings = AppSettings();
-    settings.setValue("window/geometry", saveGeometry());
-    settings.setValue("window/state", saveState());
+    settings.setValue(kGeometryKey, saveGeometry());
+    settings.setValue(kWindowStateKey, saveState());
     // The other windows go with the main window.
     FindDialog1->hide();
     ReplaceDialog1->hide();
@@ -428,16 +428,16 @@ void TForm1::KeepPanesReadable() {
 
 void TForm1::RestoreSettings() {
     QSettings settings = AppSettings();
-    if (settings.contains("window/geometry"))
-        restoreGeometry(settings.value("window/geometry").toByteArray());
-    if (settings.contains("window/state"))
-        restoreState(settings.value("window/state").toByteArray());
+    if (settings.contains(kGeometryKey))
+        restoreGeometry(settings.value(kGeometryKey).toByteArray());
+    if (settings.contains(kWindowStateKey))
+        restoreState(settings.value(kWindowStateKey).toByteArray());
     if (const int zoom = settings.value(kTextSizeKey, 0).toInt(); zoom != 0) SetZoom(zoom);
     if (settings.value(kHighContrastKey, false).toBool()) SetHighContrast(true);
     grids_->RestoreFormats();
     // Nothing stored, nothing written: the program starts at full speed, as without
     // settings.
-    if (settings.contains("simulator/speed")) SetSpeed(settings.value("simulator/speed").toInt());
+    if (settings.contains(kSpeedKey)) SetSpeed(settings.value(kSpeedKey).toInt());
 }
 
 } // namespace ui

@@ -6,6 +6,7 @@
 
 #include "ui/app/CoreTexts.h"
 #include "ui/app/HexString.h"
+#include "ui/app/MessageBoxes.h"
 #include "ui/display/ButtonCaption.h"
 
 #include <QCheckBox>
@@ -179,10 +180,8 @@ void TForm3::Button1Click() {
     const QVariant linked = ComList1->currentData();
     if (!link_.OpenPort(
             (linked.isValid() ? linked.toString() : name).toLocal8Bit().toStdString())) {
-        QMessageBox box(QMessageBox::Critical, tr("Error"), tr("%1-portti ei toimi").arg(name),
-                        QMessageBox::Ok, this);
-        box.setObjectName(QStringLiteral("OpenFailedBox"));
-        box.exec();
+        ShowMessage(this, QMessageBox::Critical, tr("%1-portti ei toimi").arg(name),
+                    QStringLiteral("OpenFailedBox"), tr("Error"));
         return;
     }
     ActionsButton1->setText(tr("Actions"));
@@ -218,10 +217,8 @@ bool TForm3::BoardAction(const std::function<void(hwlink::PortSession& port)>& a
     hwlink::PortSession port(link_);
     action(port);
     if (port.Fault().empty()) return true;
-    QMessageBox box(QMessageBox::Critical, tr("Error"),
-                    CoreText(QString::fromLocal8Bit(port.Fault().c_str())), QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("LineFaultBox"));
-    box.exec();
+    ShowMessage(this, QMessageBox::Critical, CoreText(QString::fromLocal8Bit(port.Fault().c_str())),
+                QStringLiteral("LineFaultBox"), tr("Error"));
     return false;
 }
 

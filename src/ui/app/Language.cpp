@@ -12,8 +12,6 @@ namespace ui {
 
 namespace {
 
-constexpr const char* kLanguageKey = "view/language";
-
 // The language of one locale name: "de", "de_DE.UTF-8", "de@euro" are German.
 QString LanguageOfLocale(const QString& locale) {
     const QString code = locale.section(QLatin1Char('.'), 0, 0)

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QTemporaryDir>
 
+#include "ui/app/AppName.h"
+
 namespace ui {
 
 namespace {
@@ -27,7 +29,7 @@ QString ConfigFolder() {
 
 QString SettingsFile() {
     if (const QString folder = ConfigFolder(); !folder.isEmpty())
-        return folder + "/Brimsel/brimsel.conf";
+        return folder + QLatin1Char('/') + QLatin1String(kAppName) + "/brimsel.conf";
     static const QTemporaryDir session(QDir::tempPath() + "/brimsel-settings-XXXXXX");
     return session.filePath("brimsel.conf");
 }

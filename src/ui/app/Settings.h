@@ -26,9 +26,28 @@ inline QSettings AppSettings() {
     return QSettings(SettingsFile(), QSettings::IniFormat);
 }
 
+// Every key the workbench keeps, in one place.
+// The main window's geometry and the places of its docks and toolbars.
+inline constexpr char kGeometryKey[] = "window/geometry";
+inline constexpr char kWindowStateKey[] = "window/state";
 // The text size in points from the normal size, and whether high contrast is on.
 inline constexpr char kTextSizeKey[] = "view/zoom";
 inline constexpr char kHighContrastKey[] = "view/highContrast";
+// The windows' language chosen with Help > Language ("" for the system's).
+inline constexpr char kLanguageKey[] = "view/language";
+// The run's speed in instructions per second (Project > Speed).
+inline constexpr char kSpeedKey[] = "simulator/speed";
+// The number format of the register grid and of the port grid.
+inline constexpr char kRegisterFormatKey[] = "grids/registerFormat";
+inline constexpr char kPortFormatKey[] = "grids/portFormat";
+// The recent files, newest first, and the folder of the last file opened or saved.
+inline constexpr char kRecentFilesKey[] = "files/recent";
+inline constexpr char kLastFolderKey[] = "files/lastFolder";
+// The device panel's wiring, as its text.
+inline constexpr char kWiringKey[] = "devices/wiring";
+// The groups of what is kept for one file (FileKey): its stop points, its exercise.
+inline constexpr char kStopPointsGroup[] = "StopPoints";
+inline constexpr char kExercisesGroup[] = "Exercises";
 
 inline constexpr int kRecentFiles = 8;
 

@@ -25,8 +25,6 @@ using devices::DeviceKind;
 
 namespace {
 
-constexpr const char* kWiringKey = "devices/wiring";
-
 constexpr DeviceKind kKinds[] = {
     DeviceKind::Leds,         DeviceKind::Switches,      DeviceKind::Buttons,
     DeviceKind::SevenSegment, DeviceKind::NumberDisplay, DeviceKind::Keypad,

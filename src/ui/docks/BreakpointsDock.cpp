@@ -21,6 +21,7 @@
 #include "ui/app/HexString.h"
 #include "ui/display/Accessibility.h"
 #include "ui/display/RowsInView.h"
+#include "ui/docks/DockTable.h"
 #include "workbench/Model.h"
 
 namespace ui {
@@ -198,12 +199,7 @@ BreakpointsDock::BreakpointsDock(QWidget* parent, workbench::Model& model,
     view_->setObjectName("BreakpointsView1");
     view_->setAccessibleName(tr("Breakpoints and watchpoints"));
     view_->setModel(table_);
-    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view_->setSelectionMode(QAbstractItemView::SingleSelection);
-    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view_->verticalHeader()->hide();
-    view_->horizontalHeader()->setStretchLastSection(true);
-    view_->setWordWrap(false);
+    SetUpDockTable(view_);
     // The columns follow their texts (a condition typed, a breakpoint's place), which
     // were cut off at a width fixed for short ones.
     connect(table_, &QAbstractItemModel::modelReset, this, &BreakpointsDock::FitColumns);

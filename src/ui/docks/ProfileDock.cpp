@@ -14,6 +14,7 @@
 
 #include "ui/app/HexString.h"
 #include "ui/display/RowsInView.h"
+#include "ui/docks/DockTable.h"
 
 namespace ui {
 
@@ -38,12 +39,7 @@ QTableView* MakeView(QWidget* parent, QAbstractItemModel* model, const char* nam
     view->setObjectName(name);
     view->setAccessibleName(accessible);
     view->setModel(model);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->setStretchLastSection(true);
-    view->setWordWrap(false);
+    SetUpDockTable(view);
     return view;
 }
 

@@ -10,9 +10,11 @@
 
 #include <utility>
 
+#include "asm/Operands.h"
 #include "machine/HexText.h"
 #include "ui/app/HexString.h"
 #include "ui/display/RowsInView.h"
+#include "ui/docks/DockTable.h"
 #include "ui/source/FileCommands.h"
 
 namespace ui {
@@ -20,8 +22,11 @@ namespace ui {
 QString SymbolValueText(const assembler::SymbolRecord& s) {
     if (s.kind == assembler::SymbolKind::Label) return HexString(static_cast<uint32_t>(s.value), 3);
     // The predefined register and port values, which an EQU may take over.
-    if (s.value >= 0x10000 && s.value < 0x10010) return RegisterName('R', s.value - 0x10000);
-    if (s.value >= 0x20000 && s.value < 0x20010) return RegisterName('P', s.value - 0x20000);
+    using assembler::kPortBase, assembler::kRegisterBase;
+    if (s.value >= kRegisterBase && s.value < kRegisterBase + 16)
+        return RegisterName('R', s.value - kRegisterBase);
+    if (s.value >= kPortBase && s.value < kPortBase + 16)
+        return RegisterName('P', s.value - kPortBase);
     return QStringLiteral("%1 (%2)").arg(s.value).arg(
         QString::fromStdString(machine::AsmHex(static_cast<uint32_t>(s.value), 1)));
 }
@@ -94,12 +99,7 @@ SymbolsDock::SymbolsDock(QWidget* parent)
     view_->setSortingEnabled(true);
     view_->sortByColumn(-1,
                         Qt::AscendingOrder); // the order of the source until a header is clicked
-    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view_->setSelectionMode(QAbstractItemView::SingleSelection);
-    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view_->verticalHeader()->hide();
-    view_->horizontalHeader()->setStretchLastSection(true);
-    view_->setWordWrap(false);
+    SetUpDockTable(view_);
     // A double-click and Enter both activate a row.
     connect(view_, &QAbstractItemView::activated, this, &SymbolsDock::Choose);
 

@@ -18,6 +18,7 @@
 #include "machine/FileIo.h"
 #include "ui/app/CoreTexts.h"
 #include "ui/display/Palette.h"
+#include "ui/docks/DockTable.h"
 #include "ui/source/FileCommands.h"
 
 namespace ui {
@@ -110,13 +111,8 @@ TestsDock::TestsDock(QWidget* parent, workbench::Model& workbench, qtmodel::Mode
     view_->setAccessibleName(tr("Test cases"));
     view_->setTabKeyNavigation(false);
     view_->setModel(&model_);
-    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view_->setSelectionMode(QAbstractItemView::SingleSelection);
-    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view_->verticalHeader()->hide();
+    SetUpDockTable(view_);
     view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view_->horizontalHeader()->setStretchLastSection(true);
-    view_->setWordWrap(false);
     // The status and the filter share a line, so the cases keep the dock's height.
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);

@@ -1,11 +1,9 @@
 #include "ui/editor/EditorCommands.h"
 
-#include <QMessageBox>
-
 #include <cstdint>
 
+#include "ui/app/MessageBoxes.h"
 #include "ui/editor/MemoAdapter.h"
-#include "ui/source/FileCommands.h"
 
 namespace ui {
 
@@ -35,8 +33,7 @@ void ShowRefusedCharacters(QWidget* window, const QString& text) {
             break;
         }
     }
-    QMessageBox box(QMessageBox::Warning, AppTitle, message, QMessageBox::Ok, window);
-    box.exec();
+    ShowMessage(window, QMessageBox::Warning, message);
 }
 
 } // namespace ui

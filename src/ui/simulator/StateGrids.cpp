@@ -140,7 +140,7 @@ class ValueCellDelegate : public QStyledItemDelegate {
 };
 
 const char* const FormatKeys[] = {"decimal", "hex", "signed", "binary"};
-const char* const GridKeys[] = {"grids/registerFormat", "grids/portFormat"};
+const char* const GridKeys[] = {kRegisterFormatKey, kPortFormatKey};
 
 // Bare digits of base 2 or 16, blanks between them allowed; false for anything else.
 // value keeps the low 16 bits; cut says whether digits beyond them were dropped.

@@ -8,6 +8,7 @@
 
 #include "asm/Assembler.h"
 #include "ui/app/CoreTexts.h"
+#include "ui/app/MessageBoxes.h"
 #include "ui/app/WaitCursor.h"
 #include "ui/display/Accessibility.h"
 #include "ui/editor/MemoAdapter.h"
@@ -131,11 +132,9 @@ CompileCommand::Result CompileCommand::Run() {
         // One report for each level the failure returns through: twice for an error in
         // a file included from the editor's text.
         for (int i = 0; i < std::max(result.reportCount, 1); ++i) {
-            QMessageBox box(
-                QMessageBox::Critical, AppTitle,
-                QObject::tr("Error: %1").arg(CoreText(QString::fromUtf8(result.message.c_str()))),
-                QMessageBox::Ok, &window_);
-            box.exec();
+            ShowMessage(
+                &window_, QMessageBox::Critical,
+                QObject::tr("Error: %1").arg(CoreText(QString::fromUtf8(result.message.c_str()))));
         }
         break;
     }

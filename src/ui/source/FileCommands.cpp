@@ -7,12 +7,12 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "machine/FileNames.h"
 #include "ui/app/CoreTexts.h"
+#include "ui/app/MessageBoxes.h"
 #include "ui/app/Settings.h"
 
 namespace ui {
-
-const char* const AppTitle = "Brimsel";
 
 namespace {
 
@@ -52,7 +52,7 @@ QString FromFileSystem(const std::string& name) {
 }
 
 QString FileNamePart(const QString& path) {
-    return path.mid(path.lastIndexOf('/') + 1);
+    return QString::fromStdString(std::string(machine::FileNamePart(path.toStdString())));
 }
 
 std::optional<QString> FileCommands::AskOpenName(const std::string& current) {
@@ -80,12 +80,12 @@ void FileCommands::StartIn(QFileDialog& dialog, const QString& proposed) {
         dialog.selectFile(proposed);
         return;
     }
-    const QString folder = AppSettings().value("files/lastFolder").toString();
+    const QString folder = AppSettings().value(kLastFolderKey).toString();
     if (!folder.isEmpty() && QFileInfo(folder).isDir()) dialog.setDirectory(folder);
 }
 
 void FileCommands::RememberFolder(const QString& path) {
-    AppSettings().setValue("files/lastFolder", QFileInfo(path).absolutePath());
+    AppSettings().setValue(kLastFolderKey, QFileInfo(path).absolutePath());
 }
 
 // The save dialogs: Qt's own dialog and the default extension added to a typed name
@@ -121,11 +121,9 @@ std::optional<QString> FileCommands::AskListingSaveName(const std::string& propo
 
 bool FileCommands::ConfirmReplace(const QString& path) {
     if (!QFileInfo::exists(path)) return true;
-    QMessageBox box(QMessageBox::Question, AppTitle,
-                    QObject::tr("%1 already exists.\nDo you want to replace it?").arg(path),
-                    QMessageBox::Yes | QMessageBox::No, window_);
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return Ask(window_, QMessageBox::Question,
+               QObject::tr("%1 already exists.\nDo you want to replace it?").arg(path),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 std::optional<std::string> FileCommands::Read(const std::string& path) {
@@ -169,8 +167,7 @@ QString FileCommands::FileErrorText(const machine::FileError& e) const {
 }
 
 void FileCommands::ShowError(const QString& message) {
-    QMessageBox box(QMessageBox::Critical, AppTitle, message, QMessageBox::Ok, window_);
-    box.exec();
+    ShowMessage(window_, QMessageBox::Critical, message);
 }
 
 } // namespace ui

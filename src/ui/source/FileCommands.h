@@ -17,12 +17,10 @@ class QWidget;
 
 namespace ui {
 
-extern const char* const AppTitle;
-
 // The path as the file system names it, and back.
 std::string FileSystemName(const QString& path);
 QString FromFileSystem(const std::string& name);
-// The file-name part of a path: the text after its last "/".
+// The file-name part of a path, by the core's one rule (machine::FileNamePart).
 QString FileNamePart(const QString& path);
 
 class FileCommands {

@@ -17,6 +17,8 @@
 #include "asm/SourceText.h"
 #include "machine/FileIo.h"
 #include "machine/IntelHex.h"
+#include "ui/app/AppName.h"
+#include "ui/app/MessageBoxes.h"
 #include "ui/app/Settings.h"
 #include "ui/app/WaitCursor.h"
 #include "ui/editor/MemoAdapter.h"
@@ -77,11 +79,9 @@ void SourceFiles::SetCaptionFrom(const QString& path) {
 
 bool SourceFiles::QuerySaveChanges() {
     if (!memo_.Modified()) return true;
-    QMessageBox box(QMessageBox::Question, AppTitle, QObject::tr("Save Changes?"),
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, &window_);
-    box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::Cancel);
-    switch (box.exec()) {
+    switch (Ask(&window_, QMessageBox::Question, QObject::tr("Save Changes?"),
+                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes,
+                QMessageBox::Cancel)) {
     case QMessageBox::Yes:
         // The text may go only once it has been written: a cancelled Save As or a
         // failed write keeps it, and the command that asked does not go on.
@@ -165,8 +165,7 @@ void SourceFiles::ShowOpened(const QString& chosen, const std::string& bytes) {
             QObject::tr("%1 holds a NUL byte: text after byte %2 was not loaded.")
                 .arg(chosen, QString::number(nul));
         window_.statusBar()->showMessage(message);
-        QMessageBox box(QMessageBox::Warning, AppTitle, message, QMessageBox::Ok, &window_);
-        box.exec();
+        ShowMessage(&window_, QMessageBox::Warning, message);
         return;
     }
     // Every source is stored with CR LF: a file with other line ends is told so once,
@@ -256,7 +255,7 @@ bool SourceFiles::MayOverwrite(const std::string& path) {
     }
     if (HashOf(bytes) == knownBytes_) return true;
     QMessageBox box(
-        QMessageBox::Warning, AppTitle,
+        QMessageBox::Warning, kAppName,
         QObject::tr("%1 was changed by another program.").arg(FileNamePart(FromFileSystem(path))),
         QMessageBox::NoButton, &window_);
     box.setInformativeText(QObject::tr("Overwrite it with the text shown, reload the file and "
@@ -292,16 +291,15 @@ bool SourceFiles::WriteSource(const std::string& path) {
     }
     const bool cutShort = IsCutShort(path);
     if (cutShort) {
-        QMessageBox box(
-            QMessageBox::Question, AppTitle,
+        const QString question =
             QObject::tr(
                 "%1 was loaded only up to byte %2 of its %3 bytes. Saving replaces the whole "
                 "file with the text shown, and the bytes after that are lost. Save anyway?")
                 .arg(FromFileSystem(path), QString::number(cutShort_.loaded),
-                     QString::number(cutShort_.size)),
-            QMessageBox::Yes | QMessageBox::No, &window_);
-        box.setDefaultButton(QMessageBox::No);
-        if (box.exec() != QMessageBox::Yes) return false;
+                     QString::number(cutShort_.size));
+        if (Ask(&window_, QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No,
+                QMessageBox::No) != QMessageBox::Yes)
+            return false;
     }
     if (!MayOverwrite(path)) return false;
     const std::string text = memo_.Text();
@@ -365,13 +363,13 @@ void SourceFiles::ShowFileError(const machine::FileError& e) {
 void SourceFiles::AddRecent(const QString& path) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     QSettings settings = AppSettings();
-    settings.setValue("files/recent",
-                      WithRecent(settings.value("files/recent").toStringList(), absolute));
+    settings.setValue(kRecentFilesKey,
+                      WithRecent(settings.value(kRecentFilesKey).toStringList(), absolute));
 }
 
 void SourceFiles::FillRecentMenu(QMenu* menu) {
     menu->clear();
-    const QStringList files = AppSettings().value("files/recent").toStringList();
+    const QStringList files = AppSettings().value(kRecentFilesKey).toStringList();
     for (int i = 0; i < files.size(); ++i) {
         QString label = files[i];
         label.replace(QLatin1Char('&'), QLatin1String("&&"));

@@ -4,7 +4,7 @@
 <context>
     <name>QObject</name>
     <message>
-        <location filename="../source/CompileCommand.cpp" line="+63"/>
+        <location filename="../source/CompileCommand.cpp" line="+64"/>
         <source>Assembling...</source>
         <translation>Assembliere...</translation>
     </message>
@@ -44,7 +44,7 @@
         <translation>Fehler: %1</translation>
     </message>
     <message>
-        <location filename="../editor/EditorCommands.cpp" line="+25"/>
+        <location filename="../editor/EditorCommands.cpp" line="+23"/>
         <source>A NUL character cannot be stored in a source file: the text after it would not be read back. The text was not inserted.</source>
         <translation>Ein NUL-Zeichen kann nicht in einer Quelldatei gespeichert werden: Der Text danach würde nicht wieder eingelesen. Der Text wurde nicht eingefügt.</translation>
     </message>
@@ -98,7 +98,7 @@ Do you want to replace it?</source>
 Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+10"/>
         <source>Cannot open file %1: there is no such file</source>
         <translation>Datei %1 kann nicht geöffnet werden: Es gibt keine solche Datei</translation>
     </message>
@@ -141,12 +141,12 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Haltepunkt umschalten</translation>
     </message>
     <message>
-        <location filename="../source/SourceFiles.cpp" line="+80"/>
+        <location filename="../source/SourceFiles.cpp" line="+82"/>
         <source>Save Changes?</source>
         <translation>Änderungen speichern?</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+20"/>
         <source>New</source>
         <translation>Neu</translation>
     </message>
@@ -156,7 +156,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>%1 enthält ein NUL-Byte: Der Text nach Byte %2 wurde nicht geladen.</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+13"/>
         <source>%1 has LF line ends: it is saved with CR LF.</source>
         <translation>%1 hat LF-Zeilenenden: Die Datei wird mit CR LF gespeichert.</translation>
     </message>
@@ -216,7 +216,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Der Text enthält Zeichen, die eine Quelldatei nicht speichern kann; %1 wurde nicht geschrieben.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+8"/>
         <source>%1 was loaded only up to byte %2 of its %3 bytes. Saving replaces the whole file with the text shown, and the bytes after that are lost. Save anyway?</source>
         <translation>%1 wurde nur bis Byte %2 von %3 Bytes geladen. Speichern ersetzt die ganze Datei durch den angezeigten Text, und die Bytes danach gehen verloren. Trotzdem speichern?</translation>
     </message>
@@ -331,7 +331,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Waagerechter Bildlauf für %1</translation>
     </message>
     <message>
-        <location filename="../app/Settings.cpp" line="+37"/>
+        <location filename="../app/Settings.cpp" line="+39"/>
         <source>Settings cannot be saved: the user&apos;s configuration folder is not known (HOME is not set).</source>
         <translation>Einstellungen können nicht gespeichert werden: Der Konfigurationsordner des Benutzers ist nicht bekannt (HOME ist nicht gesetzt).</translation>
     </message>
@@ -427,12 +427,12 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::BreakpointsDock</name>
     <message>
-        <location filename="../docks/BreakpointsDock.cpp" line="+199"/>
+        <location filename="../docks/BreakpointsDock.cpp" line="+200"/>
         <source>Breakpoints and watchpoints</source>
         <translation>Haltepunkte und Überwachungspunkte</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+13"/>
         <source>Add &amp;Watch...</source>
         <translation>Über&amp;wachung hinzufügen...</translation>
     </message>
@@ -455,7 +455,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::ConditionDialog</name>
     <message>
-        <location line="-127"/>
+        <location line="-122"/>
         <source>Breakpoint at %1</source>
         <translation>Haltepunkt bei %1</translation>
     </message>
@@ -941,7 +941,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::DevicePanel</name>
     <message>
-        <location filename="../devices/DevicePanel.cpp" line="+50"/>
+        <location filename="../devices/DevicePanel.cpp" line="+48"/>
         <source>1 button</source>
         <translation>1 Taster</translation>
     </message>
@@ -1294,7 +1294,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::OperationsModel</name>
     <message>
-        <location filename="../docks/ProfileDock.cpp" line="+160"/>
+        <location filename="../docks/ProfileDock.cpp" line="+156"/>
         <source>Operation</source>
         <translation>Operation</translation>
     </message>
@@ -1493,7 +1493,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::SymbolsDock</name>
     <message>
-        <location filename="../docks/SymbolsDock.cpp" line="+81"/>
+        <location filename="../docks/SymbolsDock.cpp" line="+86"/>
         <source>Filter names</source>
         <translation>Namen filtern</translation>
     </message>
@@ -1559,7 +1559,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::TForm1</name>
     <message>
-        <location filename="../MainControls.cpp" line="+204"/>
+        <location filename="../MainControls.cpp" line="+205"/>
         <source>Running back... %1 %</source>
         <translation>Zurücklaufen... %1 %</translation>
     </message>
@@ -1806,7 +1806,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Die Sprache wechselt beim nächsten Start von Brimsel.</translation>
     </message>
     <message>
-        <location filename="../SimulatorCommands.cpp" line="+96"/>
+        <location filename="../SimulatorCommands.cpp" line="+107"/>
         <source>Running...</source>
         <translation>Läuft...</translation>
     </message>
@@ -1901,7 +1901,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Übungen (exercise.toml);;Alle Dateien (*)</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+31"/>
         <source>Exercise &quot;%1&quot;: save your program where you like, then press Ctrl+T to run its tests</source>
         <translation>Übung „%1“: Speichern Sie Ihr Programm, wo Sie möchten, und drücken Sie dann Strg+T, um die Tests auszuführen</translation>
     </message>
@@ -1961,7 +1961,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Die ausgewählte Zeile enthält keinen Befehl</translation>
     </message>
     <message>
-        <location line="+46"/>
+        <location line="+45"/>
         <source>Memory</source>
         <translation>Speicher</translation>
     </message>
@@ -2072,7 +2072,7 @@ Möchten Sie die Datei ersetzen?</translation>
     <message>
         <location filename="../ConnectionControls.cpp" line="+130"/>
         <location line="+164"/>
-        <location filename="../Unit3.cpp" line="+328"/>
+        <location filename="../Unit3.cpp" line="+325"/>
         <source>Open</source>
         <translation>Öffnen</translation>
     </message>
@@ -2115,7 +2115,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <location line="+25"/>
         <location line="+2"/>
         <location line="+184"/>
-        <location filename="../Unit3.cpp" line="-140"/>
+        <location filename="../Unit3.cpp" line="-138"/>
         <location line="+20"/>
         <source>Actions</source>
         <translation>Aktionen</translation>
@@ -2290,7 +2290,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>HEX-Dateien (*.hex)</translation>
     </message>
     <message>
-        <location filename="../Unit3.cpp" line="-145"/>
+        <location filename="../Unit3.cpp" line="-143"/>
         <source>Connection</source>
         <translation>Verbindung</translation>
     </message>
@@ -2300,24 +2300,24 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Platinensimulator</translation>
     </message>
     <message>
-        <location line="+91"/>
-        <location line="+39"/>
+        <location line="+92"/>
+        <location line="+37"/>
         <source>Error</source>
         <translation>Fehler</translation>
     </message>
     <message>
-        <location line="-39"/>
+        <location line="-38"/>
         <source>%1-portti ei toimi</source>
         <translation>Port %1 funktioniert nicht</translation>
     </message>
     <message>
         <location filename="../ConnectionControls.cpp" line="+55"/>
-        <location filename="../Unit3.cpp" line="+30"/>
+        <location filename="../Unit3.cpp" line="+28"/>
         <source>Hide</source>
         <translation>Ausblenden</translation>
     </message>
     <message>
-        <location filename="../Unit3.cpp" line="+116"/>
+        <location filename="../Unit3.cpp" line="+114"/>
         <source>Port</source>
         <translation>Port</translation>
     </message>
@@ -2343,7 +2343,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::TestCasesModel</name>
     <message>
-        <location filename="../docks/TestsDock.cpp" line="+43"/>
+        <location filename="../docks/TestsDock.cpp" line="+44"/>
         <source>Case</source>
         <translation>Fall</translation>
     </message>
@@ -2391,7 +2391,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Testfälle</translation>
     </message>
     <message>
-        <location line="+111"/>
+        <location line="+106"/>
         <source>No test file: Project &gt; Open Tests... or a file beside the source named like it with .tests.toml</source>
         <translation>Keine Testdatei: Projekt &gt; Tests öffnen... oder eine Datei neben der Quelle mit deren Namen und .tests.toml</translation>
     </message>
