@@ -24,8 +24,8 @@ struct LoopProgram {
         const auto lines = assembler::SplitSourceLines(machine::ReadWholeFile(path));
         ok = assembler::Compile(m, a, lines, path, false).outcome ==
              assembler::CompileResult::Outcome::Assembled;
-        // A listing without markers, turned into LineMap bits as every start does.
-        sim::MarkBreakpoints(a.LineMap, a.Listing);
+        // No breakpoints: every LineMap bit clear, as a start without any leaves them.
+        sim::MarkBreakpoints(a.LineMap, a.Listing.size(), [](size_t) { return false; });
     }
     // outerPasses of 60,006 instructions each; 0 runs for about 3.9 billion.
     void Reset(uint16_t outerPasses) {

@@ -36,7 +36,7 @@ void BM_RunBackWindowThread(benchmark::State& state) {
     const auto length = static_cast<uint64_t>(state.range(0));
     sim::Session s;
     LoadEndlessLoop(s);
-    s.Start(sim::Session::Kind::Run, {});
+    s.Start(sim::Session::Kind::Run);
     bool ran = false;
     qtmodel::TDebug run(s.Run(), uint64_t{1} << 26, [&] {
         s.EndRun();

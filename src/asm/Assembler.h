@@ -166,8 +166,6 @@ class Assembler {
     bool AssembleLines(machine::Machine& m, const std::vector<std::string>& lines, bool topLevel);
     // Lines listed by the last Compile.
     size_t ListedLines() const { return listed_; }
-    // The tag of the name the last evaluated word stood for (kNoTag for any other word).
-    int32_t LastTag() const { return lastTag_; }
 
     // Whether pass 2 looks for warnings; Compile hands them over in its result.
     bool CollectWarnings = true;

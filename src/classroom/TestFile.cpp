@@ -404,12 +404,6 @@ uint16_t TestCase::WatchedPorts() const {
     return mask;
 }
 
-size_t TestCase::ExpectedWriteCount(uint8_t port) const {
-    for (const ExpectedWrites& w : writes)
-        if (w.port == port) return w.values.size();
-    return 0;
-}
-
 std::vector<std::string> TestFile::CaseNames() const {
     std::vector<std::string> names;
     names.reserve(cases.size());

@@ -89,8 +89,6 @@ struct TestCase {
     // Bit n set for each port n whose writes are expected (with exact writes, also
     // a port that is to be written not at all).
     uint16_t WatchedPorts() const;
-    // How many writes to port are expected (0 for a port not watched).
-    size_t ExpectedWriteCount(uint8_t port) const;
 };
 
 struct TestFile {

@@ -17,8 +17,4 @@ int64_t ListedAddress(std::string_view line) {
     return address;
 }
 
-void MarkBreakpoints(std::span<int32_t> lineMap, const std::vector<std::string>& listing) {
-    MarkBreakpoints(lineMap, listing.size(), [&](size_t i) { return HasMarker(listing[i]); });
-}
-
 } // namespace sim

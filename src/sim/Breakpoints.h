@@ -1,5 +1,5 @@
 #pragma once
-// Turning the listing's breakpoint markers into LineMap bits at the start of a run.
+// The breakpoints as LineMap bits, and what a listing line tells of its code.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,11 +11,6 @@
 #include "sim/RunLoop.h"
 
 namespace sim {
-
-// A listing line carries a breakpoint when its first character is ">".
-inline bool HasMarker(std::string_view line) {
-    return !line.empty() && line[0] == '>';
-}
 
 // A listing line placed bytes when its address stands from column 2 on; only such a
 // line takes a marker or can be run to.
@@ -38,7 +33,5 @@ void MarkBreakpoints(std::span<int32_t> lineMap, size_t lineCount, Marked&& mark
         entry = static_cast<int32_t>(set ? (line | kBreakpointBit) : line);
     }
 }
-
-void MarkBreakpoints(std::span<int32_t> lineMap, const std::vector<std::string>& listing);
 
 } // namespace sim

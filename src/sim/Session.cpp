@@ -81,12 +81,6 @@ void Session::SetBreakpoints(const std::vector<bool>& byAddress) {
     }
 }
 
-bool Session::Start(Kind kind, const std::vector<std::string>& listing, int stopBefore) {
-    if (Busy()) return false;
-    MarkBreakpoints(lineMap_, listing);
-    return Start(kind, stopBefore);
-}
-
 bool Session::Start(Kind kind, int stopBefore) {
     if (Busy()) return false;
     stepMode_ = kind == Kind::Step;
@@ -278,13 +272,6 @@ void Session::GoBackTo(uint64_t to) {
 bool Session::StepBack() {
     if (Busy() || history_.Count() == 0) return false;
     GoBackTo(history_.Count() - 1);
-    return true;
-}
-
-bool Session::RunBack(const std::vector<std::string>& listing) {
-    if (Busy() || history_.Count() == 0) return false;
-    MarkBreakpoints(lineMap_, listing);
-    GoBackTo(history_.PreviousBreakpointStop(history_.Count(), RunBackMap()).value_or(0));
     return true;
 }
 

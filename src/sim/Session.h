@@ -58,13 +58,11 @@ class Session {
 
     // --- The run ---------------------------------------------------------------------
     enum class Kind : uint8_t { Run, Step };
-    // Begins a run (or one step) on the machine as it stands; the breakpoint bits are
-    // set from the listing's markers first. stopBefore: an address where the run ends
-    // before executing it (not the first instruction), or -1. False while something is
-    // under way. Nothing is executed yet: the driver advances Run() until it ends, then
-    // the front end takes the end over with EndRun.
-    bool Start(Kind kind, const std::vector<std::string>& listing, int stopBefore = -1);
-    // The same with the breakpoint bits as SetBreakpoints left them.
+    // Begins a run (or one step) on the machine as it stands, with the breakpoint bits
+    // as SetBreakpoints left them. stopBefore: an address where the run ends before
+    // executing it (not the first instruction), or -1. False while something is under
+    // way. Nothing is executed yet: the driver advances Run() until it ends, then the
+    // front end takes the end over with EndRun.
     bool Start(Kind kind, int stopBefore = -1);
     // The run, for its driver (sim/Work.h): Advance executes at most budget instructions
     // (at full speed; at a chosen speed, the instructions that are due, telling when the
@@ -113,7 +111,6 @@ class Session {
     // speed: CountProfile gives that replay to a driver, slice by slice. A front end
     // that shows a profile turns profiling on while it shows it.
     void SetProfiling(bool on) { profiling_ = on; } // takes effect at the next start
-    bool Profiling() const { return profiling_; }
     const ExecutionCounts& Profile();
     void ResetProfile();
     // Whether a replay waits for the profile.
@@ -136,11 +133,6 @@ class Session {
     bool HistoryRestarted() const { return restarted_; }
     // Undoes the last instruction of the history; false when there is none.
     bool StepBack();
-    // Goes back to the last point of the history at which a run with the listing's
-    // markers as breakpoints would have stopped, or to its beginning when there is none;
-    // false when the history is at its beginning already. At once, on the caller's
-    // thread.
-    bool RunBack(const std::vector<std::string>& listing);
     // Run Back as a resumable search (the breakpoints those of SetBreakpoints): the
     // driver advances RunBackSearch() slice by slice from the latest instruction back
     // (budget: instructions searched), RunBackProgress tells how far it has come (any

@@ -115,22 +115,10 @@ void StopRules::ResetCounts() {
         w.hits = 0;
 }
 
-bool StopRules::AnyHolds() const {
-    return std::any_of(watches.begin(), watches.end(),
-                       [](const Watch& w) { return w.enabled && w.kind == Watch::Kind::Holds; });
-}
-
 bool StopRules::HoldsNow(const machine::Registers& regs, const machine::Registers& ports) const {
     return std::any_of(watches.begin(), watches.end(), [&](const Watch& w) {
         return w.enabled && w.kind == Watch::Kind::Holds && w.place.Of(regs, ports) == w.value;
     });
-}
-
-uint16_t StopRules::WatchedRegisters() const {
-    uint16_t bits = 0;
-    for (const Watch& w : watches)
-        if (w.enabled && !w.place.port) bits = static_cast<uint16_t>(bits | 1u << w.place.index);
-    return bits;
 }
 
 uint16_t StopRules::WatchedPorts() const {

@@ -116,11 +116,9 @@ class StopRules {
     const Breakpoint* At(uint32_t address) const;
     // Passes and hits back to 0 (a Compile or a Reset).
     void ResetCounts();
-    // Whether an enabled watch is a Holds watch, and whether one of them holds now.
-    bool AnyHolds() const;
+    // Whether an enabled Holds watch holds now.
     bool HoldsNow(const machine::Registers& regs, const machine::Registers& ports) const;
-    // The registers (bit n for Rn) and ports (bit n for Pn) that enabled watches watch.
-    uint16_t WatchedRegisters() const;
+    // The ports (bit n for Pn) that enabled watches watch.
     uint16_t WatchedPorts() const;
 };
 

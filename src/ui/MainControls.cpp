@@ -1,8 +1,8 @@
 // The main window's controls and menus, made as a form designer would: the editor, the
 // listing, the mode and simulator buttons, the grids and the status bar laid out; the
 // menu bar (File, Edit, View, Project, Connect, Help), each item with its caption,
-// object name and shortcut and bound to its handler in TForm1; and the rules that keep
-// the items' enabled states in step with the mode and the run.
+// object name and shortcut and bound to its handler in TForm1. Which of them may be used
+// is the model's CommandStates, which EnableCommands (SimulatorCommands.cpp) applies.
 
 #include <QAction>
 #include <QActionGroup>

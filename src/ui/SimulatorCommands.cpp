@@ -1,7 +1,8 @@
 // TForm1's simulator side: the machine state in the grids, RUN, STEP and STOP with
 // EndRun, the live display of a run, time travel (Step Back, Run Back, Run to Cursor,
 // the speed), Reset, and the memory view's and the device panel's docks. The window's
-// other commands are in Unit1.cpp, the breakpoint markers in ListingPane.
+// other commands are in Unit1.cpp; the breakpoints are the program's stop points, which
+// ListingPane marks in the listing and toggles.
 
 #include <QActionGroup>
 #include <QDockWidget>
@@ -518,8 +519,7 @@ void TForm1::SetSpeed(int perSecond) {
     session_.SetPace(std::clamp(perSecond, 0, 1000));
     for (QAction* a : Speed1->actions())
         a->setChecked(a->data().toInt() == session_.Pace());
-    if (session_.Active())
-        liveTimer_->setInterval(LiveInterval(session_.Pace()));
+    if (session_.Active()) liveTimer_->setInterval(LiveInterval(session_.Pace()));
     AppSettings().setValue(kSpeedKey, session_.Pace());
 }
 

@@ -141,12 +141,6 @@ void TForm1::SaveAs1Click() {
     SourceChanged();
 }
 
-bool TForm1::SaveSourceAs() {
-    const bool saved = source_->SaveAs();
-    SourceChanged();
-    return saved;
-}
-
 void TForm1::SourceChanged() {
     FollowSourceStopPoints(false);
     // Another source brings the test file beside it, unless one was chosen for the
@@ -324,14 +318,6 @@ void TForm1::ReplaceDialog1Find() {
 
 void TForm1::ReplaceDialog1Replace(bool all) {
     search_->Replace(all);
-}
-
-void TForm1::SearchMemo(FindReplaceDialog* dialog) {
-    search_->SearchMemo(dialog);
-}
-
-void TForm1::SearchListing(FindReplaceDialog* dialog) {
-    search_->SearchListing(dialog);
 }
 
 void TForm1::FindNext1Click() {

@@ -6,9 +6,12 @@
 // breakpoint markers (ListingPane), the register and port grids (StateGrids), the mode
 // and simulator buttons (SimulatorControls), the memory view and the device panel.
 // Unit1.cpp holds the two modes, zoom and the remembered settings; MainControls.cpp
-// makes the controls and menus; SimulatorCommands.cpp is the simulator's side. The
-// window owns the machine state and the assembler's tables as values; everything here
-// runs on the UI thread except a run of the simulator.
+// makes the controls and menus; SimulatorCommands.cpp is the simulator's side and
+// InspectCommands.cpp the inspection docks. The window holds no state of its own: the
+// model (workbench::Model) owns the machine, the program with its stop points and the
+// session, and the window follows what it says changed (ModelSignals). Everything here
+// runs on the UI thread; runs, Run Back and the profile's count advance on the driver's
+// threads (RunDriver), which hand their ends back here.
 
 #include <QMainWindow>
 #include <QPointer>
@@ -103,8 +106,6 @@ class TForm1 : public QMainWindow {
     // Opens a file as Open does once its name is chosen; false when it could not be
     // read, and then nothing has changed.
     bool OpenSource(const QString& path);
-    // The source Save As: true when the text was written.
-    bool SaveSourceAs();
     void InitStateGrids();
     void ShowMachineState();
     // Ends an open cell edit, so that what was typed is in the model.
@@ -115,8 +116,6 @@ class TForm1 : public QMainWindow {
     bool RunActive() const { return model_.WorkUnderWay() != workbench::Work::None; }
     // Every command and button enabled as the mode and the state allow.
     void EnableCommands();
-    void SearchMemo(FindReplaceDialog* dialog);
-    void SearchListing(FindReplaceDialog* dialog);
 
     // The listing's lines as the listing shows them (with the breakpoint markers) and
     // ListBox1's selected line (-1 for none).
@@ -309,10 +308,8 @@ class TForm1 : public QMainWindow {
     void EndCompileWithWriteFailure();
     // A mouse button pressed at X, Y in ListBox1's client area.
     void ListBox1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
-    // The end of a run, on the UI thread while the run's thread waits.
+    // The end of a run, on the UI thread once the driver has handed it back.
     void EndRun();
-    // The machine of the session, for the UI thread between runs.
-    machine::Machine& Mach() { return session_.MutableState(); }
     // Starts a run or a step; stopBefore as for the session.
     void StartRun(bool step, int stopBefore);
     // The active run's latest snapshot in the grids, the listing and the counter.

@@ -65,7 +65,6 @@ class Program {
     // The counts a run reached with its copy of the set: the passes of the breakpoints
     // still in the set, the hits of the watchpoints when they are still the run's.
     void TakeCounts(const sim::StopRules& ran);
-    bool HasBreakpoints() const { return !points_.breakpoints.empty(); }
     // The lines that carry a breakpoint, in listing order.
     std::vector<int> MarkedLines() const;
     // By address, as the run tests them: every address whose map entry is a marked line

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <initializer_list>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,28 +48,33 @@ void ExpectEnd(const RunResult& r, RunEnd end, uint64_t executed) {
     EXPECT_EQ(r.executed, executed);
 }
 
-// An assembled program with its listing, run as RUN and STEP run it: the markers of
-// the listing are turned into LineMap bits at every start.
+// An assembled program with its listing, run as RUN and STEP run it: the lines marked
+// with a breakpoint are turned into LineMap bits at every start.
 struct Program {
     Machine m;
     assembler::Assembler a;
+    std::set<size_t> marked;
 
     explicit Program(const std::vector<std::string>& lines) {
         const auto r = assembler::Compile(m, a, lines, "/nowhere/program.s", false);
         EXPECT_EQ(r.outcome, assembler::CompileResult::Outcome::Assembled) << r.message;
     }
-    // Puts or removes the marker on the listing line whose source text contains text.
+    // Sets or clears the breakpoint of the listing line whose source text contains text.
     void Mark(const std::string& text, bool on = true) {
-        for (std::string& line : a.Listing) {
-            if (line.find(text, assembler::kListingPrefix) != std::string::npos) {
-                line[0] = on ? '>' : ' ';
+        for (size_t i = 0; i < a.Listing.size(); ++i) {
+            if (a.Listing[i].find(text, assembler::kListingPrefix) != std::string::npos) {
+                if (on)
+                    marked.insert(i);
+                else
+                    marked.erase(i);
                 return;
             }
         }
         ADD_FAILURE() << "no listing line holds " << text;
     }
     RunResult Start(bool step = false, const std::atomic<bool>* stop = nullptr) {
-        sim::MarkBreakpoints(a.LineMap, a.Listing);
+        sim::MarkBreakpoints(a.LineMap, a.Listing.size(),
+                             [&](size_t line) { return marked.count(line) != 0; });
         return RunOn(m, a.LineMap, step, stop);
     }
     // The listing line the highlight moves to: the one of the next instruction.
@@ -458,18 +464,19 @@ TEST(RunLoop, BoardRunExecutesAnErasedByteAsAHalt) {
     EXPECT_EQ(m.Regs[0], 1);
 }
 
-TEST(MarkBreakpoints, RewritesEveryEntryFromTheListing) {
-    const std::vector<std::string> listing = {">000 10", " 001 82", ">002 83", "", ">"};
+TEST(MarkBreakpoints, RewritesEveryEntryFromTheMarkedLines) {
+    // Lines 0, 2 and 4 of a listing of five lines are marked; 5 and 65536 lie beyond it.
+    const std::set<size_t> marked = {0, 2, 4, 5, 0x00010000};
     std::vector<int32_t> map = {
         0,                                     // line 0, marked
-        1 | static_cast<int32_t>(0x80000000u), // old bit, marker gone
+        1 | static_cast<int32_t>(0x80000000u), // old bit, mark gone
         2,                                     // marked
-        3,                                     // empty line
-        4,                                     // ">" alone still marks
+        3,                                     // not marked
+        4,                                     // marked
         5,                                     // beyond the listing
         0x00010000,                            // line 65536: beyond the listing
     };
-    sim::MarkBreakpoints(map, listing);
+    sim::MarkBreakpoints(map, 5, [&](size_t line) { return marked.count(line) != 0; });
     const int32_t bit = static_cast<int32_t>(sim::kBreakpointBit);
     const std::vector<int32_t> expected = {bit, 1, 2 | bit, 3, 4 | bit, 5, 0x00010000};
     EXPECT_EQ(map, expected);

@@ -86,8 +86,8 @@ machine::Machine Straight(const Session& s, uint64_t n);
 TEST(Session, SnapshotsFollowARunningProgramAndTheEndCarriesTheFinalState) {
     Session s;
     LoadEndlessLoop(s);
-    ASSERT_TRUE(s.Start(Session::Kind::Run, {}));
-    EXPECT_FALSE(s.Start(Session::Kind::Run, {})); // one run at a time
+    ASSERT_TRUE(s.Start(Session::Kind::Run));
+    EXPECT_FALSE(s.Start(Session::Kind::Run)); // one run at a time
     Background run(s);
     // Two different snapshots while the run goes on, each a state between two
     // instructions: R2 counts the passes, so it is half the instructions executed.
@@ -105,16 +105,17 @@ TEST(Session, SnapshotsFollowARunningProgramAndTheEndCarriesTheFinalState) {
     EXPECT_EQ(s.Executed(), r.executed);
 }
 
-TEST(Session, BreakpointsComeFromTheListingAtEachStartAndStepsAddUp) {
+TEST(Session, BreakpointsSetByAddressStopARunAndStepsAddUp) {
     Session s;
     LoadEndlessLoop(s);
-    // The listing's line 1 (the INX at address 1) carries a marker.
-    const std::vector<std::string> marked = {" ", "> 001 82", "  002 C7"};
-    ASSERT_TRUE(s.Start(Session::Kind::Run, marked));
+    // A breakpoint on the INX at address 1.
+    s.SetBreakpoints({false, true});
+    ASSERT_TRUE(s.Start(Session::Kind::Run));
     sim::RunResult r = Drive(s);
     EXPECT_EQ(r.end, RunEnd::Breakpoint);
     EXPECT_EQ(r.executed, 1u);
-    ASSERT_TRUE(s.Start(Session::Kind::Step, {" ", " 001 82", "  002 C7"}));
+    s.SetBreakpoints({});
+    ASSERT_TRUE(s.Start(Session::Kind::Step));
     r = Drive(s);
     EXPECT_EQ(r.end, RunEnd::Step);
     EXPECT_EQ(s.Executed(), 2u);
@@ -126,7 +127,7 @@ TEST(Session, BreakpointsComeFromTheListingAtEachStartAndStepsAddUp) {
 TEST(Session, ARunGivenUpEndsAsStoppedCountedAndRecorded) {
     Session s;
     LoadEndlessLoop(s);
-    ASSERT_TRUE(s.Start(Session::Kind::Run, {}));
+    ASSERT_TRUE(s.Start(Session::Kind::Run));
     ASSERT_FALSE(s.Run().Advance(5000).ended);
     const sim::RunResult r = s.EndRun();
     EXPECT_EQ(r.end, RunEnd::Stopped);
@@ -242,10 +243,10 @@ TEST(Session, ASliceThatEndsBeforeTheTargetLeavesItForTheNext) {
 TEST(Session, StepBackUndoesInstructionsAcrossRunsAndStepsButNotAGridEdit) {
     Session s;
     LoadEndlessLoop(s);
-    ASSERT_TRUE(s.Start(Session::Kind::Run, {}));
+    ASSERT_TRUE(s.Start(Session::Kind::Run));
     ASSERT_FALSE(s.Run().Advance(100'001).ended);
     s.EndRun();
-    ASSERT_TRUE(s.Start(Session::Kind::Step, {}));
+    ASSERT_TRUE(s.Start(Session::Kind::Step));
     Drive(s);
     const uint64_t total = s.HistoryCount();
     ASSERT_EQ(total, 100'002u);
@@ -256,7 +257,7 @@ TEST(Session, StepBackUndoesInstructionsAcrossRunsAndStepsButNotAGridEdit) {
     EXPECT_EQ(s.Executed(), total - 3);
     // A grid edit between runs: the next start begins a new history there.
     s.MutableState().Regs[9] = 5;
-    ASSERT_TRUE(s.Start(Session::Kind::Step, {}));
+    ASSERT_TRUE(s.Start(Session::Kind::Step));
     Drive(s);
     EXPECT_TRUE(s.HistoryRestarted());
     EXPECT_EQ(s.HistoryCount(), 1u);
@@ -281,7 +282,7 @@ void LoadPortReader(Session& s) {
 TEST(Session, AnInputReachesTheRunningProgramAndStepBackReplaysIt) {
     Session s;
     LoadPortReader(s);
-    ASSERT_TRUE(s.Start(Session::Kind::Run, {}));
+    ASSERT_TRUE(s.Start(Session::Kind::Run));
     {
         Background run(s);
         ASSERT_TRUE(WaitUntil([&] { return s.Latest().Executed > 50000; }));
@@ -293,14 +294,15 @@ TEST(Session, AnInputReachesTheRunningProgramAndStepBackReplaysIt) {
     EXPECT_EQ(s.State().Ports[3], 77);
     // Back before the input, the port and R8 are as they were; forward again without
     // the input the program reads 0.
-    ASSERT_TRUE(s.RunBack({}));
+    ASSERT_TRUE(s.StartRunBack());
+    DriveRunBack(s);
     EXPECT_EQ(s.HistoryCount(), 0u);
     EXPECT_EQ(s.State().Ports[3], 0);
     EXPECT_EQ(s.State().Regs[8], 0);
     // An input between runs is set at once and kept by the history.
     s.Input(3, 5);
     EXPECT_EQ(s.State().Ports[3], 5);
-    ASSERT_TRUE(s.Start(Session::Kind::Step, {}));
+    ASSERT_TRUE(s.Start(Session::Kind::Step));
     Drive(s);
     EXPECT_FALSE(s.HistoryRestarted());
     EXPECT_EQ(s.State().Regs[1], 5);
@@ -310,7 +312,7 @@ TEST(Session, APacedRunPublishesEveryInstructionAndStopsAtOnce) {
     Session s;
     LoadEndlessLoop(s);
     s.SetPace(1);
-    ASSERT_TRUE(s.Start(Session::Kind::Run, {}));
+    ASSERT_TRUE(s.Start(Session::Kind::Run));
     // The first instruction at once, the next one a second later.
     const sim::Slice first = s.Run().Advance(1000);
     ASSERT_FALSE(first.ended);
@@ -336,7 +338,7 @@ TEST(Session, TheNextRunMayStartRightAfterAnEnd) {
     s.Load({0, 1, 2});
     for (int i = 0; i < 3; ++i) {
         s.MutableState().Regs[0] = 0;
-        ASSERT_TRUE(s.Start(Session::Kind::Run, {}));
+        ASSERT_TRUE(s.Start(Session::Kind::Run));
         EXPECT_EQ(Drive(s).end, RunEnd::Halt);
     }
     EXPECT_EQ(s.State().Regs[2], 3);
@@ -347,7 +349,7 @@ TEST(Session, ANewSpeedTakesEffectDuringTheRun) {
     Session s;
     LoadEndlessLoop(s);
     s.SetPace(2);
-    ASSERT_TRUE(s.Start(Session::Kind::Run, {}));
+    ASSERT_TRUE(s.Start(Session::Kind::Run));
     Background run(s);
     ASSERT_TRUE(WaitUntil([&] { return s.Latest().Executed >= 1; }));
     // At full speed the run goes far past what two a second could reach...
@@ -369,7 +371,7 @@ TEST(Session, ANewSpeedTakesEffectDuringTheRun) {
 TEST(Session, RunBackIsASearchInSlicesThatStopCancels) {
     Session s;
     LoadEndlessLoop(s);
-    ASSERT_TRUE(s.Start(Session::Kind::Run, {}));
+    ASSERT_TRUE(s.Start(Session::Kind::Run));
     ASSERT_FALSE(s.Run().Advance(3'000'001).ended);
     s.EndRun();
     const uint64_t count = s.HistoryCount();
@@ -414,7 +416,7 @@ TEST(Session, RunBackInSlicesFindsWhatOneWholeSearchFinds) {
             Session sliced, whole;
             for (Session* s : {&sliced, &whole}) {
                 LoadEndlessLoop(*s);
-                ASSERT_TRUE(s->Start(Session::Kind::Run, {}));
+                ASSERT_TRUE(s->Start(Session::Kind::Run));
                 ASSERT_FALSE(s->Run().Advance(100'000).ended);
                 s->EndRun();
                 s->MutableRules().breakpoints.push_back({1, {}, 0, enabled, 0});
@@ -422,7 +424,9 @@ TEST(Session, RunBackInSlicesFindsWhatOneWholeSearchFinds) {
             sliced.SetBreakpoints({false, true});
             ASSERT_TRUE(sliced.StartRunBack());
             DriveRunBack(sliced, budget);
-            ASSERT_TRUE(whole.RunBack({" ", "> 001 82", "  002 C7"}));
+            whole.SetBreakpoints({false, true});
+            ASSERT_TRUE(whole.StartRunBack());
+            DriveRunBack(whole, uint64_t{1} << 40); // the whole search in one slice
             EXPECT_EQ(sliced.HistoryCount(), whole.HistoryCount());
             EXPECT_EQ(sliced.State().Regs, whole.State().Regs);
             // The INX is every odd instruction: its last pass is instruction 99,999.
@@ -435,7 +439,7 @@ TEST(Session, RunBackInSlicesFindsWhatOneWholeSearchFinds) {
 TEST(Session, RunBackPassesOverADisabledBreakpoint) {
     Session s;
     LoadEndlessLoop(s);
-    ASSERT_TRUE(s.Start(Session::Kind::Run, {}));
+    ASSERT_TRUE(s.Start(Session::Kind::Run));
     ASSERT_FALSE(s.Run().Advance(100'001).ended);
     s.EndRun();
     std::vector<bool> marks(4, false);
@@ -450,11 +454,11 @@ TEST(Session, RunBackPassesOverADisabledBreakpoint) {
     EXPECT_EQ(s.HistoryCount(), 0u) << "back to the start, past every pass of the INX";
     // Enabled again, the same marker stops Run Back once more.
     s.MutableRules().breakpoints.front().enabled = true;
-    ASSERT_TRUE(s.Start(Session::Kind::Run, {}));
+    ASSERT_TRUE(s.Start(Session::Kind::Run));
     Drive(s);
     s.MutableRules().breakpoints.clear();
     s.SetBreakpoints({});
-    ASSERT_TRUE(s.Start(Session::Kind::Run, {}));
+    ASSERT_TRUE(s.Start(Session::Kind::Run));
     ASSERT_FALSE(s.Run().Advance(100'000).ended);
     s.EndRun();
     s.SetBreakpoints(marks);
@@ -477,7 +481,7 @@ TEST(Session, APacedRunToAnAddressStopsAtItsFetchAddressPast4095) {
     m.Regs[0] = 4095;
     s.Load(std::vector<int32_t>(4097, 0));
     s.SetPace(1000);
-    ASSERT_TRUE(s.Start(Session::Kind::Run, {}, 2));
+    ASSERT_TRUE(s.Start(Session::Kind::Run, 2));
     const sim::RunResult r = Drive(s);
     EXPECT_EQ(r.end, RunEnd::Target);
     EXPECT_EQ(r.executed, 2u);

@@ -93,7 +93,7 @@ TEST(ProgramStopPoints, ARunsCountsComeBackToTheBreakpointsStillSet) {
 
     // A new program: no breakpoints; the watchpoints stay, their hits from 0.
     p.Load({" 001 82                 INX R2"}, {0, 0, 1});
-    EXPECT_FALSE(p.HasBreakpoints());
+    EXPECT_TRUE(p.StopPoints().breakpoints.empty());
     ASSERT_EQ(p.StopPoints().watches.size(), 1u);
     EXPECT_EQ(p.StopPoints().watches[0].hits, 0u);
 }

@@ -37,7 +37,6 @@ class SourceEdit : public QPlainTextEdit {
     // A text shown as UTF-8 can take in any character but NUL; otherwise only the
     // single-byte (Latin-1) ones.
     void SetUnicode(bool unicode) { unicode_ = unicode; }
-    bool Unicode() const { return unicode_; }
     // Whether text may go into the editor's text (and so into its file).
     bool Storable(const QString& text) const;
 

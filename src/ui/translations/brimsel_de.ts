@@ -1706,7 +1706,7 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../Unit1.cpp" line="+153"/>
+        <location filename="../Unit1.cpp" line="+147"/>
         <source>Compile</source>
         <translation>Kompilieren</translation>
     </message>
@@ -1806,7 +1806,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Die Sprache wechselt beim nächsten Start von Brimsel.</translation>
     </message>
     <message>
-        <location filename="../SimulatorCommands.cpp" line="+107"/>
+        <location filename="../SimulatorCommands.cpp" line="+108"/>
         <source>Running...</source>
         <translation>Läuft...</translation>
     </message>
@@ -1961,7 +1961,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Die ausgewählte Zeile enthält keinen Befehl</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+44"/>
         <source>Memory</source>
         <translation>Speicher</translation>
     </message>
