@@ -146,8 +146,6 @@ function(brimsel_speed_up_targets)
     list(FILTER qt INCLUDE REGEX "^Qt6?::")
     if("Qt6::Widgets" IN_LIST linked)
       if(NOT TARGET brimsel_pch_widgets)
-        # Qt's imported targets are known in the folders that looked for them.
-        find_package(Qt6 REQUIRED COMPONENTS Widgets)
         _brimsel_pch_owner(brimsel_pch_widgets Qt6::Widgets ${BRIMSEL_PCH_WIDGETS})
       endif()
       _brimsel_reuse_pch(${t} brimsel_pch_widgets)

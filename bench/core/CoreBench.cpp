@@ -45,16 +45,19 @@ BENCHMARK(BM_Assemble)
 
 void BM_HexWrite(benchmark::State& state) {
     machine::Machine m;
-    for (size_t i = 0; i < machine::kMemorySize; ++i) m.CodeMemory[i] = static_cast<uint8_t>(i * 13);
+    for (size_t i = 0; i < machine::kMemorySize; ++i)
+        m.CodeMemory[i] = static_cast<uint8_t>(i * 13);
     m.CodeSize = machine::kMemorySize;
-    for (auto _ : state) benchmark::DoNotOptimize(machine::HexImageText(m));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(machine::HexImageText(m));
     state.SetBytesProcessed(state.iterations() * machine::kMemorySize);
 }
 BENCHMARK(BM_HexWrite);
 
 void BM_HexRead(benchmark::State& state) {
     machine::Machine m;
-    for (size_t i = 0; i < machine::kMemorySize; ++i) m.CodeMemory[i] = static_cast<uint8_t>(i * 13);
+    for (size_t i = 0; i < machine::kMemorySize; ++i)
+        m.CodeMemory[i] = static_cast<uint8_t>(i * 13);
     m.CodeSize = machine::kMemorySize;
     const std::string text = machine::HexImageText(m);
     std::array<uint8_t, machine::kMemorySize> buffer;
@@ -75,7 +78,8 @@ void BM_ExecuteInstruction(benchmark::State& state) {
     std::copy(std::begin(program), std::end(program), m.CodeMemory.begin());
     int64_t executed = 0;
     for (auto _ : state) {
-        for (int i = 0; i < 1'000'000; ++i) benchmark::DoNotOptimize(machine::ExecuteInstruction(m));
+        for (int i = 0; i < 1'000'000; ++i)
+            benchmark::DoNotOptimize(machine::ExecuteInstruction(m));
         executed += 1'000'000;
     }
     state.counters["instructions/s"] =

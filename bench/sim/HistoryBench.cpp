@@ -6,11 +6,11 @@
 #include <atomic>
 #include <chrono>
 #include <map>
-#include <optional>
-#include <vector>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "LoopProgram.h"
 #include "asm/Assembler.h"
@@ -143,9 +143,8 @@ const sim::History& EndlessHistory() {
     static std::unique_ptr<sim::History> h;
     if (!h) {
         const std::vector<std::string> lines = {
-            "        ORG",           "        LDX R7,LOOP-BACK", "        LDX I,1",
-            "LOOP:   INX R2",        "        ADX R2",           "        SLX R3",
-            "        WRX P1",        "BACK:   BNX R7"};
+            "        ORG",    "        LDX R7,LOOP-BACK", "        LDX I,1", "LOOP:   INX R2",
+            "        ADX R2", "        SLX R3",           "        WRX P1",  "BACK:   BNX R7"};
         machine::Machine m;
         assembler::Assembler a;
         assembler::Compile(m, a, lines, "/nowhere/endless.s", false);

@@ -188,9 +188,7 @@ bool Assembler::AssembleLine(machine::Machine& m, std::string_view text, int& co
     size_t p = head.pos;
 
     switch (code) {
-    case stINCLUDE:
-        IncludePos = p;
-        return true;
+    case stINCLUDE: IncludePos = p; return true;
     case stMLT: Place(m, 0xF3); return true;
     case stDB: {
         const std::string_view end = ReadDataList(text, p, [&](std::string_view word, int32_t v) {

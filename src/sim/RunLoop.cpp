@@ -531,7 +531,6 @@ struct Core {
 
 enum class ChunkEnd : uint8_t { Done, Halt, Breakpoint, Target, Watch };
 
-
 // Executes up to count (at least 1) instructions on c, stopping early at a halt or a
 // breakpoint; done receives the number executed. The specialised code per opcode byte
 // is reached through the addresses of its labels (a GNU extension that GCC and Clang
@@ -574,17 +573,16 @@ template <bool Checked, bool Counted>
     BRIMSEL_ROW(8)                                                                                 \
     BRIMSEL_ROW(9)                                                                                 \
     BRIMSEL_ROW(A) BRIMSEL_ROW(B) BRIMSEL_ROW(C) BRIMSEL_ROW(D) BRIMSEL_ROW(E) BRIMSEL_ROW(F)
+// clang-format off
 #define BRIMSEL_PLACES                                                                             \
-    BRIMSEL_PLACE(0)                                                                               \
-    BRIMSEL_PLACE(1)                                                                               \
-    BRIMSEL_PLACE(2) BRIMSEL_PLACE(3) BRIMSEL_PLACE(4) BRIMSEL_PLACE(5) BRIMSEL_PLACE(6)           \
-        BRIMSEL_PLACE(7) BRIMSEL_PLACE(8) BRIMSEL_PLACE(9) BRIMSEL_PLACE(10) BRIMSEL_PLACE(11)     \
-            BRIMSEL_PLACE(12) BRIMSEL_PLACE(13) BRIMSEL_PLACE(14) BRIMSEL_PLACE(15)                \
-                BRIMSEL_PLACE(16) BRIMSEL_PLACE(17) BRIMSEL_PLACE(18) BRIMSEL_PLACE(19)            \
-                    BRIMSEL_PLACE(20) BRIMSEL_PLACE(21) BRIMSEL_PLACE(22) BRIMSEL_PLACE(23)        \
-                        BRIMSEL_PLACE(24) BRIMSEL_PLACE(25) BRIMSEL_PLACE(26) BRIMSEL_PLACE(27)    \
-                            BRIMSEL_PLACE(28) BRIMSEL_PLACE(29) BRIMSEL_PLACE(30)                  \
-                                BRIMSEL_PLACE(31)
+    BRIMSEL_PLACE(0) BRIMSEL_PLACE(1) BRIMSEL_PLACE(2) BRIMSEL_PLACE(3) BRIMSEL_PLACE(4)           \
+    BRIMSEL_PLACE(5) BRIMSEL_PLACE(6) BRIMSEL_PLACE(7) BRIMSEL_PLACE(8) BRIMSEL_PLACE(9)           \
+    BRIMSEL_PLACE(10) BRIMSEL_PLACE(11) BRIMSEL_PLACE(12) BRIMSEL_PLACE(13) BRIMSEL_PLACE(14)      \
+    BRIMSEL_PLACE(15) BRIMSEL_PLACE(16) BRIMSEL_PLACE(17) BRIMSEL_PLACE(18) BRIMSEL_PLACE(19)      \
+    BRIMSEL_PLACE(20) BRIMSEL_PLACE(21) BRIMSEL_PLACE(22) BRIMSEL_PLACE(23) BRIMSEL_PLACE(24)      \
+    BRIMSEL_PLACE(25) BRIMSEL_PLACE(26) BRIMSEL_PLACE(27) BRIMSEL_PLACE(28) BRIMSEL_PLACE(29)      \
+    BRIMSEL_PLACE(30) BRIMSEL_PLACE(31)
+    // clang-format on
 
 #define BRIMSEL_CELL(h, l) &&op_##h##l,
     static const void* const kByByte[256] = {BRIMSEL_ALL};

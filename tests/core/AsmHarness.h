@@ -31,7 +31,8 @@ struct Assembled {
 };
 
 // Lines separated by "\n"; sourceFileName only matters for INCLUDE.
-inline Assembled Assemble(const std::string& source, const std::string& sourceFileName = "/nonexistent/t.s") {
+inline Assembled Assemble(const std::string& source,
+                          const std::string& sourceFileName = "/nonexistent/t.s") {
     Assembled x;
     x.r = assembler::Compile(x.m, x.a, assembler::SplitSourceLines(source), sourceFileName, false);
     return x;

@@ -16,6 +16,7 @@
 #include <unistd.h>
 #endif
 
+#include "Cli.h"
 #include "ProgramRun.h"
 #include "SystemReason.h"
 #include "TempFolder.h"
@@ -26,9 +27,7 @@ using testsupport::TempFolder;
 
 namespace {
 
-ProgramRun Cli(const TempFolder& dir, const std::vector<std::string>& args) {
-    return testsupport::RunProgram(BRIMSEL_CLI, args, dir.Path());
-}
+using testsupport::Cli;
 
 // P1 := P0 + 1, then a halt.
 const char kIncrement[] = " ORG\n RDX P0\n INX A\n WRX P1\n";

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Cli.h"
 #include "ProgramRun.h"
 #include "TempFolder.h"
 #include "machine/FileIo.h"
@@ -24,10 +25,7 @@ namespace {
 
 const char kShort[] = " ORG\r\n INX A\r\n";
 
-ProgramRun Cli(const TempFolder& dir, std::vector<std::string> args,
-               const std::string& outputTo = {}) {
-    return testsupport::RunProgram(BRIMSEL_CLI, args, dir.Path(), outputTo);
-}
+using testsupport::Cli;
 
 mode_t TypeOf(const std::string& path) {
     struct stat st {};

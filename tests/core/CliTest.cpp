@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Cli.h"
 #include "ProgramRun.h"
 #include "SystemReason.h"
 #include "TempFolder.h"
@@ -15,10 +16,7 @@ namespace {
 
 using CliRun = testsupport::ProgramRun;
 
-// Runs brimsel-cli in folder `dir` with the given arguments, separated by blanks.
-CliRun Cli(const fs::path& dir, const std::string& args) {
-    return testsupport::RunProgram(BRIMSEL_CLI, testsupport::SplitArgs(args), dir);
-}
+using testsupport::Cli;
 
 class CliAsm : public ::testing::Test {
   protected:

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Cli.h"
 #include "ProgramRun.h"
 #include "SystemReason.h"
 #include "TempFolder.h"
@@ -18,9 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-testsupport::ProgramRun Cli(const fs::path& dir, const std::string& args) {
-    return testsupport::RunProgram(BRIMSEL_CLI, testsupport::SplitArgs(args), dir);
-}
+using testsupport::Cli;
 
 struct Image {
     bool ok = false;

@@ -15,7 +15,8 @@ namespace {
 Machine At(uint16_t at, std::initializer_list<uint8_t> bytes) {
     Machine m;
     uint32_t a = at;
-    for (uint8_t b : bytes) m.CodeMemory[a++ % machine::kMemorySize] = b;
+    for (uint8_t b : bytes)
+        m.CodeMemory[a++ % machine::kMemorySize] = b;
     m.Regs[0] = static_cast<uint16_t>(at - 1);
     return m;
 }
@@ -32,10 +33,12 @@ class OneByteOperation : public ::testing::TestWithParam<RegCase> {};
 TEST_P(OneByteOperation, ChangesExactlyTheRegistersGiven) {
     const RegCase& c = GetParam();
     Machine m = At(0x20, {c.opcode});
-    for (auto [r, v] : c.before) m.Regs[static_cast<size_t>(r)] = v;
+    for (auto [r, v] : c.before)
+        m.Regs[static_cast<size_t>(r)] = v;
     Machine expected = m;
     expected.Regs[0] = 0x20;
-    for (auto [r, v] : c.after) expected.Regs[static_cast<size_t>(r)] = v;
+    for (auto [r, v] : c.after)
+        expected.Regs[static_cast<size_t>(r)] = v;
     EXPECT_FALSE(ExecuteInstruction(m));
     EXPECT_EQ(m.Regs, expected.Regs) << c.what;
     EXPECT_EQ(m.Ports, expected.Ports) << c.what;
@@ -86,7 +89,7 @@ TEST(Machine, PortsAreNotRegisters) {
 
 TEST(Machine, FetchWrapsFromFFFFToAddressZero) {
     Machine m;
-    m.CodeMemory[0] = 0x10;  // CLX P
+    m.CodeMemory[0] = 0x10; // CLX P
     m.Regs[0] = 0xFFFF;
     EXPECT_FALSE(ExecuteInstruction(m));
     EXPECT_EQ(m.Regs[0], 0);
@@ -94,7 +97,7 @@ TEST(Machine, FetchWrapsFromFFFFToAddressZero) {
 
 TEST(Machine, AddressesAboveMemoryWrap) {
     Machine m;
-    m.CodeMemory[6] = 0x82;  // INX R2
+    m.CodeMemory[6] = 0x82; // INX R2
     m.Regs[0] = 0x1005;
     ExecuteInstruction(m);
     EXPECT_EQ(m.Regs[0], 0x1006);
@@ -108,14 +111,14 @@ TEST(Machine, LdxAtTheEndOfMemoryTakesItsLowByteFromAddressZero) {
     EXPECT_EQ(m.Regs[2], 0xABCD);
     EXPECT_EQ(m.Regs[0], 4096);
     m.CodeMemory[1] = 0x83;
-    ExecuteInstruction(m);  // fetches address 1
+    ExecuteInstruction(m); // fetches address 1
     EXPECT_EQ(m.Regs[3], 1);
 }
 
 TEST(Machine, LdxIntoProgramCounterJumps) {
     Machine m = At(5, {0x00, 0x00, 0x10});
     ExecuteInstruction(m);
-    EXPECT_EQ(m.Regs[0], 0x0010);  // the next fetch is 0x11
+    EXPECT_EQ(m.Regs[0], 0x0010); // the next fetch is 0x11
 }
 
 TEST(Machine, TakenBranchesCountFromTheirOwnAddress) {
@@ -174,9 +177,12 @@ TEST(Machine, HaltBytesStayPut) {
 
 TEST(Machine, NewMachineIsErasedAndZeroed) {
     const Machine m;
-    for (uint8_t b : m.CodeMemory) ASSERT_EQ(b, 0xFF);
-    for (uint16_t r : m.Regs) ASSERT_EQ(r, 0);
-    for (uint16_t p : m.Ports) ASSERT_EQ(p, 0);
+    for (uint8_t b : m.CodeMemory)
+        ASSERT_EQ(b, 0xFF);
+    for (uint16_t r : m.Regs)
+        ASSERT_EQ(r, 0);
+    for (uint16_t p : m.Ports)
+        ASSERT_EQ(p, 0);
     EXPECT_EQ(m.CodeSize, 0);
 }
 

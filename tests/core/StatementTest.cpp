@@ -25,56 +25,35 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"\n; comment\n    \n INX A", "81"},
         // Labels.
         Case{" INX A\nLOOP:\n LDX A,LOOP", "81 01 00 01"},
-        Case{" INX A\nLOOP:LDX A,LOOP", "81 01 00 01"},
-        Case{"LDX A,1", "Error: Unknown Command"},
-        Case{"SIZE EQU 5\n LDX A,SIZE", "01 00 05"},
-        Case{" SIZE EQU 5", "Error: Unknown Command"},
-        Case{"SIZE: EQU 5", "Error: Double Def"},
-        Case{"X:\nX:", "Error: Double Def"},
+        Case{" INX A\nLOOP:LDX A,LOOP", "81 01 00 01"}, Case{"LDX A,1", "Error: Unknown Command"},
+        Case{"SIZE EQU 5\n LDX A,SIZE", "01 00 05"}, Case{" SIZE EQU 5", "Error: Unknown Command"},
+        Case{"SIZE: EQU 5", "Error: Double Def"}, Case{"X:\nX:", "Error: Double Def"},
         Case{"x:\nX:", "Error: Double Def"},
         // Mnemonics by their first two letters; OR is ORX, never ORG.
-        Case{" OR A", "31"},
-        Case{" ORG\n MLT\n AD 2\n ML", "10 F3 42"},
-        Case{" ORG", "10"},
-        Case{" INX A\n ORG", "Error: Phase Err"},
-        Case{" INC A", "Error: Unknown Command"},
-        Case{" DBX 1", "Error: Unknown Command"},
-        Case{" INCLUD x", "Error: Unknown Command"},
+        Case{" OR A", "31"}, Case{" ORG\n MLT\n AD 2\n ML", "10 F3 42"}, Case{" ORG", "10"},
+        Case{" INX A\n ORG", "Error: Phase Err"}, Case{" INC A", "Error: Unknown Command"},
+        Case{" DBX 1", "Error: Unknown Command"}, Case{" INCLUD x", "Error: Unknown Command"},
         // A lone word of one or two letters at the end of a line is ignored.
-        Case{" DB", ""},
-        Case{" AB\n INX A", "81"},
+        Case{" DB", ""}, Case{" AB\n INX A", "81"},
         // Data bytes.
-        Case{" DB 1,2,3", "01 02 03"},
-        Case{" DB -1,300", "FF 2C"},
-        Case{" DB 1,2 ; two", "01 02"},
-        Case{" DB 1,2 3", "01 02 03"},  // blanks separate like commas
-        Case{" DB 1,X,3", "01"},  // pass 1 reserved three bytes
+        Case{" DB 1,2,3", "01 02 03"}, Case{" DB -1,300", "FF 2C"}, Case{" DB 1,2 ; two", "01 02"},
+        Case{" DB 1,2 3", "01 02 03"}, // blanks separate like commas
+        Case{" DB 1,X,3", "01"},       // pass 1 reserved three bytes
         // LDX and its terms.
-        Case{" LDX A,1234H", "01 12 34"},
-        Case{" LDX R2,10+5-1", "02 00 0E"},
-        Case{" LDX A,5+", "01 00 05"},
-        Case{" LDX A,5+ ", "Error: Unknown Symbol"},
-        Case{" LDX A,1 + 2", "01 00 01"},
-        Case{" LDX A,-1", "01 FF FF"},
-        Case{" LDX A,10000H+1", "01 00 01"},
-        Case{" LDX A,X+1", "Error: Unknown Symbol"},
-        Case{" LDX A,1+X", "Error: Unknown Symbol"},
-        Case{" LDX A", "Error: Unknown Symbol"},
+        Case{" LDX A,1234H", "01 12 34"}, Case{" LDX R2,10+5-1", "02 00 0E"},
+        Case{" LDX A,5+", "01 00 05"}, Case{" LDX A,5+ ", "Error: Unknown Symbol"},
+        Case{" LDX A,1 + 2", "01 00 01"}, Case{" LDX A,-1", "01 FF FF"},
+        Case{" LDX A,10000H+1", "01 00 01"}, Case{" LDX A,X+1", "Error: Unknown Symbol"},
+        Case{" LDX A,1+X", "Error: Unknown Symbol"}, Case{" LDX A", "Error: Unknown Symbol"},
         Case{" LDX 21,5", "15 00 05"},
         // Register operands keep their low four bits.
-        Case{" ADX 21", "45"},
-        Case{" ADX R5\n ADX 5", "45 45"},
-        Case{" RDX P3\n WRX PF", "D3 EF"},
-        Case{" INX", "Error: Unknown Symbol"},
-        Case{" INX -", "Error: Unknown Symbol"},
-        Case{" MLT R9", "F3"},
-        Case{" ldx a,1\n inx a", "01 00 01 81"},
+        Case{" ADX 21", "45"}, Case{" ADX R5\n ADX 5", "45 45"}, Case{" RDX P3\n WRX PF", "D3 EF"},
+        Case{" INX", "Error: Unknown Symbol"}, Case{" INX -", "Error: Unknown Symbol"},
+        Case{" MLT R9", "F3"}, Case{" ldx a,1\n inx a", "01 00 01 81"},
         // EQU values: plain decimals are known from pass 1 on, other forms only once
         // pass 2 has reached their line.
-        Case{" LDX A,SIZE\nSIZE EQU 0AH", "01 00 00"},
-        Case{" LDX A,SIZE\nSIZE EQU 10", "01 00 0A"},
-        Case{"SIZE EQU 0AH\n LDX A,SIZE", "01 00 0A"},
-        Case{"A EQU 5", "Error: Double Def"},
+        Case{" LDX A,SIZE\nSIZE EQU 0AH", "01 00 00"}, Case{" LDX A,SIZE\nSIZE EQU 10", "01 00 0A"},
+        Case{"SIZE EQU 0AH\n LDX A,SIZE", "01 00 0A"}, Case{"A EQU 5", "Error: Double Def"},
         Case{"N1 EQU 5\nN1 EQU 5", "Error: Double Def"},
         Case{"X EQU UNDEFINED", "Error: Unknown Symbol"},
         Case{" DB 1,Y,3\nZ EQU 4\n DB Z", "01 04"},
@@ -89,10 +68,10 @@ TEST(AssembleLine, StatementCodes) {
         const char* text;
         int code;
     };
-    for (const LineCase c : {LineCase{"", -1}, LineCase{"   ", -1}, LineCase{"; x", -1},
-                             LineCase{"L:", -1}, LineCase{" MLT", 15}, LineCase{" DB 1", 17},
-                             LineCase{" INCLUDE a.s", 100}, LineCase{" LDX A,1", 0},
-                             LineCase{"X EQU 1", 16}}) {
+    for (const LineCase c :
+         {LineCase{"", -1}, LineCase{"   ", -1}, LineCase{"; x", -1}, LineCase{"L:", -1},
+          LineCase{" MLT", 15}, LineCase{" DB 1", 17}, LineCase{" INCLUDE a.s", 100},
+          LineCase{" LDX A,1", 0}, LineCase{"X EQU 1", 16}}) {
         machine::Machine m;
         assembler::Assembler a;
         assembler::InitSymbols(a.SymbolTable);
@@ -127,13 +106,13 @@ TEST(LookupMnemonic, PrefixesAndDirectives) {
         const char* word;
         int code;
     };
-    for (const LookupCase c : {LookupCase{"LD", 0}, LookupCase{"OR", 3}, LookupCase{"ORG", 18},
-                               LookupCase{"EQ", 16}, LookupCase{"DB", 17}, LookupCase{"ML", 15},
-                               LookupCase{"INCLUDE", 100}, LookupCase{"INC", -1},
-                               LookupCase{"DBX", -1}, LookupCase{"X", -1}, LookupCase{"ldx", -1},
-                               LookupCase{"ORX", 3}, LookupCase{"WRX", 14}, LookupCase{"BN", 12},
-                               LookupCase{"BNX", 12}, LookupCase{"BNZ", -1}, LookupCase{"A1", -1},
-                               LookupCase{"_D", -1}, LookupCase{"M[", -1}}) {
+    for (const LookupCase c :
+         {LookupCase{"LD", 0}, LookupCase{"OR", 3}, LookupCase{"ORG", 18}, LookupCase{"EQ", 16},
+          LookupCase{"DB", 17}, LookupCase{"ML", 15}, LookupCase{"INCLUDE", 100},
+          LookupCase{"INC", -1}, LookupCase{"DBX", -1}, LookupCase{"X", -1}, LookupCase{"ldx", -1},
+          LookupCase{"ORX", 3}, LookupCase{"WRX", 14}, LookupCase{"BN", 12}, LookupCase{"BNX", 12},
+          LookupCase{"BNZ", -1}, LookupCase{"A1", -1}, LookupCase{"_D", -1},
+          LookupCase{"M[", -1}}) {
         int code = -1;
         a.ErrorCode = 0;
         const bool found = a.LookupMnemonic(c.word, code);

@@ -213,6 +213,7 @@ class ConnectionWindowTest : public QObject {
         QVERIFY(!form_->UploadRunning());
     }
     void Shot(const char* name) {
+        QDir().mkpath(SCREENSHOT_DIR);
         form_->grab().save(QStringLiteral(SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name)));
     }
 
