@@ -1,6 +1,6 @@
 // TForm1's inspection side: the Symbols, Breakpoints and Profile docks, the marks and the
-// heat bar they give the listing, the breakpoint settings and watchpoints each source
-// file keeps, and the names of addresses in the window's messages. The docks are made by
+// heat bar they give the listing, and the names of addresses in the window's messages
+// (the stop points each source file keeps are the StopPointsStore's). The docks are made by
 // CreateDocks, as the others.
 
 #include <QAction>
@@ -10,10 +10,10 @@
 #include <QUrl>
 
 #include "asm/ProgramNames.h"
-#include "qtmodel/StopPointsText.h"
 #include "ui/Unit1.h"
 #include "ui/app/CoreTexts.h"
 #include "ui/app/Settings.h"
+#include "ui/app/StatusLine.h"
 #include "ui/docks/BreakpointsDock.h"
 #include "ui/docks/ProfileDock.h"
 #include "ui/docks/SymbolsDock.h"
@@ -24,16 +24,6 @@
 #include "ui/source/FileCommands.h"
 
 namespace ui {
-
-namespace {
-
-// Where the settings keep the breakpoint settings and watchpoints of a source file: a
-// key of their group named by the file's full path.
-QString StopPointsKey(const QString& source) {
-    return FileKey(kStopPointsGroup, source);
-}
-
-} // namespace
 
 void TForm1::CreateInspectDocks(const DockMaker& addDock) {
     // The memory view writes the program's names; they change with every good Compile.
@@ -60,10 +50,7 @@ void TForm1::CreateInspectDocks(const DockMaker& addDock) {
     });
     for (auto signal :
          {&qtmodel::ModelSignals::StopPointsChanged, &qtmodel::ModelSignals::ProgramLoaded})
-        connect(&told_, signal, this, [this] {
-            ShowLineMarks();
-            SaveStopPoints();
-        });
+        connect(&told_, signal, this, &TForm1::ShowLineMarks);
     connect(&told_, &qtmodel::ModelSignals::BreakpointToggled, this, &TForm1::ShowLineMarks);
     connect(&told_, &qtmodel::ModelSignals::RunEnded, this, &TForm1::ShowLineMarks);
 
@@ -82,7 +69,7 @@ void TForm1::CreateInspectDocks(const DockMaker& addDock) {
         connect(&told_, signal, this, &TForm1::ShowProfile);
     connect(&told_, &qtmodel::ModelSignals::ProfileCounted, this, [this] {
         runMessage_.clear();
-        statusBar()->clearMessage();
+        status_->Clear();
         ShowProfile();
     });
     connect(&told_, &qtmodel::ModelSignals::RunEnded, this, &TForm1::ShowProfile);
@@ -107,8 +94,7 @@ void TForm1::ShowSymbol(int index) {
     if (model_.CurrentMode() == workbench::Mode::Simulation) {
         SetListBox1ItemIndex(s.listingLine);
         ListBox1->setFocus();
-        statusBar()->showMessage(
-            tr("%1 is defined on listing line %2").arg(name).arg(s.listingLine + 1));
+        status_->Show(tr("%1 is defined on listing line %2").arg(name).arg(s.listingLine + 1));
         return;
     }
     // The editor holds the main source only: a name of an INCLUDE file leads to the
@@ -118,10 +104,10 @@ void TForm1::ShowSymbol(int index) {
     if (line >= 0 && memo_->MemoLineIndex(line) >= 0)
         memo_->SetSel(memo_->MemoLineIndex(line), memo_->LineLength(line));
     Memo1->setFocus();
-    statusBar()->showMessage(included ? tr("%1 is defined in %2, line %3")
-                                            .arg(name, FileNamePart(FromFileSystem(s.File())))
-                                            .arg(s.line + 1)
-                                      : tr("%1 is defined on line %2").arg(name).arg(s.line + 1));
+    status_->Show(included ? tr("%1 is defined in %2, line %3")
+                                 .arg(name, FileNamePart(FromFileSystem(s.File())))
+                                 .arg(s.line + 1)
+                           : tr("%1 is defined on line %2").arg(name).arg(s.line + 1));
 }
 
 void TForm1::ShowLineMarks() {
@@ -153,39 +139,12 @@ void TForm1::ShowProfile() {
     constexpr uint64_t kCountAtOnce = uint64_t{1} << 22;
     if (!model_.CountProfile(kCountAtOnce)) {
         runMessage_ = tr("Counting the instructions of the runs for the profile...");
-        statusBar()->showMessage(runMessage_);
+        status_->Show(runMessage_);
         return;
     }
     const workbench::Program& program = model_.CurrentProgram();
     profile_->Show(session_.Profile(), program.Listing(), MachineState().CodeMemory);
     listing_->SetHeat(HeatLevels(profile_->Lines().Rows(), program.Listing().size()));
-}
-
-void TForm1::SaveStopPoints() {
-    if (stopPointsFile_.isEmpty()) return;
-    const workbench::KeptStopPoints kept = model_.Kept();
-    QSettings settings = AppSettings();
-    if (kept.lines.empty() && kept.watches.empty())
-        settings.remove(StopPointsKey(stopPointsFile_));
-    else
-        settings.setValue(StopPointsKey(stopPointsFile_), qtmodel::KeptText(kept));
-}
-
-void TForm1::FollowSourceStopPoints(bool otherText) {
-    const QString source = SourceFileNameText();
-    if (source == stopPointsFile_ && !otherText) return;
-    const workbench::KeptStopPoints kept =
-        source.isEmpty()
-            ? workbench::KeptStopPoints{}
-            : qtmodel::ReadKeptText(AppSettings().value(StopPointsKey(source)).toString());
-    stopPointsFile_ = source;
-    // Another text takes what its file keeps; the same text under a new name (Save As,
-    // the first Compile of an untitled text) takes its breakpoints and watchpoints along
-    // unless that file keeps its own.
-    if (otherText || !kept.lines.empty() || !kept.watches.empty())
-        model_.Keep(kept);
-    else
-        SaveStopPoints();
 }
 
 } // namespace ui

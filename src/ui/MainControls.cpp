@@ -12,12 +12,10 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
-#include <QStyleOption>
 #include <QTableView>
 #include <QTextDocument>
 #include <QTimer>
@@ -30,6 +28,7 @@
 #include "ui/Unit1.h"
 #include "ui/app/Language.h"
 #include "ui/app/MessageBoxes.h"
+#include "ui/app/StatusLine.h"
 #include "ui/devices/DeviceAccessibles.h"
 #include "ui/devices/DevicePanel.h"
 #include "ui/display/Accessibility.h"
@@ -136,37 +135,6 @@ class GridsScroller final : public QScrollArea {
 // The status bar, whose message ends with "..." a little before the counter where it is
 // longer than the room (Qt's own cuts it off two pixels before, so that it seems to run
 // into the counter).
-class StatusLine final : public QStatusBar {
-  public:
-    using QStatusBar::QStatusBar;
-
-  protected:
-    void paintEvent(QPaintEvent* e) override {
-        const QString message = currentMessage();
-        if (message.isEmpty()) {
-            QStatusBar::paintEvent(e);
-            return;
-        }
-        QPainter p(this);
-        QStyleOption opt;
-        opt.initFrom(this);
-        style()->drawPrimitive(QStyle::PE_PanelStatusBar, &opt, &p, this);
-        const QFontMetrics fm = fontMetrics();
-        const int gap = fm.horizontalAdvance(QLatin1Char('M'));
-        QRect room(6, 0, width() - 12, height());
-        for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (!w->isVisible() || w->geometry().isEmpty() || w->geometry().left() <= room.left())
-                continue;
-            if (layoutDirection() == Qt::RightToLeft)
-                room.setLeft(std::max(room.left(), w->geometry().right() + gap));
-            else
-                room.setRight(std::min(room.right(), w->geometry().left() - gap));
-        }
-        p.setPen(palette().windowText().color());
-        p.drawText(room, Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine,
-                   fm.elidedText(message, Qt::ElideRight, room.width()));
-    }
-};
 
 } // namespace
 
@@ -203,7 +171,7 @@ void TForm1::CreateControls() {
     connect(&told_, &qtmodel::ModelSignals::RunBackProgress, this,
             [this](uint64_t done, uint64_t total) {
                 runMessage_ = tr("Running back... %1 %").arg(total ? done * 100 / total : 100);
-                statusBar()->showMessage(runMessage_);
+                status_->Show(runMessage_);
             });
     // What changes the machine between runs shows at once wherever it is shown.
     connect(&told_, &qtmodel::ModelSignals::StateChanged, this, [this] {
@@ -230,11 +198,9 @@ void TForm1::CreateControls() {
     connect(Memo1, &SourceEdit::ZoomRequested, this, [this](int steps) { SetZoom(zoom_ + steps); });
     connect(Memo1, &SourceEdit::FilesDropped, this, &TForm1::OpenDropped);
     connect(Memo1, &SourceEdit::CaretMoved, this, [this](int line, int column) {
-        caretLabel_->setText(
-            tr("Ln %1, Col %2").arg(QString::number(line), QString::number(column)));
+        status_->ShowCaret(tr("Ln %1, Col %2").arg(QString::number(line), QString::number(column)));
         // The mark of the last Compile on the caret's line, in the status bar.
-        if (const QString mark = Memo1->MarkText(line - 1); !mark.isEmpty())
-            statusBar()->showMessage(mark);
+        if (const QString mark = Memo1->MarkText(line - 1); !mark.isEmpty()) status_->Show(mark);
     });
     // The title shows "*" while the text has unsaved changes.
     connect(Memo1, &QPlainTextEdit::modificationChanged, this, &QWidget::setWindowModified);
@@ -284,9 +250,9 @@ void TForm1::CreateControls() {
     connect(grids_, &StateGrids::ReadAs, this,
             [this, warned = QString()](const QString& message) mutable {
                 if (!message.isEmpty())
-                    statusBar()->showMessage(message);
-                else if (!warned.isEmpty() && statusBar()->currentMessage() == warned)
-                    statusBar()->clearMessage();
+                    status_->Show(message);
+                else if (!warned.isEmpty() && status_->Current() == warned)
+                    status_->Clear();
                 warned = message;
             });
     Label2 = grids_->Label2;
@@ -312,15 +278,8 @@ void TForm1::CreateControls() {
     layout->addSpacing(10);
     layout->addLayout(side);
 
-    setStatusBar(new StatusLine(this));
-    statusBar()->setObjectName("StatusBar1");
-    caretLabel_ = new QLabel(statusBar());
-    caretLabel_->setObjectName("CaretLabel");
-    statusBar()->addPermanentWidget(caretLabel_);
-    counterLabel_ = new QLabel(statusBar());
-    counterLabel_->setObjectName("CounterLabel");
-    statusBar()->addPermanentWidget(counterLabel_);
-    new Announcer(statusBar());
+    status_ = new StatusLine(this);
+    setStatusBar(status_);
     // F6 and Shift+F6 go from pane to pane: the editor or the listing, the grids, the
     // docks; Tab stays inside the editor, where it types a tab.
     InstallPaneKeys(this, {Memo1, ListBox1, RegGrid1, PortGrid1});

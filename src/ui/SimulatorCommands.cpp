@@ -30,6 +30,7 @@
 #include "ui/app/CoreTexts.h"
 #include "ui/app/MessageBoxes.h"
 #include "ui/app/Settings.h"
+#include "ui/app/StatusLine.h"
 #include "ui/app/WaitCursor.h"
 #include "ui/devices/DevicePanel.h"
 #include "ui/display/Accessibility.h"
@@ -106,7 +107,7 @@ void TForm1::StartRun(bool step, int stopBefore) {
     if (!model_.Start(step ? sim::Session::Kind::Step : sim::Session::Kind::Run, stopBefore))
         return;
     runMessage_ = step ? QString() : tr("Running...");
-    if (!step) statusBar()->showMessage(runMessage_);
+    if (!step) status_->Show(runMessage_);
     // At a chosen speed the display follows the run as closely as the screen can.
     liveTimer_->setInterval(LiveInterval(session_.Pace()));
     liveTimer_->start();
@@ -146,38 +147,34 @@ void TForm1::ShowRunEnd(const sim::RunResult& r) {
     const uint32_t next = sim::Session::NextAddress(MachineState().Regs);
     switch (r.end) {
     case sim::RunEnd::Rewound:
-        statusBar()->showMessage(
-            tr("Erased byte ahead: R0 set to 65535, the next run starts at address 0"));
+        status_->Show(tr("Erased byte ahead: R0 set to 65535, the next run starts at address 0"));
         break;
     case sim::RunEnd::Halt:
-        statusBar()->showMessage(r.executed == 1 ? tr("Halted") : tr("Halted after %1").arg(count));
+        status_->Show(r.executed == 1 ? tr("Halted") : tr("Halted after %1").arg(count));
         break;
-    case sim::RunEnd::Step: statusBar()->showMessage(tr("One instruction executed")); break;
+    case sim::RunEnd::Step: status_->Show(tr("One instruction executed")); break;
     // Which breakpoint or watchpoint stopped the run, after which instruction, in the
     // program's names: the command-line tool's text of the stop.
     case sim::RunEnd::Breakpoint:
-        statusBar()->showMessage(
-            tr("Breakpoint reached after %1: %2").arg(count, StopDescription(r)));
+        status_->Show(tr("Breakpoint reached after %1: %2").arg(count, StopDescription(r)));
         break;
     case sim::RunEnd::Watch:
-        statusBar()->showMessage(
-            tr("Watchpoint reached after %1: %2").arg(count, StopDescription(r)));
+        status_->Show(tr("Watchpoint reached after %1: %2").arg(count, StopDescription(r)));
         break;
     case sim::RunEnd::Target:
-        statusBar()->showMessage(
-            tr("Reached the selected line, %2, after %1").arg(count, AddressText(next)));
+        status_->Show(tr("Reached the selected line, %2, after %1").arg(count, AddressText(next)));
         break;
     case sim::RunEnd::Stopped:
     case sim::RunEnd::Limit:
-        statusBar()->showMessage(tr("Stopped at %2 after %1").arg(count, AddressText(next)));
+        status_->Show(tr("Stopped at %2 after %1").arg(count, AddressText(next)));
         break;
     }
     // Step back cannot go behind a change of the grids between runs.
     if (session_.HistoryRestarted())
-        statusBar()->showMessage(
-            statusBar()->currentMessage() +
+        status_->Show(
+            status_->Current() +
             tr(" (the grids had been changed: Step Back goes back to that change at most)"));
-    Announce(this, statusBar()->currentMessage());
+    Announce(this, status_->Current());
 }
 
 void TForm1::StopRun() {
@@ -218,8 +215,7 @@ void TForm1::ShowLiveState() {
     ShowCounter(session_.Executed() + s.Executed);
     // "Running..." stays while the run goes on, whatever cleared it meanwhile (a menu's
     // item under the pointer shows its own text there and clears it).
-    if (!runMessage_.isEmpty() && statusBar()->currentMessage().isEmpty())
-        statusBar()->showMessage(runMessage_);
+    if (!runMessage_.isEmpty() && status_->Current().isEmpty()) status_->Show(runMessage_);
 }
 
 void TForm1::ShowBoardPorts() {
@@ -321,7 +317,7 @@ void TForm1::RunTestsAndOpenCase(const QString& name) {
             OpenTestCase(static_cast<int>(i));
             return;
         }
-        statusBar()->showMessage(
+        status_->Show(
             tr("No case named \"%1\" in %2").arg(name, QFileInfo(tests_->Path()).fileName()));
     });
     RunTests1Click();
@@ -405,9 +401,9 @@ bool TForm1::OpenExercise(const QString& path) {
     testsSource_ = source_->FileName();
     exercise_ = QFileInfo(path).absoluteFilePath();
     ShowTestsDock();
-    statusBar()->showMessage(tr("Exercise \"%1\": save your program where you like, then press "
-                                "Ctrl+T to run its tests")
-                                 .arg(QString::fromStdString(e.title)));
+    status_->Show(tr("Exercise \"%1\": save your program where you like, then press "
+                     "Ctrl+T to run its tests")
+                      .arg(QString::fromStdString(e.title)));
     return true;
 }
 
@@ -416,11 +412,11 @@ void TForm1::RunTests1Click() {
     LoadTestsBesideSource();
     ShowTestsDock();
     if (!tests_->Faults().isEmpty()) {
-        statusBar()->showMessage(tests_->Faults().section('\n', 0, 0));
+        status_->Show(tests_->Faults().section('\n', 0, 0));
         return;
     }
     if (tests_->Cases().rowCount() == 0) {
-        statusBar()->showMessage(tr("No test cases to run"));
+        status_->Show(tr("No test cases to run"));
         return;
     }
     // The cases run on the program of the text as it stands: compiled first where the
@@ -441,7 +437,7 @@ void TForm1::OpenTestCase(int index) {
     if (tests_->RunImage().CodeMemory != MachineState().CodeMemory ||
         tests_->RunImage().CodeSize != MachineState().CodeSize ||
         model_.CurrentMode() != workbench::Mode::Simulation) {
-        statusBar()->showMessage(tr("The program has changed since the tests ran: run them again"));
+        status_->Show(tr("The program has changed since the tests ran: run them again"));
         return;
     }
     const classroom::TestCase& c = tests_->Cases().Cases()[static_cast<size_t>(index)];
@@ -468,13 +464,13 @@ void TForm1::RunBack1Click() {
     if (!model_.StartRunBack()) return;
     // The search goes on the driver's thread; the window stays live and STOP cancels it.
     runMessage_ = tr("Running back...");
-    statusBar()->showMessage(runMessage_);
+    status_->Show(runMessage_);
 }
 
 void TForm1::EndRunBack(bool cancelled, uint64_t undone) {
     runMessage_.clear();
     if (cancelled) {
-        statusBar()->showMessage(tr("Run Back stopped; nothing undone"));
+        status_->Show(tr("Run Back stopped; nothing undone"));
         return;
     }
     const bool start = session_.HistoryCount() == 0;
@@ -498,7 +494,7 @@ void TForm1::ShowAfterTimeTravel(const QString& message) {
     ShowCurrentLine();
     EnableCommands();
     ShowProfile();
-    statusBar()->showMessage(message);
+    status_->Show(message);
 }
 
 void TForm1::RunToCursor1Click() {
@@ -508,7 +504,7 @@ void TForm1::RunToCursor1Click() {
     // The line's instruction is at the line's first address.
     const int address = model_.CurrentProgram().FirstAddress(row);
     if (address < 0) {
-        statusBar()->showMessage(tr("The selected line holds no instruction"));
+        status_->Show(tr("The selected line holds no instruction"));
         return;
     }
     StartRun(false, address);
@@ -563,11 +559,11 @@ void TForm1::CreateDocks() {
     ShowTests1 = addDock(tests_, tr("Tests"), "TestsDock", "ShowTests1", Qt::BottomDockWidgetArea);
     connect(tests_, &TestsDock::Progress, this, [this](int done, int total) {
         runMessage_ = tr("Testing... %1 of %2").arg(done).arg(total);
-        statusBar()->showMessage(runMessage_);
+        status_->Show(runMessage_);
     });
     connect(tests_, &TestsDock::Finished, this, [this](int passed, int total) {
         runMessage_.clear();
-        statusBar()->showMessage(tr("Tests: %1 of %2 passed").arg(passed).arg(total));
+        status_->Show(tr("Tests: %1 of %2 passed").arg(passed).arg(total));
     });
     connect(tests_, &TestsDock::OpenCase, this, &TForm1::OpenTestCase);
     // A test file renamed on disk stays the text's, as one chosen for it.
@@ -608,8 +604,7 @@ void TForm1::SetExecuted(uint64_t count) {
 }
 
 void TForm1::ShowCounter(uint64_t count) {
-    counterLabel_->setText(
-        tr("%1 executed").arg(QLocale().toString(static_cast<qulonglong>(count))));
+    status_->ShowCounter(tr("%1 executed").arg(QLocale().toString(static_cast<qulonglong>(count))));
 }
 
 void TForm1::Reset1Click() {
@@ -619,7 +614,7 @@ void TForm1::Reset1Click() {
     model_.ResetRegisters(false);
     SetExecuted(0);
     ShowCurrentLine();
-    statusBar()->showMessage(tr("Reset: the next run starts at address 1"));
+    status_->Show(tr("Reset: the next run starts at address 1"));
 }
 
 void TForm1::ResetAll1Click() {
@@ -629,7 +624,7 @@ void TForm1::ResetAll1Click() {
     SetExecuted(0);
     if (!model_.BoardRunning()) devices_->FollowPorts(MachineState().Ports);
     ShowCurrentLine();
-    statusBar()->showMessage(tr("Reset all: registers and ports are 0"));
+    status_->Show(tr("Reset all: registers and ports are 0"));
 }
 
 } // namespace ui

@@ -18,6 +18,7 @@
 
 #include "ui/app/HelpWindow.h"
 #include "ui/app/Settings.h"
+#include "ui/app/StatusLine.h"
 #include "ui/display/Palette.h"
 #include "ui/display/TextSize.h"
 #include "ui/docks/TestsDock.h"
@@ -35,7 +36,7 @@ namespace ui {
 TForm1::TForm1(QWidget* parent, workbench::Model* model)
     : QMainWindow(parent), ownModel_(model ? nullptr : std::make_unique<workbench::Model>()),
       model_(model ? *model : *ownModel_), session_(model_.Session()), told_(model_),
-      driver_(model_) {
+      driver_(model_), stopPoints_(model_, told_) {
     setObjectName("Form1");
     CreateControls();
     CreateParts();
@@ -142,7 +143,7 @@ void TForm1::SaveAs1Click() {
 }
 
 void TForm1::SourceChanged() {
-    FollowSourceStopPoints(false);
+    stopPoints_.Follow(SourceFileNameText(), false);
     // Another source brings the test file beside it, unless one was chosen for the
     // text: a text saved under a new name keeps the tests chosen for it (an exercise's).
     if (source_->FileName() == testsSource_) return;
@@ -153,14 +154,13 @@ void TForm1::SourceChanged() {
 void TForm1::OtherText() {
     testsChosen_ = false;
     exercise_.clear();
-    FollowSourceStopPoints(true);
+    stopPoints_.Follow(SourceFileNameText(), true);
     RestoreExercise();
     SourceChanged();
 }
 
 void TForm1::AddStatusNote(const QString& note) {
-    const QString shown = statusBar()->currentMessage();
-    statusBar()->showMessage(shown.isEmpty() ? note : shown + QLatin1String("  ") + note);
+    status_->AddNote(note);
 }
 
 void TForm1::OpenDropped(const QStringList& paths) {
@@ -228,7 +228,7 @@ void TForm1::ShowMode() {
     (editing ? static_cast<QWidget*>(ListBox1) : Memo1)->hide();
     (editing ? static_cast<QWidget*>(Memo1) : ListBox1)->show();
     // The caret's place belongs to the editor.
-    caretLabel_->setVisible(editing);
+    status_->ShowCaretPlace(editing);
     EnableCommands();
 }
 

@@ -30,6 +30,7 @@
 #include "qtmodel/TDebug.h"
 #include "sim/Session.h"
 #include "ui/source/SourceFiles.h"
+#include "ui/source/StopPointsStore.h"
 #include "workbench/Model.h"
 
 class QAction;
@@ -60,6 +61,7 @@ class MemoryView;
 class BreakpointsDock;
 class ProfileDock;
 class Search;
+class StatusLine;
 class SourceEdit;
 class StateGrids;
 class SymbolsDock;
@@ -291,7 +293,8 @@ class TForm1 : public QMainWindow {
     // their own; the destructor stops and joins the driver first.
     qtmodel::ModelSignals told_;
     qtmodel::RunDriver driver_;
-    assembler::Assembler Asm; // SymbolTable and the passes' state
+    StopPointsStore stopPoints_; // the stop points each source file keeps
+    assembler::Assembler Asm;    // SymbolTable and the passes' state
 
     void FormCreate();
     // The controls and the menus (MainControls.cpp), and the parts over them.
@@ -330,10 +333,6 @@ class TForm1 : public QMainWindow {
     void ShowLineMarks();
     // The profile in its dock and the heat bar, while the dock is shown.
     void ShowProfile();
-    // The breakpoint settings and watchpoints of the source file, into the settings; and
-    // taken from them when the text or its name changes (otherText: New, Open, a drop).
-    void SaveStopPoints();
-    void FollowSourceStopPoints(bool otherText);
     // The editor's and the listing's least width, for the font they show.
     void KeepPanesReadable();
     // The Tests dock takes the test file beside the source, unless one was chosen.
@@ -361,8 +360,7 @@ class TForm1 : public QMainWindow {
     std::unique_ptr<Search> search_;
     std::unique_ptr<CompileCommand> compile_;
     StateGrids* grids_;
-    QLabel* caretLabel_;
-    QLabel* counterLabel_;
+    StatusLine* status_; // the status line: every message of the window goes through it
     QTimer* liveTimer_;
     QTimer* boardTimer_;
     MemoryView* memoryView_;
@@ -371,7 +369,6 @@ class TForm1 : public QMainWindow {
     SymbolsDock* symbols_;
     BreakpointsDock* breakpoints_;
     ProfileDock* profile_;
-    QString stopPointsFile_;   // the source whose stop points the settings hold
     QTextBrowser* task_;       // the exercise's task, in the Task dock
     bool testsChosen_ = false; // the test file was chosen, not the one beside the source
     std::string testsSource_;  // the source the Tests dock's file belongs to

@@ -1559,23 +1559,23 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::TForm1</name>
     <message>
-        <location filename="../MainControls.cpp" line="+205"/>
+        <location filename="../MainControls.cpp" line="+175"/>
         <source>Running back... %1 %</source>
         <translation>Zurücklaufen... %1 %</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+28"/>
         <source>Ln %1, Col %2</source>
         <translation>Z %1, Sp %2</translation>
     </message>
     <message>
-        <location line="+110"/>
+        <location line="+102"/>
         <source>&amp;File</source>
         <translation>&amp;Datei</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../Unit1.cpp" line="+78"/>
+        <location filename="../Unit1.cpp" line="+79"/>
         <source>New</source>
         <translation>Neu</translation>
     </message>
@@ -1650,7 +1650,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>&amp;Ansicht</translation>
     </message>
     <message>
-        <location line="-195"/>
+        <location line="-186"/>
         <source>Source editor</source>
         <translation>Quelltexteditor</translation>
     </message>
@@ -1660,7 +1660,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Der Quelltext des Programms; F6 wechselt zu den Tabellen und Docks</translation>
     </message>
     <message>
-        <location line="+70"/>
+        <location line="+68"/>
         <source>Listing</source>
         <translation>Listing</translation>
     </message>
@@ -1675,7 +1675,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Bildlauf der Register und Ports</translation>
     </message>
     <message>
-        <location line="+83"/>
+        <location line="+76"/>
         <source>Text Size</source>
         <translation>Textgröße</translation>
     </message>
@@ -1706,7 +1706,7 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../Unit1.cpp" line="+147"/>
+        <location filename="../Unit1.cpp" line="+146"/>
         <source>Compile</source>
         <translation>Kompilieren</translation>
     </message>
@@ -1806,7 +1806,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Die Sprache wechselt beim nächsten Start von Brimsel.</translation>
     </message>
     <message>
-        <location filename="../SimulatorCommands.cpp" line="+108"/>
+        <location filename="../SimulatorCommands.cpp" line="+109"/>
         <source>Running...</source>
         <translation>Läuft...</translation>
     </message>
@@ -1821,7 +1821,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>%1 Befehlen</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+4"/>
         <source>Erased byte ahead: R0 set to 65535, the next run starts at address 0</source>
         <translation>Gelöschtes Byte voraus: R0 auf 65535 gesetzt, der nächste Lauf beginnt an Adresse 0</translation>
     </message>
@@ -1841,17 +1841,17 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Halt nach %1</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+6"/>
         <source>Breakpoint reached after %1: %2</source>
         <translation>Haltepunkt erreicht nach %1: %2</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
         <source>Watchpoint reached after %1: %2</source>
         <translation>Überwachungspunkt erreicht nach %1: %2</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
         <source>Reached the selected line, %2, after %1</source>
         <translation>Gewählte Zeile, %2, erreicht nach %1</translation>
     </message>
@@ -1866,7 +1866,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation> (die Tabellen wurden geändert: Schritt zurück geht höchstens bis zu dieser Änderung zurück)</translation>
     </message>
     <message>
-        <location line="+120"/>
+        <location line="+119"/>
         <source>Open Tests</source>
         <translation>Tests öffnen</translation>
     </message>
@@ -2007,7 +2007,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Tests ausführen</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
         <source>%1 executed</source>
         <translation>%1 ausgeführt</translation>
     </message>
@@ -2027,7 +2027,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Simulation</translation>
     </message>
     <message>
-        <location filename="../InspectCommands.cpp" line="+43"/>
+        <location filename="../InspectCommands.cpp" line="+33"/>
         <source>Symbols</source>
         <translation>Symbole</translation>
     </message>
@@ -2042,12 +2042,12 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Haltepunktbedingung...</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+13"/>
         <source>Profile</source>
         <translation>Profil</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+38"/>
         <source>%1 is defined on listing line %2</source>
         <translation>%1 ist in Listingzeile %2 definiert</translation>
     </message>
