@@ -35,6 +35,7 @@
 #include "ui/devices/DevicePanel.h"
 #include "ui/display/Accessibility.h"
 #include "ui/docks/BreakpointsDock.h"
+#include "ui/docks/TestCommands.h"
 #include "ui/docks/TestsDock.h"
 #include "ui/editor/MemoAdapter.h"
 #include "ui/simulator/ListingModel.h"
@@ -276,182 +277,32 @@ void TForm1::EnableCommands() {
     breakpoints_->SetEditable(!c.stop);
 }
 
-void TForm1::ShowTestsDock() {
-    auto* dock = findChild<QDockWidget*>("TestsDock");
-    dock->show();
-    dock->raise();
-}
-
-void TForm1::LoadTestsBesideSource() {
-    if (testsChosen_ || tests_->Running()) return;
-    const QString source = SourceFileNameText();
-    const QString beside = source.isEmpty() ? QString() : TestsFileFor(source);
-    if (beside != tests_->Path()) tests_->Load(beside);
-}
-
 void TForm1::OpenTests1Click() {
-    if (tests_->Running()) return;
-    const QString chosen = QFileDialog::getOpenFileName(
-        this, tr("Open Tests"), QFileInfo(SourceFileNameText()).absolutePath(),
-        tr("Test Files (*.toml);;All Files (*)"), nullptr, QFileDialog::DontUseNativeDialog);
-    if (!chosen.isEmpty()) OpenTests(chosen);
+    testCommands_->OpenTestsChosen();
 }
 
 void TForm1::OpenTests(const QString& path) {
-    if (tests_->Running()) return;
-    testsChosen_ = true;
-    tests_->Load(path);
-    ShowTestsDock();
+    testCommands_->OpenTests(path);
 }
 
 void TForm1::RunTestsAndOpenCase(const QString& name) {
-    const auto opened = std::make_shared<QMetaObject::Connection>();
-    *opened = connect(tests_, &TestsDock::Finished, this, [this, name, opened] {
-        disconnect(*opened);
-        const std::vector<classroom::TestCase>& cases = tests_->Cases().Cases();
-        for (size_t i = 0; i < cases.size(); ++i) {
-            if (QString::fromStdString(cases[i].name) != name) continue;
-            const QModelIndex row = tests_->Cases().index(static_cast<int>(i), 0);
-            tests_->View()->setCurrentIndex(row);
-            tests_->View()->scrollTo(row);
-            OpenTestCase(static_cast<int>(i));
-            return;
-        }
-        status_->Show(
-            tr("No case named \"%1\" in %2").arg(name, QFileInfo(tests_->Path()).fileName()));
-    });
-    RunTests1Click();
-    // Nothing runs when the program does not assemble or the file has no such cases.
-    if (!tests_->Running()) disconnect(*opened);
-}
-
-// ---------------------------------------------------------------------------------------
-// Exercises
-
-void TForm1::RememberExercise() {
-    if (exercise_.isEmpty() || SourceFileNameText().isEmpty()) return;
-    AppSettings().setValue(FileKey(kExercisesGroup, SourceFileNameText()), exercise_);
-}
-
-void TForm1::RestoreExercise() {
-    const QString source = SourceFileNameText();
-    if (source.isEmpty()) return;
-    const QString remembered = AppSettings().value(FileKey(kExercisesGroup, source)).toString();
-    if (remembered.isEmpty()) return;
-    const classroom::Exercise e = classroom::ReadExercise(FileSystemName(remembered));
-    std::string task;
-    QString fault;
-    if (!e.ok()) {
-        fault = CoreText(QString::fromStdString(e.errors.front()));
-    } else {
-        try {
-            task = machine::ReadWholeFile(e.task, 1u << 20);
-        } catch (const machine::FileError& error) {
-            fault = CoreText(QString::fromLocal8Bit(error.what()));
-        }
-    }
-    if (!fault.isEmpty()) {
-        // The file opens all the same, with the tests beside it if any.
-        AddStatusNote(tr("The exercise of %1 cannot be read: %2").arg(FileNamePart(source), fault));
-        return;
-    }
-    exercise_ = remembered;
-    task_->setMarkdown(QString::fromUtf8(task));
-    findChild<QDockWidget*>("TaskDock")->show();
-    testsChosen_ = true;
-    tests_->Load(FromFileSystem(e.tests));
-    testsSource_ = source_->FileName();
-    ShowTestsDock();
-    AddStatusNote(
-        tr("Exercise \"%1\": its task and tests are loaded").arg(QString::fromStdString(e.title)));
+    testCommands_->RunTestsAndOpenCase(name);
 }
 
 void TForm1::OpenExercise1Click() {
-    if (RunActive() || tests_->Running()) return;
-    const QString chosen = QFileDialog::getOpenFileName(
-        this, tr("Open Exercise"), QFileInfo(SourceFileNameText()).absolutePath(),
-        tr("Exercises (exercise.toml);;All Files (*)"), nullptr, QFileDialog::DontUseNativeDialog);
-    if (!chosen.isEmpty()) OpenExercise(chosen);
+    testCommands_->OpenExerciseChosen();
 }
 
 bool TForm1::OpenExercise(const QString& path) {
-    const classroom::Exercise e = classroom::ReadExercise(FileSystemName(path));
-    if (!e.ok()) {
-        ShowMessage(this, QMessageBox::Critical,
-                    CoreText(QString::fromStdString(e.errors.front())));
-        return false;
-    }
-    std::string starter, task;
-    try {
-        starter = machine::ReadWholeFile(e.starter);
-        task = machine::ReadWholeFile(e.task, 1u << 20);
-    } catch (const machine::FileError& error) {
-        ShowMessage(this, QMessageBox::Critical, CoreText(QString::fromLocal8Bit(error.what())));
-        return false;
-    }
-    if (!QuerySaveChanges()) return false;
-    // The starter becomes the student's own untitled text: the first Save asks where,
-    // so the exercise's files stay as they came.
-    if (model_.CurrentMode() != workbench::Mode::Edit) EditButton1Click();
-    source_->OpenCopy(QString::fromStdString(e.title), starter);
-    task_->setMarkdown(QString::fromUtf8(task));
-    findChild<QDockWidget*>("TaskDock")->show();
-    testsChosen_ = true;
-    tests_->Load(FromFileSystem(e.tests));
-    testsSource_ = source_->FileName();
-    exercise_ = QFileInfo(path).absoluteFilePath();
-    ShowTestsDock();
-    status_->Show(tr("Exercise \"%1\": save your program where you like, then press "
-                     "Ctrl+T to run its tests")
-                      .arg(QString::fromStdString(e.title)));
-    return true;
+    return testCommands_->OpenExercise(path);
 }
 
 void TForm1::RunTests1Click() {
-    if (RunActive() || tests_->Running()) return;
-    LoadTestsBesideSource();
-    ShowTestsDock();
-    if (!tests_->Faults().isEmpty()) {
-        status_->Show(tests_->Faults().section('\n', 0, 0));
-        return;
-    }
-    if (tests_->Cases().rowCount() == 0) {
-        status_->Show(tr("No test cases to run"));
-        return;
-    }
-    // The cases run on the program of the text as it stands: compiled first where the
-    // text may have changed since.
-    if (model_.CurrentMode() != workbench::Mode::Simulation || Memo().Modified() ||
-        source_->Reloads() != compiledReloads_) {
-        Compile1Click();
-        if (model_.CurrentMode() != workbench::Mode::Simulation) return;
-    }
-    tests_->Run(MachineState());
+    testCommands_->RunTests();
 }
 
 void TForm1::OpenTestCase(int index) {
-    if (RunActive() || tests_->Running()) return;
-    const classroom::CaseResult* r = tests_->Cases().Result(static_cast<size_t>(index));
-    if (r == nullptr || !r->ran) return;
-    // The run belongs to the program it ran on.
-    if (tests_->RunImage().CodeMemory != MachineState().CodeMemory ||
-        tests_->RunImage().CodeSize != MachineState().CodeSize ||
-        model_.CurrentMode() != workbench::Mode::Simulation) {
-        status_->Show(tr("The program has changed since the tests ran: run them again"));
-        return;
-    }
-    const classroom::TestCase& c = tests_->Cases().Cases()[static_cast<size_t>(index)];
-    sim::History history;
-    const classroom::Replay replay =
-        classroom::RecordCase(tests_->RunImage(), c, r->openAt, history);
-    if (!session_.AdoptRun(std::move(history), replay.machine, replay.executed)) return;
-    ShowAfterTimeTravel(
-        tr("Case \"%1\" opened after instruction %2%3")
-            .arg(QString::fromStdString(c.name))
-            .arg(replay.executed)
-            .arg(r->verdict == classroom::Verdict::Fail
-                     ? QStringLiteral(": ") + CoreText(QString::fromStdString(r->reason))
-                     : QString()));
+    testCommands_->OpenCase(index);
 }
 
 void TForm1::StepBack1Click() {
@@ -555,8 +406,19 @@ void TForm1::CreateDocks() {
     connect(devices_, &DevicePanel::InputChanged, this, &TForm1::DeviceInput);
     KeepPanesReadable();
 
-    tests_ = new TestsDock(this, model_, told_);
-    ShowTests1 = addDock(tests_, tr("Tests"), "TestsDock", "ShowTests1", Qt::BottomDockWidgetArea);
+    testCommands_ =
+        new TestCommands({*this, model_, told_, *source_, *status_,
+                          [this] { return QuerySaveChanges(); }, [this] { EditButton1Click(); },
+                          [this] {
+                              if (model_.CurrentMode() != workbench::Mode::Simulation ||
+                                  Memo().Modified() || source_->Reloads() != compiledReloads_)
+                                  Compile1Click();
+                              return model_.CurrentMode() == workbench::Mode::Simulation;
+                          },
+                          [this](const QString& message) { ShowAfterTimeTravel(message); }},
+                         addDock);
+    tests_ = testCommands_->Dock();
+    ShowTests1 = testCommands_->ShowTests();
     connect(tests_, &TestsDock::Progress, this, [this](int done, int total) {
         runMessage_ = tr("Testing... %1 of %2").arg(done).arg(total);
         status_->Show(runMessage_);
@@ -565,16 +427,9 @@ void TForm1::CreateDocks() {
         runMessage_.clear();
         status_->Show(tr("Tests: %1 of %2 passed").arg(passed).arg(total));
     });
-    connect(tests_, &TestsDock::OpenCase, this, &TForm1::OpenTestCase);
-    // A test file renamed on disk stays the text's, as one chosen for it.
-    connect(tests_, &TestsDock::Followed, this, [this] { testsChosen_ = true; });
     CreateInspectDocks(addDock);
-    task_ = new QTextBrowser(this);
-    task_->setObjectName("TaskView1");
-    task_->setAccessibleName(tr("Task"));
-    NameScrollBars(task_, task_->accessibleName());
-    task_->setOpenExternalLinks(true);
-    ShowTask1 = addDock(task_, tr("Task"), "TaskDock", "ShowTask1", Qt::RightDockWidgetArea);
+    testCommands_->MakeTaskDock(addDock);
+    ShowTask1 = testCommands_->ShowTask();
     OpenExercise1 = new QAction(tr("Open Exercise..."), this);
     OpenExercise1->setObjectName("OpenExercise1");
     File1->insertAction(Save1, OpenExercise1);

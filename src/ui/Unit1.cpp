@@ -21,6 +21,7 @@
 #include "ui/app/StatusLine.h"
 #include "ui/display/Palette.h"
 #include "ui/display/TextSize.h"
+#include "ui/docks/TestCommands.h"
 #include "ui/docks/TestsDock.h"
 #include "ui/editor/EditorCommands.h"
 #include "ui/editor/MemoAdapter.h"
@@ -68,7 +69,7 @@ void TForm1::CreateParts() {
     connect(FindDialog1, &FindReplaceDialog::FindNext, this, &TForm1::FindDialog1Find);
     connect(ReplaceDialog1, &FindReplaceDialog::FindNext, this, &TForm1::ReplaceDialog1Find);
     connect(ReplaceDialog1, &FindReplaceDialog::Replace, this, &TForm1::ReplaceDialog1Replace);
-    source_->SetNamedHandler([this] { RememberExercise(); });
+    source_->SetNamedHandler([this] { testCommands_->RememberExercise(); });
 }
 
 void TForm1::FormCreate() {
@@ -144,18 +145,12 @@ void TForm1::SaveAs1Click() {
 
 void TForm1::SourceChanged() {
     stopPoints_.Follow(SourceFileNameText(), false);
-    // Another source brings the test file beside it, unless one was chosen for the
-    // text: a text saved under a new name keeps the tests chosen for it (an exercise's).
-    if (source_->FileName() == testsSource_) return;
-    testsSource_ = source_->FileName();
-    LoadTestsBesideSource();
+    testCommands_->SourceChanged();
 }
 
 void TForm1::OtherText() {
-    testsChosen_ = false;
-    exercise_.clear();
     stopPoints_.Follow(SourceFileNameText(), true);
-    RestoreExercise();
+    testCommands_->OtherText();
     SourceChanged();
 }
 

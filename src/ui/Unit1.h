@@ -65,6 +65,7 @@ class StatusLine;
 class SourceEdit;
 class StateGrids;
 class SymbolsDock;
+class TestCommands;
 class TestsDock;
 
 class TForm1 : public QMainWindow {
@@ -335,17 +336,10 @@ class TForm1 : public QMainWindow {
     void ShowProfile();
     // The editor's and the listing's least width, for the font they show.
     void KeepPanesReadable();
-    // The Tests dock takes the test file beside the source, unless one was chosen.
-    void LoadTestsBesideSource();
     // After a command that may have named another source file.
     void SourceChanged();
     // After a command that may have put another text in the editor (New, Open, a drop).
     void OtherText();
-    // A saved copy of an exercise's starter: the exercise is remembered for its file, and
-    // a file opened that has one gets its task and tests again.
-    void RememberExercise();
-    void RestoreExercise();
-    void ShowTestsDock();
     void ShowCounter(uint64_t count);
     // Why the run ended, in the status bar.
     void ShowRunEnd(const sim::RunResult& r);
@@ -369,11 +363,8 @@ class TForm1 : public QMainWindow {
     SymbolsDock* symbols_;
     BreakpointsDock* breakpoints_;
     ProfileDock* profile_;
-    QTextBrowser* task_;       // the exercise's task, in the Task dock
-    bool testsChosen_ = false; // the test file was chosen, not the one beside the source
-    std::string testsSource_;  // the source the Tests dock's file belongs to
-    QString exercise_;         // the exercise the text belongs to, empty for none
-    int compiledReloads_ = 0;  // the source's reloads when the program was compiled
+    TestCommands* testCommands_ = nullptr; // the exercise and test commands, the Tests dock
+    int compiledReloads_ = 0;              // the source's reloads when the program was compiled
     int zoom_ = 0;
     HelpWindow* help_ = nullptr;
     QPointer<QWidget> connection_;

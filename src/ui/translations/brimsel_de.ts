@@ -1559,7 +1559,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::TForm1</name>
     <message>
-        <location filename="../MainControls.cpp" line="+175"/>
+        <location filename="../MainControls.cpp" line="+173"/>
         <source>Running back... %1 %</source>
         <translation>Zurücklaufen... %1 %</translation>
     </message>
@@ -1575,7 +1575,7 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../Unit1.cpp" line="+79"/>
+        <location filename="../Unit1.cpp" line="+80"/>
         <source>New</source>
         <translation>Neu</translation>
     </message>
@@ -1706,7 +1706,7 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../Unit1.cpp" line="+146"/>
+        <location filename="../Unit1.cpp" line="+140"/>
         <source>Compile</source>
         <translation>Kompilieren</translation>
     </message>
@@ -1806,7 +1806,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Die Sprache wechselt beim nächsten Start von Brimsel.</translation>
     </message>
     <message>
-        <location filename="../SimulatorCommands.cpp" line="+109"/>
+        <location filename="../SimulatorCommands.cpp" line="+110"/>
         <source>Running...</source>
         <translation>Läuft...</translation>
     </message>
@@ -1866,62 +1866,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation> (die Tabellen wurden geändert: Schritt zurück geht höchstens bis zu dieser Änderung zurück)</translation>
     </message>
     <message>
-        <location line="+119"/>
-        <source>Open Tests</source>
-        <translation>Tests öffnen</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Test Files (*.toml);;All Files (*)</source>
-        <translation>Testdateien (*.toml);;Alle Dateien (*)</translation>
-    </message>
-    <message>
-        <location line="+25"/>
-        <source>No case named &quot;%1&quot; in %2</source>
-        <translation>Kein Fall namens „%1“ in %2</translation>
-    </message>
-    <message>
-        <location line="+34"/>
-        <source>The exercise of %1 cannot be read: %2</source>
-        <translation>Die Übung zu %1 kann nicht gelesen werden: %2</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>Exercise &quot;%1&quot;: its task and tests are loaded</source>
-        <translation>Übung „%1“: Aufgabe und Tests sind geladen</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Open Exercise</source>
-        <translation>Übung öffnen</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Exercises (exercise.toml);;All Files (*)</source>
-        <translation>Übungen (exercise.toml);;Alle Dateien (*)</translation>
-    </message>
-    <message>
-        <location line="+31"/>
-        <source>Exercise &quot;%1&quot;: save your program where you like, then press Ctrl+T to run its tests</source>
-        <translation>Übung „%1“: Speichern Sie Ihr Programm, wo Sie möchten, und drücken Sie dann Strg+T, um die Tests auszuführen</translation>
-    </message>
-    <message>
-        <location line="+15"/>
-        <source>No test cases to run</source>
-        <translation>Keine Testfälle auszuführen</translation>
-    </message>
-    <message>
-        <location line="+21"/>
-        <source>The program has changed since the tests ran: run them again</source>
-        <translation>Das Programm hat sich seit dem Testlauf geändert: Führen Sie die Tests erneut aus</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Case &quot;%1&quot; opened after instruction %2%3</source>
-        <translation>Fall „%1“ nach Befehl %2 geöffnet%3</translation>
-    </message>
-    <message>
-        <location line="+10"/>
+        <location line="+133"/>
         <source>One instruction undone</source>
         <translation>Ein Befehl rückgängig gemacht</translation>
     </message>
@@ -1971,12 +1916,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Geräte</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <source>Tests</source>
-        <translation>Tests</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location line="+18"/>
         <source>Testing... %1 of %2</source>
         <translation>Teste... %1 von %2</translation>
     </message>
@@ -1986,13 +1926,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Tests: %1 von %2 bestanden</translation>
     </message>
     <message>
-        <location line="+8"/>
-        <location line="+3"/>
-        <source>Task</source>
-        <translation>Aufgabe</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="+5"/>
         <source>Open Exercise...</source>
         <translation>Übung öffnen...</translation>
     </message>
@@ -2374,9 +2308,78 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
 </context>
 <context>
+    <name>ui::TestCommands</name>
+    <message>
+        <location filename="../docks/TestCommands.cpp" line="+30"/>
+        <source>Tests</source>
+        <translation>Tests</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <location line="+3"/>
+        <source>Task</source>
+        <translation>Aufgabe</translation>
+    </message>
+    <message>
+        <location line="+41"/>
+        <source>Open Tests</source>
+        <translation>Tests öffnen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Test Files (*.toml);;All Files (*)</source>
+        <translation>Testdateien (*.toml);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>No case named &quot;%1&quot; in %2</source>
+        <translation>Kein Fall namens „%1“ in %2</translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>The exercise of %1 cannot be read: %2</source>
+        <translation>Die Übung zu %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Exercise &quot;%1&quot;: its task and tests are loaded</source>
+        <translation>Übung „%1“: Aufgabe und Tests sind geladen</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Open Exercise</source>
+        <translation>Übung öffnen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Exercises (exercise.toml);;All Files (*)</source>
+        <translation>Übungen (exercise.toml);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>Exercise &quot;%1&quot;: save your program where you like, then press Ctrl+T to run its tests</source>
+        <translation>Übung „%1“: Speichern Sie Ihr Programm, wo Sie möchten, und drücken Sie dann Strg+T, um die Tests auszuführen</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>No test cases to run</source>
+        <translation>Keine Testfälle auszuführen</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>The program has changed since the tests ran: run them again</source>
+        <translation>Das Programm hat sich seit dem Testlauf geändert: Führen Sie die Tests erneut aus</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Case &quot;%1&quot; opened after instruction %2%3</source>
+        <translation>Fall „%1“ nach Befehl %2 geöffnet%3</translation>
+    </message>
+</context>
+<context>
     <name>ui::TestsDock</name>
     <message>
-        <location line="+42"/>
+        <location filename="../docks/TestsDock.cpp" line="+42"/>
         <source>Failed only</source>
         <translation>Nur fehlgeschlagene</translation>
     </message>

@@ -1,0 +1,106 @@
+#pragma once
+// The main window's exercise and test commands: Open Tests..., Run Tests, Open
+// Exercise..., a test case opened in the simulator, and which test file and exercise
+// belong to the text (the file beside the source, one chosen for it, an exercise's,
+// remembered for the file its starter was saved as). It makes the Tests dock and the
+// Task dock.
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <string>
+
+class QAction;
+class QMainWindow;
+class QTextBrowser;
+
+namespace qtmodel {
+class ModelSignals;
+}
+namespace workbench {
+class Model;
+}
+
+namespace ui {
+
+class SourceFiles;
+class StatusLine;
+class TestsDock;
+
+class TestCommands : public QObject {
+    Q_OBJECT
+  public:
+    // What the commands use of the main window.
+    struct Window {
+        QMainWindow& window;
+        workbench::Model& model;
+        qtmodel::ModelSignals& told;
+        SourceFiles& source;
+        StatusLine& status;
+        // "Save Changes?" before the text goes; false when it stays.
+        std::function<bool()> querySaveChanges;
+        // Edit mode, as EditButton1 gives it.
+        std::function<void()> editMode;
+        // Compile when the program may not be the text's as it stands; false when there
+        // is no program of it after that.
+        std::function<bool()> compileIfChanged;
+        // The machine after a case taken into the history, shown with message.
+        std::function<void(const QString&)> showAfterTimeTravel;
+    };
+    // Makes a dock of widget with a View menu item, as the window makes all of its docks.
+    using DockMaker = std::function<QAction*(QWidget*, const QString&, const char*, const char*,
+                                             Qt::DockWidgetArea)>;
+
+    // Makes the Tests dock; the Task dock comes with MakeTaskDock, after the window's
+    // other docks.
+    TestCommands(Window window, const DockMaker& addDock);
+    void MakeTaskDock(const DockMaker& addDock);
+
+    TestsDock* Dock() const { return tests_; }
+    QAction* ShowTests() const { return showTests_; }
+    QAction* ShowTask() const { return showTask_; }
+
+    // Open Tests...: a test file of the user's choice; OpenTests takes one chosen.
+    void OpenTestsChosen();
+    void OpenTests(const QString& path);
+    // Run Tests: compiles if needed and runs the cases.
+    void RunTests();
+    // Runs the tests and, once they have run, opens the case named as a double-click
+    // on it does.
+    void RunTestsAndOpenCase(const QString& name);
+    // Loads the run of the test case at index (of the Tests dock) into the simulator.
+    void OpenCase(int index);
+    // Open Exercise...: the exercise's task, its starter as an untitled text, its tests.
+    void OpenExerciseChosen();
+    // Opens the exercise at path (its folder or its exercise.toml); false when it has
+    // faults, which are shown, or the text was not let go.
+    bool OpenExercise(const QString& path);
+
+    // The text was saved under a name: the exercise is remembered for its file.
+    void RememberExercise();
+    // Another text in the editor (New, Open, a drop): its file's exercise, if it has one,
+    // gets its task and tests again.
+    void OtherText();
+    // Another source file brings the test file beside it, unless one was chosen for the
+    // text.
+    void SourceChanged();
+
+  private:
+    bool Busy() const;
+    void ShowTestsDock();
+    void ShowTask(const std::string& task);
+    void LoadTestsBesideSource();
+    void RestoreExercise();
+
+    Window w_;
+    TestsDock* tests_;
+    QTextBrowser* task_ = nullptr; // the exercise's task, in the Task dock
+    QAction* showTests_;
+    QAction* showTask_ = nullptr;
+    bool testsChosen_ = false; // the test file was chosen, not the one beside the source
+    std::string testsSource_;  // the source the Tests dock's file belongs to
+    QString exercise_;         // the exercise the text belongs to, empty for none
+};
+
+} // namespace ui
