@@ -2004,7 +2004,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::TForm3</name>
     <message>
-        <location filename="../ConnectionControls.cpp" line="+130"/>
+        <location filename="../ConnectionControls.cpp" line="+91"/>
         <location line="+164"/>
         <location filename="../Unit3.cpp" line="+325"/>
         <source>Open</source>
@@ -2264,7 +2264,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::TUpDown</name>
     <message>
-        <location filename="../ConnectionControls.cpp" line="-261"/>
+        <location filename="../connection/TUpDown.cpp" line="+17"/>
         <source>Next flash address</source>
         <translation>Nächste Flash-Adresse</translation>
     </message>
