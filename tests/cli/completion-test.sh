@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The bash completion of brimsel-cli, as bash calls it for a word being typed: the
 # commands, a command's options from the tool's own --help, the ports.
-#   tests/core/completion-test.sh COMPLETION-FILE BRIMSEL-CLI
+#   tests/cli/completion-test.sh COMPLETION-FILE BRIMSEL-CLI
 set -uo pipefail # as bash runs a completion: without -e
 [ $# -eq 2 ] || { echo "usage: $0 COMPLETION-FILE BRIMSEL-CLI" >&2; exit 2; }
 source "$1"
