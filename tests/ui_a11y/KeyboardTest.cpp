@@ -29,7 +29,7 @@
 #include "ui/StateGrids.h"
 #include "ui/TestsDock.h"
 #include "ui/Unit1.h"
-#include "workbench/BreakpointTable.h"
+#include "qtmodel/BreakpointTable.h"
 
 using namespace uitest;
 
