@@ -16,6 +16,17 @@ find_program(BRIMSEL_NODE NAMES node nodejs REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR "${BRIMSEL_NODE};--no-experimental-fetch" CACHE STRING
   "node, for the tests and their discovery" FORCE)
 
+# BRIMSEL_WASM_PAGE: the page's module (web/core) instead: no threads (a browser gives
+# a page shared memory only under cross-origin isolation), no host files, WebAssembly's
+# own exceptions.
+option(BRIMSEL_WASM_PAGE "Build the browser page's module (web/core), not node programs" OFF)
+if(BRIMSEL_WASM_PAGE)
+  set(CMAKE_C_FLAGS_INIT "-fwasm-exceptions")
+  set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions")
+  set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions")
+  return()
+endif()
+
 # The core throws and catches (FileError and others). emscripten 3.1.6 links the C++
 # library of JavaScript exceptions into a threaded program even with
 # -fwasm-exceptions, whose catch clauses then match no type: JavaScript exceptions here.
