@@ -51,6 +51,7 @@ let modified = store.get("modified", "0") === "1";
 // ---- the editor ----
 let mnemonics = new Set<string>();
 const languageSlot = new Compartment();
+const labelSlot = new Compartment();
 function assemblerLanguage() {
   return StreamLanguage.define<{ start: boolean }>({
     startState: () => ({ start: true }),
@@ -130,7 +131,7 @@ const editor = new EditorView({
       lintGutter(),
       diagnosticsFromCore,
       EditorState.tabSize.of(8),
-      EditorView.contentAttributes.of({ "aria-label": tr("Source editor") }),
+      labelSlot.of(EditorView.contentAttributes.of({ "aria-label": tr("Source editor") })),
       // A character a source file cannot store is refused as it is typed or pasted.
       EditorState.transactionFilter.of((tr_) => {
         if (!tr_.docChanged) return tr_;
@@ -770,6 +771,7 @@ performance.mark("brimsel-editor-ready");
 loadLanguage(navigator.languages).then((lang) => {
   document.documentElement.lang = lang;
   translatePage();
+  editor.dispatch({ effects: labelSlot.reconfigure(EditorView.contentAttributes.of({ "aria-label": tr("Source editor") })) });
   setMode(mode);
   renderMachine();
 });
