@@ -13,12 +13,13 @@ function policyOf(root) {
   return (meta ? meta[1] + "; " : "") + "frame-ancestors 'none'";
 }
 
-export function serve(root, port = 8765, host = "127.0.0.1") {
+export function serve(folder, port = 8765, host = "127.0.0.1") {
+  const root = path.resolve(folder);
   const csp = policyOf(root);
   const server = http.createServer((req, res) => {
     const url = new URL(req.url ?? "/", "http://x");
     let file = path.normalize(path.join(root, decodeURIComponent(url.pathname)));
-    if (!file.startsWith(path.resolve(root))) {
+    if (!file.startsWith(root)) {
       res.writeHead(403).end();
       return;
     }

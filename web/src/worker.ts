@@ -13,7 +13,7 @@ let fileNames: string[] = [];
 // Live values at most this often while a run goes on.
 const kShowEvery = 50; // ms
 // Work before the worker looks at its messages again.
-const kSliceTime = 8; // ms
+const kSliceTime = 20; // ms
 let perSecond = 0; // 0: full speed
 let runTimer: ReturnType<typeof setTimeout> | null = null;
 let lastShown = 0;
@@ -70,7 +70,22 @@ function turn() {
     if (took > 0) sliceSize = Math.max(10_000, Math.min(5_000_000, Math.round(sliceSize / took)));
   } while (performance.now() < until);
   if (performance.now() - lastShown >= kShowEvery) showState();
-  runTimer = setTimeout(turn, 0);
+  yieldThenTurn();
+}
+
+// Back to the message queue and on at once: a chain of setTimeout(0) is held back to
+// 4 ms a turn after a few turns, a message to itself is not.
+const channel = new MessageChannel();
+let turnQueued = false;
+channel.port1.onmessage = () => {
+  turnQueued = false;
+  if (runTimer === null && bench.running() && perSecond === 0) turn();
+};
+function yieldThenTurn() {
+  if (!turnQueued) {
+    turnQueued = true;
+    channel.port2.postMessage(0);
+  }
 }
 
 function handle(m: Request) {
