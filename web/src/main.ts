@@ -131,7 +131,7 @@ const editor = new EditorView({
       lintGutter(),
       diagnosticsFromCore,
       EditorState.tabSize.of(8),
-      labelSlot.of(EditorView.contentAttributes.of({ "aria-label": tr("Source editor") })),
+      labelSlot.of(EditorView.contentAttributes.of({ "aria-label": tr("Source editor"), "aria-describedby": "editorHint" })),
       // A character a source file cannot store is refused as it is typed or pasted.
       EditorState.transactionFilter.of((tr_) => {
         if (!tr_.docChanged) return tr_;
@@ -710,7 +710,7 @@ const commands: Record<string, () => void> = {
   replace: () => {
     if (mode === "edit") openSearchPanel(editor);
   },
-  help: () => window.open("help/index.html", "_blank", "noopener"),
+  help: () => window.open(document.documentElement.lang === "de" ? "help/de/index.html" : "help/index.html", "_blank", "noopener"),
 };
 for (const [id, f] of Object.entries(commands)) document.getElementById(id)?.addEventListener("click", () => void f());
 // The window's shortcuts. Ctrl+O, Ctrl+S, Ctrl+F and Ctrl+E are the browser's own
@@ -771,7 +771,7 @@ performance.mark("brimsel-editor-ready");
 loadLanguage(navigator.languages).then((lang) => {
   document.documentElement.lang = lang;
   translatePage();
-  editor.dispatch({ effects: labelSlot.reconfigure(EditorView.contentAttributes.of({ "aria-label": tr("Source editor") })) });
+  editor.dispatch({ effects: labelSlot.reconfigure(EditorView.contentAttributes.of({ "aria-label": tr("Source editor"), "aria-describedby": "editorHint" })) });
   setMode(mode);
   renderMachine();
 });
