@@ -84,14 +84,13 @@ test("type, see the assembler's error at its line, Compile, breakpoints, RUN, ST
   assert.equal(Number((await page.locator("#count").textContent()).split(" ")[0]),
     Number(before.split(" ")[0]) - 1);
   assert.deepEqual(s.requests.filter((u) => !u.startsWith(s.base)), [], "no request to another origin");
-  // The policy refuses JavaScript's eval and new Function on the page.
-  assert.equal(await page.evaluate(() => {
-    try {
-      return new Function("return 'allowed'")();
-    } catch {
-      return "refused";
-    }
-  }), "refused");
+  // The policy refuses an inline script, and allows no eval: 'wasm-unsafe-eval' only.
+  await assert.rejects(page.addScriptTag({ content: "window.injected = 1" }));
+  assert.equal(await page.evaluate(() => window.injected), undefined);
+  const policy = await page.evaluate(() =>
+    document.querySelector("meta[http-equiv=Content-Security-Policy]").content);
+  const scripts = /script-src ([^;]*)/.exec(policy)[1].trim();
+  assert.equal(scripts, "'self' 'wasm-unsafe-eval'");
   s.problems.length = 0; // the refusal is reported on the console
   assert.deepEqual(s.problems, []);
 });
