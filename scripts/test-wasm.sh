@@ -23,8 +23,7 @@ emcmake cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/emscri
   -DBRIMSEL_GTEST_SOURCE_DIR=/usr/src/googletest >/dev/null
 # emscripten warns on every link that threads with a growing memory are slower in
 # JavaScript code: there is next to none here.
-ninja -C "$out" -j "$jobs" 2>&1 | grep -v "Wpthreads-mem-growth" || true
-[ "${PIPESTATUS[0]}" -eq 0 ]
+ninja -C "$out" -j "$jobs" 2>&1 | { grep -v "Wpthreads-mem-growth" || true; }
 built=$(date +%s)
 
 echo "== the core's tests under node"

@@ -7,8 +7,12 @@
 namespace {
 
 [[gnu::constructor]] void TakeHostUmask() {
-    const int mask = EM_ASM_INT(
-        { return typeof process == = "object" && process.umask ? process.umask() : 0o022; });
+    // The JavaScript inside is kept as written ("===" would become "== ="); 18 is 022.
+    // clang-format off
+    const int mask = EM_ASM_INT({
+        return typeof process == "object" && process.umask ? process.umask() : 18;
+    });
+    // clang-format on
     ::umask(static_cast<mode_t>(mask));
 }
 

@@ -46,6 +46,8 @@ let portFormat = store.get("portFormat", "decimal") as NumberFormat;
 let perSecond = Number(store.get("speed", "0"));
 let readNumber: (t: string) => number | null = (t) => (/^-?\d+$/.test(t.trim()) ? Number(t) : null);
 let memoryStart = 0;
+// The values at the start of the last run: a cell whose value the run changed stands out.
+let runStart: { registers: number[]; ports: number[] } | null = null;
 let modified = store.get("modified", "0") === "1";
 
 // ---- the editor ----
@@ -188,6 +190,7 @@ worker.onmessage = (e: MessageEvent<Reply>) => {
     case "compiled":
       editor.dispatch(setDiagnostics(editor.state, toCm(editor.state, m.diagnostics)));
       if (m.ok) {
+        runStart = null;
         listing = m.listing;
         lastHex = m.hex;
         setMode("simulation");
@@ -205,6 +208,7 @@ worker.onmessage = (e: MessageEvent<Reply>) => {
       renderListing();
       break;
     case "state":
+      if (m.state.running && !running) runStart = { registers: m.state.registers, ports: m.state.ports };
       machine = m.state;
       running = m.state.running;
       renderMachine();
@@ -371,12 +375,17 @@ function buildGrid(id: string, prefix: "R" | "P") {
   table.replaceChildren(body);
 }
 function renderGrid(id: string, prefix: "R" | "P", values: number[], format: NumberFormat) {
+  const start = runStart && !running ? (prefix === "R" ? runStart.registers : runStart.ports) : null;
   values.forEach((v, i) => {
     const input = $(`${id}-${i}`) as HTMLInputElement;
     const text = formatValue(v, format);
     const name = prefix + i.toString(16).toUpperCase();
     if (document.activeElement !== input && input.value !== text) input.value = text;
+    const changed = start !== null && start[i] !== v;
+    input.classList.toggle("changed", changed);
     input.setAttribute("aria-label", `${name} ${text}`);
+    if (changed) input.setAttribute("aria-description", tr("changed by the last run"));
+    else input.removeAttribute("aria-description");
   });
 }
 

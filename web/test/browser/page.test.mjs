@@ -114,6 +114,9 @@ test("a grid edit in the cell's format, and a device input that the program read
   await page.getByRole("img", { name: "LED 4 on" }).waitFor();
   await button("STOP").click();
   await page.getByRole("status").filter({ hasText: /^STOP/ }).waitFor();
+  // What the run changed stands out, and says so; what it left alone does not.
+  assert.equal(await cell("P2").getAttribute("aria-description"), "changed by the last run");
+  assert.equal(await cell("P7").getAttribute("aria-description"), null);
   assert.deepEqual(s.problems, []);
 });
 
