@@ -17,7 +17,7 @@ export function chromiumPath() {
   throw new Error("no chromium on PATH (BRIMSEL_CHROMIUM names one)");
 }
 
-export async function open(site, { locale = "en-US", colorScheme = "light", forcedColors = "none" } = {}) {
+export async function open(site, { locale = "en-US", colorScheme = "light", forcedColors = "none", acceptDownloads = false } = {}) {
   const server = await serve(site, 0);
   const port = server.address().port;
   const userData = fs.mkdtempSync(path.join(os.tmpdir(), "brimsel-chromium-"));
@@ -28,6 +28,7 @@ export async function open(site, { locale = "en-US", colorScheme = "light", forc
     colorScheme,
     forcedColors,
     viewport: { width: 1280, height: 900 },
+    acceptDownloads,
     args: ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
       "--disable-component-update", "--disable-sync", "--disable-quic"],
   });

@@ -185,3 +185,40 @@ test("by keyboard alone: the window's shortcuts, the listing's breakpoints, no t
   assert.equal((await editor.textContent()).includes("LOOP: INX R3"), true);
   assert.deepEqual(s.problems, []);
 });
+
+test("without the file system access API: Open uploads and Save downloads, byte for byte by the window's rules", async () => {
+  const ff = await open(site, { acceptDownloads: true });
+  try {
+    const { page } = ff;
+    // As in a browser without it (Firefox, Safari).
+    await page.addInitScript(() => {
+      delete window.showOpenFilePicker;
+      delete window.showSaveFilePicker;
+      delete window.showDirectoryPicker;
+    });
+    await page.goto(ff.base);
+    await page.locator("body[data-core=ready]").waitFor();
+    // A file with a lone CR, LF only and a Latin-1 byte, and a NUL after which nothing is read.
+    const file = Buffer.from("; gr\xfc\xdfe\r ORG\n INX R2\r\n DB 0FFH\0junk", "latin1");
+    const chooser = page.waitForEvent("filechooser");
+    await page.getByRole("button", { name: "Open", exact: true }).click();
+    await (await chooser).setFiles({ name: "demo.s", mimeType: "text/plain", buffer: file });
+    await page.getByRole("heading", { name: /^demo\.s/ }).waitFor();
+    const download = page.waitForEvent("download");
+    await page.getByRole("button", { name: "Save", exact: true }).click();
+    const saved = await (await download).path();
+    assert.equal(fs.readFileSync(saved).toString("latin1"), "; gr\xfc\xdfe\r\n ORG\r\n INX R2\r\n DB 0FFH");
+    // In simulation mode Save As writes the listing, every line with CR LF, as demo.l.
+    await page.keyboard.press("Control+F9");
+    await page.getByRole("button", { name: "Simulation" }).waitFor();
+    const listing = page.waitForEvent("download");
+    await page.getByRole("button", { name: "Save As", exact: true }).click();
+    const l = await listing;
+    assert.equal(l.suggestedFilename(), "demo.l");
+    const text = fs.readFileSync(await l.path()).toString("latin1");
+    assert.match(text, /^.*; gr\xfc\xdfe\r\n/);
+    assert.ok(text.endsWith("\r\n") && !/[^\r]\n/.test(text));
+  } finally {
+    await ff.close();
+  }
+});
