@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the normal build, the Debian package installed
 # with apt-get and removed again, the core under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the threaded tests under ThreadSanitizer. The Windows
+# UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer, and the core in
+# WebAssembly under node (scripts/test-wasm.sh) and the browser edition's page under
+# node and in Chromium (scripts/test-web.sh). The Windows
 # build has its own command, scripts/test-windows.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -70,4 +72,8 @@ build_ended build-asan
 echo "== core under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan -j "$jobs" --timeout 600
+echo "== the core in WebAssembly under node"
+./scripts/test-wasm.sh
+echo "== the browser edition: its unit tests under node, the page in Chromium"
+./scripts/test-web.sh
 echo "== all tests passed"

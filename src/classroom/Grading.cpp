@@ -459,7 +459,7 @@ unsigned UsableProcessors() {
             ++n;
         return n;
     }
-#else
+#elif !defined(__EMSCRIPTEN__) // WebAssembly has no affinity: the count of its workers
     cpu_set_t set;
     CPU_ZERO(&set);
     if (::sched_getaffinity(0, sizeof set, &set) == 0) {

@@ -249,9 +249,9 @@ TEST(GradingFiles, LinksIncludedFilesAndTheSameSource) {
     fs::create_directory_symlink("dora", dir.Path() / "class" / "carl", ec);
     fs::create_symlink("main.s", dir.Path() / "class" / "self" / "main.s", ec);
     if (ec) GTEST_SKIP() << "no symbolic links here";
-#ifdef _WIN32
+#if defined(_WIN32)
     GTEST_SKIP() << "no FIFOs here";
-#else
+#elif !defined(__EMSCRIPTEN__) // node's files, under WebAssembly, have no FIFOs
     ASSERT_EQ(::mkfifo((dir / "class/pipe/p.s").c_str(), 0600), 0);
 #endif
     const TestFile tests = ParseTestFile(kTests, "tests.toml");
@@ -263,7 +263,9 @@ TEST(GradingFiles, LinksIncludedFilesAndTheSameSource) {
         {"carl", c + "carl: Error: a link to dora, not a submission"},
         {"self", c + "self/main.s: Error: a symbolic link that leads round in a loop"},
         {"ed", c + "ed/h.s:2: Error: a NUL byte, not a source text"},
+#ifndef __EMSCRIPTEN__
         {"pipe", c + "pipe/main.s:2: Error: Cannot open file p.s: it is not a file"},
+#endif
         {"wide.s", c + "wide.s:1: Error: UTF-16 text (what Notepad saves as \"Unicode\"), not a "
                        "source text: save it with the encoding UTF-8 or ANSI"},
     };

@@ -133,6 +133,9 @@ mode_t TypeOf(const std::string& path) {
 // Before: /dev/zero was read until the memory ran out, /dev/urandom for ever, and a
 // FIFO without a writer held the open.
 TEST(ReadWholeFile, OnlyARegularFileIsRead) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "node's files, under WebAssembly, have no FIFOs or devices";
+#endif
     TempFolder dir;
     const std::string fifo = dir / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -154,6 +157,9 @@ TEST(ReadWholeFile, ALimitReadsOneByteMoreAtMost) {
 // Before: a FIFO or a device in place of the file was replaced by a regular file (as
 // root even /dev/null), and /dev/null could not be written for want of a folder.
 TEST(WriteWholeFile, ADeviceOrAFifoIsWrittenInPlace) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "node's files, under WebAssembly, have no FIFOs or devices";
+#endif
     TempFolder dir;
     const std::string fifo = dir / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
