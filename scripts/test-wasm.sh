@@ -5,6 +5,7 @@
 # (the same bytes out). Called by scripts/test.sh; the suites that start programs or
 # need serial devices are left out of this build (tests/*/CMakeLists.txt).
 #   NATIVE_CLI=path   the native brimsel-cli to compare with (default build/src/cli/brimsel-cli)
+#   --build-only      build only (scripts/test.sh builds beside other tests first)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -25,6 +26,7 @@ emcmake cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/emscri
 # JavaScript code: there is next to none here.
 ninja -C "$out" -j "$jobs" 2>&1 | { grep -v "Wpthreads-mem-growth" || true; }
 built=$(date +%s)
+[ "${1:-}" = --build-only ] && exit 0
 
 echo "== the core's tests under node"
 # Each suite whole in one node (a node start and the module's compilation take about

@@ -8,6 +8,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
+# The browser edition's packages too, now: its builds run beside the tests below, while
+# the package test uses apt-get.
+./scripts/deps.sh --web
+command -v npm >/dev/null || ./scripts/deps.sh npm
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 export CTEST_OUTPUT_ON_FAILURE=1
@@ -61,8 +65,16 @@ fi
 echo "== normal build"
 build_ended build
 
-echo "== normal tests, with the AddressSanitizer build beside them"
+echo "== normal tests, with the AddressSanitizer and the WebAssembly builds beside them"
 build_beside build-asan
+# The two WebAssembly builds (the core's tests for node, the page's module and the page)
+# take what the window tests leave while they wait on timers, as the other builds do.
+mkdir -p build-wasm
+nice -n 19 bash -c 'JOBS='"$jobs"' ./scripts/test-wasm.sh --build-only &&
+  JOBS='"$jobs"' ./scripts/web.sh --build-only' >build-wasm/build.log 2>&1 &
+wasm_build=$!
+trap '[ -z "$background" ] || kill "$background" 2>/dev/null || true
+  kill "$wasm_build" 2>/dev/null || true' EXIT
 ctest --test-dir build -j "$jobs" --timeout 300
 echo "== the Debian package, installed with apt-get and removed again"
 cmake --build build -j "$jobs" --target package
@@ -72,6 +84,11 @@ build_ended build-asan
 echo "== core under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan -j "$jobs" --timeout 600
+echo "== the WebAssembly builds"
+wasm_status=0
+wait "$wasm_build" || wasm_status=$?
+cat build-wasm/build.log
+[ "$wasm_status" -eq 0 ] || exit "$wasm_status"
 echo "== the core in WebAssembly under node"
 ./scripts/test-wasm.sh
 echo "== the browser edition: its unit tests under node, the page in Chromium"
