@@ -75,7 +75,9 @@ native_cli=$(realpath "$native_cli")
 
 if $examples_only; then
   echo "== Windows brimsel-cli (MinGW-w64)"
+  # Without debug information, which nothing here reads: a third less time.
   cmake -S . -B "$out/mingw-cli" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DBRIMSEL_CORE_ONLY=ON \
     -DBRIMSEL_TESTS=OFF -DBRIMSEL_BENCH=OFF >/dev/null
   cmake --build "$out/mingw-cli" -j "$jobs" --target brimsel-cli
