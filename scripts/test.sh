@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the normal build, the Debian package installed
 # with apt-get and removed again, the core under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer, and the core in
-# WebAssembly under node (scripts/test-wasm.sh) and the browser edition's page under
-# node and in Chromium (scripts/test-web.sh). The Windows
-# build has its own command, scripts/test-windows.sh.
+# UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer, the core in
+# WebAssembly under node (scripts/test-wasm.sh), the browser edition's page under node
+# and in Chromium (scripts/test-web.sh), and at the end the Windows brimsel-cli
+# (cross-built with MinGW-w64) run under Wine on every example and exercise against the
+# Linux one (scripts/test-windows.sh --examples; the whole Windows build with its test
+# suites and the zip is scripts/test-windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
@@ -93,4 +95,14 @@ echo "== the core in WebAssembly under node"
 ./scripts/test-wasm.sh
 echo "== the browser edition: its unit tests under node, the page in Chromium"
 ./scripts/test-web.sh
+echo "== the Windows brimsel-cli under Wine, against the Linux one"
+# Wine runs the Windows programs; Debian has it for amd64 machines only.
+arch=$(dpkg --print-architecture)
+if [ "$arch" != amd64 ]; then
+  echo "skipped: Debian's Wine runs 64-bit Windows programs on amd64 machines, this one is $arch"
+elif ! apt-cache show wine64 >/dev/null 2>&1; then
+  echo "skipped: Wine cannot be installed here (apt-cache knows no package wine64)"
+else
+  BRIMSEL_NATIVE_CLI=build/src/cli/brimsel-cli JOBS=$jobs ./scripts/test-windows.sh --examples
+fi
 echo "== all tests passed"

@@ -193,8 +193,47 @@ void WriteWholeFile(const std::string& path, std::string_view bytes, bool sync) 
     }
 }
 
-// Here the pieces are gathered and the file is written whole at Commit.
-FileReplacement::FileReplacement(const std::string& path) : given_(path) {}
+// Here the pieces are gathered and the file is written whole at Commit. What that
+// write would refuse is refused here already, before the pieces are made: a file
+// marked read-only, a folder where the file would go, a folder that takes no new file.
+// A device or a pipe is left to Commit, which writes into it as it stands.
+FileReplacement::FileReplacement(const std::string& path) : given_(path) {
+    const std::wstring wide = WideFileName(path);
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        // As the rename over it at Commit would fail.
+        ::SetLastError(ERROR_ACCESS_DENIED);
+        throw FileError(FileError::Reason::Create, path, "Cannot create file " + path,
+                        LastErrorReason());
+    }
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        throw FileError(FileError::Reason::ReadOnly, path, path + " is read-only");
+    {
+        OwnedHandle device(::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (device.Valid() && ::GetFileType(device.Get()) != FILE_TYPE_DISK) return;
+    }
+    // The temporary file that Commit makes beside path, made and given up at once.
+    HANDLE h = INVALID_HANDLE_VALUE;
+    for (int tries = 0; tries < 100 && h == INVALID_HANDLE_VALUE; ++tries) {
+        h = ::CreateFileW(WideFileName(TemporaryNameBeside(path)).c_str(), GENERIC_WRITE, 0,
+                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+                          nullptr);
+        if (h == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
+    }
+    if (h != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(h);
+        return;
+    }
+    const DWORD error = ::GetLastError();
+    const std::string reason = LastErrorReason();
+    if (error == ERROR_ACCESS_DENIED)
+        throw FileError(FileError::Reason::FolderNotWritable, path,
+                        "Cannot create file " + path + ": the folder " + ContainingFolder(path) +
+                            " cannot be written",
+                        reason);
+    throw FileError(FileError::Reason::Create, path, "Cannot create file " + path, reason);
+}
 
 FileReplacement::~FileReplacement() = default;
 
