@@ -13,31 +13,6 @@ namespace {
 
 constexpr int32_t kKindBits = 2;
 
-void Append(std::string& out, std::string_view text) {
-    out += text;
-}
-// A word of the source as the messages write it, upper-cased.
-struct Upper {
-    std::string_view word;
-};
-void Append(std::string& out, Upper u) {
-    for (const char c : u.word)
-        out += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
-void Append(std::string& out, int64_t number) {
-    char digits[24];
-    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, number);
-    out.append(digits, r.ptr);
-}
-
-// A message from pieces of text and decimal numbers, put together in scratch, without
-// the partial strings of a concatenation; valid until scratch is used again.
-template <class... Pieces> std::string_view Message(std::string& scratch, const Pieces&... pieces) {
-    scratch.clear();
-    (Append(scratch, pieces), ...);
-    return scratch;
-}
-
 Definition KindOf(int32_t tag) {
     return static_cast<Definition>(tag & ((1 << kKindBits) - 1));
 }
@@ -47,18 +22,104 @@ size_t StatementOf(int32_t tag) {
 
 } // namespace
 
-void WarningList::Add(std::string_view file, int32_t line, int32_t topLine,
-                      std::string_view message) {
+void WarningList::Add(std::string_view file, int32_t line, int32_t topLine, messages::Id id) {
     if (files_.empty() || files_.back() != file) files_.emplace_back(file);
-    entries_.push_back({static_cast<uint32_t>(files_.size() - 1), line, topLine,
-                        static_cast<uint32_t>(message.size()), text_.size()});
-    text_ += message;
+    entries_.push_back(
+        {static_cast<uint32_t>(files_.size() - 1), line, topLine, id, 0, args_.size()});
+}
+
+void WarningList::Argument(char kind, std::string_view bytes) {
+    const auto n = static_cast<uint32_t>(bytes.size());
+    const char head[5] = {kind, static_cast<char>(n), static_cast<char>(n >> 8),
+                          static_cast<char>(n >> 16), static_cast<char>(n >> 24)};
+    args_.append(head, sizeof head);
+    args_ += bytes;
+    entries_.back().length = static_cast<uint32_t>(args_.size() - entries_.back().offset);
+}
+
+void WarningList::AddText(std::string_view text) {
+    Argument('T', text);
+}
+
+void WarningList::AddUpper(std::string_view word) {
+    Argument('T', word);
+    char* at = args_.data() + args_.size() - word.size();
+    for (size_t i = 0; i < word.size(); ++i)
+        if (at[i] >= 'a' && at[i] <= 'z') at[i] = static_cast<char>(at[i] - 32);
+}
+
+void WarningList::AddNumber(int64_t number) {
+    char digits[24];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, number);
+    Argument('T', std::string_view(digits, static_cast<size_t>(r.ptr - digits)));
+}
+
+void WarningList::AddWord(messages::Id word) {
+    const auto n = static_cast<uint16_t>(word);
+    const char bytes[2] = {static_cast<char>(n), static_cast<char>(n >> 8)};
+    Argument('W', std::string_view(bytes, 2));
+}
+
+namespace {
+
+// The arguments of a warning as args_ holds them.
+struct PackedArg {
+    char kind;
+    std::string_view bytes;
+};
+template <class F> void ForEachArg(std::string_view packed, F&& f) {
+    while (packed.size() >= 5) {
+        const auto byte = [&packed](size_t i) {
+            return static_cast<uint32_t>(static_cast<unsigned char>(packed[i]));
+        };
+        const uint32_t n = byte(1) | byte(2) << 8 | byte(3) << 16 | byte(4) << 24;
+        f(PackedArg{packed[0], packed.substr(5, n)});
+        packed.remove_prefix(std::min<size_t>(packed.size(), 5 + size_t{n}));
+    }
+}
+messages::Id WordOf(std::string_view bytes) {
+    return static_cast<messages::Id>(static_cast<unsigned char>(bytes[0]) |
+                                     static_cast<unsigned char>(bytes[1]) << 8);
+}
+
+} // namespace
+
+void WarningList::AppendMessage(size_t i, std::string& out, messages::Language language) const {
+    const Entry& e = entries_[i];
+    PackedArg args[9] = {};
+    size_t count = 0;
+    ForEachArg(std::string_view(args_).substr(e.offset, e.length), [&](PackedArg a) {
+        if (count < std::size(args)) args[count++] = a;
+    });
+    messages::PlaceArguments(out, messages::FormatText(e.id, language),
+                             [&](std::string& to, size_t n) {
+                                 if (n > count) return;
+                                 const PackedArg& a = args[n - 1];
+                                 if (a.kind == 'W')
+                                     to += messages::FormatText(WordOf(a.bytes), language);
+                                 else
+                                     to += a.bytes;
+                             });
+}
+
+messages::Message WarningList::MessageOf(size_t i) const {
+    const Entry& e = entries_[i];
+    messages::Message m;
+    m.id = e.id;
+    m.file = File(i);
+    m.line = e.line;
+    ForEachArg(std::string_view(args_).substr(e.offset, e.length), [&m](PackedArg a) {
+        m.args.push_back(a.kind == 'W'
+                             ? messages::ArgOf(messages::Message{WordOf(a.bytes), {}, {}, -1})
+                             : messages::ArgOf(a.bytes));
+    });
+    return m;
 }
 
 void WarningList::Clear() {
     files_.clear();
     entries_.clear();
-    text_.clear();
+    args_.clear();
 }
 
 int32_t DefinitionTag(size_t statement, Definition kind) {
@@ -85,32 +146,45 @@ WarningChecks::Known WarningChecks::KnownAt(const CheckedWord& w, size_t index) 
     return {false, at};
 }
 
-void WarningChecks::Add(const PlacedStatement& s, Known known, std::string_view message) {
-    if (known.never) return;
-    found_.Add(*s.file, s.line, s.topLine, message);
+bool WarningChecks::Add(const PlacedStatement& s, Known known, messages::Id id) {
+    if (known.never) return false;
+    found_.Add(*s.file, s.line, s.topLine, id);
     knownUpTo_.push_back(known.upTo);
+    return true;
+}
+
+void WarningChecks::Note(const PlacedStatement& s, messages::Id id, std::string_view argument) {
+    if (Add(s, {}, id)) found_.AddText(argument);
 }
 
 void WarningChecks::CheckRegister(const PlacedStatement& s, const CheckedWord& w) {
+    using messages::Id;
     const Known known = KnownAt(w, s.index);
     if (known.never) return;
     const int32_t v = w.value;
-    const char* kind = s.code >= 13 ? "port" : "register";
+    const Id kind = s.code >= 13 ? Id::WordPort : Id::WordRegister;
+    // Every message here begins "<kind> operand <word> ... (value <v>".
+    const auto begin = [&](Id id) {
+        Add(s, known, id);
+        found_.AddWord(kind);
+        found_.AddUpper(w.word);
+        found_.AddNumber(v);
+    };
     if (w.tag != kNoTag && KindOf(w.tag) == Definition::Label) {
-        Add(s, known,
-            Message(scratch_, kind, " operand ", Upper{w.word}, " is a label (value ", v, ")"));
+        begin(Id::OperandIsLabel);
         return;
     }
     const bool named = (v >= 0x10000 && v <= 0x1000F) || (v >= 0x20000 && v <= 0x2000F);
     if ((v >= 0 && v <= 15) || named) return;
     const uint32_t low = static_cast<uint32_t>(v) & 0xFFu;
-    const char reg[] = {s.code >= 13 ? 'P' : 'R', machine::HexDigit(low)};
-    Add(s, known,
-        s.code == stLDX
-            ? Message(scratch_, kind, " operand ", Upper{w.word}, " is outside 0-15 (value ", v,
-                      ", its low 8 bits make the first byte ", machine::AsmHex(low, 2), ")")
-            : Message(scratch_, kind, " operand ", Upper{w.word}, " is outside 0-15 (value ", v,
-                      ", taken as ", std::string_view(reg, 2), ")"));
+    if (s.code == stLDX) {
+        begin(Id::OperandOutsideFirstByte);
+        found_.AddText(machine::AsmHex(low, 2));
+    } else {
+        const char reg[] = {s.code >= 13 ? 'P' : 'R', machine::HexDigit(low)};
+        begin(Id::OperandOutsideTakenAs);
+        found_.AddText(std::string_view(reg, 2));
+    }
 }
 
 void WarningChecks::CheckValue(const PlacedStatement& s, std::span<const CheckedWord> terms) {
@@ -123,9 +197,9 @@ void WarningChecks::CheckValue(const PlacedStatement& s, std::span<const Checked
         sum += w.value;
     }
     if (known.never || (sum >= -32768 && sum <= 65535)) return;
-    Add(s, known,
-        Message(scratch_, "LDX value ", sum, " is cut to 16 bits (stored as ",
-                static_cast<int64_t>(static_cast<uint64_t>(sum) & 0xFFFFu), ")"));
+    Add(s, known, messages::Id::LdxValueCut);
+    found_.AddNumber(sum);
+    found_.AddNumber(static_cast<int64_t>(static_cast<uint64_t>(sum) & 0xFFFFu));
 }
 
 void WarningChecks::Check(const PlacedStatement& s, std::span<const CheckedWord> words) {
@@ -134,36 +208,31 @@ void WarningChecks::Check(const PlacedStatement& s, std::span<const CheckedWord>
         if (s.code == stLDX) CheckValue(s, words.subspan(1));
     } else if (s.code == stDB) {
         for (const CheckedWord& w : words)
-            if (w.value < -128 || w.value > 255)
-                Add(s, KnownAt(w, s.index),
-                    Message(scratch_, "DB value ", w.value, " is cut to 8 bits (stored as ",
-                            static_cast<int64_t>(static_cast<uint32_t>(w.value) & 0xFFu), ")"));
+            if ((w.value < -128 || w.value > 255) &&
+                Add(s, KnownAt(w, s.index), messages::Id::DbValueCut)) {
+                found_.AddNumber(w.value);
+                found_.AddNumber(static_cast<int64_t>(static_cast<uint32_t>(w.value) & 0xFFu));
+            }
         if (s.shortList && shortAt_ == SIZE_MAX) shortAt_ = s.index;
     }
     const int64_t address = s.start;
     const int64_t bytes = static_cast<int64_t>(s.end) - s.start;
     if (bytes == 0) return;
-    if (address == 0 && s.code != stORG)
-        Add(s, {},
-            "the first run starts at address 1 and never executes this statement at "
-            "address 0; begin the program with ORG");
+    if (address == 0 && s.code != stORG) Add(s, {}, messages::Id::NoOrgAtAddress0);
     if (address <= machine::kMemorySize && address + bytes > machine::kMemorySize)
-        Add(s, {},
-            "bytes from address 4096 on lie beyond the 4096-byte memory and overwrite "
-            "the start of the program");
+        Add(s, {}, messages::Id::BeyondMemory);
 }
 
 void WarningChecks::CheckNameField(const PlacedStatement& s, std::string_view name, bool label,
                                    std::string_view ignored) {
-    if (!label && StatementCodeOf(name) != stNone)
-        Add(s, {},
-            Message(scratch_, Upper{name},
-                    " is in column 1, where a name goes: the line places no byte (indent the "
-                    "statement)"));
-    else if (!ignored.empty())
-        Add(s, {},
-            Message(scratch_, "text ", Upper{ignored}, " after the ", label ? "label " : "name ",
-                    Upper{name}, " is ignored"));
+    if (!label && StatementCodeOf(name) != stNone) {
+        Add(s, {}, messages::Id::StatementInColumn1);
+        found_.AddUpper(name);
+    } else if (!ignored.empty()) {
+        Add(s, {}, label ? messages::Id::TextAfterLabel : messages::Id::TextAfterName);
+        found_.AddUpper(ignored);
+        found_.AddUpper(name);
+    }
 }
 
 WarningList WarningChecks::Take() {

@@ -282,4 +282,55 @@ QString CoreText(const QString& english) {
     return Known(english).value_or(english);
 }
 
+messages::Language CoreLanguage() {
+    const QString code = QCoreApplication::translate(
+        "ui::CoreTexts", "en",
+        "The code of this translation's language, which chooses the catalogue of the core's "
+        "messages (de)");
+    return messages::LanguageOfCode(code.toStdString()).value_or(messages::Language::English);
+}
+
+namespace {
+
+void AppendCoreText(QString& out, const messages::Message& m, messages::Language language,
+                    ArgBytes bytes) {
+    const std::string_view format = messages::FormatText(m.id, language);
+    size_t from = 0;
+    const auto text = [&](std::string_view piece) {
+        out += QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size()));
+    };
+    for (size_t i = 0; i + 1 < format.size(); ++i) {
+        if (format[i] != '%' || format[i + 1] < '1' || format[i + 1] > '9') continue;
+        text(format.substr(from, i - from));
+        from = i + 2;
+        const size_t n = static_cast<size_t>(format[++i] - '0');
+        if (n > m.args.size()) continue;
+        const messages::Arg& a = m.args[n - 1];
+        switch (a.kind) {
+        case messages::Arg::Kind::Text:
+            out += bytes == ArgBytes::Latin1 ? QString::fromLatin1(a.text.c_str())
+                                             : QString::fromUtf8(a.text.c_str());
+            break;
+        case messages::Arg::Kind::Ordinal: {
+            std::string ordinal;
+            messages::AppendOrdinal(ordinal, a.text.empty() ? 0 : std::stoull(a.text), language);
+            text(ordinal);
+            break;
+        }
+        case messages::Arg::Kind::Inner:
+            if (!a.inner.empty()) AppendCoreText(out, a.inner.front(), language, bytes);
+            break;
+        }
+    }
+    text(format.substr(from));
+}
+
+} // namespace
+
+QString CoreText(const messages::Message& m, ArgBytes bytes) {
+    QString out;
+    AppendCoreText(out, m, CoreLanguage(), bytes);
+    return out;
+}
+
 } // namespace ui

@@ -9,8 +9,21 @@
 
 #include <string>
 
+#include "messages/Messages.h"
+
 namespace ui {
 
 QString CoreText(const QString& english);
+
+// The language of the core's messages in the windows: that of the windows' translation
+// installed, English without one.
+messages::Language CoreLanguage();
+
+// How the bytes of a message's arguments read: a source's words are Latin-1, names of
+// files and the system's words UTF-8.
+enum class ArgBytes { Utf8, Latin1 };
+
+// A message of the core in the windows' language, its arguments placed as they stand.
+QString CoreText(const messages::Message& m, ArgBytes bytes = ArgBytes::Utf8);
 
 } // namespace ui

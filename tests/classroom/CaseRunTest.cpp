@@ -25,7 +25,7 @@ machine::Machine Assembled(const std::string& source) {
     assembler::Assembler a;
     const auto r =
         assembler::Compile(m, a, assembler::SplitSourceLines(source), "/nowhere/t.s", false);
-    EXPECT_EQ(r.outcome, assembler::CompileResult::Outcome::Assembled) << r.message;
+    EXPECT_EQ(r.outcome, assembler::CompileResult::Outcome::Assembled) << messages::Text(r.message);
     return m;
 }
 

@@ -22,7 +22,7 @@ struct WarningCase {
 std::string WarningsOf(const std::string& source, const std::string& file = "/nonexistent/t.s") {
     asmtest::Assembled x = asmtest::Assemble(source, file);
     EXPECT_NE(x.r.outcome, assembler::CompileResult::Outcome::AsmError)
-        << source << ": " << x.r.message;
+        << source << ": " << messages::Text(x.r.message);
     std::string out;
     for (const assembler::Warning& w : x.r.warnings) {
         if (!out.empty()) out += '\n';
@@ -161,7 +161,8 @@ TEST(Warnings, LinesThatPlaceNothingInIncludedFiles) {
     const std::string source = " ORG\n INCLUDE nothere.s\nORG\n include outer.s\nNEXT: R3\n"
                                " INCLUDE lib/inner.s\nMLT";
     asmtest::Assembled x = asmtest::Assemble(source, dir / "main.s");
-    ASSERT_EQ(x.r.outcome, assembler::CompileResult::Outcome::Assembled) << x.r.message;
+    ASSERT_EQ(x.r.outcome, assembler::CompileResult::Outcome::Assembled)
+        << messages::Text(x.r.message);
     std::string out;
     for (const assembler::Warning& w : x.r.warnings)
         out += fs::path(w.file).filename().string() + ":" + std::to_string(w.line + 1) + " (" +
@@ -205,7 +206,8 @@ TEST(Warnings, NestedAndMissingIncludes) {
     const std::string main = dir / "main.s";
     const std::string source = " ORG\n INCLUDE nothere.s\n include outer.s\n DB -200";
     asmtest::Assembled x = asmtest::Assemble(source, main);
-    ASSERT_EQ(x.r.outcome, assembler::CompileResult::Outcome::Assembled) << x.r.message;
+    ASSERT_EQ(x.r.outcome, assembler::CompileResult::Outcome::Assembled)
+        << messages::Text(x.r.message);
     std::string out;
     for (const assembler::Warning& w : x.r.warnings)
         out += fs::path(w.file).filename().string() + ":" + std::to_string(w.line + 1) + " (" +

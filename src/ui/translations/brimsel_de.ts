@@ -4,7 +4,7 @@
 <context>
     <name>QObject</name>
     <message>
-        <location filename="../CompileCommand.cpp" line="+63"/>
+        <location filename="../CompileCommand.cpp" line="+64"/>
         <source>Assembling...</source>
         <translation>Assembliere...</translation>
     </message>
@@ -14,12 +14,12 @@
         <translation>%1 Bytes, %2 Listingzeilen, %3 geschrieben</translation>
     </message>
     <message>
-        <location line="-59"/>
+        <location line="-60"/>
         <source>%1 line %2: Warning: %3</source>
         <translation>%1 Zeile %2: Warnung: %3</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+68"/>
         <source>; 1 warning: %1</source>
         <translation>; 1 Warnung: %1</translation>
     </message>
@@ -854,6 +854,12 @@ Möchten Sie die Datei ersetzen?</translation>
         <source>the port&apos;s DSR line cannot be read: %1</source>
         <translation>die DSR-Leitung des Ports lässt sich nicht lesen: %1</translation>
     </message>
+    <message>
+        <location line="+84"/>
+        <source>en</source>
+        <comment>The code of this translation&apos;s language, which chooses the catalogue of the core&apos;s messages (de)</comment>
+        <translation>de</translation>
+    </message>
 </context>
 <context>
     <name>ui::DevicePanel</name>
@@ -1031,12 +1037,12 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>address %1, bytes %2: %3</source>
         <translation>Adresse %1, Bytes %2: %3</translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+40"/>
         <source>Addr</source>
         <translation>Adr.</translation>
     </message>
