@@ -452,13 +452,12 @@ void TForm1::OpenTestCase(int index) {
     const classroom::Replay replay =
         classroom::RecordCase(tests_->RunImage(), c, r->openAt, history);
     if (!session_.AdoptRun(std::move(history), replay.machine, replay.executed)) return;
-    ShowAfterTimeTravel(
-        tr("Case \"%1\" opened after instruction %2%3")
-            .arg(QString::fromStdString(c.name))
-            .arg(replay.executed)
-            .arg(r->verdict == classroom::Verdict::Fail
-                     ? QStringLiteral(": ") + CoreText(QString::fromStdString(r->reason))
-                     : QString()));
+    ShowAfterTimeTravel(tr("Case \"%1\" opened after instruction %2%3")
+                            .arg(QString::fromStdString(c.name))
+                            .arg(replay.executed)
+                            .arg(r->verdict == classroom::Verdict::Fail
+                                     ? QStringLiteral(": ") + CoreText(r->reason)
+                                     : QString()));
 }
 
 void TForm1::StepBack1Click() {

@@ -137,7 +137,7 @@ class ContrastTest : public SimWindowDriver {
         bad.name = "bad";
         cases.SetCases({good, bad});
         cases.SetResult(0, {"good", true, classroom::Verdict::Pass, {}, {}});
-        cases.SetResult(1, {"bad", true, classroom::Verdict::Fail, "R0", {}});
+        cases.SetResult(1, {"bad", true, classroom::Verdict::Fail, messages::Plain("R0"), {}});
         for (int row = 0; row < 2; ++row)
             Expect("test verdicts", ColourOf(cases.index(row, 1).data(Qt::ForegroundRole)), base);
 
