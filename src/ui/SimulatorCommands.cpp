@@ -346,12 +346,12 @@ void TForm1::RestoreExercise() {
     std::string task;
     QString fault;
     if (!e.ok()) {
-        fault = CoreText(QString::fromStdString(e.errors.front()));
+        fault = QString::fromStdString(e.errors.front());
     } else {
         try {
             task = machine::ReadWholeFile(e.task, 1u << 20);
         } catch (const machine::FileError& error) {
-            fault = CoreText(QString::fromLocal8Bit(error.what()));
+            fault = CoreText(error.What());
         }
     }
     if (!fault.isEmpty()) {
@@ -381,8 +381,8 @@ void TForm1::OpenExercise1Click() {
 bool TForm1::OpenExercise(const QString& path) {
     const classroom::Exercise e = classroom::ReadExercise(FileSystemName(path));
     if (!e.ok()) {
-        QMessageBox box(QMessageBox::Critical, AppTitle,
-                        CoreText(QString::fromStdString(e.errors.front())), QMessageBox::Ok, this);
+        QMessageBox box(QMessageBox::Critical, AppTitle, QString::fromStdString(e.errors.front()),
+                        QMessageBox::Ok, this);
         box.exec();
         return false;
     }
@@ -391,8 +391,8 @@ bool TForm1::OpenExercise(const QString& path) {
         starter = machine::ReadWholeFile(e.starter);
         task = machine::ReadWholeFile(e.task, 1u << 20);
     } catch (const machine::FileError& error) {
-        QMessageBox box(QMessageBox::Critical, AppTitle,
-                        CoreText(QString::fromLocal8Bit(error.what())), QMessageBox::Ok, this);
+        QMessageBox box(QMessageBox::Critical, AppTitle, CoreText(error.What()), QMessageBox::Ok,
+                        this);
         box.exec();
         return false;
     }

@@ -103,7 +103,7 @@ TEST(Condition, TellsWhereAndWhatIsWrong) {
         ConditionError error;
         EXPECT_FALSE(Condition::Parse(c.text, &error));
         EXPECT_EQ(error.position, c.position);
-        EXPECT_EQ(error.message, c.message);
+        EXPECT_EQ(messages::Text(error.message), c.message);
     }
 }
 
@@ -145,7 +145,7 @@ TEST(Watch, ReadsTheFormsOfAWatch) {
         if (w) {
             EXPECT_EQ(w->Text(), *c.normal);
         } else {
-            EXPECT_FALSE(error.message.empty());
+            EXPECT_FALSE(error.message.Empty());
         }
     }
 }
