@@ -91,15 +91,13 @@ void WarningList::AppendMessage(size_t i, std::string& out, messages::Language l
     ForEachArg(std::string_view(args_).substr(e.offset, e.length), [&](PackedArg a) {
         if (count < std::size(args)) args[count++] = a;
     });
-    messages::PlaceArguments(out, messages::FormatText(e.id, language),
-                             [&](std::string& to, size_t n) {
-                                 if (n > count) return;
-                                 const PackedArg& a = args[n - 1];
-                                 if (a.kind == 'W')
-                                     to += messages::FormatText(WordOf(a.bytes), language);
-                                 else
-                                     to += a.bytes;
-                             });
+    messages::PlaceArguments(
+        messages::FormatText(e.id, language), [&out](std::string_view piece) { out += piece; },
+        [&](size_t n) {
+            if (n > count) return;
+            const PackedArg& a = args[n - 1];
+            out += a.kind == 'W' ? messages::FormatText(WordOf(a.bytes), language) : a.bytes;
+        });
 }
 
 messages::Message WarningList::MessageOf(size_t i) const {

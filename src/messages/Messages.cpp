@@ -87,22 +87,25 @@ void AppendOrdinal(std::string& out, uint64_t n, Language language) {
 }
 
 void AppendText(std::string& out, const Message& m, Language language) {
-    PlaceArguments(out, FormatText(m.id, language), [&](std::string& to, size_t n) {
-        if (n > m.args.size()) return;
-        const Arg& a = m.args[n - 1];
-        switch (a.kind) {
-        case Arg::Kind::Text: to += a.text; break;
-        case Arg::Kind::Ordinal: {
-            uint64_t value = 0;
-            std::from_chars(a.text.data(), a.text.data() + a.text.size(), value);
-            AppendOrdinal(to, value, language);
-            break;
-        }
-        case Arg::Kind::Inner:
-            if (!a.inner.empty()) AppendText(to, a.inner.front(), language);
-            break;
-        }
-    });
+    PlaceArguments(
+        FormatText(m.id, language), [&out](std::string_view piece) { out += piece; },
+        [&](size_t n) {
+            if (n > m.args.size()) return;
+            const Arg& a = m.args[n - 1];
+            switch (a.kind) {
+            case Arg::Kind::Text: out += a.text; break;
+            case Arg::Kind::Ordinal: AppendOrdinal(out, OrdinalValue(a), language); break;
+            case Arg::Kind::Inner:
+                if (!a.inner.empty()) AppendText(out, a.inner.front(), language);
+                break;
+            }
+        });
+}
+
+uint64_t OrdinalValue(const Arg& a) {
+    uint64_t value = 0;
+    std::from_chars(a.text.data(), a.text.data() + a.text.size(), value);
+    return value;
 }
 
 std::string Text(const Message& m, Language language) {

@@ -223,20 +223,23 @@ std::ostream& operator<<(std::ostream& out, const Message& m);
 // An ordinal in language: "first" to "tenth", then "11th", "12th", "21st" in English;
 // "1.", "12." in German.
 void AppendOrdinal(std::string& out, uint64_t n, Language language);
+// The number of an ordinal argument.
+uint64_t OrdinalValue(const Arg& a);
 
-// Places format's %1 to %9: place(out, n) appends argument n (1-based), which the caller
-// checks; a "%" before anything else is kept.
-template <class Place>
-void PlaceArguments(std::string& out, std::string_view format, Place&& place) {
+// Goes through format: text(piece) for each piece of its own text, place(n) for each %1
+// to %9 (n 1-based, which the caller checks against its arguments); a "%" before
+// anything else is a piece of text.
+template <class Text, class Place>
+void PlaceArguments(std::string_view format, Text&& text, Place&& place) {
     size_t from = 0;
     for (size_t i = 0; i + 1 < format.size(); ++i) {
         if (format[i] != '%' || format[i + 1] < '1' || format[i + 1] > '9') continue;
-        out.append(format.substr(from, i - from));
-        place(out, static_cast<size_t>(format[i + 1] - '0'));
+        if (i > from) text(format.substr(from, i - from));
+        place(static_cast<size_t>(format[i + 1] - '0'));
         from = i + 2;
         ++i;
     }
-    out.append(format.substr(from));
+    if (from < format.size()) text(format.substr(from));
 }
 
 } // namespace messages
