@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "asm/Assembler.h"
 #include "machine/HexText.h"
@@ -28,12 +29,23 @@ void WarningList::Add(std::string_view file, int32_t line, int32_t topLine, mess
         {static_cast<uint32_t>(files_.size() - 1), line, topLine, id, 0, args_.size()});
 }
 
+namespace {
+
+// The head of an argument in args_: its kind and its length in 4 bytes.
+constexpr size_t kHead = 5;
+void PutHead(char* at, char kind, size_t length) {
+    const auto n = static_cast<uint32_t>(length);
+    at[0] = kind;
+    for (int k = 0; k < 4; ++k)
+        at[1 + k] = static_cast<char>(n >> (8 * k));
+}
+
+} // namespace
+
 void WarningList::Argument(char kind, std::string_view bytes) {
-    const auto n = static_cast<uint32_t>(bytes.size());
-    const char head[5] = {kind, static_cast<char>(n), static_cast<char>(n >> 8),
-                          static_cast<char>(n >> 16), static_cast<char>(n >> 24)};
-    args_.append(head, sizeof head);
-    args_ += bytes;
+    char head[kHead];
+    PutHead(head, kind, bytes.size());
+    args_.append(head, kHead).append(bytes);
     entries_.back().length = static_cast<uint32_t>(args_.size() - entries_.back().offset);
 }
 
@@ -49,9 +61,12 @@ void WarningList::AddUpper(std::string_view word) {
 }
 
 void WarningList::AddNumber(int64_t number) {
-    char digits[24];
-    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, number);
-    Argument('T', std::string_view(digits, static_cast<size_t>(r.ptr - digits)));
+    // The head and the digits in one piece: a large program warns of many values.
+    char piece[kHead + 24];
+    const std::to_chars_result r = std::to_chars(piece + kHead, piece + sizeof piece, number);
+    PutHead(piece, 'T', static_cast<size_t>(r.ptr - piece) - kHead);
+    args_.append(piece, static_cast<size_t>(r.ptr - piece));
+    entries_.back().length = static_cast<uint32_t>(args_.size() - entries_.back().offset);
 }
 
 void WarningList::AddWord(messages::Id word) {
@@ -67,14 +82,18 @@ struct PackedArg {
     char kind;
     std::string_view bytes;
 };
+// The length of the argument whose head is at at.
+size_t PackedLength(std::string_view packed, size_t at) {
+    const auto byte = [&](size_t k) {
+        return static_cast<uint32_t>(static_cast<unsigned char>(packed[at + k]));
+    };
+    return byte(1) | byte(2) << 8 | byte(3) << 16 | byte(4) << 24;
+}
 template <class F> void ForEachArg(std::string_view packed, F&& f) {
-    while (packed.size() >= 5) {
-        const auto byte = [&packed](size_t i) {
-            return static_cast<uint32_t>(static_cast<unsigned char>(packed[i]));
-        };
-        const uint32_t n = byte(1) | byte(2) << 8 | byte(3) << 16 | byte(4) << 24;
-        f(PackedArg{packed[0], packed.substr(5, n)});
-        packed.remove_prefix(std::min<size_t>(packed.size(), 5 + size_t{n}));
+    for (size_t at = 0; at + kHead <= packed.size();) {
+        const size_t n = PackedLength(packed, at);
+        f(PackedArg{packed[at], packed.substr(at + kHead, n)});
+        at += kHead + n;
     }
 }
 messages::Id WordOf(std::string_view bytes) {
@@ -86,18 +105,34 @@ messages::Id WordOf(std::string_view bytes) {
 
 void WarningList::AppendMessage(size_t i, std::string& out, messages::Language language) const {
     const Entry& e = entries_[i];
-    PackedArg args[9] = {};
-    size_t count = 0;
-    ForEachArg(std::string_view(args_).substr(e.offset, e.length), [&](PackedArg a) {
-        if (count < std::size(args)) args[count++] = a;
+    const std::string_view packed = std::string_view(args_).substr(e.offset, e.length);
+    // The pieces go into out through a buffer of a few lines: a large program's
+    // warnings are made one after another, each of a few short pieces.
+    char buffer[256];
+    size_t used = 0;
+    const auto put = [&](std::string_view piece) {
+        if (used + piece.size() > sizeof buffer) {
+            out.append(buffer, used);
+            used = 0;
+            if (piece.size() > sizeof buffer) {
+                out += piece;
+                return;
+            }
+        }
+        std::memcpy(buffer + used, piece.data(), piece.size());
+        used += piece.size();
+    };
+    // The texts place their arguments mostly in order: each is read on from the last.
+    size_t next = 0, at = 0;
+    messages::PlaceArguments(e.id, language, put, [&](size_t n) {
+        if (n - 1 < next) next = at = 0;
+        for (; next < n - 1 && at + kHead <= packed.size(); ++next)
+            at += kHead + PackedLength(packed, at);
+        if (at + kHead > packed.size()) return;
+        const std::string_view bytes = packed.substr(at + kHead, PackedLength(packed, at));
+        put(packed[at] == 'W' ? messages::FormatText(WordOf(bytes), language) : bytes);
     });
-    messages::PlaceArguments(
-        messages::FormatText(e.id, language), [&out](std::string_view piece) { out += piece; },
-        [&](size_t n) {
-            if (n > count) return;
-            const PackedArg& a = args[n - 1];
-            out += a.kind == 'W' ? messages::FormatText(WordOf(a.bytes), language) : a.bytes;
-        });
+    out.append(buffer, used);
 }
 
 messages::Message WarningList::MessageOf(size_t i) const {

@@ -127,10 +127,17 @@ constexpr Entry kEnglishTexts[] = {
     {Id::DsrCannotBeRead, "the port's DSR line cannot be read: %1"},
 };
 
+constinit const Table kEnglishTable = Indexed(kEnglishTexts);
+constinit const PieceTable kEnglishPieces = SplitAll(kEnglishTable);
+
 } // namespace
 
-std::span<const Entry> EnglishEntries() {
-    return kEnglishTexts;
+const Table& EnglishTable() {
+    return kEnglishTable;
+}
+
+const PieceTable& EnglishPieces() {
+    return kEnglishPieces;
 }
 
 } // namespace messages

@@ -132,10 +132,17 @@ constexpr Entry kGermanTexts[] = {
     {Id::DsrCannotBeRead, "die DSR-Leitung des Ports lässt sich nicht lesen: %1"},
 };
 
+constinit const Table kGermanTable = Indexed(kGermanTexts);
+constinit const PieceTable kGermanPieces = SplitAll(kGermanTable);
+
 } // namespace
 
-std::span<const Entry> GermanEntries() {
-    return kGermanTexts;
+const Table& GermanTable() {
+    return kGermanTable;
+}
+
+const PieceTable& GermanPieces() {
+    return kGermanPieces;
 }
 
 } // namespace messages

@@ -10,19 +10,8 @@ namespace messages {
 
 namespace {
 
-using Table = std::array<const char*, kIdCount>;
-
-Table Index(std::span<const Entry> entries) {
-    Table table{};
-    for (const Entry& e : entries)
-        table[static_cast<size_t>(e.id)] = e.text;
-    return table;
-}
-
 const Table& TableOf(Language language) {
-    static const Table english = Index(EnglishEntries());
-    static const Table german = Index(GermanEntries());
-    return language == Language::German ? german : english;
+    return language == Language::German ? GermanTable() : EnglishTable();
 }
 
 } // namespace
@@ -34,15 +23,22 @@ std::optional<Language> LanguageOfCode(std::string_view code) {
 }
 
 bool HasText(Id id, Language language) {
-    return static_cast<size_t>(id) < kIdCount && TableOf(language)[static_cast<size_t>(id)];
+    return static_cast<size_t>(id) < kIdCount && TableOf(language)[static_cast<size_t>(id)].data();
 }
 
 std::string_view FormatText(Id id, Language language) {
     const size_t i = static_cast<size_t>(id);
     if (i >= kIdCount) return {};
-    if (const char* text = TableOf(language)[i]) return text;
-    const char* english = TableOf(Language::English)[i];
-    return english ? english : "";
+    const std::string_view text = TableOf(language)[i];
+    return text.data() ? text : EnglishTable()[i];
+}
+
+const Pieces& PiecesOf(Id id, Language language) {
+    static constexpr Pieces kNone{};
+    const size_t i = static_cast<size_t>(id);
+    if (i >= kIdCount) return kNone;
+    const PieceTable& own = language == Language::German ? GermanPieces() : EnglishPieces();
+    return own[i].format.data() ? own[i] : EnglishPieces()[i];
 }
 
 bool operator==(const Arg& a, const Arg& b) {
@@ -88,7 +84,7 @@ void AppendOrdinal(std::string& out, uint64_t n, Language language) {
 
 void AppendText(std::string& out, const Message& m, Language language) {
     PlaceArguments(
-        FormatText(m.id, language), [&out](std::string_view piece) { out += piece; },
+        m.id, language, [&out](std::string_view piece) { out += piece; },
         [&](size_t n) {
             if (n > m.args.size()) return;
             const Arg& a = m.args[n - 1];

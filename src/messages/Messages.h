@@ -226,20 +226,34 @@ void AppendOrdinal(std::string& out, uint64_t n, Language language);
 // The number of an ordinal argument.
 uint64_t OrdinalValue(const Arg& a);
 
-// Goes through format: text(piece) for each piece of its own text, place(n) for each %1
-// to %9 (n 1-based, which the caller checks against its arguments); a "%" before
-// anything else is a piece of text.
+// A format text cut into its pieces when the program is compiled: its own text (arg 0:
+// length bytes from from), or the place of argument arg.
+struct Piece {
+    uint8_t arg = 0;
+    uint8_t length = 0;
+    uint16_t from = 0;
+};
+inline constexpr size_t kMaxPieces = 12;
+struct Pieces {
+    std::string_view format;
+    uint8_t count = 0;
+    Piece piece[kMaxPieces] = {};
+};
+// The pieces of id's text in language (its English text where the language lacks one).
+const Pieces& PiecesOf(Id id, Language language);
+
+// Goes through the text of id in language: text(piece) for each piece of its own text,
+// place(n) for each %1 to %9 (n 1-based, which the caller checks against its arguments).
 template <class Text, class Place>
-void PlaceArguments(std::string_view format, Text&& text, Place&& place) {
-    size_t from = 0;
-    for (size_t i = 0; i + 1 < format.size(); ++i) {
-        if (format[i] != '%' || format[i + 1] < '1' || format[i + 1] > '9') continue;
-        if (i > from) text(format.substr(from, i - from));
-        place(static_cast<size_t>(format[i + 1] - '0'));
-        from = i + 2;
-        ++i;
+void PlaceArguments(Id id, Language language, Text&& text, Place&& place) {
+    const Pieces& p = PiecesOf(id, language);
+    for (uint8_t i = 0; i < p.count; ++i) {
+        const Piece& q = p.piece[i];
+        if (q.arg != 0)
+            place(size_t{q.arg});
+        else
+            text(p.format.substr(q.from, q.length));
     }
-    if (from < format.size()) text(format.substr(from));
 }
 
 } // namespace messages

@@ -21,7 +21,7 @@ void AppendCoreText(QString& out, const messages::Message& m, messages::Language
     const auto text = [&out](std::string_view piece) {
         out += QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size()));
     };
-    messages::PlaceArguments(messages::FormatText(m.id, language), text, [&](size_t n) {
+    messages::PlaceArguments(m.id, language, text, [&](size_t n) {
         if (n > m.args.size()) return;
         const messages::Arg& a = m.args[n - 1];
         switch (a.kind) {
