@@ -300,11 +300,11 @@ SubmissionResult GradeOne(const Submission& s, const TestFile& tests, const Grad
             ran ? " after " + Count(c.run.executed, "instruction", "instructions") + " of this case"
                 : "";
         c.interrupted = wasCancelled;
-        c.reason =
+        c.reason = messages::Plain(
             wasCancelled
                 ? (ran ? "grading was cancelled" + after : "not run: grading was cancelled")
                 : (ran ? "out of time: the submission's " + BudgetText(budget) + " ran out" + after
-                       : "not run: the submission's " + BudgetText(budget) + " ran out");
+                       : "not run: the submission's " + BudgetText(budget) + " ran out"));
     }
     return finish();
 }

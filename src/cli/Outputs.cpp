@@ -162,7 +162,8 @@ void ReportFile::Commit() {
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
         throw machine::FileError(machine::FileError::Reason::Create, "-",
-                                 "Cannot write standard output", machine::SystemReason(errno));
+                                 messages::Plain("Cannot write standard output"),
+                                 machine::SystemReason(errno));
 }
 
 } // namespace cli

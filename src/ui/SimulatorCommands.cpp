@@ -334,12 +334,12 @@ void TForm1::RestoreExercise() {
     std::string task;
     QString fault;
     if (!e.ok()) {
-        fault = CoreText(QString::fromStdString(e.errors.front()));
+        fault = QString::fromStdString(e.errors.front());
     } else {
         try {
             task = machine::ReadWholeFile(e.task, 1u << 20);
         } catch (const machine::FileError& error) {
-            fault = CoreText(QString::fromLocal8Bit(error.what()));
+            fault = CoreText(error.What());
         }
     }
     if (!fault.isEmpty()) {
@@ -369,8 +369,8 @@ void TForm1::OpenExercise1Click() {
 bool TForm1::OpenExercise(const QString& path) {
     const classroom::Exercise e = classroom::ReadExercise(FileSystemName(path));
     if (!e.ok()) {
-        QMessageBox box(QMessageBox::Critical, AppTitle,
-                        CoreText(QString::fromStdString(e.errors.front())), QMessageBox::Ok, this);
+        QMessageBox box(QMessageBox::Critical, AppTitle, QString::fromStdString(e.errors.front()),
+                        QMessageBox::Ok, this);
         box.exec();
         return false;
     }
@@ -379,8 +379,8 @@ bool TForm1::OpenExercise(const QString& path) {
         starter = machine::ReadWholeFile(e.starter);
         task = machine::ReadWholeFile(e.task, 1u << 20);
     } catch (const machine::FileError& error) {
-        QMessageBox box(QMessageBox::Critical, AppTitle,
-                        CoreText(QString::fromLocal8Bit(error.what())), QMessageBox::Ok, this);
+        QMessageBox box(QMessageBox::Critical, AppTitle, CoreText(error.What()), QMessageBox::Ok,
+                        this);
         box.exec();
         return false;
     }
@@ -440,13 +440,12 @@ void TForm1::OpenTestCase(int index) {
     const classroom::Replay replay =
         classroom::RecordCase(tests_->RunImage(), c, r->openAt, history);
     if (!session_.AdoptRun(std::move(history), replay.machine, replay.executed)) return;
-    ShowAfterTimeTravel(
-        tr("Case \"%1\" opened after instruction %2%3")
-            .arg(QString::fromStdString(c.name))
-            .arg(replay.executed)
-            .arg(r->verdict == classroom::Verdict::Fail
-                     ? QStringLiteral(": ") + CoreText(QString::fromStdString(r->reason))
-                     : QString()));
+    ShowAfterTimeTravel(tr("Case \"%1\" opened after instruction %2%3")
+                            .arg(QString::fromStdString(c.name))
+                            .arg(replay.executed)
+                            .arg(r->verdict == classroom::Verdict::Fail
+                                     ? QStringLiteral(": ") + CoreText(r->reason)
+                                     : QString()));
 }
 
 void TForm1::StepBack1Click() {
