@@ -19,9 +19,12 @@ node=(node --no-experimental-fetch)
 out=$root/build-wasm
 start=$(date +%s)
 echo "== the core for WebAssembly (emscripten $(emcc --version | head -n 1 | sed 's/.* \([0-9.]*\) .*/\1/'))"
+# The code is compiled at -O3; the programs are linked at -O1, whose lighter pass over
+# the whole module takes a fraction of -O3's time for each test program.
 emcmake cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/emscripten.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DBRIMSEL_CORE_ONLY=ON -DBRIMSEL_TESTS=ON -DBRIMSEL_BENCH=OFF \
-  -DBRIMSEL_GTEST_SOURCE_DIR=/usr/src/googletest >/dev/null
+  -DBRIMSEL_GTEST_SOURCE_DIR=/usr/src/googletest \
+  -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-O1 >/dev/null
 # emscripten warns on every link that threads with a growing memory are slower in
 # JavaScript code: there is next to none here.
 ninja -C "$out" -j "$jobs" 2>&1 | { grep -v "Wpthreads-mem-growth" || true; }

@@ -127,8 +127,8 @@ constexpr Entry kEnglishTexts[] = {
     {Id::DsrCannotBeRead, "the port's DSR line cannot be read: %1"},
 };
 
-constinit const Table kEnglishTable = Indexed(kEnglishTexts);
-constinit const PieceTable kEnglishPieces = SplitAll(kEnglishTable);
+constexpr Table kEnglishTable = Indexed(kEnglishTexts);
+constexpr PieceTable kEnglishPieces = SplitAll(kEnglishTable);
 
 } // namespace
 

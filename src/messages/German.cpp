@@ -132,8 +132,8 @@ constexpr Entry kGermanTexts[] = {
     {Id::DsrCannotBeRead, "die DSR-Leitung des Ports lässt sich nicht lesen: %1"},
 };
 
-constinit const Table kGermanTable = Indexed(kGermanTexts);
-constinit const PieceTable kGermanPieces = SplitAll(kGermanTable);
+constexpr Table kGermanTable = Indexed(kGermanTexts);
+constexpr PieceTable kGermanPieces = SplitAll(kGermanTable);
 
 } // namespace
 

@@ -26,6 +26,7 @@
 #include "machine/FileIo.h"
 #include "machine/IntelHex.h"
 #include "machine/Machine.h"
+#include "messages/Messages.h"
 #include "sim/Breakpoints.h"
 #include "sim/History.h"
 #include "sim/RunLoop.h"
@@ -100,7 +101,7 @@ class Bench {
             assembler::Compile(fresh, a, assembler::SourceLines::OfText(text), path, load);
         val out = val::object();
         out.set("outcome", static_cast<int>(r.outcome));
-        out.set("message", r.message);
+        out.set("message", messages::Text(r.message));
         out.set("errorLine", r.errorLine);
         out.set("failFile",
                 r.failFile.rfind(kFolder, 0) == 0 ? r.failFile.substr(kFolder.size()) : r.failFile);
