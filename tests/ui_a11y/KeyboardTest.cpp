@@ -92,8 +92,10 @@ QStringList MenuOpenedBy(const std::function<void()>& press, const QString& choi
 // The Menu key as the window system delivers it: a menu event from the keyboard to the
 // widget with the focus, at its current item.
 void PressMenuKey() {
+    // After a popup closes the focus comes back to the window when it is active again,
+    // which under load can take a moment.
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() != nullptr, 2000);
     QWidget* focus = QApplication::focusWidget();
-    QVERIFY(focus != nullptr);
     const QPoint at = focus->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
     QContextMenuEvent e(QContextMenuEvent::Keyboard, at, focus->mapToGlobal(at));
     QApplication::sendEvent(focus, &e);
