@@ -206,11 +206,12 @@ FileReplacement::FileReplacement(const std::string& path) : given_(path) {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         // As the rename over it at Commit would fail.
         ::SetLastError(ERROR_ACCESS_DENIED);
-        throw FileError(FileError::Reason::Create, path, "Cannot create file " + path,
-                        LastErrorReason());
+        throw FileError(FileError::Reason::Create, path,
+                        FileError::MessageOf(FileError::Reason::Create, path), LastErrorReason());
     }
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
-        throw FileError(FileError::Reason::ReadOnly, path, path + " is read-only");
+        throw FileError(FileError::Reason::ReadOnly, path,
+                        FileError::MessageOf(FileError::Reason::ReadOnly, path));
     {
         OwnedHandle device(::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -232,10 +233,11 @@ FileReplacement::FileReplacement(const std::string& path) : given_(path) {
     const std::string reason = LastErrorReason();
     if (error == ERROR_ACCESS_DENIED)
         throw FileError(FileError::Reason::FolderNotWritable, path,
-                        "Cannot create file " + path + ": the folder " + ContainingFolder(path) +
-                            " cannot be written",
+                        FileError::MessageOf(FileError::Reason::FolderNotWritable, path,
+                                             ContainingFolder(path)),
                         reason);
-    throw FileError(FileError::Reason::Create, path, "Cannot create file " + path, reason);
+    throw FileError(FileError::Reason::Create, path,
+                    FileError::MessageOf(FileError::Reason::Create, path), reason);
 }
 
 FileReplacement::~FileReplacement() = default;
