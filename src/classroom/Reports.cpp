@@ -241,18 +241,26 @@ std::string ReportText(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// A line per case, as `test` prints them: PASS name, FAIL name: reason, ERROR name: reason.
+void AppendCaseLines(std::string& text, const std::vector<CaseResult>& cases) {
+    for (const CaseResult& c : cases) {
+        const std::string name = ReportText(c.name), reason = ReportText(messages::Text(c.reason));
+        switch (c.verdict) {
+        case Verdict::Pass: text += "PASS " + name + "\n"; break;
+        case Verdict::Fail: text += "FAIL " + name + ": " + reason + "\n"; break;
+        case Verdict::Error: text += "ERROR " + name + ": " + reason + "\n"; break;
+        }
+    }
+}
+
+} // namespace
+
 std::string TestText(const SourceReport& report) {
     std::string text;
     if (report.error.empty()) {
-        for (const CaseResult& c : report.cases) {
-            const std::string name = ReportText(c.name),
-                              reason = ReportText(messages::Text(c.reason));
-            switch (c.verdict) {
-            case Verdict::Pass: text += "PASS " + name + "\n"; break;
-            case Verdict::Fail: text += "FAIL " + name + ": " + reason + "\n"; break;
-            case Verdict::Error: text += "ERROR " + name + ": " + reason + "\n"; break;
-            }
-        }
+        AppendCaseLines(text, report.cases);
     }
     text +=
         std::to_string(report.Passed()) + " of " + std::to_string(report.cases.size()) + " passed";
@@ -427,15 +435,7 @@ std::string FeedbackText(const ClassReport& report, const SubmissionResult& s) {
     if (!s.error.empty()) {
         text += ReportText(s.error) + "\nNo case could run.\n";
     } else {
-        for (const CaseResult& c : s.cases) {
-            const std::string name = ReportText(c.name),
-                              reason = ReportText(messages::Text(c.reason));
-            switch (c.verdict) {
-            case Verdict::Pass: text += "PASS " + name + "\n"; break;
-            case Verdict::Fail: text += "FAIL " + name + ": " + reason + "\n"; break;
-            case Verdict::Error: text += "ERROR " + name + ": " + reason + "\n"; break;
-            }
-        }
+        AppendCaseLines(text, s.cases);
     }
     if (!s.warnings.empty()) {
         text += "\nWarnings:\n";
