@@ -18,7 +18,7 @@ unset EM_CACHE
 node=(node --no-experimental-fetch)
 out=$root/build-wasm
 start=$(date +%s)
-echo "== the core for WebAssembly (emscripten $(emcc --version | head -n 1 | sed 's/.* \([0-9.]*\) .*/\1/'))"
+echo "== the core for WebAssembly (emscripten $(emcc --version 2>/dev/null | sed -n '1s/.* \([0-9.]*\) .*/\1/p'))"
 # The code is compiled at -O3; the programs are linked at -O1, whose lighter pass over
 # the whole module takes a fraction of -O3's time for each test program.
 emcmake cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/emscripten.cmake" \

@@ -72,11 +72,20 @@ test("type, see the assembler's error at its line, Compile, breakpoints, RUN, ST
   await listing.getByRole("option", { name: /^(?!breakpoint).*WRX P2/ }).waitFor();
   await button("RUN").click();
   await button("STOP").and(page.locator(":enabled")).waitFor();
-  await page.waitForTimeout(300);
+  // The live count passes a million before STOP: a run at full speed, however busy the
+  // machine is (a fixed wait is too short on two loaded processors).
+  const counted = () => page.locator("#count").textContent().then((t) => Number(t.split(" ")[0]));
+  await page.waitForFunction(
+    () => Number(document.querySelector("#count").textContent.split(" ")[0]) > 1e6, null,
+    { timeout: 30000 });
   await button("STOP").click();
   await page.getByRole("status").filter({ hasText: /^STOP after/ }).waitFor();
+  const stopped = await counted();
+  assert.ok(stopped > 1e6, `${stopped} instructions after a run at full speed`);
+  // The grids show the state at the stop: P2 is R3, or R3 before its last count.
   const p2 = Number((await cell("P2").getAttribute("aria-label")).split(" ")[1]);
-  assert.ok(p2 > 100, `P2 = ${p2} after a run at full speed`);
+  const r3 = Number((await cell("R3").getAttribute("aria-label")).split(" ")[1]);
+  assert.ok(p2 === r3 || p2 === ((r3 + 0xffff) & 0xffff), `P2 = ${p2}, R3 = ${r3}`);
   // BACK: one instruction undone.
   const before = await page.locator("#count").textContent();
   await button("BACK").click();
