@@ -192,6 +192,9 @@ awk -v t="$best" -v p="${platform:-default}" 'BEGIN {
 # Grading a whole class beside one process per case.
 cli=$cli classbench=build-release/bench/classroom/bench_classroom bench/classroom/compare.sh
 
+# The browser edition, a block of its own (scripts/bench-web.sh): the worker's run loop
+# beside brimsel-cli run, the page's main thread, its load time and its size.
+NATIVE_CLI="$PWD/$cli" ./scripts/bench-web.sh
 echo
 echo "== every figure beside its goal"
 cat "$summary"

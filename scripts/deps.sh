@@ -4,6 +4,10 @@
 #   ./scripts/deps.sh          that and the test toolchain: GoogleTest, Google Benchmark,
 #                              the sanitizers' clang, the package tools and lintian, the
 #                              display and the screen reader's bus for the window tests
+#   ./scripts/deps.sh --web    what the browser edition needs (scripts/web.sh): emscripten
+#                              for the core in WebAssembly, node for the page (npm comes
+#                              with it, or as Debian's npm where it does not),
+#                              Chromium for its browser tests
 #   ./scripts/deps.sh PKG...   the packages named
 set -euo pipefail
 run_packages=(cmake ninja-build g++ libtomlplusplus-dev nlohmann-json3-dev
@@ -13,12 +17,16 @@ test_packages=(lld clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchma
                xvfb xauth fonts-dejavu-core dpkg-dev file
                lintian desktop-file-utils appstream mandoc srecord
                at-spi2-core dbus-daemon dbus-bin python3-pyatspi gir1.2-atspi-2.0)
+web_packages=(cmake ninja-build emscripten nodejs chromium googletest
+              libtomlplusplus-dev nlohmann-json3-dev)
 if [ "${1:-}" = --run ]; then
   packages=("${run_packages[@]}")
+elif [ "${1:-}" = --web ]; then
+  packages=("${web_packages[@]}")
 elif (($#)); then
   packages=("$@")
 else
-  packages=("${run_packages[@]}" "${test_packages[@]}")
+  packages=("${run_packages[@]}" "${test_packages[@]}" "${web_packages[@]}")
 fi
 missing=()
 for p in "${packages[@]}"; do

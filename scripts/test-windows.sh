@@ -13,14 +13,33 @@
 # tested brimsel-cli.exe (stripped, with its version resource), the examples, a README
 # for Windows users and the licences go into brimsel-cli-VERSION-windows.zip. No display is needed: the programs are console programs.
 # JOBS sets the number of parallel jobs (default: one for each processor).
+#
+# With --examples only brimsel-cli.exe is built (into mingw-cli/, without the test
+# suites) and compared with the Linux brimsel-cli by tests/windows/examples-match.sh;
+# no zip. That is the Windows step of scripts/test.sh, which names its own Linux
+# brimsel-cli in BRIMSEL_NATIVE_CLI (otherwise one is built as above).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 out=$root/build-windows
 jobs=${JOBS:-$(nproc)}
+examples_only=false
+case "${1:-}" in
+  "") ;;
+  --examples) examples_only=true ;;
+  *)
+    echo "usage: $0 [--examples]" >&2
+    exit 2
+    ;;
+esac
 
-./scripts/deps.sh cmake ninja-build g++ googletest g++-mingw-w64-x86-64-posix wine wine64 \
-  libtomlplusplus-dev nlohmann-json3-dev
+if $examples_only; then
+  ./scripts/deps.sh cmake ninja-build g++ g++-mingw-w64-x86-64-posix wine wine64 \
+    libtomlplusplus-dev nlohmann-json3-dev
+else
+  ./scripts/deps.sh cmake ninja-build g++ googletest g++-mingw-w64-x86-64-posix wine wine64 \
+    libtomlplusplus-dev nlohmann-json3-dev
+fi
 
 # Wine, quiet and on its own: its prefix (the Windows folders and registry) in the
 # build folder, no debug output, no window, and no offer to fetch Mono or Gecko.
@@ -44,16 +63,39 @@ wine wineboot --init >"$out/wineboot.log" 2>&1 || {
   exit 1
 }
 
-echo "== Linux brimsel-cli, to compare with"
-cmake -S . -B "$out/native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMSEL_CORE_ONLY=ON \
-  -DBRIMSEL_TESTS=OFF -DBRIMSEL_BENCH=OFF >/dev/null
-cmake --build "$out/native" -j "$jobs" --target brimsel-cli
+native_cli=${BRIMSEL_NATIVE_CLI:-}
+if [ -z "$native_cli" ]; then
+  echo "== Linux brimsel-cli, to compare with"
+  cmake -S . -B "$out/native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMSEL_CORE_ONLY=ON \
+    -DBRIMSEL_TESTS=OFF -DBRIMSEL_BENCH=OFF >/dev/null
+  cmake --build "$out/native" -j "$jobs" --target brimsel-cli
+  native_cli=$out/native/src/cli/brimsel-cli
+fi
+native_cli=$(realpath "$native_cli")
+
+if $examples_only; then
+  echo "== Windows brimsel-cli (MinGW-w64)"
+  # Without debug information, which nothing here reads: a third less time.
+  cmake -S . -B "$out/mingw-cli" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DBRIMSEL_CORE_ONLY=ON \
+    -DBRIMSEL_TESTS=OFF -DBRIMSEL_BENCH=OFF >/dev/null
+  cmake --build "$out/mingw-cli" -j "$jobs" --target brimsel-cli
+  echo "== the Windows brimsel-cli under Wine against the Linux one"
+  compare() {
+    bash tests/windows/examples-match.sh "$native_cli" "$out/mingw-cli/src/cli/brimsel-cli.exe" \
+      "$(command -v wine)" "$root/examples" "$out/mingw-cli/examples"
+  }
+  # A Windows program that fails to start under Wine (see below) gets one more run.
+  compare || { echo "== once more" && compare; }
+  exit 0
+fi
 
 echo "== Windows build (MinGW-w64)"
 cmake -S . -B "$out/mingw" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DBRIMSEL_CORE_ONLY=ON \
   -DBRIMSEL_BENCH=OFF -DBRIMSEL_GTEST_SOURCE_DIR=/usr/src/googletest \
-  -DBRIMSEL_NATIVE_CLI="$out/native/src/cli/brimsel-cli" >/dev/null
+  -DBRIMSEL_NATIVE_CLI="$native_cli" >/dev/null
 cmake --build "$out/mingw" -j "$jobs"
 
 echo "== Windows tests under Wine"
@@ -75,7 +117,7 @@ fi
 # nlohmann-json, MinGW-w64's runtime with winpthreads, GCC's runtime and C++ library)
 # as Debian's packages of them state them.
 echo "== Zip for Windows users"
-version=$("$out/native/src/cli/brimsel-cli" --version | sed 's/^brimsel-cli //')
+version=$("$native_cli" --version | sed 's/^brimsel-cli //')
 zip=$out/brimsel-cli-$version-windows.zip
 stage=$out/zip/brimsel-cli
 rm -rf "$out/zip" "$out"/brimsel-cli-*windows.zip

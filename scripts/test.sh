@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the normal build, the Debian package installed
 # with apt-get and removed again, the core under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the threaded tests under ThreadSanitizer. The Windows
-# build has its own command, scripts/test-windows.sh.
+# UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer, the core in
+# WebAssembly under node (scripts/test-wasm.sh), the browser edition's page under node
+# and in Chromium (scripts/test-web.sh), and at the end the Windows brimsel-cli
+# (cross-built with MinGW-w64) run under Wine on every example and exercise against the
+# Linux one (scripts/test-windows.sh --examples; the whole Windows build with its test
+# suites and the zip is scripts/test-windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
+# The browser edition's packages too, now: its builds run beside the tests below, while
+# the package test uses apt-get.
+./scripts/deps.sh --web
+command -v npm >/dev/null || ./scripts/deps.sh npm
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 export CTEST_OUTPUT_ON_FAILURE=1
@@ -59,8 +67,16 @@ fi
 echo "== normal build"
 build_ended build
 
-echo "== normal tests, with the AddressSanitizer build beside them"
+echo "== normal tests, with the AddressSanitizer and the WebAssembly builds beside them"
 build_beside build-asan
+# The two WebAssembly builds (the core's tests for node, the page's module and the page)
+# take what the window tests leave while they wait on timers, as the other builds do.
+mkdir -p build-wasm
+nice -n 19 bash -c 'JOBS='"$jobs"' ./scripts/test-wasm.sh --build-only &&
+  JOBS='"$jobs"' ./scripts/web.sh --build-only' >build-wasm/build.log 2>&1 &
+wasm_build=$!
+trap '[ -z "$background" ] || kill "$background" 2>/dev/null || true
+  kill "$wasm_build" 2>/dev/null || true' EXIT
 ctest --test-dir build -j "$jobs" --timeout 300
 echo "== the Debian package, installed with apt-get and removed again"
 cmake --build build -j "$jobs" --target package
@@ -70,4 +86,23 @@ build_ended build-asan
 echo "== core under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan -j "$jobs" --timeout 600
+echo "== the WebAssembly builds"
+wasm_status=0
+wait "$wasm_build" || wasm_status=$?
+cat build-wasm/build.log
+[ "$wasm_status" -eq 0 ] || exit "$wasm_status"
+echo "== the core in WebAssembly under node"
+./scripts/test-wasm.sh
+echo "== the browser edition: its unit tests under node, the page in Chromium"
+./scripts/test-web.sh
+echo "== the Windows brimsel-cli under Wine, against the Linux one"
+# Wine runs the Windows programs; Debian has it for amd64 machines only.
+arch=$(dpkg --print-architecture)
+if [ "$arch" != amd64 ]; then
+  echo "skipped: Debian's Wine runs 64-bit Windows programs on amd64 machines, this one is $arch"
+elif ! apt-cache show wine64 >/dev/null 2>&1; then
+  echo "skipped: Wine cannot be installed here (apt-cache knows no package wine64)"
+else
+  BRIMSEL_NATIVE_CLI=build/src/cli/brimsel-cli JOBS=$jobs ./scripts/test-windows.sh --examples
+fi
 echo "== all tests passed"

@@ -120,7 +120,7 @@ class Assembler {
     // IncludeCheck said. Only a regular file is opened; a name that leads to nothing
     // is skipped as before, with the warning "INCLUDE file NAME not found: nothing
     // included" when warnings are collected.
-    std::string IncludeProblem;
+    messages::Message IncludeProblem;
 
     // Where the first failure really is, and how many levels reported it.
     std::string FailFile;
@@ -223,8 +223,9 @@ struct CompileResult {
     enum class Outcome { Assembled, NoCode, AsmError, FileError };
     Outcome outcome = Outcome::NoCode;
     int errorCode = errNone;
-    // ErrorMessage(errorCode) (IncludeProblem for errIncludeFile), or the file error's text
-    std::string message;
+    // The error of errorCode (IncludeProblem for errIncludeFile) with failFile and
+    // failLine as its place, or the file error's message.
+    messages::Message message;
     int32_t errorLine = 0; // top-level line to select; -1 for the image file's error
     int reportCount = 0;   // the error box is shown once per INCLUDE level
     std::string failFile;  // where the failure really is

@@ -7,11 +7,12 @@
 namespace assembler {
 
 // clang-format off
-const char* const ErrorMessages[kErrorMessageCount] = {
-    "",                  "Double Def",        "Unknown Symbol",         "Unknown Command",
-    "Phase Err",         "Include Loop",      "Include Too Deep",       "?",
-    "Program Too Large", "Include Too Large", "Include Outside Folder", "Include Not Allowed",
-    "Include File",      "?",                 "?",                      "?",
+using messages::Id;
+const Id ErrorIds[kErrorMessageCount] = {
+    Id::None,            Id::DoubleDef,       Id::UnknownSymbol,        Id::UnknownCommand,
+    Id::PhaseErr,        Id::IncludeLoop,     Id::IncludeTooDeep,       Id::UnknownError,
+    Id::ProgramTooLarge, Id::IncludeTooLarge, Id::IncludeOutsideFolder, Id::IncludeNotAllowed,
+    Id::IncludeFile,     Id::UnknownError,    Id::UnknownError,         Id::UnknownError,
 };
 // clang-format on
 

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "messages/Messages.h"
+
 namespace assembler {
 
 // Marker for a missing value; a number that comes out exactly equal to it is no number.
@@ -14,7 +16,7 @@ inline constexpr int32_t NoValue = INT32_MIN;
 // A name's tag when nothing was noted where it was defined.
 inline constexpr int32_t kNoTag = -1;
 
-// Failure codes; ErrorMessages holds their texts, indexed by the low four bits.
+// Failure codes; ErrorIds holds their messages, indexed by the low four bits.
 enum ErrorCodes : int {
     errNone = 0,
     errDoubleDef = 1,
@@ -30,10 +32,13 @@ enum ErrorCodes : int {
     errIncludeFile = 12,    // an INCLUDE file that is no file, cannot be read or is no text
 };
 inline constexpr int kErrorMessageCount = 16;
-extern const char* const ErrorMessages[kErrorMessageCount];
-// The message of a failure code.
-inline const char* ErrorMessage(int code) {
-    return ErrorMessages[code & (kErrorMessageCount - 1)];
+extern const messages::Id ErrorIds[kErrorMessageCount];
+// The message of a failure code ("Double Def"; none for errNone), and its English text.
+inline messages::Id ErrorId(int code) {
+    return ErrorIds[code & (kErrorMessageCount - 1)];
+}
+inline std::string ErrorMessage(int code) {
+    return messages::Text(messages::Message{ErrorId(code), {}, {}, -1});
 }
 
 // Case-insensitive, one entry per name, values found by name. The names are stored

@@ -205,11 +205,11 @@ bool Assembler::IncludeFile(machine::Machine& m, std::string_view name, int dept
         if (FinalPass && CollectWarnings)
             checks_.Note(
                 {lineFile_, lineIndex_, ErrorLine, statement_, stINCLUDE, m.CodeSize, m.CodeSize},
-                "INCLUDE file " + std::string(name) + " not found: nothing included");
+                messages::Id::IncludeNotFound, name);
         return true;
     }
     if (!std::filesystem::is_regular_file(status)) {
-        IncludeProblem = "Cannot open file " + std::string(name) + ": it is not a file";
+        IncludeProblem = messages::Make(messages::Id::NotAFile, name);
         ErrorCode = errIncludeFile;
         return false;
     }
@@ -232,13 +232,13 @@ bool Assembler::IncludeFile(machine::Machine& m, std::string_view name, int dept
         text = machine::ReadWholeFile(path, IncludeByteLimit -
                                                 std::min(includedBytes_, IncludeByteLimit));
     } catch (const machine::FileError& e) {
-        IncludeProblem =
-            std::string(e.reason == machine::FileError::Reason::Read ? "Cannot read file "
-                                                                     : "Cannot open file ") +
-            std::string(name) +
-            (e.reason == machine::FileError::Reason::NotAFile ? ": it is not a file"
-             : e.system.empty()                               ? ""
-                                                              : ": " + e.system);
+        // The name as the INCLUDE writes it, the system's reason after it.
+        using Reason = machine::FileError::Reason;
+        const Reason why =
+            e.reason == Reason::Read || e.reason == Reason::NotAFile ? e.reason : Reason::Open;
+        IncludeProblem = machine::FileError::MessageOf(why, name);
+        if (why != Reason::NotAFile && !e.system.empty())
+            IncludeProblem = messages::Make(messages::Id::WithReason, IncludeProblem, e.system);
         ErrorCode = errIncludeFile;
         return false;
     }
@@ -251,7 +251,7 @@ bool Assembler::IncludeFile(machine::Machine& m, std::string_view name, int dept
         int32_t line = 0;
         std::string problem = IncludeCheck(text, line);
         if (!problem.empty()) {
-            IncludeProblem = std::move(problem);
+            IncludeProblem = messages::Plain(problem);
             ErrorCode = errIncludeFile;
             ReportFailure(path, line);
             return false;
@@ -309,7 +309,7 @@ CompileResult Compile(machine::Machine& m, Assembler& a, const SourceLines& line
     } catch (const machine::FileError& e) {
         a.ClearSymbolRecords();
         result.outcome = CompileResult::Outcome::FileError;
-        result.message = e.what();
+        result.message = e.What();
         result.fileReason = e.reason;
         result.filePath = e.path;
         result.errorLine = a.ErrorLine;
@@ -321,8 +321,11 @@ CompileResult Compile(machine::Machine& m, Assembler& a, const SourceLines& line
         a.ClearSymbolRecords();
         result.outcome = CompileResult::Outcome::AsmError;
         result.errorCode = a.ErrorCode;
-        result.message =
-            a.ErrorCode == errIncludeFile ? a.IncludeProblem : ErrorMessage(a.ErrorCode);
+        result.message = a.ErrorCode == errIncludeFile
+                             ? a.IncludeProblem
+                             : messages::Message{ErrorId(a.ErrorCode), {}, {}, -1};
+        result.message.file = a.FailFile;
+        result.message.line = a.FailLine;
         result.reportCount = a.ReportCount;
         result.failFile = a.FailFile;
         result.failLine = a.FailLine;
@@ -339,7 +342,7 @@ CompileResult Compile(machine::Machine& m, Assembler& a, const SourceLines& line
             machine::WriteHexFile(sourceFileName, m);
         } catch (const machine::FileError& e) {
             result.outcome = CompileResult::Outcome::FileError;
-            result.message = e.what();
+            result.message = e.What();
             result.fileReason = e.reason;
             result.filePath = e.path;
             result.errorLine = -1; // the assembly was good: no line of the source failed

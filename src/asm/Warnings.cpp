@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "asm/Assembler.h"
 #include "machine/HexText.h"
@@ -13,31 +14,6 @@ namespace {
 
 constexpr int32_t kKindBits = 2;
 
-void Append(std::string& out, std::string_view text) {
-    out += text;
-}
-// A word of the source as the messages write it, upper-cased.
-struct Upper {
-    std::string_view word;
-};
-void Append(std::string& out, Upper u) {
-    for (const char c : u.word)
-        out += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
-void Append(std::string& out, int64_t number) {
-    char digits[24];
-    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, number);
-    out.append(digits, r.ptr);
-}
-
-// A message from pieces of text and decimal numbers, put together in scratch, without
-// the partial strings of a concatenation; valid until scratch is used again.
-template <class... Pieces> std::string_view Message(std::string& scratch, const Pieces&... pieces) {
-    scratch.clear();
-    (Append(scratch, pieces), ...);
-    return scratch;
-}
-
 Definition KindOf(int32_t tag) {
     return static_cast<Definition>(tag & ((1 << kKindBits) - 1));
 }
@@ -47,18 +23,136 @@ size_t StatementOf(int32_t tag) {
 
 } // namespace
 
-void WarningList::Add(std::string_view file, int32_t line, int32_t topLine,
-                      std::string_view message) {
+void WarningList::Add(std::string_view file, int32_t line, int32_t topLine, messages::Id id) {
     if (files_.empty() || files_.back() != file) files_.emplace_back(file);
-    entries_.push_back({static_cast<uint32_t>(files_.size() - 1), line, topLine,
-                        static_cast<uint32_t>(message.size()), text_.size()});
-    text_ += message;
+    entries_.push_back(
+        {static_cast<uint32_t>(files_.size() - 1), line, topLine, id, 0, args_.size()});
+}
+
+namespace {
+
+// The head of an argument in args_: its kind and its length in 4 bytes.
+constexpr size_t kHead = 5;
+void PutHead(char* at, char kind, size_t length) {
+    const auto n = static_cast<uint32_t>(length);
+    at[0] = kind;
+    for (int k = 0; k < 4; ++k)
+        at[1 + k] = static_cast<char>(n >> (8 * k));
+}
+
+} // namespace
+
+void WarningList::Argument(char kind, std::string_view bytes) {
+    char head[kHead];
+    PutHead(head, kind, bytes.size());
+    args_.append(head, kHead).append(bytes);
+    entries_.back().length = static_cast<uint32_t>(args_.size() - entries_.back().offset);
+}
+
+void WarningList::AddText(std::string_view text) {
+    Argument('T', text);
+}
+
+void WarningList::AddUpper(std::string_view word) {
+    Argument('T', word);
+    char* at = args_.data() + args_.size() - word.size();
+    for (size_t i = 0; i < word.size(); ++i)
+        if (at[i] >= 'a' && at[i] <= 'z') at[i] = static_cast<char>(at[i] - 32);
+}
+
+void WarningList::AddNumber(int64_t number) {
+    // The head and the digits in one piece: a large program warns of many values.
+    char piece[kHead + 24];
+    const std::to_chars_result r = std::to_chars(piece + kHead, piece + sizeof piece, number);
+    PutHead(piece, 'T', static_cast<size_t>(r.ptr - piece) - kHead);
+    args_.append(piece, static_cast<size_t>(r.ptr - piece));
+    entries_.back().length = static_cast<uint32_t>(args_.size() - entries_.back().offset);
+}
+
+void WarningList::AddWord(messages::Id word) {
+    const auto n = static_cast<uint16_t>(word);
+    const char bytes[2] = {static_cast<char>(n), static_cast<char>(n >> 8)};
+    Argument('W', std::string_view(bytes, 2));
+}
+
+namespace {
+
+// The arguments of a warning as args_ holds them.
+struct PackedArg {
+    char kind;
+    std::string_view bytes;
+};
+// The length of the argument whose head is at at.
+size_t PackedLength(std::string_view packed, size_t at) {
+    const auto byte = [&](size_t k) {
+        return static_cast<uint32_t>(static_cast<unsigned char>(packed[at + k]));
+    };
+    return byte(1) | byte(2) << 8 | byte(3) << 16 | byte(4) << 24;
+}
+template <class F> void ForEachArg(std::string_view packed, F&& f) {
+    for (size_t at = 0; at + kHead <= packed.size();) {
+        const size_t n = PackedLength(packed, at);
+        f(PackedArg{packed[at], packed.substr(at + kHead, n)});
+        at += kHead + n;
+    }
+}
+messages::Id WordOf(std::string_view bytes) {
+    return static_cast<messages::Id>(static_cast<unsigned char>(bytes[0]) |
+                                     static_cast<unsigned char>(bytes[1]) << 8);
+}
+
+} // namespace
+
+void WarningList::AppendMessage(size_t i, std::string& out, messages::Language language) const {
+    const Entry& e = entries_[i];
+    const std::string_view packed = std::string_view(args_).substr(e.offset, e.length);
+    // The pieces go into out through a buffer of a few lines: a large program's
+    // warnings are made one after another, each of a few short pieces.
+    char buffer[256];
+    size_t used = 0;
+    const auto put = [&](std::string_view piece) {
+        if (used + piece.size() > sizeof buffer) {
+            out.append(buffer, used);
+            used = 0;
+            if (piece.size() > sizeof buffer) {
+                out += piece;
+                return;
+            }
+        }
+        std::memcpy(buffer + used, piece.data(), piece.size());
+        used += piece.size();
+    };
+    // The texts place their arguments mostly in order: each is read on from the last.
+    size_t next = 0, at = 0;
+    messages::PlaceArguments(e.id, language, put, [&](size_t n) {
+        if (n - 1 < next) next = at = 0;
+        for (; next < n - 1 && at + kHead <= packed.size(); ++next)
+            at += kHead + PackedLength(packed, at);
+        if (at + kHead > packed.size()) return;
+        const std::string_view bytes = packed.substr(at + kHead, PackedLength(packed, at));
+        put(packed[at] == 'W' ? messages::FormatText(WordOf(bytes), language) : bytes);
+    });
+    out.append(buffer, used);
+}
+
+messages::Message WarningList::MessageOf(size_t i) const {
+    const Entry& e = entries_[i];
+    messages::Message m;
+    m.id = e.id;
+    m.file = File(i);
+    m.line = e.line;
+    ForEachArg(std::string_view(args_).substr(e.offset, e.length), [&m](PackedArg a) {
+        m.args.push_back(a.kind == 'W'
+                             ? messages::ArgOf(messages::Message{WordOf(a.bytes), {}, {}, -1})
+                             : messages::ArgOf(a.bytes));
+    });
+    return m;
 }
 
 void WarningList::Clear() {
     files_.clear();
     entries_.clear();
-    text_.clear();
+    args_.clear();
 }
 
 int32_t DefinitionTag(size_t statement, Definition kind) {
@@ -85,33 +179,46 @@ WarningChecks::Known WarningChecks::KnownAt(const CheckedWord& w, size_t index) 
     return {false, at};
 }
 
-void WarningChecks::Add(const PlacedStatement& s, Known known, std::string_view message) {
-    if (known.never) return;
-    found_.Add(*s.file, s.line, s.topLine, message);
+bool WarningChecks::Add(const PlacedStatement& s, Known known, messages::Id id) {
+    if (known.never) return false;
+    found_.Add(*s.file, s.line, s.topLine, id);
     knownUpTo_.push_back(known.upTo);
+    return true;
+}
+
+void WarningChecks::Note(const PlacedStatement& s, messages::Id id, std::string_view argument) {
+    if (Add(s, {}, id)) found_.AddText(argument);
 }
 
 void WarningChecks::CheckRegister(const PlacedStatement& s, const CheckedWord& w) {
+    using messages::Id;
     const Known known = KnownAt(w, s.index);
     if (known.never) return;
     const int32_t v = w.value;
-    const char* kind = s.code >= 13 ? "port" : "register";
+    const Id kind = s.code >= 13 ? Id::WordPort : Id::WordRegister;
+    // Every message here begins "<kind> operand <word> ... (value <v>".
+    const auto begin = [&](Id id) {
+        Add(s, known, id);
+        found_.AddWord(kind);
+        found_.AddUpper(w.word);
+        found_.AddNumber(v);
+    };
     if (w.tag != kNoTag && KindOf(w.tag) == Definition::Label) {
-        Add(s, known,
-            Message(scratch_, kind, " operand ", Upper{w.word}, " is a label (value ", v, ")"));
+        begin(Id::OperandIsLabel);
         return;
     }
     const bool named =
         (v >= kRegisterBase && v < kRegisterBase + 16) || (v >= kPortBase && v < kPortBase + 16);
     if ((v >= 0 && v <= 15) || named) return;
     const uint32_t low = static_cast<uint32_t>(v) & 0xFFu;
-    const char reg[] = {s.code >= 13 ? 'P' : 'R', machine::HexDigit(low)};
-    Add(s, known,
-        s.code == stLDX
-            ? Message(scratch_, kind, " operand ", Upper{w.word}, " is outside 0-15 (value ", v,
-                      ", its low 8 bits make the first byte ", machine::AsmHex(low, 2), ")")
-            : Message(scratch_, kind, " operand ", Upper{w.word}, " is outside 0-15 (value ", v,
-                      ", taken as ", std::string_view(reg, 2), ")"));
+    if (s.code == stLDX) {
+        begin(Id::OperandOutsideFirstByte);
+        found_.AddText(machine::AsmHex(low, 2));
+    } else {
+        const char reg[] = {s.code >= 13 ? 'P' : 'R', machine::HexDigit(low)};
+        begin(Id::OperandOutsideTakenAs);
+        found_.AddText(std::string_view(reg, 2));
+    }
 }
 
 void WarningChecks::CheckValue(const PlacedStatement& s, std::span<const CheckedWord> terms) {
@@ -124,9 +231,9 @@ void WarningChecks::CheckValue(const PlacedStatement& s, std::span<const Checked
         sum += w.value;
     }
     if (known.never || (sum >= -32768 && sum <= 65535)) return;
-    Add(s, known,
-        Message(scratch_, "LDX value ", sum, " is cut to 16 bits (stored as ",
-                static_cast<int64_t>(static_cast<uint64_t>(sum) & 0xFFFFu), ")"));
+    Add(s, known, messages::Id::LdxValueCut);
+    found_.AddNumber(sum);
+    found_.AddNumber(static_cast<int64_t>(static_cast<uint64_t>(sum) & 0xFFFFu));
 }
 
 void WarningChecks::Check(const PlacedStatement& s, std::span<const CheckedWord> words) {
@@ -135,36 +242,31 @@ void WarningChecks::Check(const PlacedStatement& s, std::span<const CheckedWord>
         if (s.code == stLDX) CheckValue(s, words.subspan(1));
     } else if (s.code == stDB) {
         for (const CheckedWord& w : words)
-            if (w.value < -128 || w.value > 255)
-                Add(s, KnownAt(w, s.index),
-                    Message(scratch_, "DB value ", w.value, " is cut to 8 bits (stored as ",
-                            static_cast<int64_t>(static_cast<uint32_t>(w.value) & 0xFFu), ")"));
+            if ((w.value < -128 || w.value > 255) &&
+                Add(s, KnownAt(w, s.index), messages::Id::DbValueCut)) {
+                found_.AddNumber(w.value);
+                found_.AddNumber(static_cast<int64_t>(static_cast<uint32_t>(w.value) & 0xFFu));
+            }
         if (s.shortList && shortAt_ == SIZE_MAX) shortAt_ = s.index;
     }
     const int64_t address = s.start;
     const int64_t bytes = static_cast<int64_t>(s.end) - s.start;
     if (bytes == 0) return;
-    if (address == 0 && s.code != stORG)
-        Add(s, {},
-            "the first run starts at address 1 and never executes this statement at "
-            "address 0; begin the program with ORG");
+    if (address == 0 && s.code != stORG) Add(s, {}, messages::Id::NoOrgAtAddress0);
     if (address <= machine::kMemorySize && address + bytes > machine::kMemorySize)
-        Add(s, {},
-            "bytes from address 4096 on lie beyond the 4096-byte memory and overwrite "
-            "the start of the program");
+        Add(s, {}, messages::Id::BeyondMemory);
 }
 
 void WarningChecks::CheckNameField(const PlacedStatement& s, std::string_view name, bool label,
                                    std::string_view ignored) {
-    if (!label && StatementCodeOf(name) != stNone)
-        Add(s, {},
-            Message(scratch_, Upper{name},
-                    " is in column 1, where a name goes: the line places no byte (indent the "
-                    "statement)"));
-    else if (!ignored.empty())
-        Add(s, {},
-            Message(scratch_, "text ", Upper{ignored}, " after the ", label ? "label " : "name ",
-                    Upper{name}, " is ignored"));
+    if (!label && StatementCodeOf(name) != stNone) {
+        Add(s, {}, messages::Id::StatementInColumn1);
+        found_.AddUpper(name);
+    } else if (!ignored.empty()) {
+        Add(s, {}, label ? messages::Id::TextAfterLabel : messages::Id::TextAfterName);
+        found_.AddUpper(ignored);
+        found_.AddUpper(name);
+    }
 }
 
 WarningList WarningChecks::Take() {

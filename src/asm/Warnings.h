@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "asm/Operands.h"
+#include "messages/Messages.h"
 
 namespace assembler {
 
@@ -21,12 +22,13 @@ struct Warning {
     int32_t line = 0; // 0-based line in that file
     int32_t topLine =
         0; // 0-based line of the main source: the line itself, or the INCLUDE line that leads to it
-    std::string message; // e.g. "register operand LOOP is a label (value 3)"
+    std::string message; // its English text, e.g. "register operand LOOP is a label (value 3)"
 };
 
-// The warnings of an assembly in source order, kept compactly: every message in one
-// text, a file's name once for each run of warnings in it, so that a warning costs no
-// string of its own. Reading one as a Warning makes its strings then.
+// The warnings of an assembly in source order, kept compactly: every message as its id
+// with its arguments packed into one text, a file's name once for each run of warnings
+// in it, so that a warning costs no string of its own. Its text is made only when it is
+// read (Message, AppendMessage, or as a Warning), in the language asked for.
 class WarningList {
   public:
     size_t size() const { return entries_.size(); }
@@ -34,13 +36,22 @@ class WarningList {
     std::string_view File(size_t i) const { return files_[entries_[i].file]; }
     int32_t Line(size_t i) const { return entries_[i].line; }
     int32_t TopLine(size_t i) const { return entries_[i].topLine; }
-    std::string_view Message(size_t i) const {
-        return std::string_view(text_).substr(entries_[i].offset, entries_[i].length);
+    messages::Id Id(size_t i) const { return entries_[i].id; }
+    // The warning as a message, with its file and line.
+    messages::Message MessageOf(size_t i) const;
+    // Its text, appended to out.
+    void AppendMessage(size_t i, std::string& out,
+                       messages::Language language = messages::Language::English) const;
+    std::string Message(size_t i) const {
+        std::string text;
+        AppendMessage(i, text);
+        return text;
     }
-    // The bytes of all messages together.
-    size_t MessageBytes() const { return text_.size(); }
+    // The bytes of all arguments together: about what the texts take beyond their
+    // catalogue's words.
+    size_t MessageBytes() const { return args_.size(); }
     Warning operator[](size_t i) const {
-        return {std::string(File(i)), Line(i), TopLine(i), std::string(Message(i))};
+        return {std::string(File(i)), Line(i), TopLine(i), Message(i)};
     }
 
     // Goes through the warnings as values, as operator[] gives them.
@@ -63,7 +74,12 @@ class WarningList {
     Iterator begin() const { return {this, 0}; }
     Iterator end() const { return {this, size()}; }
 
-    void Add(std::string_view file, int32_t line, int32_t topLine, std::string_view message);
+    // A new warning of id; its arguments follow in order, each through one call.
+    void Add(std::string_view file, int32_t line, int32_t topLine, messages::Id id);
+    void AddText(std::string_view text);
+    void AddUpper(std::string_view word); // a word of the source, upper-cased as messages write it
+    void AddNumber(int64_t number);
+    void AddWord(messages::Id word); // a message without arguments ("register")
     // Keeps the warnings i for which keep(i) holds, in their order.
     template <class Keep> void KeepIf(Keep&& keep) {
         size_t kept = 0;
@@ -78,12 +94,15 @@ class WarningList {
         uint32_t file; // in files_
         int32_t line;
         int32_t topLine;
-        uint32_t length;
-        size_t offset; // in text_
+        messages::Id id;
+        uint32_t length; // of its arguments in args_
+        size_t offset;   // in args_
     };
+    // An argument in args_: its kind ('T' text, 'W' word), its length in 4 bytes, its bytes.
+    void Argument(char kind, std::string_view bytes);
     std::vector<std::string> files_;
     std::vector<Entry> entries_;
-    std::string text_;
+    std::string args_;
 };
 
 // What pass 1 notes in the name table about a name it defines: where (the statement's
@@ -123,8 +142,9 @@ class WarningChecks {
     // nothing; a statement typed from column 1 reads this way.
     void CheckNameField(const PlacedStatement& s, std::string_view name, bool label,
                         std::string_view ignored);
-    // A warning about the statement s whatever the values of its names.
-    void Note(const PlacedStatement& s, std::string message) { Add(s, {}, std::move(message)); }
+    // A warning about the statement s whatever the values of its names, with one
+    // argument.
+    void Note(const PlacedStatement& s, messages::Id id, std::string_view argument);
     // The warnings in source order (an included file's lines after its INCLUDE line).
     WarningList Take();
 
@@ -138,12 +158,13 @@ class WarningChecks {
     Known KnownAt(const CheckedWord& w, size_t index) const;
     void CheckRegister(const PlacedStatement& s, const CheckedWord& w);
     void CheckValue(const PlacedStatement& s, std::span<const CheckedWord> terms);
-    void Add(const PlacedStatement& s, Known known, std::string_view message);
+    // Starts a warning of id about s unless known says it may not stand; false then,
+    // and its arguments are not to be added.
+    bool Add(const PlacedStatement& s, Known known, messages::Id id);
 
     WarningList found_;
     std::vector<size_t> knownUpTo_; // of each warning in found_
     size_t shortAt_ = SIZE_MAX;     // the first DB list that came out short
-    std::string scratch_;           // where a message is put together
 };
 
 } // namespace assembler

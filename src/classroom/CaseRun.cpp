@@ -198,7 +198,7 @@ Replay RecordCase(const machine::Machine& image, const TestCase& c, uint64_t upT
     return replay;
 }
 
-CaseResult NotRun(const TestCase& c, std::string reason) {
+CaseResult NotRun(const TestCase& c, messages::Message reason) {
     CaseResult r;
     r.name = c.name;
     r.maxPoints = c.points;
@@ -206,24 +206,42 @@ CaseResult NotRun(const TestCase& c, std::string reason) {
     return r;
 }
 
+CaseResult NotRun(const TestCase& c, const std::string& reason) {
+    return NotRun(c, messages::Plain(reason));
+}
+
+namespace {
+
+// The parts joined by "; ", in their order.
+messages::Message Joined(std::vector<messages::Message> parts) {
+    messages::Message joined = std::move(parts.back());
+    for (size_t i = parts.size() - 1; i-- > 0;)
+        joined = messages::Make(messages::Id::Both, std::move(parts[i]), std::move(joined));
+    return joined;
+}
+
+} // namespace
+
 CaseResult JudgeCase(const TestCase& c, CaseRun run) {
+    using messages::Id;
+    using messages::Make;
     CaseResult result;
     result.name = c.name;
     result.maxPoints = c.points;
     result.ran = true;
     result.openAt = run.executed;
     if (run.end == sim::RunEnd::Stopped) {
-        result.reason = EndText(run);
+        result.reason = EndMessage(run);
         result.run = std::move(run);
         return result;
     }
-    std::vector<std::string> differences;
+    std::vector<messages::Message> differences;
     bool aboutTheEnd = false; // a difference that depends on where the run ended
     for (const CellValue& e : c.expect) {
         const uint16_t actual = (e.cell.port ? run.ports : run.regs)[e.cell.index];
         if (actual != e.value) {
-            differences.push_back(CellName(e.cell) + " is " + HexValue(actual) + ", expected " +
-                                  HexValue(e.value));
+            differences.push_back(
+                Make(Id::CellIs, CellName(e.cell), HexValue(actual), HexValue(e.value)));
             aboutTheEnd = true;
         }
     }
@@ -233,10 +251,9 @@ CaseResult JudgeCase(const TestCase& c, CaseRun run) {
         for (const PortWrite& made : run.writes) {
             if (made.port != w.port || seen >= w.values.size()) continue;
             if (made.value != w.values[seen]) {
-                differences.push_back(Ordinal(seen + 1) + " write to " + port + " was " +
-                                      HexValue(made.value) + ", expected " +
-                                      HexValue(w.values[seen]) + " (at instruction " +
-                                      std::to_string(made.at) + ")");
+                differences.push_back(Make(Id::WriteWas, messages::Ordinal{seen + 1}, port,
+                                           HexValue(made.value), HexValue(w.values[seen]),
+                                           made.at));
                 result.openAt = std::min(result.openAt, made.at);
                 seen = SIZE_MAX;
                 break;
@@ -244,9 +261,9 @@ CaseResult JudgeCase(const TestCase& c, CaseRun run) {
             ++seen;
         }
         if (seen < w.values.size()) {
-            differences.push_back(
-                (seen == 0 ? "no write" : "only " + Count(seen, "write", "writes")) + " to " +
-                port + ", expected " + std::to_string(w.values.size()));
+            differences.push_back(seen == 0   ? Make(Id::NoWrite, port, w.values.size())
+                                  : seen == 1 ? Make(Id::OnlyOneWrite, port, w.values.size())
+                                              : Make(Id::OnlyWrites, seen, port, w.values.size()));
             aboutTheEnd = true;
         } else if (seen == w.values.size() && c.writesExact) {
             // The write after the last one expected, if the run made one.
@@ -257,22 +274,25 @@ CaseResult JudgeCase(const TestCase& c, CaseRun run) {
                     return made.port == w.port && before++ == n;
                 });
             if (extra != run.writes.end()) {
+                const messages::Ordinal which{n + 1};
+                const std::string value = HexValue(extra->value);
                 differences.push_back(
-                    Ordinal(n + 1) + " write to " + port + " was " + HexValue(extra->value) +
-                    " (at instruction " + std::to_string(extra->at) + "), expected " +
-                    (n == 0 ? std::string("no write") : "only " + Count(n, "write", "writes")));
+                    n == 0   ? Make(Id::WriteExpectedNone, which, port, value, extra->at)
+                    : n == 1 ? Make(Id::WriteExpectedOnlyOne, which, port, value, extra->at)
+                             : Make(Id::WriteExpectedOnly, which, port, value, extra->at, n));
                 result.openAt = std::min(result.openAt, extra->at);
             }
         }
     }
     if (c.halt && *c.halt != (run.end == sim::RunEnd::Halt)) {
-        differences.push_back(*c.halt ? "expected a halt" : "expected no halt");
+        differences.push_back(Make(*c.halt ? Id::ExpectedHalt : Id::ExpectedNoHalt));
         aboutTheEnd = true;
     }
     result.verdict = differences.empty() ? Verdict::Pass : Verdict::Fail;
-    for (const std::string& d : differences)
-        result.reason += (result.reason.empty() ? "" : "; ") + d;
-    if (aboutTheEnd) result.reason += " (" + EndText(run) + ")";
+    if (!differences.empty()) {
+        result.reason = Joined(std::move(differences));
+        if (aboutTheEnd) result.reason = Make(Id::Aside, std::move(result.reason), EndMessage(run));
+    }
     result.run = std::move(run);
     return result;
 }
@@ -285,7 +305,7 @@ CaseChecker::CaseChecker(const machine::Machine& image, const std::vector<TestCa
 const CaseResult& CaseChecker::Next(const std::atomic<bool>* stop) {
     const TestCase& c = cases_[results_.size()];
     if (stopped_) {
-        results_.push_back(NotRun(c, "not run: stopped before"));
+        results_.push_back(NotRun(c, messages::Make(messages::Id::NotRunStoppedBefore)));
         return results_.back();
     }
     const auto started = std::chrono::steady_clock::now();
@@ -321,16 +341,25 @@ std::vector<CaseResult> CheckCases(const machine::Machine& image,
     return checker.TakeResults();
 }
 
-std::string EndText(const CaseRun& run) {
+messages::Message EndMessage(const CaseRun& run) {
+    using messages::Id;
+    const bool one = run.executed == 1;
     switch (run.end) {
     case sim::RunEnd::Halt:
-        return "ended at a halt after " + Count(run.executed, "instruction", "instructions");
-    case sim::RunEnd::Rewound:
-        return "ended before its first instruction: the byte at R0 + 1 is erased";
+        return one ? messages::Make(Id::EndedAtHaltOne)
+                   : messages::Make(Id::EndedAtHalt, run.executed);
+    case sim::RunEnd::Rewound: return messages::Make(Id::EndedBeforeFirst);
     case sim::RunEnd::Stopped:
-        return "stopped after " + Count(run.executed, "instruction", "instructions");
-    default: return "ended at the limit of " + Count(run.executed, "instruction", "instructions");
+        return one ? messages::Make(Id::StoppedAfterOne)
+                   : messages::Make(Id::StoppedAfter, run.executed);
+    default:
+        return one ? messages::Make(Id::EndedAtLimitOne)
+                   : messages::Make(Id::EndedAtLimit, run.executed);
     }
+}
+
+std::string EndText(const CaseRun& run) {
+    return messages::Text(EndMessage(run));
 }
 
 const char* EndName(sim::RunEnd end) {
@@ -352,15 +381,9 @@ const char* VerdictName(Verdict v) {
 }
 
 std::string Ordinal(size_t n) {
-    static const char* const kWords[] = {"first", "second",  "third",  "fourth", "fifth",
-                                         "sixth", "seventh", "eighth", "ninth",  "tenth"};
-    if (n >= 1 && n <= 10) return kWords[n - 1];
-    const size_t tens = n % 100 / 10, ones = n % 10;
-    const char* suffix = tens == 1 || ones == 0 || ones > 3 ? "th"
-                         : ones == 1                        ? "st"
-                         : ones == 2                        ? "nd"
-                                                            : "rd";
-    return std::to_string(n) + suffix;
+    std::string text;
+    messages::AppendOrdinal(text, n, messages::Language::English);
+    return text;
 }
 
 } // namespace classroom

@@ -16,6 +16,7 @@
 
 #include "classroom/TestFile.h"
 #include "machine/Machine.h"
+#include "messages/Messages.h"
 #include "sim/History.h"
 #include "sim/RunLoop.h"
 
@@ -75,7 +76,7 @@ struct CaseResult {
     bool ran = false; // false: an Error that never ran (no program, or stopped before)
     Verdict verdict = Verdict::Error;
     // Why it failed or could not be judged, every difference told; empty for a pass.
-    std::string reason;
+    messages::Message reason;
     CaseRun run;
     // The instruction after which to look at a failed case: that of the first wrong
     // write, else the end of the run (ReplayCase gives the machine there).
@@ -88,8 +89,9 @@ struct CaseResult {
     unsigned Points() const { return verdict == Verdict::Pass ? maxPoints : 0; }
 };
 
-// A case that could not run, an Error for reason.
-CaseResult NotRun(const TestCase& c, std::string reason);
+// A case that could not run, an Error for reason (a text: one without an id).
+CaseResult NotRun(const TestCase& c, messages::Message reason);
+CaseResult NotRun(const TestCase& c, const std::string& reason);
 
 // The verdict on a run of c: a pass when every expectation holds.
 CaseResult JudgeCase(const TestCase& c, CaseRun run);
@@ -129,6 +131,7 @@ std::vector<CaseResult> CheckCases(const machine::Machine& image,
                                    const std::function<void(const CaseResult&)>& done = {});
 
 // How a run ended, as the reasons say it: "ended at a halt after 57 instructions".
+messages::Message EndMessage(const CaseRun& run);
 std::string EndText(const CaseRun& run);
 // One word for the reports: "halt", "limit", "rewound" or "stopped".
 const char* EndName(sim::RunEnd end);

@@ -300,11 +300,11 @@ SubmissionResult GradeOne(const Submission& s, const TestFile& tests, const Grad
             ran ? " after " + Count(c.run.executed, "instruction", "instructions") + " of this case"
                 : "";
         c.interrupted = wasCancelled;
-        c.reason =
+        c.reason = messages::Plain(
             wasCancelled
                 ? (ran ? "grading was cancelled" + after : "not run: grading was cancelled")
                 : (ran ? "out of time: the submission's " + BudgetText(budget) + " ran out" + after
-                       : "not run: the submission's " + BudgetText(budget) + " ran out");
+                       : "not run: the submission's " + BudgetText(budget) + " ran out"));
     }
     return finish();
 }
@@ -459,7 +459,7 @@ unsigned UsableProcessors() {
             ++n;
         return n;
     }
-#else
+#elif !defined(__EMSCRIPTEN__) // WebAssembly has no affinity: the count of its workers
     cpu_set_t set;
     CPU_ZERO(&set);
     if (::sched_getaffinity(0, sizeof set, &set) == 0) {

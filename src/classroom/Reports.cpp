@@ -68,7 +68,7 @@ Json CaseJson(const CaseResult& c, bool details) {
     j["name"] = ReportText(c.name);
     if (details) j["passed"] = c.verdict == Verdict::Pass;
     j[details ? "verdict" : "result"] = VerdictName(c.verdict);
-    j["reason"] = ReportText(c.reason);
+    j["reason"] = ReportText(messages::Text(c.reason));
     j["points"] = c.Points();
     j["max_points"] = c.maxPoints;
     const std::vector<const char*> keys =
@@ -190,7 +190,7 @@ void CasesXml(XmlWriter& xml, const std::vector<CaseResult>& cases, const std::s
         }
         xml.Open("testcase", testcase);
         const std::string details = c.ran ? EndText(c.run) + "\n" + MachineLines(c.run) : "";
-        const std::string reason = ReportText(c.reason);
+        const std::string reason = ReportText(messages::Text(c.reason));
         if (c.verdict == Verdict::Fail)
             xml.Element("failure", {{"message", reason}, {"type", "fail"}}, details);
         else
@@ -241,17 +241,26 @@ std::string ReportText(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// A line per case, as `test` prints them: PASS name, FAIL name: reason, ERROR name: reason.
+void AppendCaseLines(std::string& text, const std::vector<CaseResult>& cases) {
+    for (const CaseResult& c : cases) {
+        const std::string name = ReportText(c.name), reason = ReportText(messages::Text(c.reason));
+        switch (c.verdict) {
+        case Verdict::Pass: text += "PASS " + name + "\n"; break;
+        case Verdict::Fail: text += "FAIL " + name + ": " + reason + "\n"; break;
+        case Verdict::Error: text += "ERROR " + name + ": " + reason + "\n"; break;
+        }
+    }
+}
+
+} // namespace
+
 std::string TestText(const SourceReport& report) {
     std::string text;
     if (report.error.empty()) {
-        for (const CaseResult& c : report.cases) {
-            const std::string name = ReportText(c.name), reason = ReportText(c.reason);
-            switch (c.verdict) {
-            case Verdict::Pass: text += "PASS " + name + "\n"; break;
-            case Verdict::Fail: text += "FAIL " + name + ": " + reason + "\n"; break;
-            case Verdict::Error: text += "ERROR " + name + ": " + reason + "\n"; break;
-            }
-        }
+        AppendCaseLines(text, report.cases);
     }
     text +=
         std::to_string(report.Passed()) + " of " + std::to_string(report.cases.size()) + " passed";
@@ -314,7 +323,7 @@ std::string GradeTable(const ClassReport& report) {
         std::string note = s.error;
         for (const CaseResult& c : s.cases) {
             marks += Mark(c.verdict);
-            if (note.empty() && c.verdict == Verdict::Error) note = c.reason;
+            if (note.empty() && c.verdict == Verdict::Error) note = messages::Text(c.reason);
         }
         perfect += !s.cases.empty() && s.passed == s.cases.size();
         graded += !s.interrupted;
@@ -426,14 +435,7 @@ std::string FeedbackText(const ClassReport& report, const SubmissionResult& s) {
     if (!s.error.empty()) {
         text += ReportText(s.error) + "\nNo case could run.\n";
     } else {
-        for (const CaseResult& c : s.cases) {
-            const std::string name = ReportText(c.name), reason = ReportText(c.reason);
-            switch (c.verdict) {
-            case Verdict::Pass: text += "PASS " + name + "\n"; break;
-            case Verdict::Fail: text += "FAIL " + name + ": " + reason + "\n"; break;
-            case Verdict::Error: text += "ERROR " + name + ": " + reason + "\n"; break;
-            }
-        }
+        AppendCaseLines(text, s.cases);
     }
     if (!s.warnings.empty()) {
         text += "\nWarnings:\n";

@@ -137,10 +137,10 @@ Program AssembleSource(const std::string& source, const SourceLimits& limits) {
         break;
     case Outcome::AsmError:
         p.error = machine::ShownFileName(r.failFile, source, path) + ":" +
-                  std::to_string(r.failLine + 1) + ": Error: " + r.message;
+                  std::to_string(r.failLine + 1) + ": Error: " + messages::Text(r.message);
         break;
     case Outcome::FileError:
-        p.error = source + ":" + std::to_string(r.errorLine + 1) + ": " + r.message;
+        p.error = source + ":" + std::to_string(r.errorLine + 1) + ": " + messages::Text(r.message);
         break;
     case Outcome::NoCode:
         p.error = source + ": Error: assembles into no bytes, nothing to run";

@@ -103,11 +103,8 @@ int AsmCommand(const Args& args) {
         char line[16] = {':'};
         const std::to_chars_result n =
             std::to_chars(line + 1, line + sizeof line, found.Line(i) + 1);
-        warnings.append(head)
-            .append(shown)
-            .append(line, n.ptr)
-            .append(tag)
-            .append(found.Message(i));
+        warnings.append(head).append(shown).append(line, n.ptr).append(tag);
+        found.AppendMessage(i, warnings);
         warnings += '\n';
         if (warnings.size() >= kWarningPiece) {
             std::fwrite(warnings.data(), 1, warnings.size(), stderr);

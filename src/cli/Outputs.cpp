@@ -9,7 +9,9 @@
 #include "machine/FileIo.h"
 #include "machine/FileNames.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -17,12 +19,42 @@ namespace cli {
 
 namespace fs = std::filesystem;
 
+#ifdef _WIN32
+namespace {
+
+// The file path leads to as Windows tells files apart: its volume's serial number and
+// its index there, the same for every hard link to it; "" for a device or a pipe (CON,
+// NUL, \\.\COM1), and nothing for a path that opens nothing. Opened for no access at
+// all, so that a file held open by another program, or one the user may not read, is
+// still told; a folder opens too.
+std::optional<std::string> WindowsFileIdentity(const std::string& path) {
+    const HANDLE h = ::CreateFileW(machine::WideFileName(path).c_str(), 0,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::optional<std::string> identity;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (::GetFileType(h) != FILE_TYPE_DISK)
+        identity = "";
+    else if (::GetFileInformationByHandle(h, &info))
+        identity = "file " + std::to_string(info.dwVolumeSerialNumber) + ":" +
+                   std::to_string((static_cast<unsigned long long>(info.nFileIndexHigh) << 32) |
+                                  info.nFileIndexLow);
+    ::CloseHandle(h);
+    return identity;
+}
+
+} // namespace
+#endif
+
 std::string FileIdentity(const std::string& path) {
     if (path == "-" || machine::OwnDescriptor(path) >= 0) return {};
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status)) return {};
-#ifndef _WIN32
+#ifdef _WIN32
+    if (const std::optional<std::string> file = WindowsFileIdentity(path)) return *file;
+#else
     struct stat st {};
     if (fs::exists(status) && ::stat(path.c_str(), &st) == 0)
         return "file " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
@@ -130,7 +162,8 @@ void ReportFile::Commit() {
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
         throw machine::FileError(machine::FileError::Reason::Create, "-",
-                                 "Cannot write standard output", machine::SystemReason(errno));
+                                 messages::Plain("Cannot write standard output"),
+                                 machine::SystemReason(errno));
 }
 
 } // namespace cli

@@ -26,8 +26,10 @@ std::string ReadStandardInput(const std::string& given) {
     for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, stdin)) > 0;)
         text.append(chunk, got);
     if (std::ferror(stdin))
-        throw machine::FileError(machine::FileError::Reason::Read, given,
-                                 "Cannot read file " + given, machine::SystemReason(errno));
+        throw machine::FileError(
+            machine::FileError::Reason::Read, given,
+            machine::FileError::MessageOf(machine::FileError::Reason::Read, given),
+            machine::SystemReason(errno));
     return text;
 }
 
@@ -53,15 +55,15 @@ bool ReportCompileFailure(const LoadedSource& source, const assembler::CompileRe
     if (r.outcome == Outcome::AsmError) {
         std::fprintf(stderr, "brimsel-cli: %s:%d: Error: %s\n",
                      machine::ShownFileName(r.failFile, source.shown, source.path).c_str(),
-                     r.failLine + 1, r.message.c_str());
+                     r.failLine + 1, messages::Text(r.message).c_str());
         return true;
     }
     if (r.outcome == Outcome::FileError) {
         if (r.errorLine < 0)
-            std::fprintf(stderr, "brimsel-cli: %s\n", r.message.c_str());
+            std::fprintf(stderr, "brimsel-cli: %s\n", messages::Text(r.message).c_str());
         else
             std::fprintf(stderr, "brimsel-cli: %s:%d: Error: %s\n", source.shown.c_str(),
-                         r.errorLine + 1, r.message.c_str());
+                         r.errorLine + 1, messages::Text(r.message).c_str());
         return true;
     }
     return false;

@@ -31,15 +31,13 @@ bool LineRecorder::Fails() {
         if (failAfter_ != SIZE_MAX) --failAfter_;
         return false;
     }
-    if (fault_.empty()) fault_ = failReason_;
+    if (fault_.Empty()) fault_ = messages::Plain(failReason_);
     return true;
 }
 
-std::string LineRecorder::TakeFault() {
+messages::Message LineRecorder::TakeFault() {
     std::lock_guard<std::mutex> guard(mutex_);
-    std::string fault;
-    fault.swap(fault_);
-    return fault;
+    return std::exchange(fault_, {});
 }
 
 void LineRecorder::FailAfter(size_t calls, std::string reason) {

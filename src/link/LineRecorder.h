@@ -42,7 +42,7 @@ class LineRecorder : public SerialLines {
     void SetDtr(bool on) override { Add(on ? LineCall::SetDtr : LineCall::ClearDtr); }
     bool DsrOn() override;
     void Pause(std::chrono::milliseconds duration) override;
-    std::string TakeFault() override;
+    messages::Message TakeFault() override;
 
     // The DSR levels the next queries see, in order; once used up, DSR reads off.
     void ScriptDsr(const std::vector<bool>& levels);
@@ -68,7 +68,7 @@ class LineRecorder : public SerialLines {
     std::deque<bool> dsrScript_;
     size_t failAfter_ = SIZE_MAX; // line calls still to work
     std::string failReason_;
-    std::string fault_;
+    messages::Message fault_;
 };
 
 } // namespace hwlink

@@ -191,8 +191,8 @@ template <class Operation> bool PortSession::WhileOpen(Operation operation) {
     SerialLines& lines = *link_->PortHandle;
     lines.TakeFault(); // one left by an operation of another session is not this one's
     operation();
-    std::string fault = lines.TakeFault();
-    if (fault_.empty()) fault_ = std::move(fault);
+    messages::Message fault = lines.TakeFault();
+    if (fault_.Empty()) fault_ = std::move(fault);
     return true;
 }
 

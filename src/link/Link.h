@@ -159,7 +159,7 @@ class PortSession {
     bool Open() const;
     // Why the first line call that failed in an operation of this session failed
     // ("the port's control lines cannot be set: Input/output error"); empty while none has.
-    const std::string& Fault() const { return fault_; }
+    const messages::Message& Fault() const { return fault_; }
 
     // Each returns false (or nothing), having sent nothing, when the port has been
     // closed; a started operation always runs whole.
@@ -182,7 +182,7 @@ class PortSession {
 
     Link* link_;
     uint64_t port_; // 0: no port was open
-    std::string fault_;
+    messages::Message fault_;
 };
 
 } // namespace hwlink

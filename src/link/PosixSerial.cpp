@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #include "link/Link.h"
 
@@ -94,16 +95,14 @@ PosixSerialLines::~PosixSerialLines() {
     calls_.close(fd_);
 }
 
-void PosixSerialLines::Note(int result, const char* what) {
-    if (result >= 0 || !fault_.empty()) return;
+void PosixSerialLines::Note(int result, messages::Id what) {
+    if (result >= 0 || !fault_.Empty()) return;
     // errno is the thread's own; the message is made without strerror's shared buffer.
-    fault_ = std::string(what) + ": " + std::generic_category().message(errno);
+    fault_ = messages::Make(what, std::generic_category().message(errno));
 }
 
-std::string PosixSerialLines::TakeFault() {
-    std::string fault;
-    fault.swap(fault_);
-    return fault;
+messages::Message PosixSerialLines::TakeFault() {
+    return std::exchange(fault_, {});
 }
 
 void PosixSerialLines::SetBreak(bool on) {

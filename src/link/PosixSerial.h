@@ -44,7 +44,7 @@ class PosixSerialLines : public SerialLines {
     void SetRts(bool on) override;
     void SetDtr(bool on) override;
     bool DsrOn() override;
-    std::string TakeFault() override;
+    messages::Message TakeFault() override;
 
     int FileDescriptor() const { return fd_; }
 
@@ -52,10 +52,10 @@ class PosixSerialLines : public SerialLines {
     PosixSerialLines(PosixTerminalCalls& calls, int fd) : calls_(calls), fd_(fd) {}
     // Keeps the reason of a line call that returned result, when it failed and is the
     // first to since the last TakeFault.
-    void Note(int result, const char* what);
+    void Note(int result, messages::Id what);
     PosixTerminalCalls& calls_;
     int fd_;
-    std::string fault_;
+    messages::Message fault_;
 };
 
 } // namespace hwlink

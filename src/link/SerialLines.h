@@ -7,15 +7,17 @@
 #include <memory>
 #include <string>
 
+#include "messages/Messages.h"
+
 namespace hwlink {
 
 // Sleeps at least duration, and as little longer as the system allows: an upload
 // makes one such pause per byte, so every overshoot counts four thousand times.
 void PauseFor(std::chrono::milliseconds duration);
 
-// How a port's fault begins; ": " and the system's reason follow.
-inline constexpr const char* kLinesCannotBeSet = "the port's control lines cannot be set";
-inline constexpr const char* kDsrCannotBeRead = "the port's DSR line cannot be read";
+// A port's faults, each with the system's reason as its argument.
+inline constexpr messages::Id kLinesCannotBeSet = messages::Id::LinesCannotBeSet;
+inline constexpr messages::Id kDsrCannotBeRead = messages::Id::DsrCannotBeRead;
 
 class SerialLines {
   public:
@@ -32,11 +34,11 @@ class SerialLines {
     // off, so a bit read from a port that does not answer is a 1.
     virtual bool DsrOn() = 0;
 
-    // Why the first line call since the last TakeFault failed, in words ("the port's
-    // control lines cannot be set: Input/output error"), forgetting it; empty when every
-    // call worked. The link asks after a whole operation, so that whoever started it
+    // Why the first line call since the last TakeFault failed ("the port's control
+    // lines cannot be set: Input/output error"), forgetting it; empty when every call
+    // worked. The link asks after a whole operation, so that whoever started it
     // can say why it acted on nothing. A port whose calls cannot fail keeps this one.
-    virtual std::string TakeFault() { return {}; }
+    virtual messages::Message TakeFault() { return {}; }
 
     // The pause after a flash write, while the board programs the byte. It belongs to
     // the transport so that a recording of the lines shows where it falls.

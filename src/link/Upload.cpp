@@ -76,73 +76,84 @@ std::string FindUploadFile(const std::string& name) {
     return folder + *std::min_element(matches.begin(), matches.end());
 }
 
-std::string UploadMeter::Text(const UploadFlags& flags, Clock::time_point now) {
-    return Text(flags.UploadWritten, flags.UploadSize, now);
+messages::Message UploadMeter::Progress(const UploadFlags& flags, Clock::time_point now) {
+    return Progress(flags.UploadWritten, flags.UploadSize, now);
 }
 
-std::string UploadMeter::Text(int32_t written, int32_t size, Clock::time_point now) {
+std::string UploadMeter::Text(const UploadFlags& flags, Clock::time_point now) {
+    return messages::Text(Progress(flags, now));
+}
+
+messages::Message UploadMeter::Progress(int32_t written, int32_t size, Clock::time_point now) {
     if (size <= 0) return {};
     written = std::clamp(written, 0, size);
-    std::string text = std::to_string(written) + " of " + std::to_string(size) +
-                       " bytes written, " + std::to_string(int64_t{written} * 100 / size) + " %";
+    const int64_t percent = int64_t{written} * 100 / size;
     if (written > 0 && firstWritten_ < 0) {
         firstWritten_ = written;
         firstSeen_ = now;
     }
     const int32_t since = written - firstWritten_;
-    if (firstWritten_ >= 0 && since > 0) {
-        const auto elapsed =
-            std::chrono::duration_cast<std::chrono::milliseconds>(now - firstSeen_).count();
-        const int64_t seconds = (elapsed * (size - written) / since + 999) / 1000;
-        char left[32];
-        std::snprintf(left, sizeof left, ", %lld:%02lld left", static_cast<long long>(seconds / 60),
-                      static_cast<long long>(seconds % 60));
-        text += left;
+    if (firstWritten_ < 0 || since <= 0)
+        return messages::Make(messages::Id::UploadProgress, written, size, percent);
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now - firstSeen_).count();
+    const int64_t seconds = (elapsed * (size - written) / since + 999) / 1000;
+    char left[32];
+    std::snprintf(left, sizeof left, "%lld:%02lld", static_cast<long long>(seconds / 60),
+                  static_cast<long long>(seconds % 60));
+    return messages::Make(messages::Id::UploadProgressLeft, written, size, percent, left);
+}
+
+std::string UploadMeter::Text(int32_t written, int32_t size, Clock::time_point now) {
+    return messages::Text(Progress(written, size, now));
+}
+
+messages::Message UploadMessage(const UploadReport& r) {
+    using messages::Id;
+    using messages::Make;
+    using Outcome = UploadReport::Outcome;
+    const auto nothingWritten = [](messages::Message why) {
+        return Make(Id::NothingWritten, std::move(why));
+    };
+    const messages::Message skipped = r.skipped == 0   ? messages::Message{}
+                                      : r.skipped == 1 ? Make(Id::SkippedOne)
+                                                       : Make(Id::Skipped, r.skipped);
+    switch (r.outcome) {
+    case Outcome::Written:
+        if (r.skipped == 0) return Make(r.verified ? Id::WrittenVerified : Id::Written, r.written);
+        return Make(r.verified ? Id::WrittenSkippedVerified : Id::WrittenSkipped, r.written,
+                    skipped);
+    case Outcome::NoFile: return nothingWritten(Make(Id::NoSuchFile, r.fileName));
+    case Outcome::ReadError: return nothingWritten(r.error);
+    case Outcome::BadChecksum: return nothingWritten(Make(Id::BadChecksum, r.badLine, r.usedFile));
+    case Outcome::UnsupportedRecord:
+        return nothingWritten(Make(Id::UnsupportedRecord,
+                                   machine::Hex(static_cast<unsigned>(r.badType), 2), r.badLine,
+                                   r.usedFile));
+    case Outcome::ExtendedAddress:
+        return nothingWritten(Make(Id::ExtendedAddress,
+                                   machine::Hex(static_cast<unsigned>(r.badType), 2), r.badLine,
+                                   r.usedFile, machine::Hex(r.extendedAddress, 5)));
+    case Outcome::NoData:
+        return nothingWritten(r.skipped == 0
+                                  ? Make(Id::NoData, r.usedFile)
+                                  : Make(Id::Aside, Make(Id::NoData, r.usedFile), skipped));
+    case Outcome::NoEndRecord: return nothingWritten(Make(Id::NoEndRecord));
+    case Outcome::Cancelled: return Make(Id::Cancelled, r.written);
+    case Outcome::PortClosed: return Make(Id::PortClosed, r.written);
+    case Outcome::VerifyFailed:
+        return Make(Id::VerifyFailed, machine::Hex(static_cast<unsigned>(r.verifyAddress), 3),
+                    machine::Hex(r.expected, 2), machine::Hex(r.found, 2));
+    case Outcome::LineFault:
+        return r.written == 0 ? nothingWritten(r.error)
+                              : Make(Id::StoppedAfterBytes, r.error, r.written);
+    case Outcome::NoAnswer: return Make(Id::NoAnswer);
     }
-    return text;
+    return {};
 }
 
 std::string DescribeUpload(const UploadReport& r) {
-    using Outcome = UploadReport::Outcome;
-    const std::string n = std::to_string(r.written);
-    const std::string skipped =
-        r.skipped == 0
-            ? std::string()
-            : std::to_string(r.skipped) + (r.skipped == 1 ? " record" : " records") +
-                  " beyond the " + std::to_string(machine::kMemorySize) + "-byte flash skipped";
-    switch (r.outcome) {
-    case Outcome::Written:
-        return n + " bytes written" + (skipped.empty() ? "" : " (" + skipped + ")") +
-               (r.verified ? ", verified" : "");
-    case Outcome::NoFile: return "No such file: " + r.fileName + "; nothing written";
-    case Outcome::ReadError: return r.error + "; nothing written";
-    case Outcome::BadChecksum:
-        return "Bad checksum in line " + std::to_string(r.badLine) + " of " + r.usedFile +
-               "; nothing written";
-    case Outcome::UnsupportedRecord:
-        return "Unsupported record type " + machine::Hex(static_cast<unsigned>(r.badType), 2) +
-               " in line " + std::to_string(r.badLine) + " of " + r.usedFile + "; nothing written";
-    case Outcome::ExtendedAddress:
-        return "Extended address record (type " +
-               machine::Hex(static_cast<unsigned>(r.badType), 2) + ") in line " +
-               std::to_string(r.badLine) + " of " + r.usedFile + ": addresses from " +
-               machine::Hex(r.extendedAddress, 5) +
-               " on lie beyond the 4096-byte flash; nothing written";
-    case Outcome::NoData:
-        return "No data in " + r.usedFile + (skipped.empty() ? "" : " (" + skipped + ")") +
-               "; nothing written";
-    case Outcome::NoEndRecord: return "no end record: the file may be cut short; nothing written";
-    case Outcome::Cancelled: return "Cancelled after " + n + " bytes";
-    case Outcome::PortClosed: return "Cancelled: port closed after " + n + " bytes";
-    case Outcome::VerifyFailed:
-        return "Verify failed at address " +
-               machine::Hex(static_cast<unsigned>(r.verifyAddress), 3) + ": wrote " +
-               machine::Hex(r.expected, 2) + ", read " + machine::Hex(r.found, 2);
-    case Outcome::LineFault:
-        return r.error + (r.written == 0 ? "; nothing written" : "; stopped after " + n + " bytes");
-    case Outcome::NoAnswer: return "the board does not answer: no reply on DSR";
-    }
-    return {};
+    return messages::Text(UploadMessage(r));
 }
 
 UploadReport RunUpload(PortSession port, UploadFlags& flags, const std::string& fileName,
@@ -163,12 +174,12 @@ UploadReport RunUpload(PortSession port, UploadFlags& flags, const std::string& 
         } catch (const machine::FileError& e) {
             readable = false;
             report.outcome = Outcome::ReadError;
-            report.error = e.WithSystemReason();
+            report.error = e.Reasoned();
         } catch (const std::bad_alloc&) {
             // A huge file named by mistake must not take the workbench down.
             readable = false;
             report.outcome = Outcome::ReadError;
-            report.error = "Cannot read file " + report.usedFile + " (too large)";
+            report.error = messages::Make(messages::Id::FileTooLarge, report.usedFile);
         }
         const int32_t n = status.highestEnd;
         report.skipped = status.skipped;
@@ -191,7 +202,7 @@ UploadReport RunUpload(PortSession port, UploadFlags& flags, const std::string& 
             flags.UploadSize = n;
             flags.UploadDone = false;
             flags.UploadActive = true;
-            const auto sound = [&port] { return port.Fault().empty(); };
+            const auto sound = [&port] { return port.Fault().Empty(); };
             bool open = port.EnableWrite();
             if (open && sound()) open = port.SendByte(cmdEraseFlash);
             if (open && sound()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -253,7 +264,7 @@ UploadReport RunUpload(PortSession port, UploadFlags& flags, const std::string& 
         port.SendByte(cmdResetAll) && port.SendByte(cmdResetPC) && port.SendByte(cmdStartCPU);
     // Written but not started on the board: the port went, or its lines failed, before
     // the upload had ended.
-    if (report.outcome == Outcome::Written && (!restarted || !port.Fault().empty())) {
+    if (report.outcome == Outcome::Written && (!restarted || !port.Fault().Empty())) {
         report.outcome = restarted ? Outcome::LineFault : Outcome::PortClosed;
         report.error = port.Fault();
         report.verified = false;

@@ -73,8 +73,10 @@ std::optional<int32_t> UploadTimerTick(UploadFlags& flags);
 class UploadMeter {
   public:
     using Clock = std::chrono::steady_clock;
+    messages::Message Progress(const UploadFlags& flags, Clock::time_point now);
     std::string Text(const UploadFlags& flags, Clock::time_point now);
-    // Text for figures given directly.
+    // For figures given directly.
+    messages::Message Progress(int32_t written, int32_t size, Clock::time_point now);
     std::string Text(int32_t written, int32_t size, Clock::time_point now);
 
   private:
@@ -106,7 +108,7 @@ struct UploadReport {
     Outcome outcome = Outcome::NoFile;
     std::string fileName;         // as asked for
     std::string usedFile;         // the file read, found whatever the letter case of its name
-    std::string error;            // the file error's text, for ReadError; the fault, for LineFault
+    messages::Message error;      // the file error, for ReadError; the fault, for LineFault
     int32_t size = 0;             // the range written: one past the highest address of the file
     int32_t written = 0;          // bytes written, addresses 0 to written - 1
     int32_t badLine = 0;          // 1-based line of the failing record
@@ -118,7 +120,8 @@ struct UploadReport {
     uint8_t expected = 0, found = 0;
 };
 
-// One line for the window's status line and the command-line tool.
+// One line for the window's status line and the command-line tool, and its English text.
+messages::Message UploadMessage(const UploadReport& report);
 std::string DescribeUpload(const UploadReport& report);
 
 // The worker up to its completion: read the file, enable writing, erase, write the

@@ -3,6 +3,7 @@
 #include "link/Link.h"
 
 #include <string>
+#include <utility>
 
 namespace hwlink {
 
@@ -135,15 +136,13 @@ WindowsSerialLines::~WindowsSerialLines() {
     comm_.CloseHandle(handle_);
 }
 
-void WindowsSerialLines::Note(BOOL worked, const char* what) {
-    if (worked || !fault_.empty()) return;
-    fault_ = std::string(what) + ": " + SystemMessage(comm_.GetLastError());
+void WindowsSerialLines::Note(BOOL worked, messages::Id what) {
+    if (worked || !fault_.Empty()) return;
+    fault_ = messages::Make(what, SystemMessage(comm_.GetLastError()));
 }
 
-std::string WindowsSerialLines::TakeFault() {
-    std::string fault;
-    fault.swap(fault_);
-    return fault;
+messages::Message WindowsSerialLines::TakeFault() {
+    return std::exchange(fault_, {});
 }
 
 void WindowsSerialLines::SetBreak(bool on) {

@@ -54,7 +54,7 @@ class WindowsSerialLines : public SerialLines {
     void SetRts(bool on) override;
     void SetDtr(bool on) override;
     bool DsrOn() override;
-    std::string TakeFault() override;
+    messages::Message TakeFault() override;
 
     HANDLE PortHandle() const { return handle_; }
 
@@ -62,10 +62,10 @@ class WindowsSerialLines : public SerialLines {
     WindowsSerialLines(Win32Comm& comm, HANDLE handle) : comm_(comm), handle_(handle) {}
     // Keeps the reason of a call that failed, when it is the first to since the last
     // TakeFault.
-    void Note(BOOL worked, const char* what);
+    void Note(BOOL worked, messages::Id what);
     Win32Comm& comm_;
     HANDLE handle_;
-    std::string fault_;
+    messages::Message fault_;
 };
 
 } // namespace hwlink

@@ -15,19 +15,19 @@ namespace machine {
 namespace {
 
 [[noreturn]] void ThrowCannotOpen(const std::string& path, int error) {
-    throw FileError(FileError::Reason::Open, path, "Cannot open file " + path, SystemReason(error));
+    throw FileError(FileError::Reason::Open, path,
+                    FileError::MessageOf(FileError::Reason::Open, path), SystemReason(error));
 }
 
 [[noreturn]] void ThrowCannotCreate(const std::string& path, int error) {
     if (error == EACCES || error == EPERM || error == EROFS) {
         const std::string folder = ContainingFolder(path);
         throw FileError(FileError::Reason::FolderNotWritable, path,
-                        "Cannot create file " + path + ": the folder " + folder +
-                            " cannot be written",
+                        FileError::MessageOf(FileError::Reason::FolderNotWritable, path, folder),
                         SystemReason(error));
     }
-    throw FileError(FileError::Reason::Create, path, "Cannot create file " + path,
-                    SystemReason(error));
+    throw FileError(FileError::Reason::Create, path,
+                    FileError::MessageOf(FileError::Reason::Create, path), SystemReason(error));
 }
 
 // The descriptor that a path names as it is written, without following it: /dev/stdout,
@@ -93,7 +93,7 @@ std::string ReadWholeFile(const std::string& path, size_t limit) {
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
         throw FileError(FileError::Reason::NotAFile, path,
-                        "Cannot open file " + path + ": it is not a file");
+                        FileError::MessageOf(FileError::Reason::NotAFile, path));
     }
     const size_t most = limit == SIZE_MAX ? SIZE_MAX : limit + 1;
     // Read straight into a string of the file's size; a file that grows meanwhile is
@@ -112,7 +112,8 @@ std::string ReadWholeFile(const std::string& path, size_t limit) {
             if (errno == EINTR) continue;
             const int error = errno;
             ::close(fd);
-            throw FileError(FileError::Reason::Read, path, "Cannot read file " + path,
+            throw FileError(FileError::Reason::Read, path,
+                            FileError::MessageOf(FileError::Reason::Read, path),
                             SystemReason(error));
         }
         have += static_cast<size_t>(got);
@@ -162,7 +163,8 @@ FileReplacement::FileReplacement(const std::string& givenPath) : given_(givenPat
     // is refused here, also for a user whom the system would let write it anyway.
     if (exists && S_ISREG(old.st_mode) &&
         ((old.st_mode & 0222) == 0 || ::access(path_.c_str(), W_OK) != 0))
-        throw FileError(FileError::Reason::ReadOnly, givenPath, givenPath + " is read-only");
+        throw FileError(FileError::Reason::ReadOnly, givenPath,
+                        FileError::MessageOf(FileError::Reason::ReadOnly, givenPath));
     if (exists && S_ISDIR(old.st_mode)) ThrowCannotCreate(givenPath, EISDIR);
     // A device or a FIFO is written into as it stands: replacing it would leave a
     // regular file in its place (as root, even in /dev), and /dev/null would refuse

@@ -7,10 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "messages/Messages.h"
+
 namespace machine {
 
-// A file that cannot be read or written; what() is the message shown to the user,
-// reason and path let a window word it for its own command.
+// A file that cannot be read or written; What() is the message shown to the user (what()
+// its English text), reason and path let a window word it for its own command.
 class FileError : public std::runtime_error {
   public:
     enum class Reason {
@@ -21,20 +23,42 @@ class FileError : public std::runtime_error {
         FolderNotWritable, // "Cannot create file <path>: the folder <folder> cannot be written"
         NotAFile, // "Cannot open file <path>: it is not a file" (a device, a pipe, a folder)
     };
-    FileError(Reason why, std::string file, const std::string& message,
+    FileError(Reason why, std::string file, messages::Message message,
               std::string systemReason = {})
-        : std::runtime_error(message), reason(why), path(std::move(file)),
-          system(std::move(systemReason)) {}
+        : std::runtime_error(messages::Text(message)), reason(why), path(std::move(file)),
+          system(std::move(systemReason)), message_(std::move(message)) {}
 
-    // what() with the system's reason after it, where the system gave one: "Cannot open
-    // file x.s: Permission denied".
-    std::string WithSystemReason() const {
-        return system.empty() ? std::string(what()) : std::string(what()) + ": " + system;
+    // The message of reason about file, as the errors above word it; folder is the one
+    // that cannot be written, for FolderNotWritable.
+    static messages::Message MessageOf(Reason why, std::string_view file,
+                                       std::string_view folder = {}) {
+        using messages::Id;
+        switch (why) {
+        case Reason::Open: return messages::Make(Id::CannotOpenFile, file);
+        case Reason::Read: return messages::Make(Id::CannotReadFile, file);
+        case Reason::Create: return messages::Make(Id::CannotCreateFile, file);
+        case Reason::ReadOnly: return messages::Make(Id::ReadOnly, file);
+        case Reason::FolderNotWritable: return messages::Make(Id::FolderNotWritable, file, folder);
+        case Reason::NotAFile: return messages::Make(Id::NotAFile, file);
+        }
+        return messages::Make(Id::CannotOpenFile, file);
     }
+
+    const messages::Message& What() const { return message_; }
+    // What() with the system's reason after it, where the system gave one: "Cannot open
+    // file x.s: Permission denied".
+    messages::Message Reasoned() const {
+        return system.empty() ? message_
+                              : messages::Make(messages::Id::WithReason, message_, system);
+    }
+    std::string WithSystemReason() const { return messages::Text(Reasoned()); }
 
     Reason reason;
     std::string path;
     std::string system; // the system's reason (strerror), empty where there is none
+
+  private:
+    messages::Message message_;
 };
 
 // The system's words for an error number (strerror), "" for 0.

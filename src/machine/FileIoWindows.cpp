@@ -91,12 +91,13 @@ std::string ReadWholeFile(const std::string& path, size_t limit) {
         const DWORD attributes = ::GetFileAttributesW(WideFileName(path).c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
             throw FileError(FileError::Reason::NotAFile, path,
-                            "Cannot open file " + path + ": it is not a file");
-        throw FileError(FileError::Reason::Open, path, "Cannot open file " + path, reason);
+                            FileError::MessageOf(FileError::Reason::NotAFile, path));
+        throw FileError(FileError::Reason::Open, path,
+                        FileError::MessageOf(FileError::Reason::Open, path), reason);
     }
     if (::GetFileType(file.Get()) != FILE_TYPE_DISK)
         throw FileError(FileError::Reason::NotAFile, path,
-                        "Cannot open file " + path + ": it is not a file");
+                        FileError::MessageOf(FileError::Reason::NotAFile, path));
     const size_t most = limit == SIZE_MAX ? SIZE_MAX : limit + 1;
     std::string bytes;
     char chunk[65536];
@@ -104,8 +105,8 @@ std::string ReadWholeFile(const std::string& path, size_t limit) {
         DWORD got = 0;
         const DWORD want = static_cast<DWORD>(std::min<size_t>(sizeof chunk, most - bytes.size()));
         if (!::ReadFile(file.Get(), chunk, want, &got, nullptr))
-            throw FileError(FileError::Reason::Read, path, "Cannot read file " + path,
-                            LastErrorReason());
+            throw FileError(FileError::Reason::Read, path,
+                            FileError::MessageOf(FileError::Reason::Read, path), LastErrorReason());
         if (got == 0) break;
         bytes.append(chunk, got);
     }
@@ -151,8 +152,8 @@ void WriteWholeFile(const std::string& path, std::string_view bytes, bool sync) 
             const bool ok = WriteAll(device.Get(), bytes);
             const std::string reason = ok ? std::string() : LastErrorReason();
             if (!device.Close() || !ok)
-                throw FileError(FileError::Reason::Create, path, "Cannot create file " + path,
-                                reason);
+                throw FileError(FileError::Reason::Create, path,
+                                FileError::MessageOf(FileError::Reason::Create, path), reason);
             return;
         }
     }
@@ -160,7 +161,8 @@ void WriteWholeFile(const std::string& path, std::string_view bytes, bool sync) 
     const DWORD attributes = ::GetFileAttributesW(WideFileName(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
         (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-        throw FileError(FileError::Reason::ReadOnly, path, path + " is read-only");
+        throw FileError(FileError::Reason::ReadOnly, path,
+                        FileError::MessageOf(FileError::Reason::ReadOnly, path));
     std::string temporary;
     HANDLE h = INVALID_HANDLE_VALUE;
     for (int tries = 0; tries < 100 && h == INVALID_HANDLE_VALUE; ++tries) {
@@ -175,11 +177,11 @@ void WriteWholeFile(const std::string& path, std::string_view bytes, bool sync) 
     if (!file.Valid()) {
         if (createError == ERROR_ACCESS_DENIED)
             throw FileError(FileError::Reason::FolderNotWritable, path,
-                            "Cannot create file " + path + ": the folder " +
-                                ContainingFolder(path) + " cannot be written",
+                            FileError::MessageOf(FileError::Reason::FolderNotWritable, path,
+                                                 ContainingFolder(path)),
                             createReason);
-        throw FileError(FileError::Reason::Create, path, "Cannot create file " + path,
-                        createReason);
+        throw FileError(FileError::Reason::Create, path,
+                        FileError::MessageOf(FileError::Reason::Create, path), createReason);
     }
     bool ok = WriteAll(file.Get(), bytes);
     if (ok && sync && !::FlushFileBuffers(file.Get())) ok = false;
@@ -189,12 +191,54 @@ void WriteWholeFile(const std::string& path, std::string_view bytes, bool sync) 
                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const std::string reason = LastErrorReason();
         ::DeleteFileW(WideFileName(temporary).c_str());
-        throw FileError(FileError::Reason::Create, path, "Cannot create file " + path, reason);
+        throw FileError(FileError::Reason::Create, path,
+                        FileError::MessageOf(FileError::Reason::Create, path), reason);
     }
 }
 
-// Here the pieces are gathered and the file is written whole at Commit.
-FileReplacement::FileReplacement(const std::string& path) : given_(path) {}
+// Here the pieces are gathered and the file is written whole at Commit. What that
+// write would refuse is refused here already, before the pieces are made: a file
+// marked read-only, a folder where the file would go, a folder that takes no new file.
+// A device or a pipe is left to Commit, which writes into it as it stands.
+FileReplacement::FileReplacement(const std::string& path) : given_(path) {
+    const std::wstring wide = WideFileName(path);
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        // As the rename over it at Commit would fail.
+        ::SetLastError(ERROR_ACCESS_DENIED);
+        throw FileError(FileError::Reason::Create, path,
+                        FileError::MessageOf(FileError::Reason::Create, path), LastErrorReason());
+    }
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        throw FileError(FileError::Reason::ReadOnly, path,
+                        FileError::MessageOf(FileError::Reason::ReadOnly, path));
+    {
+        OwnedHandle device(::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (device.Valid() && ::GetFileType(device.Get()) != FILE_TYPE_DISK) return;
+    }
+    // The temporary file that Commit makes beside path, made and given up at once.
+    HANDLE h = INVALID_HANDLE_VALUE;
+    for (int tries = 0; tries < 100 && h == INVALID_HANDLE_VALUE; ++tries) {
+        h = ::CreateFileW(WideFileName(TemporaryNameBeside(path)).c_str(), GENERIC_WRITE, 0,
+                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+                          nullptr);
+        if (h == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
+    }
+    if (h != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(h);
+        return;
+    }
+    const DWORD error = ::GetLastError();
+    const std::string reason = LastErrorReason();
+    if (error == ERROR_ACCESS_DENIED)
+        throw FileError(FileError::Reason::FolderNotWritable, path,
+                        FileError::MessageOf(FileError::Reason::FolderNotWritable, path,
+                                             ContainingFolder(path)),
+                        reason);
+    throw FileError(FileError::Reason::Create, path,
+                    FileError::MessageOf(FileError::Reason::Create, path), reason);
+}
 
 FileReplacement::~FileReplacement() = default;
 

@@ -86,7 +86,7 @@ class Reader {
             if (!t.relation && SameWord(t.text, "OR")) {
                 anyOf.emplace_back();
             } else if (t.relation || !SameWord(t.text, "AND")) {
-                Fail(t.position, "expected AND or OR, not " + std::string(t.text));
+                Fail(t.position, messages::Make(messages::Id::ExpectedAndOr, t.text));
                 return std::nullopt;
             }
             ++next_;
@@ -97,12 +97,10 @@ class Reader {
     bool ReadComparison(Condition::Comparison& c) {
         if (!ReadOperand(c.left)) return false;
         if (next_ == tokens_.size())
-            return Fail(end_, "expected a relation (=, <>, <, <=, >, >=) at the end");
+            return Fail(end_, messages::Make(messages::Id::ExpectedRelationAtEnd));
         const Token& t = tokens_[next_];
         const std::optional<Relation> r = t.relation ? RelationOf(t.text) : std::nullopt;
-        if (!r)
-            return Fail(t.position,
-                        "expected a relation (=, <>, <, <=, >, >=), not " + std::string(t.text));
+        if (!r) return Fail(t.position, messages::Make(messages::Id::ExpectedRelation, t.text));
         c.relation = *r;
         ++next_;
         return ReadOperand(c.right);
@@ -110,11 +108,9 @@ class Reader {
 
     bool ReadOperand(Condition::Operand& o) {
         if (next_ == tokens_.size())
-            return Fail(end_,
-                        "expected a register R1 to RF, a port P0 to PF or a number at the end");
+            return Fail(end_, messages::Make(messages::Id::ExpectedOperandAtEnd));
         const Token& t = tokens_[next_];
-        const std::string what =
-            "expected a register R1 to RF, a port P0 to PF or a number, not " + std::string(t.text);
+        const messages::Message what = messages::Make(messages::Id::ExpectedOperand, t.text);
         if (t.relation) return Fail(t.position, what);
         if (const std::optional<Place> p = PlaceNamed(t.text)) {
             o.isPlace = true;
@@ -128,7 +124,7 @@ class Reader {
         return true;
     }
 
-    bool Fail(size_t position, std::string message) {
+    bool Fail(size_t position, messages::Message message) {
         if (error_) *error_ = {position, std::move(message)};
         return false;
     }
@@ -169,8 +165,12 @@ std::optional<uint16_t> NumberValue(std::string_view text) {
     return static_cast<uint16_t>(static_cast<uint32_t>(*n));
 }
 
+messages::Message ConditionError::What() const {
+    return messages::Make(messages::Id::AtPosition, position, message);
+}
+
 std::string ConditionError::Text() const {
-    return "position " + std::to_string(position) + ": " + message;
+    return messages::Text(What());
 }
 
 std::optional<Condition> Condition::Parse(std::string_view text, ConditionError* error) {

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "machine/Machine.h"
+#include "messages/Messages.h"
 
 namespace sim {
 
@@ -63,8 +64,9 @@ std::string_view Trimmed(std::string_view text);
 // and what was expected, e.g. {4, "expected a relation (=, <>, <, <=, >, >=), not AND"}.
 struct ConditionError {
     size_t position = 1;
-    std::string message;
-    // "position 4: expected a relation (=, <>, <, <=, >, >=), not AND"
+    messages::Message message;
+    // "position 4: expected a relation (=, <>, <, <=, >, >=), not AND", and its English text
+    messages::Message What() const;
     std::string Text() const;
 };
 

@@ -38,7 +38,7 @@ std::string Watch::Text() const {
 
 std::optional<Watch> ParseWatch(std::string_view text, ConditionError* error,
                                 Watch::Kind equalsKind) {
-    const auto fail = [error](size_t position, std::string message) -> std::optional<Watch> {
+    const auto fail = [error](size_t position, messages::Message message) -> std::optional<Watch> {
         if (error) *error = {position, std::move(message)};
         return std::nullopt;
     };
@@ -52,8 +52,7 @@ std::optional<Watch> ParseWatch(std::string_view text, ConditionError* error,
         const std::optional<uint16_t> value = NumberValue(number);
         if (!value)
             return fail(number.empty() ? whole.size() + 1 : positionOf(number),
-                        std::string("expected a number after ") + after + ", not " +
-                            std::string(number));
+                        messages::Make(messages::Id::ExpectedNumberAfter, after, number));
         w.kind = kind;
         w.value = *value;
         return w;
@@ -63,9 +62,7 @@ std::optional<Watch> ParseWatch(std::string_view text, ConditionError* error,
     const size_t blank = text.find_first_of(" \t");
     const std::string_view name = Trimmed(text.substr(0, std::min(equals, blank)));
     const std::optional<Place> place = PlaceNamed(name);
-    if (!place)
-        return fail(positionOf(text),
-                    "expected a register R1 to RF or a port P0 to PF, not " + std::string(name));
+    if (!place) return fail(positionOf(text), messages::Make(messages::Id::ExpectedPlace, name));
     Watch w;
     w.place = *place;
     if (equals != std::string_view::npos)
@@ -83,9 +80,7 @@ std::optional<Watch> ParseWatch(std::string_view text, ConditionError* error,
     } else if (SameWord(word, "written") || (SameWord(first, "is") && SameWord(rest, "written"))) {
         w.kind = Watch::Kind::Written;
     } else {
-        return fail(positionOf(word),
-                    "expected =VALUE, written, changes, becomes VALUE or holds VALUE, not " +
-                        std::string(word));
+        return fail(positionOf(word), messages::Make(messages::Id::ExpectedWatchKind, word));
     }
     return w;
 }
@@ -128,42 +123,60 @@ uint16_t StopRules::WatchedPorts() const {
     return bits;
 }
 
-std::string StopText(const RunResult& r, const machine::Machine& after, const StopRules* rules,
-                     const AddressNamer& names, const machine::ValueName& values) {
+messages::Message StopMessage(const RunResult& r, const machine::Machine& after,
+                              const StopRules* rules, const AddressNamer& names,
+                              const machine::ValueName& values) {
+    using messages::Id;
+    using messages::Make;
     const std::string last = InstructionText(r.last, after, names, values);
     if (r.executed == 0 && (r.end == RunEnd::Limit || r.end == RunEnd::Stopped))
-        return r.end == RunEnd::Limit ? "step limit, nothing executed" : "STOP, nothing executed";
+        return Make(r.end == RunEnd::Limit ? Id::StopLimitNothing : Id::StopStopNothing);
     switch (r.end) {
-    case RunEnd::Rewound:
-        return "erased byte at " + AddressText(r.last, names) +
-               ": R0 set to 65535, nothing executed";
-    case RunEnd::Halt: return "halt at " + last;
-    case RunEnd::Step: return "step after " + last;
-    case RunEnd::Stopped: return "STOP after " + last;
-    case RunEnd::Limit: return "step limit after " + last;
-    case RunEnd::Target: return "reached " + last;
+    case RunEnd::Rewound: return Make(Id::StopErased, AddressText(r.last, names));
+    case RunEnd::Halt: return Make(Id::StopHalt, last);
+    case RunEnd::Step: return Make(Id::StopStep, last);
+    case RunEnd::Stopped: return Make(Id::StopStop, last);
+    case RunEnd::Limit: return Make(Id::StopLimit, last);
+    case RunEnd::Target: return Make(Id::StopReached, last);
     case RunEnd::Watch: {
         if (!rules || r.rule < 0 || static_cast<size_t>(r.rule) >= rules->watches.size())
-            return "watch after " + last;
+            return Make(Id::StopWatchAfter, last);
         const Place p = rules->watches[static_cast<size_t>(r.rule)].place;
-        return "watch " + p.Text() + "=" + std::to_string(p.Of(after.Regs, after.Ports)) +
-               " after " + last;
+        return Make(Id::StopWatch, p.Text() + "=" + std::to_string(p.Of(after.Regs, after.Ports)),
+                    last);
     }
     case RunEnd::Breakpoint: {
-        std::string text = "breakpoint";
-        if (r.tested != r.last) text += " at " + AddressText(r.tested, names);
+        const bool at = r.tested != r.last;
         // By the entry the run tested: the rules may have been rebuilt in another order
         // since the run decided (a marker toggled during the run).
         // An entry of listing line 0 without a statement of its own stopped by line 0's.
         const Breakpoint* b = rules && r.rule >= 0 ? rules->At(r.tested) : nullptr;
         if (!b && rules && r.rule >= 0 && static_cast<size_t>(r.rule) < rules->breakpoints.size())
             b = &rules->breakpoints[static_cast<size_t>(r.rule)];
-        if (b && !b->condition.Empty()) text += " if " + b->condition.Text();
-        if (b && b->hitCount > 1) text += ", pass " + std::to_string(b->passes) + ",";
-        return text + " after " + last;
+        const bool condition = b && !b->condition.Empty();
+        const bool pass = b && b->hitCount > 1;
+        // The message names what the breakpoint has: where it was tested, its condition,
+        // its pass; each a text of its own in the catalogue.
+        static constexpr Id kIds[2][2][2] = {
+            {{Id::StopBreakpoint, Id::StopBreakpointPass},
+             {Id::StopBreakpointIf, Id::StopBreakpointIfPass}},
+            {{Id::StopBreakpointAt, Id::StopBreakpointAtPass},
+             {Id::StopBreakpointAtIf, Id::StopBreakpointAtIfPass}}};
+        messages::Message m;
+        m.id = kIds[at][condition][pass];
+        if (at) m.args.push_back(messages::ArgOf(AddressText(r.tested, names)));
+        if (condition) m.args.push_back(messages::ArgOf(b->condition.Text()));
+        if (pass) m.args.push_back(messages::ArgOf(b->passes));
+        m.args.push_back(messages::ArgOf(last));
+        return m;
     }
     }
     return {};
+}
+
+std::string StopText(const RunResult& r, const machine::Machine& after, const StopRules* rules,
+                     const AddressNamer& names, const machine::ValueName& values) {
+    return messages::Text(StopMessage(r, after, rules, names, values));
 }
 
 } // namespace sim

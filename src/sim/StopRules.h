@@ -168,6 +168,10 @@ using AddressNamer = std::function<std::string(uint32_t address)>;
 // or, where names gives one, as the name ("after LOOP+2 ADX R2"); the instruction is the
 // disassembly of the bytes at that address, an LDX value named by values
 // ("after 010 LDX R0,LOOP").
+messages::Message StopMessage(const RunResult& result, const machine::Machine& after,
+                              const StopRules* rules = nullptr, const AddressNamer& names = {},
+                              const machine::ValueName& values = {});
+// Its English text.
 std::string StopText(const RunResult& result, const machine::Machine& after,
                      const StopRules* rules = nullptr, const AddressNamer& names = {},
                      const machine::ValueName& values = {});

@@ -81,8 +81,8 @@ QString TForm1::AddressText(uint32_t address) const {
 
 QString TForm1::StopDescription(const sim::RunResult& r) const {
     const assembler::AddressNames& names = model_.CurrentProgram().Names();
-    return CoreText(QString::fromStdString(sim::StopText(
-        r, MachineState(), &session_.Rules(), [&names](uint32_t a) { return names.Name(a); })));
+    return CoreText(sim::StopMessage(r, MachineState(), &session_.Rules(),
+                                     [&names](uint32_t a) { return names.Name(a); }));
 }
 
 void TForm1::ShowSymbol(int index) {

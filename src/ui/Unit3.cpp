@@ -216,9 +216,9 @@ void TForm3::ActionsButton1Click() {
 bool TForm3::BoardAction(const std::function<void(hwlink::PortSession& port)>& action) {
     hwlink::PortSession port(link_);
     action(port);
-    if (port.Fault().empty()) return true;
-    ShowMessage(this, QMessageBox::Critical, CoreText(QString::fromLocal8Bit(port.Fault().c_str())),
-                QStringLiteral("LineFaultBox"), tr("Error"));
+    if (port.Fault().Empty()) return true;
+    ShowMessage(this, QMessageBox::Critical, CoreText(port.Fault()), QStringLiteral("LineFaultBox"),
+                tr("Error"));
     return false;
 }
 
@@ -332,9 +332,9 @@ void TForm3::Timer1Timer() {
 void TForm3::ProgressTimer1Timer() {
     if (!flags_.UploadActive) return;
     ProgressBar1->setValue(flags_.UploadProgress);
-    const std::string text = meter_.Text(flags_, hwlink::UploadMeter::Clock::now());
+    const messages::Message text = meter_.Progress(flags_, hwlink::UploadMeter::Clock::now());
     // The text holds none of the bar's placeholders (%m, %v, %p), so it shows as it is.
-    if (!text.empty()) ProgressBar1->setFormat(CoreText(QString::fromStdString(text)));
+    if (!text.Empty()) ProgressBar1->setFormat(CoreText(text));
 }
 
 void TForm3::StartButton1Click() {
@@ -371,7 +371,7 @@ void TForm3::UploadCompleted(const hwlink::UploadReport& report) {
     // The bar is back at 0 with no figure in it: "0%" beside "11 bytes written, verified"
     // read as if nothing had been written. The next Start shows its progress again.
     ProgressBar1->setFormat(QString());
-    UploadStatus1->setText(CoreText(QFile::decodeName(hwlink::DescribeUpload(report).c_str())));
+    UploadStatus1->setText(CoreText(hwlink::UploadMessage(report)));
     UploadStatus1->setToolTip(UploadStatus1->text());
 }
 

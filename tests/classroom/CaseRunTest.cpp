@@ -25,7 +25,7 @@ machine::Machine Assembled(const std::string& source) {
     assembler::Assembler a;
     const auto r =
         assembler::Compile(m, a, assembler::SplitSourceLines(source), "/nowhere/t.s", false);
-    EXPECT_EQ(r.outcome, assembler::CompileResult::Outcome::Assembled) << r.message;
+    EXPECT_EQ(r.outcome, assembler::CompileResult::Outcome::Assembled) << messages::Text(r.message);
     return m;
 }
 
@@ -89,7 +89,7 @@ TEST(CaseRun, AnInputAtNIsSeenByInstructionNPlusOne) {
                                 std::string(row.inputs) + " ]");
         const CaseResult r = JudgeCase(c, RunCase(echo, c));
         EXPECT_EQ(Writes(r.run), row.writes) << row.inputs;
-        EXPECT_EQ(r.reason, row.reason) << row.inputs;
+        EXPECT_EQ(messages::Text(r.reason), row.reason) << row.inputs;
         EXPECT_EQ(r.verdict, *row.reason ? Verdict::Fail : Verdict::Pass);
     }
 }
@@ -134,7 +134,7 @@ TEST(CaseRun, ReasonsSayWhatDiffered) {
     for (const Row& row : rows) {
         const TestCase c = Case("set = { P0 = 5 }\n" + std::string(row.body));
         const CaseResult r = JudgeCase(c, RunCase(twice, c));
-        EXPECT_EQ(r.reason, row.reason) << row.body;
+        EXPECT_EQ(messages::Text(r.reason), row.reason) << row.body;
         EXPECT_EQ(r.verdict, *row.reason ? Verdict::Fail : Verdict::Pass) << row.body;
         EXPECT_EQ(r.openAt, row.openAt) << row.body;
         EXPECT_EQ(r.name, "c");
@@ -187,7 +187,7 @@ TEST(CaseRun, StartRules) {
     EXPECT_EQ(run.end, RunEnd::Rewound);
     EXPECT_EQ(run.executed, 0u);
     EXPECT_EQ(run.regs[0], 0xFFFF);
-    EXPECT_EQ(JudgeCase(c, run).reason,
+    EXPECT_EQ(messages::Text(JudgeCase(c, run).reason),
               "expected a halt (ended before its first instruction: the byte at R0 + 1 is erased)");
 
     // A halt byte other than FF at the start runs, as the halt it is.
@@ -266,10 +266,10 @@ TEST(CaseRun, AStopEndsTheCaseAndTheCasesAfterIt) {
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(results[0].verdict, Verdict::Error);
     EXPECT_TRUE(results[0].ran);
-    EXPECT_EQ(results[0].reason, "stopped after 1 instruction");
+    EXPECT_EQ(messages::Text(results[0].reason), "stopped after 1 instruction");
     EXPECT_EQ(results[1].verdict, Verdict::Error);
     EXPECT_FALSE(results[1].ran);
-    EXPECT_EQ(results[1].reason, "not run: stopped before");
+    EXPECT_EQ(messages::Text(results[1].reason), "not run: stopped before");
 }
 
 TEST(CaseRun, Ordinals) {

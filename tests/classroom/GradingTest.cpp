@@ -144,16 +144,17 @@ TEST_F(Grading, HostileSubmissionsAreErrorOrFailRows) {
         ASSERT_NE(s, report.submissions.end()) << name;
         EXPECT_EQ(s->error, error);
         ASSERT_EQ(s->cases.size(), 2u);
-        EXPECT_EQ(s->cases[1].reason, error);
+        EXPECT_EQ(messages::Text(s->cases[1].reason), error);
     }
     const SubmissionResult& bob = report.submissions[1];
     EXPECT_EQ(bob.source, c + "bob/main.s") << "main.s before any other .s file";
-    EXPECT_EQ(bob.cases[0].reason,
+    EXPECT_EQ(messages::Text(bob.cases[0].reason),
               "P1 is $000C, expected $000B (ended at a halt after 7 instructions)");
     EXPECT_EQ(report.submissions[2].source, c + "carol/prog.s");
     const SubmissionResult& loop = report.submissions[14];
-    EXPECT_EQ(loop.cases[0].reason, "P1 is $0000, expected $000B; expected a halt (ended at the "
-                                    "limit of 1000 instructions)");
+    EXPECT_EQ(messages::Text(loop.cases[0].reason),
+              "P1 is $0000, expected $000B; expected a halt (ended at the "
+              "limit of 1000 instructions)");
 }
 
 TEST_F(Grading, TheSameResultsOnAnyNumberOfThreads) {
@@ -190,10 +191,12 @@ halt = true
     const std::vector<CaseResult>& cases = results[0].cases;
     ASSERT_EQ(cases.size(), 2u);
     EXPECT_EQ(cases[0].verdict, Verdict::Error);
-    EXPECT_EQ(cases[0].reason.rfind("out of time: the submission's 100 ms ran out after ", 0), 0u)
+    EXPECT_EQ(messages::Text(cases[0].reason)
+                  .rfind("out of time: the submission's 100 ms ran out after ", 0),
+              0u)
         << cases[0].reason;
     EXPECT_EQ(cases[1].verdict, Verdict::Error);
-    EXPECT_EQ(cases[1].reason, "not run: the submission's 100 ms ran out");
+    EXPECT_EQ(messages::Text(cases[1].reason), "not run: the submission's 100 ms ran out");
     EXPECT_EQ(DefaultBudget(endless), std::chrono::milliseconds(20'002));
     EXPECT_EQ(DefaultBudget(tests), std::chrono::milliseconds(2000));
 }
@@ -204,7 +207,8 @@ TEST_F(Grading, CancelledGradingRunsNothingMore) {
     options.cancel = &cancel;
     const ClassReport report = GradeFolder(Class(), tests, options);
     ASSERT_EQ(report.submissions.size(), 17u);
-    EXPECT_EQ(report.submissions[0].cases[0].reason, "not run: grading was cancelled");
+    EXPECT_EQ(messages::Text(report.submissions[0].cases[0].reason),
+              "not run: grading was cancelled");
 }
 
 TEST_F(Grading, FoldersThatCannotBeGraded) {
@@ -249,9 +253,9 @@ TEST(GradingFiles, LinksIncludedFilesAndTheSameSource) {
     fs::create_directory_symlink("dora", dir.Path() / "class" / "carl", ec);
     fs::create_symlink("main.s", dir.Path() / "class" / "self" / "main.s", ec);
     if (ec) GTEST_SKIP() << "no symbolic links here";
-#ifdef _WIN32
+#if defined(_WIN32)
     GTEST_SKIP() << "no FIFOs here";
-#else
+#elif !defined(__EMSCRIPTEN__) // node's files, under WebAssembly, have no FIFOs
     ASSERT_EQ(::mkfifo((dir / "class/pipe/p.s").c_str(), 0600), 0);
 #endif
     const TestFile tests = ParseTestFile(kTests, "tests.toml");
@@ -263,7 +267,9 @@ TEST(GradingFiles, LinksIncludedFilesAndTheSameSource) {
         {"carl", c + "carl: Error: a link to dora, not a submission"},
         {"self", c + "self/main.s: Error: a symbolic link that leads round in a loop"},
         {"ed", c + "ed/h.s:2: Error: a NUL byte, not a source text"},
+#ifndef __EMSCRIPTEN__
         {"pipe", c + "pipe/main.s:2: Error: Cannot open file p.s: it is not a file"},
+#endif
         {"wide.s", c + "wide.s:1: Error: UTF-16 text (what Notepad saves as \"Unicode\"), not a "
                        "source text: save it with the encoding UTF-8 or ANSI"},
     };

@@ -109,7 +109,7 @@ TEST(TestSource, WhatLeavesNothingToRun) {
         EXPECT_EQ(TestText(report), "0 of 3 passed\n");
         ASSERT_EQ(report.cases.size(), 3u);
         EXPECT_EQ(report.cases[2].verdict, Verdict::Error);
-        EXPECT_EQ(report.cases[2].reason, row.error);
+        EXPECT_EQ(messages::Text(report.cases[2].reason), row.error);
         // Every key the help promises is there, null for a case that did not run.
         const Json c = Json::parse(TestJson(report))["cases"][2];
         for (const char* key : {"executed", "end", "open_at", "registers", "ports", "writes"})
@@ -133,7 +133,7 @@ CaseResult Result(const std::string& name, Verdict v, const std::string& reason,
     CaseResult r;
     r.name = name;
     r.verdict = v;
-    r.reason = reason;
+    r.reason = messages::Plain(reason);
     r.ran = ran;
     r.run.end = sim::RunEnd::Halt;
     r.run.executed = 6;

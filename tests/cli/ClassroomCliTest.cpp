@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -28,6 +29,21 @@ using testsupport::TempFolder;
 namespace {
 
 using testsupport::Cli;
+
+// A path that brimsel-cli joins from a folder and a name found there, as the platform
+// writes it: class/carol.s, on Windows class\carol.s.
+std::string Joined(std::string path) {
+#ifdef _WIN32
+    std::replace(path.begin(), path.end(), '/', '\\');
+#endif
+    return path;
+}
+
+#ifdef _WIN32
+const char kNullDevice[] = "NUL";
+#else
+const char kNullDevice[] = "/dev/null";
+#endif
 
 // P1 := P0 + 1, then a halt.
 const char kIncrement[] = " ORG\n RDX P0\n INX A\n WRX P1\n";
@@ -128,7 +144,9 @@ TEST(CliTestCommand, OneCaseAndTheLimitsOfGrade) {
         << timed.out;
 }
 
-// An INCLUDE of a file that is not there (wrong case) was skipped without a word.
+// An INCLUDE of a file that is not there (wrong case) was skipped without a word. On
+// Windows, whose file names are the same in either case, Show.s is show.s and is
+// included as Windows programs would; the grade's JSON had no warning to index there.
 TEST(CliIncludes, AMissingFileIsWarnedAboutAndAnUnreadableOneIsAnError) {
     TempFolder dir;
     std::filesystem::create_directories(dir.Path() / "class" / "ann");
@@ -136,20 +154,31 @@ TEST(CliIncludes, AMissingFileIsWarnedAboutAndAnUnreadableOneIsAnError) {
     dir.Write("class/ann/main.s", main);
     dir.Write("class/ann/show.s", " INX A\n");
     dir.Write("p.s", main);
+    dir.Write("show.s", " INX A\n");
     dir.Write("t.toml", kTests);
-    const std::string warning = ":2: Warning: INCLUDE file Show.s not found: nothing included\n";
+    const std::string warning = ":2: Warning: INCLUDE file Show.s not found: nothing included";
+#ifdef _WIN32
+    const std::string pWarned;
+    const nlohmann::json gradeWarnings = nlohmann::json::array();
+#else
+    const std::string pWarned = "brimsel-cli: p.s" + warning + "\n";
+    const nlohmann::json gradeWarnings = nlohmann::json::array({"class/ann/main.s" + warning});
+#endif
     const ProgramRun assembled = Cli(dir, {"asm", "p.s"});
     EXPECT_EQ(assembled.exitCode, 0);
-    EXPECT_EQ(assembled.err, "brimsel-cli: p.s" + warning);
+    EXPECT_EQ(assembled.err, pWarned);
+    EXPECT_EQ(assembled.out, pWarned.empty() ? "5 bytes, 6 listing lines, p.HEX\n"
+                                             : "4 bytes, 5 listing lines, p.HEX\n")
+        << "included or not";
     const ProgramRun tested = Cli(dir, {"test", "p.s", "t.toml"});
     EXPECT_EQ(tested.exitCode, 0);
-    EXPECT_EQ(tested.err, "brimsel-cli: p.s" + warning);
+    EXPECT_EQ(tested.err, pWarned);
     const ProgramRun graded = Cli(dir, {"grade", "class", "t.toml", "--json", "g.json"});
     EXPECT_EQ(graded.exitCode, 0) << graded.err;
     const auto json = nlohmann::json::parse(machine::ReadWholeFile(dir / "g.json"));
-    EXPECT_EQ(json["submissions"][0]["warnings"][0],
-              "class/ann/main.s" + warning.substr(0, warning.size() - 1));
+    EXPECT_EQ(json["submissions"].at(0)["warnings"], gradeWarnings);
 
+#ifndef _WIN32
     // A file that cannot be read said "p.s:2: Cannot read file /proc/self/mem", without
     // "Error:" and as if the INCLUDE line's own failure were a file error.
     dir.Write("q.s", " ORG\n INCLUDE /proc/self/mem\n");
@@ -157,6 +186,7 @@ TEST(CliIncludes, AMissingFileIsWarnedAboutAndAnUnreadableOneIsAnError) {
     EXPECT_EQ(unreadable.exitCode, 1);
     EXPECT_EQ(unreadable.err,
               "brimsel-cli: q.s:2: Error: Cannot read file /proc/self/mem: Input/output error\n");
+#endif
     std::filesystem::create_directories(dir.Path() / "folder.s");
     dir.Write("r.s", " ORG\n INCLUDE folder.s\n");
     EXPECT_EQ(Cli(dir, {"asm", "r.s"}).err,
@@ -175,7 +205,7 @@ TEST(CliOutputs, AnOutputThatIsAnInputOrAnotherOutputIsRefused) {
     std::filesystem::create_hard_link(dir / "p.s", dir / "hard.s", ec);
     struct Case {
         const char* args;
-        const char* err;
+        std::string err;
     };
     const Case cases[] = {
         {"asm p.s --listing p.s", "brimsel-cli: --listing p.s is the same file as SOURCE p.s"},
@@ -193,17 +223,19 @@ TEST(CliOutputs, AnOutputThatIsAnInputOrAnotherOutputIsRefused) {
         {"test p.s t.toml --json r --junit r",
          "brimsel-cli: --junit r is the same file as --json r"},
         {"grade g t.toml --csv g/a.s",
-         "brimsel-cli: --csv g/a.s is the same file as the submission file g/a.s"},
+         "brimsel-cli: --csv g/a.s is the same file as the submission file " + Joined("g/a.s")},
         {"grade g t.toml --json t.toml",
          "brimsel-cli: --json t.toml is the same file as TESTFILE t.toml"},
         {"grade g t.toml --csv r --junit r", "brimsel-cli: --junit r is the same file as --csv r"},
-        {"grade g t.toml --feedback g --csv g/a.s.txt",
-         "brimsel-cli: the feedback file g/a.s.txt is the same file as --csv g/a.s.txt"},
+        {"grade g t.toml --feedback g --csv g/a.s.txt", "brimsel-cli: the feedback file " +
+                                                            Joined("g/a.s.txt") +
+                                                            " is the same file as --csv "
+                                                            "g/a.s.txt"},
     };
     for (const Case& c : cases) {
         const ProgramRun r = Cli(dir, testsupport::SplitArgs(c.args));
         EXPECT_EQ(r.exitCode, 2) << c.args;
-        EXPECT_EQ(r.err, std::string(c.err) + ": nothing written\n") << c.args;
+        EXPECT_EQ(r.err, c.err + ": nothing written\n") << c.args;
         EXPECT_EQ(r.out, "") << c.args;
     }
     EXPECT_EQ(machine::ReadWholeFile(dir / "p.s"), kIncrement);
@@ -213,7 +245,7 @@ TEST(CliOutputs, AnOutputThatIsAnInputOrAnotherOutputIsRefused) {
     EXPECT_FALSE(std::filesystem::exists(dir / "r"));
     // Devices may take more than one output.
     EXPECT_EQ(
-        Cli(dir, {"test", "p.s", "t.toml", "--json", "/dev/null", "--junit", "/dev/null"}).exitCode,
+        Cli(dir, {"test", "p.s", "t.toml", "--json", kNullDevice, "--junit", kNullDevice}).exitCode,
         0);
 }
 
@@ -257,12 +289,15 @@ TEST(CliGradeCommand, ReportsAreCheckedFirstAndEachWrittenThatCanBe) {
                              testsupport::SystemReason(testsupport::Failure::NoSuchFolder) + "\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "r.json"));
 
+#ifndef _WIN32
+    // A device that takes no bytes (Windows has none such).
     const ProgramRun full = Cli(dir, {"grade", "class", "t.toml", "--csv", "/dev/full", "--json",
                                       "r.json", "--junit", "r.xml"});
     EXPECT_EQ(full.exitCode, 2);
     EXPECT_NE(full.err.find("/dev/full"), std::string::npos) << full.err;
     EXPECT_TRUE(std::filesystem::exists(dir / "r.json"));
     EXPECT_TRUE(std::filesystem::exists(dir / "r.xml"));
+#endif
 }
 
 TEST(CliGradeCommand, FeedbackAndJUnitForEachSubmission) {
@@ -282,8 +317,8 @@ TEST(CliGradeCommand, FeedbackAndJUnitForEachSubmission) {
               "FAIL one: P1 is $0000, expected $0002 (ended at a halt after 4 instructions)\n"
               "FAIL big: P1 is $FFFE, expected $0000 (ended at a halt after 4 instructions)\n");
     EXPECT_EQ(machine::ReadWholeFile(dir / "back/carol.s.txt"),
-              "carol.s: 0 of 2 cases passed (tests: t.toml)\n\n"
-              "class/carol.s:2: Error: Unknown Command\nNo case could run.\n");
+              "carol.s: 0 of 2 cases passed (tests: t.toml)\n\n" + Joined("class/carol.s") +
+                  ":2: Error: Unknown Command\nNo case could run.\n");
     const std::string xml = machine::ReadWholeFile(dir / "j.xml");
     EXPECT_NE(xml.find("<testsuites name=\"class\" tests=\"6\" failures=\"2\" errors=\"2\""),
               std::string::npos)

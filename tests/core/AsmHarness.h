@@ -18,7 +18,8 @@ struct Assembled {
 
     // The image as "01 00 05", or "Error: <message>".
     std::string Bytes() const {
-        if (r.outcome == assembler::CompileResult::Outcome::AsmError) return "Error: " + r.message;
+        if (r.outcome == assembler::CompileResult::Outcome::AsmError)
+            return "Error: " + messages::Text(r.message);
         std::string out;
         for (int32_t i = 0; i < m.CodeSize; ++i) {
             char hex[4];

@@ -133,6 +133,9 @@ mode_t TypeOf(const std::string& path) {
 // Before: /dev/zero was read until the memory ran out, /dev/urandom for ever, and a
 // FIFO without a writer held the open.
 TEST(ReadWholeFile, OnlyARegularFileIsRead) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "node's files, under WebAssembly, have no FIFOs or devices";
+#endif
     TempFolder dir;
     const std::string fifo = dir / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -154,6 +157,9 @@ TEST(ReadWholeFile, ALimitReadsOneByteMoreAtMost) {
 // Before: a FIFO or a device in place of the file was replaced by a regular file (as
 // root even /dev/null), and /dev/null could not be written for want of a folder.
 TEST(WriteWholeFile, ADeviceOrAFifoIsWrittenInPlace) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "node's files, under WebAssembly, have no FIFOs or devices";
+#endif
     TempFolder dir;
     const std::string fifo = dir / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -196,8 +202,14 @@ TEST(OwnDescriptor, NamesOfTheProcesssOwnDescriptors) {
         {"/dev/fd/x", -1},      {"/dev/null", -1},
         {dir / "file", -1},     {"/proc/1/fd/1", -1}, // another process's
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+#ifdef __EMSCRIPTEN__
+        // Under node the link leads into node's own /proc/PID, whose number is not the
+        // one the module's getpid gives.
+        if (c.path == dir / "fds/1") continue;
+#endif
         EXPECT_EQ(machine::OwnDescriptor(c.path), c.fd) << c.path;
+    }
 }
 
 // Before: a write to /dev/fd/N replaced the file behind descriptor N by a rename, so

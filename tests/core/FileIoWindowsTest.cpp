@@ -61,6 +61,40 @@ TEST(WindowsFileWriter, AReadOnlyFileIsLeftAloneAndReported) {
     EXPECT_EQ(machine::ReadWholeFile(file), "kept");
 }
 
+// A file written in pieces was checked only at Commit: a report that could not be
+// written was found after the work that made it (a whole class graded).
+TEST(WindowsFileWriter, APieceWriterRefusesAtOnceWhatItsCommitWould) {
+    TempFolder dir;
+    fs::create_directory(dir.Path() / "folder.csv");
+    machine::WriteWholeFile(dir / "locked.csv", "kept");
+    ASSERT_TRUE(::SetFileAttributesA((dir / "locked.csv").c_str(), FILE_ATTRIBUTE_READONLY));
+    const struct {
+        std::string path;
+        FileError::Reason reason;
+    } cases[] = {
+        {dir / "missing/r.csv", FileError::Reason::Create},
+        {dir / "folder.csv", FileError::Reason::Create},
+        {dir / "locked.csv", FileError::Reason::ReadOnly},
+    };
+    for (const auto& c : cases) {
+        try {
+            machine::FileReplacement out(c.path);
+            ADD_FAILURE() << c.path << " was taken";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.reason, c.reason) << c.path << ": " << e.what();
+        }
+    }
+    ::SetFileAttributesA((dir / "locked.csv").c_str(), FILE_ATTRIBUTE_NORMAL);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.Path()))
+        ++entries;
+    EXPECT_EQ(entries, 2) << "no temporary file left behind";
+    // A new file in a folder that takes one, and the null device, are taken.
+    EXPECT_NO_THROW(machine::FileReplacement(dir / "new.csv"));
+    EXPECT_NO_THROW(machine::FileReplacement("NUL"));
+    EXPECT_FALSE(fs::exists(dir.Path() / "new.csv"));
+}
+
 TEST(WindowsFileWriter, ContainingFolderTable) {
     const struct {
         const char* path;

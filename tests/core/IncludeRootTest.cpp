@@ -45,7 +45,8 @@ class IncludeRoot : public ::testing::Test {
                                           dir / "alice/main.s", false);
         if (r.outcome == Outcome::AsmError) {
             const std::string file = std::filesystem::path(r.failFile).filename().string();
-            return "Error: " + r.message + " at " + file + ":" + std::to_string(r.failLine + 1);
+            return "Error: " + messages::Text(r.message) + " at " + file + ":" +
+                   std::to_string(r.failLine + 1);
         }
         std::string bytes;
         for (int32_t i = 0; i < m.CodeSize; ++i) {
@@ -104,7 +105,7 @@ TEST_F(IncludeRoot, ByteLimitOfAPass) {
     a.IncludeByteLimit = 100;
     const auto r = assembler::Compile(m, a, assembler::SplitSourceLines(" INCLUDE big.s"),
                                       dir / "alice/main.s", false);
-    EXPECT_EQ(r.message, "Include Too Large");
+    EXPECT_EQ(messages::Text(r.message), "Include Too Large");
 }
 
 } // namespace

@@ -21,7 +21,7 @@ asmtest::Assembled AssembleFile(const std::string& path) {
 
 TEST(Compile, WorkedExampleListingAndLineMap) {
     const auto x = AssembleFile(kFixtures + "/worked/demo.s");
-    ASSERT_EQ(x.r.outcome, Outcome::Assembled) << x.r.message;
+    ASSERT_EQ(x.r.outcome, Outcome::Assembled) << messages::Text(x.r.message);
     const std::vector<std::string> expected = {
         " 000 10          ORG",
         " 001 01 0011    START:  LDX A,H'0F'+2 ; load",
@@ -47,7 +47,7 @@ TEST(Compile, WorkedExampleListingAndLineMap) {
 TEST(Compile, ErrorInsideAnIncludedFile) {
     const auto x = AssembleFile(kFixtures + "/incerr/main.s");
     EXPECT_EQ(x.r.outcome, Outcome::AsmError);
-    EXPECT_EQ(x.r.message, "Unknown Symbol");
+    EXPECT_EQ(messages::Text(x.r.message), "Unknown Symbol");
     EXPECT_EQ(x.r.errorLine, 2) << "the top-level INCLUDE line is selected";
     EXPECT_EQ(x.r.reportCount, 2) << "one report per level";
     EXPECT_EQ(x.r.failFile, kFixtures + "/incerr/defs.s");
@@ -60,7 +60,7 @@ TEST(Compile, ErrorInsideAnIncludedFile) {
 TEST(Compile, IncludeLoopIsAnErrorNotAHang) {
     const auto x = AssembleFile(kFixtures + "/loop/a.s");
     EXPECT_EQ(x.r.outcome, Outcome::AsmError);
-    EXPECT_EQ(x.r.message, "Include Loop");
+    EXPECT_EQ(messages::Text(x.r.message), "Include Loop");
     EXPECT_EQ(x.r.errorLine, 1);
     EXPECT_EQ(x.r.failFile, kFixtures + "/loop/b.s");
     EXPECT_EQ(x.r.failLine, 1);
@@ -69,13 +69,13 @@ TEST(Compile, IncludeLoopIsAnErrorNotAHang) {
 
 TEST(Compile, SelfIncludeThroughAnotherSpellingIsALoop) {
     const auto x = Assemble(" INCLUDE ./../loop/a.s", kFixtures + "/loop/a.s");
-    EXPECT_EQ(x.r.message, "Include Loop");
+    EXPECT_EQ(messages::Text(x.r.message), "Include Loop");
 }
 
 TEST(Compile, DeepIncludeChainIsBounded) {
     const auto x = AssembleFile(kFixtures + "/deep/f0.s");
     EXPECT_EQ(x.r.outcome, Outcome::AsmError);
-    EXPECT_EQ(x.r.message, "Include Too Deep");
+    EXPECT_EQ(messages::Text(x.r.message), "Include Too Deep");
     EXPECT_EQ(x.r.reportCount, kMaxIncludeDepth + 1);
 }
 
@@ -106,7 +106,7 @@ TEST(Compile, IncludeNamesAndMissingFiles) {
 
 TEST(Compile, FirstLineUnknownCommand) {
     const auto x = Assemble("FOO: BAR 1\n INX A");
-    EXPECT_EQ(x.r.message, "Unknown Command");
+    EXPECT_EQ(messages::Text(x.r.message), "Unknown Command");
     EXPECT_EQ(x.r.errorLine, 0);
     EXPECT_EQ(x.r.reportCount, 1);
     EXPECT_TRUE(x.a.Listing.empty());
@@ -114,7 +114,7 @@ TEST(Compile, FirstLineUnknownCommand) {
 
 TEST(Compile, UndefinedNameFailsInPass2AtItsLine) {
     const auto x = Assemble(" ORG\n INX A\n LDX A,NOWHERE\n MLT");
-    EXPECT_EQ(x.r.message, "Unknown Symbol");
+    EXPECT_EQ(messages::Text(x.r.message), "Unknown Symbol");
     EXPECT_EQ(x.r.errorLine, 2);
     EXPECT_EQ(x.a.Listing.size(), 2u);
     EXPECT_EQ(x.a.LineMap.size(), 7u) << "sized by pass 1";

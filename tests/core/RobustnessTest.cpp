@@ -50,7 +50,7 @@ TEST(Robustness, BinaryJunkGivesAResult) {
             c = static_cast<char>(random());
         const auto x = Assemble(junk);
         if (x.r.outcome == Outcome::AsmError) {
-            EXPECT_FALSE(x.r.message.empty());
+            EXPECT_FALSE(messages::Text(x.r.message).empty());
             EXPECT_GE(x.r.reportCount, 1);
         }
     }
@@ -93,7 +93,7 @@ TEST(Robustness, PlacedBytesAreBounded) {
         main += " INCLUDE data.s\n";
     const auto x = Assemble(main, dir / "main.s");
     ASSERT_EQ(x.r.outcome, Outcome::AsmError);
-    EXPECT_EQ(x.r.message, "Program Too Large");
+    EXPECT_EQ(messages::Text(x.r.message), "Program Too Large");
     // 1 + 64 x 65,536 bytes is the first count past 4 MiB.
     EXPECT_EQ(x.r.errorLine, 64);
     EXPECT_EQ(x.r.failFile, dir / "data.s");
@@ -153,7 +153,7 @@ TEST(Robustness, IncludeWorkIsBounded) {
         TempFolder dir;
         const auto x = Assemble(c.make(dir), dir / "main.s");
         EXPECT_EQ(x.r.outcome, Outcome::AsmError);
-        EXPECT_EQ(x.r.message, "Include Too Large");
+        EXPECT_EQ(messages::Text(x.r.message), "Include Too Large");
     }
 }
 
@@ -167,7 +167,7 @@ TEST(Robustness, IncludeWorkWithinTheBoundsAssembles) {
     for (int i = 0; i < 19; ++i)
         main += " INCLUDE lines.s\n";
     const auto x = Assemble(main, dir / "main.s");
-    ASSERT_EQ(x.r.outcome, Outcome::Assembled) << x.r.message;
+    ASSERT_EQ(x.r.outcome, Outcome::Assembled) << messages::Text(x.r.message);
     EXPECT_EQ(x.m.CodeSize, 1'900'000);
 }
 

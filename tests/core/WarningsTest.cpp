@@ -22,7 +22,7 @@ struct WarningCase {
 std::string WarningsOf(const std::string& source, const std::string& file = "/nonexistent/t.s") {
     asmtest::Assembled x = asmtest::Assemble(source, file);
     EXPECT_NE(x.r.outcome, assembler::CompileResult::Outcome::AsmError)
-        << source << ": " << x.r.message;
+        << source << ": " << messages::Text(x.r.message);
     std::string out;
     for (const assembler::Warning& w : x.r.warnings) {
         if (!out.empty()) out += '\n';
@@ -161,7 +161,8 @@ TEST(Warnings, LinesThatPlaceNothingInIncludedFiles) {
     const std::string source = " ORG\n INCLUDE nothere.s\nORG\n include outer.s\nNEXT: R3\n"
                                " INCLUDE lib/inner.s\nMLT";
     asmtest::Assembled x = asmtest::Assemble(source, dir / "main.s");
-    ASSERT_EQ(x.r.outcome, assembler::CompileResult::Outcome::Assembled) << x.r.message;
+    ASSERT_EQ(x.r.outcome, assembler::CompileResult::Outcome::Assembled)
+        << messages::Text(x.r.message);
     std::string out;
     for (const assembler::Warning& w : x.r.warnings)
         out += fs::path(w.file).filename().string() + ":" + std::to_string(w.line + 1) + " (" +
@@ -205,7 +206,8 @@ TEST(Warnings, NestedAndMissingIncludes) {
     const std::string main = dir / "main.s";
     const std::string source = " ORG\n INCLUDE nothere.s\n include outer.s\n DB -200";
     asmtest::Assembled x = asmtest::Assemble(source, main);
-    ASSERT_EQ(x.r.outcome, assembler::CompileResult::Outcome::Assembled) << x.r.message;
+    ASSERT_EQ(x.r.outcome, assembler::CompileResult::Outcome::Assembled)
+        << messages::Text(x.r.message);
     std::string out;
     for (const assembler::Warning& w : x.r.warnings)
         out += fs::path(w.file).filename().string() + ":" + std::to_string(w.line + 1) + " (" +
@@ -234,6 +236,31 @@ TEST(Warnings, ChangeNothing) {
     EXPECT_EQ(x.a.LineMap, y.a.LineMap);
     EXPECT_EQ(machine::HexImageText(x.m), machine::HexImageText(y.m));
     EXPECT_EQ(x.a.SymbolTable.Count(), y.a.SymbolTable.Count());
+}
+
+// The compact list hands out each warning as a message of its id and arguments, which
+// reads as the list's own text in every language and keeps its place; a word longer
+// than 255 bytes survives the packing whole.
+TEST(Warnings, AsMessagesWithTheirPlaces) {
+    const std::string longName = std::string(300, 'l');
+    const std::string source = " LDX A,70000\n" + longName + ": DB 300\n LDX " + longName +
+                               ",1\n INX 20\n WRX 21\nINX A\nNN X\nL2: X";
+    asmtest::Assembled x = asmtest::Assemble(source);
+    const assembler::WarningList& w = x.r.warnings;
+    ASSERT_EQ(w.size(), 9u) << WarningsOf(source);
+    for (size_t i = 0; i < w.size(); ++i) {
+        const messages::Message m = w.MessageOf(i);
+        EXPECT_EQ(messages::Text(m), w.Message(i));
+        std::string german;
+        w.AppendMessage(i, german, messages::Language::German);
+        EXPECT_EQ(german, messages::Text(m, messages::Language::German));
+        EXPECT_NE(german, w.Message(i));
+        EXPECT_EQ(m.file, "/nonexistent/t.s");
+        EXPECT_EQ(m.line, w.Line(i));
+        EXPECT_EQ(m.id, w.Id(i));
+    }
+    const std::string upper = std::string(300, 'L');
+    EXPECT_EQ(w.Message(3), "register operand " + upper + " is a label (value 3)");
 }
 
 } // namespace

@@ -194,8 +194,8 @@ TEST(PosixSerialCalls, TheFirstFailingCallIsThePortsFaultUntilTaken) {
         port->DsrOn();
         terminal.failure = EBUSY; // a later failure does not replace the first
         port->SetDtr(true);
-        EXPECT_EQ(port->TakeFault(), c.fault);
-        EXPECT_EQ(port->TakeFault(), ""); // taken
+        EXPECT_EQ(messages::Text(port->TakeFault()), c.fault);
+        EXPECT_EQ(messages::Text(port->TakeFault()), ""); // taken
     }
 }
 

@@ -203,17 +203,18 @@ TEST(WindowsSerialCalls, TheFirstFailingCallIsThePortsFaultUntilTaken) {
     const auto port = WindowsSerialLines::Open("\\\\.\\COM1", comm);
     ASSERT_NE(port, nullptr);
     port->SetRts(true);
-    EXPECT_EQ(port->TakeFault(), "");
+    EXPECT_EQ(messages::Text(port->TakeFault()), "");
     comm.linesFail = true;
     port->SetDtr(true);
     port->DsrOn();
-    const std::string fault = port->TakeFault();
+    const std::string fault = messages::Text(port->TakeFault());
     EXPECT_EQ(fault.rfind("the port's control lines cannot be set: ", 0), 0u) << fault;
     EXPECT_GT(fault.size(), 40u) << "the system's reason follows";
     EXPECT_NE(fault.back(), '\n');
-    EXPECT_EQ(port->TakeFault(), "");
+    EXPECT_EQ(messages::Text(port->TakeFault()), "");
     port->DsrOn();
-    EXPECT_EQ(port->TakeFault().rfind("the port's DSR line cannot be read: ", 0), 0u);
+    EXPECT_EQ(messages::Text(port->TakeFault()).rfind("the port's DSR line cannot be read: ", 0),
+              0u);
 }
 
 TEST(WindowsSerialPorts, ComNamesBecomeWin32DeviceNames) {

@@ -211,11 +211,12 @@ for link in $(grep -oh '\(href\|src\)="[^":#]*' "$help"/*.html | sed 's/.*="//' 
   [ -f "$help/$link" ] || fail "the help links to $link, which is not installed"
 done
 # Each man page is a page of its section, and brimsel-cli's synopsis has a line for
-# every command that its --help lists (".B brimsel\-cli asm").
+# every command that its --help lists (".B brimsel\-cli asm"; the options --help and
+# --version are no commands).
 zcat "$root/usr/share/man/man1/brimsel.1.gz" | grep -q '^\.TH BRIMSEL 1 ' || fail "brimsel.1 has no .TH"
 cli_page=$(zcat "$root/usr/share/man/man1/brimsel-cli.1.gz")
 grep -q '^\.TH BRIMSEL-CLI 1 ' <<<"$cli_page" || fail "brimsel-cli.1 has no .TH"
-for command in $(brimsel-cli --help | sed -n 's/^  brimsel-cli \([^ ]*\).*/\1/p'); do
+for command in $(brimsel-cli --help | sed -n 's/^  brimsel-cli \([a-z][^ ]*\).*/\1/p'); do
   grep -qxF ".B brimsel\\-cli ${command//-/\\-}" <<<"$cli_page" ||
     fail "the man page brimsel-cli.1 does not show brimsel-cli $command"
 done

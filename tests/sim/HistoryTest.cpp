@@ -96,7 +96,8 @@ struct Session {
             size_t maxCheckpoints = History::kMaxCheckpoints)
         : h(checkpointEvery, maxCheckpoints), rng(seed) {
         const auto r = assembler::Compile(m, a, p.lines, "/nowhere/program.s", false);
-        EXPECT_EQ(r.outcome, assembler::CompileResult::Outcome::Assembled) << r.message;
+        EXPECT_EQ(r.outcome, assembler::CompileResult::Outcome::Assembled)
+            << messages::Text(r.message);
         probeMap = a.LineMap;
         for (int32_t& e : probeMap)
             if (rng() % 4 == 0) e |= static_cast<int32_t>(sim::kBreakpointBit);

@@ -57,7 +57,8 @@ struct Program {
 
     explicit Program(const std::vector<std::string>& lines) {
         const auto r = assembler::Compile(m, a, lines, "/nowhere/program.s", false);
-        EXPECT_EQ(r.outcome, assembler::CompileResult::Outcome::Assembled) << r.message;
+        EXPECT_EQ(r.outcome, assembler::CompileResult::Outcome::Assembled)
+            << messages::Text(r.message);
     }
     // Sets or clears the breakpoint of the listing line whose source text contains text.
     void Mark(const std::string& text, bool on = true) {

@@ -103,7 +103,7 @@ TEST(Condition, TellsWhereAndWhatIsWrong) {
         ConditionError error;
         EXPECT_FALSE(Condition::Parse(c.text, &error));
         EXPECT_EQ(error.position, c.position);
-        EXPECT_EQ(error.message, c.message);
+        EXPECT_EQ(messages::Text(error.message), c.message);
     }
 }
 
@@ -145,7 +145,7 @@ TEST(Watch, ReadsTheFormsOfAWatch) {
         if (w) {
             EXPECT_EQ(w->Text(), *c.normal);
         } else {
-            EXPECT_FALSE(error.message.empty());
+            EXPECT_FALSE(error.message.Empty());
         }
     }
 }
@@ -388,7 +388,8 @@ struct Loop {
             "        ADX R2", "        WRX P1",           "        LDX I,1", "BACK:   BNX R7",
         };
         const auto r = assembler::Compile(m, a, lines, "/nowhere/loop.s", false);
-        EXPECT_EQ(r.outcome, assembler::CompileResult::Outcome::Assembled) << r.message;
+        EXPECT_EQ(r.outcome, assembler::CompileResult::Outcome::Assembled)
+            << messages::Text(r.message);
     }
     RunResult Run(StopRules& rules, uint64_t limit = 100000) {
         sim::RunSetup setup;

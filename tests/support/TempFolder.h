@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -18,9 +19,13 @@ class TempFolder {
   public:
     TempFolder() {
         static std::atomic<int> count{0};
+        // A number drawn once besides the process's: programs in WebAssembly all have the
+        // same process number, and two of them at once must not share a folder.
+        static const unsigned drawn = std::random_device{}();
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = "brimsel_" + std::to_string(ProcessId()) + "_" +
-                           std::to_string(count++) + "_" + (test ? test->name() : "test");
+                           std::to_string(drawn % 100000) + "_" + std::to_string(count++) + "_" +
+                           (test ? test->name() : "test");
         for (char& c : name)
             if (c == '/') c = '_';
         path_ = std::filesystem::temp_directory_path() / name;

@@ -51,7 +51,8 @@ TEST_P(ExamplesTest, AssemblesAndRuns) {
     machine::Machine m;
     assembler::Assembler a;
     const auto result = assembler::Compile(m, a, lines, path, false);
-    ASSERT_EQ(result.outcome, assembler::CompileResult::Outcome::Assembled) << result.message;
+    ASSERT_EQ(result.outcome, assembler::CompileResult::Outcome::Assembled)
+        << messages::Text(result.message);
     EXPECT_EQ(a.Listing.size(), lines.size() + static_cast<size_t>(ex.includedLines));
 
     for (const auto& [port, value] : ex.portsIn)

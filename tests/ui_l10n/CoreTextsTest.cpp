@@ -1,6 +1,7 @@
-// The core's messages as the window shows them: in German from the core's own English
-// (made here by the core itself where a message has values in it), unchanged without
-// a translation; and the language a locale's environment selects.
+// The core's messages as the window shows them: in German by their ids from the core's
+// German catalogue once the windows' German translation is installed (each message made
+// here by the core itself where the core can be asked for it), in English without; and
+// the language a locale's environment selects.
 
 #include <QCoreApplication>
 #include <QTest>
@@ -10,16 +11,23 @@
 #include <vector>
 
 #include "asm/Assembler.h"
+#include "classroom/CaseRun.h"
 #include "link/Upload.h"
 #include "machine/FileIo.h"
+#include "messages/Messages.h"
 #include "sim/Conditions.h"
 #include "ui/app/CoreTexts.h"
 #include "ui/app/Language.h"
 
+Q_DECLARE_METATYPE(messages::Message)
+
 namespace {
 
+using messages::Id;
+using messages::Make;
+
 // The warnings of a program with one slip of each kind the assembler warns of.
-std::vector<std::string> WarningMessages() {
+std::vector<messages::Message> WarningMessages() {
     machine::Machine m;
     assembler::Assembler a;
     const std::vector<std::string> lines = {
@@ -31,24 +39,24 @@ std::vector<std::string> WarningMessages() {
         "INX A",                // a statement where a name goes
     };
     const assembler::CompileResult r = assembler::Compile(m, a, lines, "slips.s", false);
-    std::vector<std::string> messages;
-    for (const assembler::Warning& w : r.warnings)
-        messages.push_back(w.message);
-    return messages;
+    std::vector<messages::Message> found;
+    for (size_t i = 0; i < r.warnings.size(); ++i)
+        found.push_back(r.warnings.MessageOf(i));
+    return found;
 }
 
 // The warning about an INCLUDE of a file that is not there, as the assembler words it.
-std::string MissingIncludeMessage() {
+messages::Message MissingIncludeMessage() {
     machine::Machine m;
     assembler::Assembler a;
     const std::vector<std::string> lines = {"        ORG", "        INCLUDE /nonexistent/Show.s",
                                             "        MLT"};
     const assembler::CompileResult r = assembler::Compile(m, a, lines, "/nonexistent/p.s", false);
-    return r.warnings.empty() ? std::string() : std::string(r.warnings.Message(0));
+    return r.warnings.empty() ? messages::Message{} : r.warnings.MessageOf(0);
 }
 
-std::string UploadText(hwlink::UploadReport::Outcome outcome, int32_t written, int32_t skipped,
-                       bool verified) {
+messages::Message UploadText(hwlink::UploadReport::Outcome outcome, int32_t written,
+                             int32_t skipped, bool verified) {
     hwlink::UploadReport r;
     r.outcome = outcome;
     r.fileName = r.usedFile = "prog.hex";
@@ -56,16 +64,21 @@ std::string UploadText(hwlink::UploadReport::Outcome outcome, int32_t written, i
     r.skipped = skipped;
     r.verified = verified;
     r.badLine = 3;
-    return hwlink::DescribeUpload(r);
+    return hwlink::UploadMessage(r);
 }
 
-std::string FileErrorText(const std::string& path, bool withReason = false) {
+messages::Message FileErrorText(const std::string& path, bool withReason = false) {
     try {
         machine::ReadWholeFile(path);
     } catch (const machine::FileError& e) {
-        return withReason ? e.WithSystemReason() : e.what();
+        return withReason ? e.Reasoned() : e.What();
     }
     return {};
+}
+
+// A case's verdict as the core judges a run.
+messages::Message Verdict(const classroom::TestCase& c, classroom::CaseRun run) {
+    return classroom::JudgeCase(c, std::move(run)).reason;
 }
 
 } // namespace
@@ -75,16 +88,20 @@ class CoreTextsTest : public QObject {
 
     QTranslator german_;
 
-    // English core messages and their German, the composed ones included.
+    // Core messages, their English (what brimsel-cli prints) and their German, the
+    // composed ones included.
     void Table() {
+        QTest::addColumn<messages::Message>("message");
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("german");
-        const auto row = [](const char* name, const std::string& english, const char* german) {
-            QTest::newRow(name) << QString::fromStdString(english) << QString::fromUtf8(german);
+        const auto row = [](const char* name, const messages::Message& m, const char* german) {
+            QTest::newRow(name) << m << QString::fromStdString(messages::Text(m))
+                                << QString::fromUtf8(german);
         };
-        row("error", assembler::ErrorMessage(3), "Unbekannter Befehl");
-        row("error include", assembler::ErrorMessage(10), "INCLUDE außerhalb des Ordners");
-        const std::vector<std::string> w = WarningMessages();
+        row("error", messages::Message{assembler::ErrorId(3), {}, {}, -1}, "Unbekannter Befehl");
+        row("error include", messages::Message{assembler::ErrorId(10), {}, {}, -1},
+            "INCLUDE außerhalb des Ordners");
+        const std::vector<messages::Message> w = WarningMessages();
         QCOMPARE(w.size(), size_t{7});
         // Each warning as the core made it.
         row("warning ldx cut", w[0],
@@ -109,24 +126,46 @@ class CoreTextsTest : public QObject {
         // The system's reason stays as the system gives it (the C locale's here).
         row("file error with reason", FileErrorText("/nonexistent/x.s", true),
             "Datei /nonexistent/x.s kann nicht geöffnet werden: No such file or directory");
-        row("include unreadable", "Cannot read file /proc/self/mem: Input/output error",
+        row("include unreadable",
+            Make(Id::WithReason, Make(Id::CannotReadFile, "/proc/self/mem"), "Input/output error"),
             "Datei /proc/self/mem kann nicht gelesen werden: Input/output error");
         // The verdicts: differences joined by "; ", how the run ended in parentheses.
+        classroom::TestCase c;
+        c.expect = {{{false, 1}, 6}};
+        c.halt = true;
+        classroom::CaseRun stopped;
+        stopped.regs[1] = 5;
+        stopped.end = sim::RunEnd::Limit;
+        stopped.executed = 100;
         row("verdict",
-            "R1 is $0005, expected $0006; expected a halt (stopped after 100 "
-            "instructions)",
+            Make(Id::Aside,
+                 Make(Id::Both, Make(Id::CellIs, "R1", "$0005", "$0006"), Make(Id::ExpectedHalt)),
+                 Make(Id::StoppedAfter, 100)),
             "R1 ist $0005, erwartet $0006; Halt erwartet (angehalten nach 100 Befehlen)");
-        row("verdict ordinal", "12th write to P1 was $0006, expected $0007 (at instruction 8)",
+        row("verdict judged", Verdict(c, stopped),
+            "R1 ist $0005, erwartet $0006; Halt erwartet (an der Grenze von 100 Befehlen beendet)");
+        classroom::TestCase twelve;
+        twelve.writes = {{1, std::vector<uint16_t>(11, 0)}};
+        twelve.writes[0].values.push_back(7);
+        classroom::CaseRun wrong;
+        for (uint64_t i = 0; i < 11; ++i)
+            wrong.writes.push_back({1, 0, i + 1});
+        wrong.writes.push_back({1, 6, 8});
+        wrong.end = sim::RunEnd::Halt;
+        wrong.executed = 20;
+        row("verdict ordinal", Verdict(twelve, wrong),
             "12. Schreibzugriff auf P1 war $0006, erwartet $0007 (bei Befehl 8)");
         row("verdict exact writes",
-            "fifth write to P1 was $0000 (at instruction 9), expected only 4 writes",
+            Make(Id::WriteExpectedOnly, messages::Ordinal{5}, "P1", "$0000", 9, 4),
             "5. Schreibzugriff auf P1 war $0000 (bei Befehl 9), erwartet nur 4 Schreibzugriffe");
-        row("verdict no write", "first write to P2 was $0001 (at instruction 3), expected no write",
+        row("verdict no write", Make(Id::WriteExpectedNone, messages::Ordinal{1}, "P2", "$0001", 3),
             "1. Schreibzugriff auf P2 war $0001 (bei Befehl 3), erwartet kein Schreibzugriff");
-        row("verdict few writes", "only 1 write to P2, expected 3",
+        row("verdict few writes", Make(Id::OnlyOneWrite, "P2", 3),
             "nur 1 Schreibzugriff auf P2, erwartet 3");
-        row("verdict halt", "ended at a halt after 1 instruction",
-            "an einem Halt beendet nach 1 Befehl");
+        classroom::CaseRun halted;
+        halted.end = sim::RunEnd::Halt;
+        halted.executed = 1;
+        row("verdict halt", classroom::EndMessage(halted), "an einem Halt beendet nach 1 Befehl");
         using Outcome = hwlink::UploadReport::Outcome;
         row("upload written", UploadText(Outcome::Written, 12, 2, true),
             "12 Bytes geschrieben (2 Datensätze jenseits des 4096-Byte-Flashs übersprungen), "
@@ -139,7 +178,7 @@ class CoreTextsTest : public QObject {
         far.badLine = 1;
         far.badType = 4;
         far.extendedAddress = 0x10000;
-        row("upload extended address", hwlink::DescribeUpload(far),
+        row("upload extended address", hwlink::UploadMessage(far),
             "Erweiterter Adressdatensatz (Typ 04) in Zeile 1 von prog.hex: Adressen ab 10000 "
             "liegen jenseits des 4096-Byte-Flashs; nichts geschrieben");
         row("upload no file", UploadText(Outcome::NoFile, 0, 0, false),
@@ -149,57 +188,71 @@ class CoreTextsTest : public QObject {
         row("upload no answer", UploadText(Outcome::NoAnswer, 1, 0, false),
             "die Platine antwortet nicht: keine Antwort auf DSR");
         // A port's fault: the system's reason as the system gives it.
-        row("line fault", "the port's control lines cannot be set: Input/output error",
+        row("line fault", Make(Id::LinesCannotBeSet, "Input/output error"),
             "die Steuerleitungen des Ports lassen sich nicht setzen: Input/output error");
-        row("line fault, nothing written",
-            "the port's control lines cannot be set: Inappropriate ioctl for device; nothing "
-            "written",
+        hwlink::UploadReport fault;
+        fault.outcome = Outcome::LineFault;
+        fault.error = Make(Id::LinesCannotBeSet, "Inappropriate ioctl for device");
+        row("line fault, nothing written", hwlink::UploadMessage(fault),
             "die Steuerleitungen des Ports lassen sich nicht setzen: Inappropriate ioctl for "
             "device; nichts geschrieben");
-        row("dsr fault, stopped",
-            "the port's DSR line cannot be read: Input/output error; stopped after 20 bytes",
+        fault.error = Make(Id::DsrCannotBeRead, "Input/output error");
+        fault.written = 20;
+        row("dsr fault, stopped", hwlink::UploadMessage(fault),
             "die DSR-Leitung des Ports lässt sich nicht lesen: Input/output error; abgebrochen "
             "nach 20 Bytes");
         // Why a run stopped: the words translated, the condition and the instruction kept.
-        row("stop watch", "watch P1=7 after LOOP+2 WRX P1", "Überwachung P1=7 nach LOOP+2 WRX P1");
-        row("stop breakpoint", "breakpoint after 00A BNX R7", "Haltepunkt nach 00A BNX R7");
+        row("stop watch", Make(Id::StopWatch, "P1=7", "LOOP+2 WRX P1"),
+            "Überwachung P1=7 nach LOOP+2 WRX P1");
+        row("stop breakpoint", Make(Id::StopBreakpoint, "00A BNX R7"),
+            "Haltepunkt nach 00A BNX R7");
         row("stop condition and pass",
-            "breakpoint at BACK if R1 >= 30 AND R5 < 5, pass 3, after LOOP ADX R5",
+            Make(Id::StopBreakpointAtIfPass, "BACK", "R1 >= 30 AND R5 < 5", 3, "LOOP ADX R5"),
             "Haltepunkt bei BACK wenn R1 >= 30 AND R5 < 5, Durchlauf 3, nach LOOP ADX R5");
-        row("stop pass", "breakpoint, pass 2, after LOOP ADX R5",
+        row("stop pass", Make(Id::StopBreakpointPass, 2, "LOOP ADX R5"),
             "Haltepunkt, Durchlauf 2, nach LOOP ADX R5");
         // What is wrong with a condition, as the parser itself words it.
         sim::ConditionError why;
         sim::Condition::Parse("R3 = 5 AND R2", &why);
-        row("condition", why.Text(), "Stelle 14: Vergleich (=, <>, <, <=, >, >=) am Ende erwartet");
+        row("condition", why.What(), "Stelle 14: Vergleich (=, <>, <, <=, >, >=) am Ende erwartet");
         sim::Condition::Parse("R3 = X", &why);
-        row("condition operand", why.Text(),
+        row("condition operand", why.What(),
             "Stelle 6: Register R1 bis RF, Port P0 bis PF oder Zahl erwartet, nicht X");
         // Before: the values went in one at a time, so a value holding "%3" took the
         // third value too.
-        row("value with a place holder", "R%3 is $0005, expected $0006",
+        row("value with a place holder", Make(Id::CellIs, "R%3", "$0005", "$0006"),
             "R%3 ist $0005, erwartet $0006");
-        row("unknown stays", "a message no table knows", "a message no table knows");
+        row("text without an id stays", messages::Plain("a message no table knows"),
+            "a message no table knows");
     }
 
   private slots:
     void initTestCase() { QVERIFY(german_.load(":/translations/brimsel_de.qm")); }
 
-    void germanFromTheCoresEnglish_data() { Table(); }
-    void germanFromTheCoresEnglish() {
-        QFETCH(QString, english);
+    void germanFromTheCoresIds_data() { Table(); }
+    void germanFromTheCoresIds() {
+        QFETCH(messages::Message, message);
         QFETCH(QString, german);
         QCoreApplication::installTranslator(&german_);
-        const QString shown = ui::CoreText(english);
+        const QString shown = ui::CoreText(message);
         QCoreApplication::removeTranslator(&german_);
         QCOMPARE(shown, german);
     }
 
-    // Without the translation every message stands as the core wrote it, byte for byte.
+    // Without the translation every message stands as the command-line tool prints it,
+    // byte for byte.
     void englishUnchanged_data() { Table(); }
     void englishUnchanged() {
+        QFETCH(messages::Message, message);
         QFETCH(QString, english);
-        QCOMPARE(ui::CoreText(english), english);
+        QCOMPARE(ui::CoreText(message), english);
+    }
+
+    // A source's words read as the editor's Latin-1 bytes.
+    void sourceWordsAsLatin1() {
+        const messages::Message m = Make(Id::StatementInColumn1, std::string("\xC4X"));
+        QVERIFY(ui::CoreText(m, ui::ArgBytes::Latin1)
+                    .startsWith(QString::fromUtf8("ÄX is in column 1")));
     }
 
     void languageOfTheEnvironment_data() {

@@ -12,6 +12,8 @@
 
 #include <vector>
 
+#include "messages/Messages.h"
+
 namespace l10ntest {
 
 // Texts that German writes as English does: each is correct German as it stands.
@@ -148,6 +150,18 @@ class TranslationJudge {
                 AddPattern(english_, part);
             for (const QString& part : e.translation.split(";;"))
                 AddPattern(german_, part);
+        }
+        // The core's messages have their German in the core's own catalogue.
+        for (size_t i = 0; i < messages::kIdCount; ++i) {
+            const auto id = static_cast<messages::Id>(i);
+            const auto text = [id](messages::Language language) {
+                const std::string_view t = messages::FormatText(id, language);
+                return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
+            };
+            const QString english = text(messages::Language::English);
+            const QString german = text(messages::Language::German);
+            if (english != german) AddPattern(english_, english);
+            AddPattern(german_, german);
         }
     }
 

@@ -4,8 +4,9 @@
 # state, the exit codes and messages must agree, and the Windows HEX file must upload
 # into the emulated board and read back the same. Then every shipped exercise: test on
 # its starter and grade of a folder of submissions, with the same verdicts, tables and
-# JSON, JUnit and CSV reports on both; and a source whose name lies outside the ANSI
-# code page assembles into a HEX file of the same name.
+# JSON, JUnit and CSV reports on both (the JUnit reports' times and timestamps aside);
+# and a source whose name lies outside the ANSI code page assembles into a HEX file of
+# the same name.
 #
 # examples-match.sh LINUX_CLI WINDOWS_CLI WINE EXAMPLES_DIR WORK_DIR
 set -uo pipefail
@@ -87,6 +88,11 @@ for dir in "$examples"/exercises/*/; do
   # submissions\counter.s (in JSON submissions\\counter.s).
   for f in "$name.grade" "$name.grade.json"; do
     [ ! -e "$work/windows/$f" ] || sed -i 's:submissions\\\\*:submissions/:g' "$work/windows/$f"
+  done
+  # A JUnit report says how long the run took and when it began: those differ by nature.
+  for side in linux windows; do
+    [ ! -e "$work/$side/$name.test.xml" ] ||
+      sed -i -E 's/ (time|timestamp)="[^"]*"/ \1="-"/g' "$work/$side/$name.test.xml"
   done
   for f in "$name.test" "$name.test.err" "$name.test.json" "$name.test.xml" "$name.grade" \
     "$name.grade.err" "$name.grade.csv" "$name.grade.json"; do

@@ -76,7 +76,7 @@ TEST(TestCases, StopLeavesTheCasesAfterTheOneUnderWayNotRun) {
     EXPECT_EQ(model.Tests().Result(0)->verdict, classroom::Verdict::Pass);
     for (const size_t i : {size_t{1}, size_t{2}})
         EXPECT_EQ(model.Tests().Result(i)->verdict, classroom::Verdict::Error);
-    EXPECT_EQ(model.Tests().Result(2)->reason, "not run: stopped before");
+    EXPECT_EQ(messages::Text(model.Tests().Result(2)->reason), "not run: stopped before");
 }
 
 } // namespace

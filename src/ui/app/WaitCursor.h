@@ -4,9 +4,9 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QThread>
 
 #include <functional>
+#include <thread>
 
 namespace ui {
 
@@ -23,15 +23,15 @@ class WaitCursor {
 // nothing a user does can change what the work reads. The work touches no widget.
 inline void RunOffWindowThread(const std::function<void()>& work) {
     QEventLoop wait;
-    QThread* worker = QThread::create([&] {
+    // A thread of the standard library, whose join orders the work's last reads before
+    // whatever the caller does next.
+    std::thread worker([&] {
         work();
         // By name: the queued call then carries nothing that this thread built.
         QMetaObject::invokeMethod(&wait, "quit", Qt::QueuedConnection);
     });
-    worker->start();
     wait.exec(QEventLoop::ExcludeUserInputEvents);
-    worker->wait();
-    delete worker;
+    worker.join();
 }
 
 } // namespace ui

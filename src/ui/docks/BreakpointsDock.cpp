@@ -184,7 +184,7 @@ uint64_t ConditionDialog::HitCount() const {
 void ConditionDialog::Check() {
     sim::ConditionError why;
     const bool reads = sim::Condition::Parse(condition_->text().toStdString(), &why).has_value();
-    ShowFault(condition_, error_, reads ? QString() : CoreText(QString::fromStdString(why.Text())));
+    ShowFault(condition_, error_, reads ? QString() : CoreText(why.What()));
     ok_->setEnabled(reads);
 }
 

@@ -129,12 +129,12 @@ void TestCommands::RestoreExercise() {
     std::string task;
     QString fault;
     if (!e.ok()) {
-        fault = CoreText(QString::fromStdString(e.errors.front()));
+        fault = QString::fromStdString(e.errors.front());
     } else {
         try {
             task = machine::ReadWholeFile(e.task, 1u << 20);
         } catch (const machine::FileError& error) {
-            fault = CoreText(QString::fromLocal8Bit(error.what()));
+            fault = CoreText(error.What());
         }
     }
     if (!fault.isEmpty()) {
@@ -165,8 +165,7 @@ void TestCommands::OpenExerciseChosen() {
 bool TestCommands::OpenExercise(const QString& path) {
     const classroom::Exercise e = classroom::ReadExercise(FileSystemName(path));
     if (!e.ok()) {
-        ShowMessage(&w_.window, QMessageBox::Critical,
-                    CoreText(QString::fromStdString(e.errors.front())));
+        ShowMessage(&w_.window, QMessageBox::Critical, QString::fromStdString(e.errors.front()));
         return false;
     }
     std::string starter, task;
@@ -174,8 +173,7 @@ bool TestCommands::OpenExercise(const QString& path) {
         starter = machine::ReadWholeFile(e.starter);
         task = machine::ReadWholeFile(e.task, 1u << 20);
     } catch (const machine::FileError& error) {
-        ShowMessage(&w_.window, QMessageBox::Critical,
-                    CoreText(QString::fromLocal8Bit(error.what())));
+        ShowMessage(&w_.window, QMessageBox::Critical, CoreText(error.What()));
         return false;
     }
     if (!w_.querySaveChanges()) return false;
@@ -230,13 +228,12 @@ void TestCommands::OpenCase(int index) {
     const classroom::Replay replay =
         classroom::RecordCase(tests_->RunImage(), c, r->openAt, history);
     if (!w_.model.Session().AdoptRun(std::move(history), replay.machine, replay.executed)) return;
-    w_.showAfterTimeTravel(
-        tr("Case \"%1\" opened after instruction %2%3")
-            .arg(QString::fromStdString(c.name))
-            .arg(replay.executed)
-            .arg(r->verdict == classroom::Verdict::Fail
-                     ? QStringLiteral(": ") + CoreText(QString::fromStdString(r->reason))
-                     : QString()));
+    w_.showAfterTimeTravel(tr("Case \"%1\" opened after instruction %2%3")
+                               .arg(QString::fromStdString(c.name))
+                               .arg(replay.executed)
+                               .arg(r->verdict == classroom::Verdict::Fail
+                                        ? QStringLiteral(": ") + CoreText(r->reason)
+                                        : QString()));
 }
 
 } // namespace ui

@@ -57,7 +57,7 @@ QVariant TestCasesModel::data(const QModelIndex& index, int role) const {
         if (r == nullptr) return QString();
         if (r->verdict == classroom::Verdict::Pass) return tr("pass");
         return (r->verdict == classroom::Verdict::Fail ? tr("fail: ") : tr("error: ")) +
-               CoreText(QString::fromStdString(r->reason));
+               CoreText(r->reason);
     case Qt::ToolTipRole:
         if (r != nullptr && r->verdict == classroom::Verdict::Fail)
             return tr("Double-click to open this run in the simulator");

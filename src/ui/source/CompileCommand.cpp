@@ -31,11 +31,12 @@ namespace {
 std::vector<SourceEdit::Mark> WarningMarks(const assembler::WarningList& warnings) {
     std::vector<SourceEdit::Mark> marks;
     marks.reserve(warnings.size());
-    for (const assembler::Warning w : warnings)
-        marks.push_back({w.topLine, SourceEdit::MarkKind::Warning,
+    for (size_t i = 0; i < warnings.size(); ++i)
+        marks.push_back({warnings.TopLine(i), SourceEdit::MarkKind::Warning,
                          QObject::tr("%1 line %2: Warning: %3")
-                             .arg(FileNamePart(FromFileSystem(w.file)), QString::number(w.line + 1),
-                                  CoreText(QString::fromLatin1(w.message.c_str())))});
+                             .arg(FileNamePart(FromFileSystem(std::string(warnings.File(i)))),
+                                  QString::number(warnings.Line(i) + 1),
+                                  CoreText(warnings.MessageOf(i), ArgBytes::Latin1))});
     return marks;
 }
 
@@ -112,7 +113,7 @@ CompileCommand::Result CompileCommand::Run() {
         const QString where = FileNamePart(FromFileSystem(result.failFile));
         const QString located = QObject::tr("%1 line %2: %3")
                                     .arg(where, QString::number(result.failLine + 1),
-                                         CoreText(QString::fromLatin1(result.message.c_str())));
+                                         CoreText(result.message, ArgBytes::Latin1));
         editor_.SetMarks({{result.errorLine, SourceEdit::MarkKind::Error, located}});
         status->showMessage(located);
         Announce(&window_, located);
@@ -132,9 +133,8 @@ CompileCommand::Result CompileCommand::Run() {
         // One report for each level the failure returns through: twice for an error in
         // a file included from the editor's text.
         for (int i = 0; i < std::max(result.reportCount, 1); ++i) {
-            ShowMessage(
-                &window_, QMessageBox::Critical,
-                QObject::tr("Error: %1").arg(CoreText(QString::fromUtf8(result.message.c_str()))));
+            ShowMessage(&window_, QMessageBox::Critical,
+                        QObject::tr("Error: %1").arg(CoreText(result.message)));
         }
         break;
     }

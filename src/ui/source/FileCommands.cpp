@@ -162,7 +162,7 @@ QString FileCommands::FileErrorText(const machine::FileError& e) const {
         return QObject::tr("The folder %1 cannot be written, so %2 was not saved; use Save As "
                            "to keep the program in a folder of your own.")
             .arg(FromFileSystem(machine::ContainingFolder(e.path)), FileNamePart(file));
-    default: return CoreText(e.what());
+    default: return CoreText(e.What());
     }
 }
 

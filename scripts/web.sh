@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The browser edition: installs what is missing (emscripten and Chromium from Debian's
+# packages, the page's npm packages from web/package-lock.json with npm ci), builds the
+# core's module for the page (build-web-core/) and the page (web/site/), and serves it
+# on http://127.0.0.1:8765/ until Ctrl+C.
+#   ./scripts/web.sh               build and serve
+#   ./scripts/web.sh --build-only  build only; the site's folder (static files) is the
+#                                  last line printed
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build_only=0
+[ "${1:-}" = --build-only ] && build_only=1
+jobs=${JOBS:-$(nproc)}
+
+./scripts/deps.sh --web >&2
+command -v npm >/dev/null || ./scripts/deps.sh npm >&2
+# emscripten 3.1.6's optimizer finds its node modules here; its cache is Debian's
+# prebuilt one, so EM_CACHE stays unset.
+export NODE_PATH=/usr/share/nodejs
+unset EM_CACHE
+
+echo "== the core's module for the page" >&2
+emcmake cmake -S . -B build-web-core -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/emscripten.cmake" \
+  -DBRIMSEL_WASM_PAGE=ON -DCMAKE_BUILD_TYPE=Release -DBRIMSEL_CORE_ONLY=ON -DBRIMSEL_TESTS=OFF \
+  -DBRIMSEL_BENCH=OFF >/dev/null
+ninja -C build-web-core -j "$jobs" brimsel_core >&2
+
+echo "== the page" >&2
+cd web
+# npm ci only when the lockfile changed since the last install.
+if [ ! -f node_modules/.package-lock.json ] || ! cmp -s <(sed -n '/"packages"/,$p' package-lock.json) \
+  <(sed -n '/"packages"/,$p' node_modules/.package-lock.json) 2>/dev/null; then
+  npm ci --no-audit --no-fund >&2
+fi
+site=$(BRIMSEL_CORE_DIR="$root/build-web-core/web/core" node build.mjs "$root/web/site")
+if [ "$build_only" -eq 1 ]; then
+  echo "$site"
+  exit 0
+fi
+exec node serve.mjs "$site" 8765
