@@ -114,6 +114,8 @@ install(CODE "
   endif()" COMPONENT workbench)
 install(DIRECTORY ${BRIMSEL_WEB_SITE}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/brimsel/web
   COMPONENT workbench OPTIONAL)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/brimsel.lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME brimsel COMPONENT workbench)
 
 # The installed programs lose the compiler's .comment section (the compiler's and the
 # C library's version strings), as Debian's own packages do.

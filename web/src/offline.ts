@@ -10,13 +10,17 @@ export function startOffline(showMessage: (text: string) => void): void {
   // The first visit's worker taking the page over is no new version.
   const hadController = container.controller !== null;
   container.addEventListener("controllerchange", () => {
-    if (!hadController || document.getElementById("reload")) return;
-    showMessage(tr("A new version is ready: reload the page to use it."));
+    if (!hadController || document.getElementById("update")) return;
+    const text = tr("A new version is ready: reload the page to use it.");
+    showMessage(text);
+    // The note stays beside its button when the status line moves on.
+    const note = document.createElement("p");
+    note.id = "update";
     const reload = document.createElement("button");
-    reload.id = "reload";
     reload.textContent = tr("Reload");
     reload.addEventListener("click", () => location.reload());
-    document.querySelector("footer")?.append(reload);
+    note.append(text + " ", reload);
+    document.querySelector("footer")?.append(note);
   });
   // Not allowed (a page opened as a file, or over plain http elsewhere than on this
   // machine): the page works online as before.

@@ -20,8 +20,8 @@ sw.addEventListener("install", (event: ExtendableEvent) => {
   event.waitUntil(
     (async () => {
       const cache = await caches.open(siteCache);
-      // Past any HTTP cache of the server's: the files of this very version.
-      await cache.addAll(SITE_FILES.map((f) => new Request(new URL(f, scope), { cache: "reload" })));
+      // Checked with the server past any HTTP cache: the files of this very version.
+      await cache.addAll(SITE_FILES.map((f) => new Request(new URL(f, scope), { cache: "no-cache" })));
       await sw.skipWaiting();
     })(),
   );
