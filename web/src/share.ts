@@ -107,7 +107,8 @@ export interface ShareHooks {
 export function installShare(button: HTMLElement, hooks: ShareHooks): { openFromAddress(): Promise<void> } {
   button.addEventListener("click", async () => {
     const tests = hooks.tests?.() ?? null;
-    const link = await linkOf(location.href, { source: hooks.source(), ...(tests ? { tests } : {}) });
+    // The page's own address: a query (?exercise=...) would open more than the link holds.
+    const link = await linkOf(location.origin + location.pathname, { source: hooks.source(), ...(tests ? { tests } : {}) });
     if (link.length > maxLinkLength) {
       hooks.showMessage(
         tr("The link would be %1 characters long, more than the %2 that browsers, mail programs and course pages keep whole; it was not made. Save the file and share it instead.", link.length, maxLinkLength),
