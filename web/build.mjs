@@ -43,8 +43,8 @@ fs.writeFileSync(path.join(out, "index.html"),
   fs.readFileSync(path.join(here, "index.html"), "utf8").replaceAll("__STYLE_NONCE__", nonce));
 for (const f of ["brimsel_core.mjs", "brimsel_core.wasm"]) fs.copyFileSync(path.join(coreDir, f), path.join(out, "core", f));
 fs.cpSync(path.join(root, "src/ui/help"), path.join(out, "help"), { recursive: true });
-// The pages of the browser edition's own (hosting the site, ...), beside the window's
-// and listed at the end of their contents, in English and in German.
+// The browser edition's own help pages (hosting the site, ...), beside the window's and
+// listed at the end of their contents, in English and in German.
 const pageHelp = path.join(here, "help");
 for (const [dir, heading] of [["", "The browser edition"], ["de", "Die Browser-Ausgabe"]]) {
   const pages = fs.readdirSync(path.join(pageHelp, dir)).filter((f) => f.endsWith(".html")).sort();

@@ -1,8 +1,8 @@
 // The site's service worker: after the first visit the page works with no network. It
 // keeps every file of the site (SITE_FILES, listed by the build with SITE_VERSION, the
 // hash of their contents, in the first line of sw.js) in a cache of that version, and
-// answers the page from it. A new version served (a changed sw.js) is fetched whole,
-// takes over at once and drops the old cache; the page, told by its controller change,
+// answers the page from it. A new version served (a changed sw.js) keeps its files
+// anew, takes over at once and drops the old cache; the page, told by its controller change,
 // says that a reload shows it. Only requests to the site's own origin are answered.
 declare const SITE_VERSION: string;
 declare const SITE_FILES: string[];
