@@ -87,8 +87,9 @@ test("after the first visit the page works with no network: reloaded, edited, co
     await page.getByRole("heading", { level: 2, name: "Offline use and new versions" }).waitFor();
     await page.goto(v.base + "help/de/index.html");
     await page.getByRole("link", { name: /^Die Browser-Ausgabe auf einem Webserver/ }).waitFor();
-    // The page as it was loaded offline: its policy kept, nothing asked of another origin.
-    await page.goto(v.base);
+    // The page by its file's name and with a query, as it was loaded offline: its policy
+    // kept, nothing asked of another origin.
+    await page.goto(v.base + "index.html?exercise=exercises/led-counter");
     await ready(page);
     const policy = await page.evaluate(() => document.querySelector("meta[http-equiv=Content-Security-Policy]").content);
     assert.match(policy, /script-src 'self' 'wasm-unsafe-eval';/);
