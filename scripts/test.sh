@@ -78,6 +78,13 @@ wasm_build=$!
 trap '[ -z "$background" ] || kill "$background" 2>/dev/null || true
   kill "$wasm_build" 2>/dev/null || true' EXIT
 ctest --test-dir build -j "$jobs" --timeout 300
+# The package carries the browser edition's site (web/site): the WebAssembly builds
+# end first.
+echo "== the WebAssembly builds"
+wasm_status=0
+wait "$wasm_build" || wasm_status=$?
+cat build-wasm/build.log
+[ "$wasm_status" -eq 0 ] || exit "$wasm_status"
 echo "== the Debian package, installed with apt-get and removed again"
 cmake --build build -j "$jobs" --target package
 tests/package/install-test.sh "$(ls -t build/brimsel_*.deb | head -n 1)"
@@ -86,11 +93,6 @@ build_ended build-asan
 echo "== core under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan -j "$jobs" --timeout 600
-echo "== the WebAssembly builds"
-wasm_status=0
-wait "$wasm_build" || wasm_status=$?
-cat build-wasm/build.log
-[ "$wasm_status" -eq 0 ] || exit "$wasm_status"
 echo "== the core in WebAssembly under node"
 ./scripts/test-wasm.sh
 echo "== the browser edition: its unit tests under node, the page in Chromium"

@@ -1,13 +1,16 @@
 // Builds the page into site/ (static files only): the page's script and its worker
 // (esbuild, from src/), the core's module (web/core, built by scripts/web.sh, from the
 // folder BRIMSEL_CORE_DIR names), the help pages of the window (src/ui/help) and the
-// window's German catalogue (src/ui/translations/brimsel_de.ts) as de.json.
+// window's German catalogue (src/ui/translations/brimsel_de.ts) as de.json, the page's
+// own help pages (help/, listed in the help's contents) and, last, the service worker
+// (sw.js, from src/sw.ts) with the list of every other file and their version.
 import * as esbuild from "esbuild";
 import crypto from "node:crypto";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { catalogueOfTs } from "./src/catalogue.mjs";
+import { stampServiceWorker, workerFile } from "./offline.mjs";
 
 // The page's own texts, which the window does not show, in German beside the catalogue.
 const extraGerman = JSON.parse(fs.readFileSync(new URL("./src/de-page.json", import.meta.url), "utf8"));
@@ -40,6 +43,35 @@ fs.writeFileSync(path.join(out, "index.html"),
   fs.readFileSync(path.join(here, "index.html"), "utf8").replaceAll("__STYLE_NONCE__", nonce));
 for (const f of ["brimsel_core.mjs", "brimsel_core.wasm"]) fs.copyFileSync(path.join(coreDir, f), path.join(out, "core", f));
 fs.cpSync(path.join(root, "src/ui/help"), path.join(out, "help"), { recursive: true });
+// The browser edition's own help pages (hosting the site, ...), beside the window's and
+// listed at the end of their contents, in English and in German.
+const pageHelp = path.join(here, "help");
+for (const [dir, heading] of [["", "The browser edition"], ["de", "Die Browser-Ausgabe"]]) {
+  const pages = fs.readdirSync(path.join(pageHelp, dir)).filter((f) => f.endsWith(".html")).sort();
+  if (pages.length === 0) continue;
+  const items = pages.map((f) => {
+    fs.copyFileSync(path.join(pageHelp, dir, f), path.join(out, "help", dir, f));
+    const title = /<title>([^<]*)<\/title>/.exec(fs.readFileSync(path.join(pageHelp, dir, f), "utf8"))?.[1] ?? f;
+    return `<li><a href="${f}">${title}</a></li>`;
+  });
+  const index = path.join(out, "help", dir, "index.html");
+  const html = fs.readFileSync(index, "utf8");
+  const at = html.lastIndexOf("<p><a href=\"about.html\">");
+  const list = `<h3>${heading}</h3>\n<ul>\n${items.join("\n")}\n</ul>\n\n`;
+  fs.writeFileSync(index, at >= 0 ? html.slice(0, at) + list + html.slice(at) : html.replace("</body>", list + "</body>"));
+}
 const ts = fs.readFileSync(path.join(root, "src/ui/translations/brimsel_de.ts"), "utf8");
 fs.writeFileSync(path.join(out, "de.json"), JSON.stringify({ ...catalogueOfTs(ts), ...extraGerman }));
+// Last, when every other file is there: the service worker with their list.
+await esbuild.build({
+  entryPoints: [path.join(here, "src/sw.ts")],
+  bundle: true,
+  format: "iife",
+  target: "es2022",
+  minify: true,
+  outfile: path.join(out, workerFile),
+  legalComments: "none",
+  logLevel: "warning",
+});
+stampServiceWorker(out);
 console.log(out);

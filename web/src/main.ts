@@ -11,6 +11,8 @@ import { linter, lintGutter, setDiagnostics, type Diagnostic as CmDiagnostic } f
 import { bytesOfText, fileNamePart, listingBytes, textOfBytes, unstorable, withExtension } from "./text";
 import { formatValue, readCell, type NumberFormat } from "./numbers";
 import { loadLanguage, tr } from "./i18n";
+import { installShare } from "./share";
+import { startOffline } from "./offline";
 import type { Diagnostic, MachineView, MemoryRow, Reply, Request } from "./protocol";
 
 const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
@@ -765,6 +767,21 @@ for (const [id, which] of [["regFormat", "R"], ["portFormat", "P"]] as const) {
   });
 }
 
+// ---- links to share, and the site kept for use offline ----
+const share = installShare($("copyLink"), {
+  source: () => ({ name: fileName ? fileNamePart(fileName) : "", text: editor.state.doc.toString() }),
+  unsaved: () => modified && editor.state.doc.length > 0,
+  ask,
+  showMessage,
+  open(shared) {
+    if (mode !== "edit") setMode("edit");
+    fileHandle = null;
+    setFileName(shared.source.name);
+    setText(shared.source.text);
+  },
+});
+startOffline(showMessage);
+
 // ---- start ----
 function translatePage() {
   document.querySelectorAll<HTMLElement>("[data-tr]").forEach((el) => (el.textContent = tr(el.dataset.tr!)));
@@ -783,6 +800,7 @@ loadLanguage(navigator.languages).then((lang) => {
   editor.dispatch({ effects: labelSlot.reconfigure(EditorView.contentAttributes.of({ "aria-label": tr("Source editor"), "aria-describedby": "editorHint" })) });
   setMode(mode);
   renderMachine();
+  void share.openFromAddress();
 });
 // The number rule of the workbench, from the core, for what is typed into the grids.
 import("../core/brimsel_core.mjs").then(async ({ default: create }) => {
