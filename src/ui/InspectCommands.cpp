@@ -26,8 +26,6 @@
 namespace ui {
 
 void TForm1::CreateInspectDocks(const DockMaker& addDock) {
-    // The memory view writes the program's names; they change with every good Compile.
-    memoryView_->SetNames(&model_.CurrentProgram().Names());
     symbols_ = new SymbolsDock(this);
     ShowSymbols1 =
         addDock(symbols_, tr("Symbols"), "SymbolsDock", "ShowSymbols1", Qt::RightDockWidgetArea);
@@ -68,21 +66,11 @@ void TForm1::CreateInspectDocks(const DockMaker& addDock) {
          {&qtmodel::ModelSignals::ProgramLoaded, &qtmodel::ModelSignals::StateChanged})
         connect(&told_, signal, this, &TForm1::ShowProfile);
     connect(&told_, &qtmodel::ModelSignals::ProfileCounted, this, [this] {
-        runMessage_.clear();
+        status_->EndWork();
         status_->Clear();
         ShowProfile();
     });
     connect(&told_, &qtmodel::ModelSignals::RunEnded, this, &TForm1::ShowProfile);
-}
-
-QString TForm1::AddressText(uint32_t address) const {
-    return QString::fromStdString(model_.CurrentProgram().Names().Text(address));
-}
-
-QString TForm1::StopDescription(const sim::RunResult& r) const {
-    const assembler::AddressNames& names = model_.CurrentProgram().Names();
-    return CoreText(sim::StopMessage(r, MachineState(), &session_.Rules(),
-                                     [&names](uint32_t a) { return names.Name(a); }));
 }
 
 void TForm1::ShowSymbol(int index) {
@@ -138,8 +126,7 @@ void TForm1::ShowProfile() {
     // shows when the count has ended (ProfileCounted).
     constexpr uint64_t kCountAtOnce = uint64_t{1} << 22;
     if (!model_.CountProfile(kCountAtOnce)) {
-        runMessage_ = tr("Counting the instructions of the runs for the profile...");
-        status_->Show(runMessage_);
+        status_->ShowWork(tr("Counting the instructions of the runs for the profile..."));
         return;
     }
     const workbench::Program& program = model_.CurrentProgram();

@@ -39,6 +39,7 @@
 #include "ui/simulator/ListingModel.h"
 #include "ui/simulator/ListingPane.h"
 #include "ui/simulator/ListingView.h"
+#include "ui/simulator/RunPanel.h"
 #include "ui/simulator/SimulatorControls.h"
 #include "ui/simulator/StateGrids.h"
 #include "ui/source/FileCommands.h"
@@ -157,44 +158,6 @@ void TForm1::CreateControls() {
     memo_ = std::make_unique<MemoAdapter>(Memo1);
     connect(Memo1, &SourceEdit::CharactersRefused, this,
             [this](const QString& text) { ShowRefusedCharacters(this, text); });
-    // While a run goes on, the grids, the program-counter marker and the counter show
-    // the run's latest snapshot 25 times a second.
-    liveTimer_ = new QTimer(this);
-    liveTimer_->setInterval(40);
-    connect(liveTimer_, &QTimer::timeout, this, &TForm1::ShowLiveState);
-    connect(&told_, &qtmodel::ModelSignals::RunEnded, this, [this](const sim::RunResult& r) {
-        EndRun();
-        SetExecuted(session_.Executed());
-        ShowRunEnd(r);
-    });
-    connect(&told_, &qtmodel::ModelSignals::RunBackEnded, this, &TForm1::EndRunBack);
-    connect(&told_, &qtmodel::ModelSignals::RunBackProgress, this,
-            [this](uint64_t done, uint64_t total) {
-                runMessage_ = tr("Running back... %1 %").arg(total ? done * 100 / total : 100);
-                status_->Show(runMessage_);
-            });
-    // What changes the machine between runs shows at once wherever it is shown.
-    connect(&told_, &qtmodel::ModelSignals::StateChanged, this, [this] {
-        ShowMachineState();
-        if (!RunActive()) devices_->ShowPorts(model_.ShownPorts());
-    });
-    // The commands follow the model: applied whenever it says its state changed.
-    const auto enable = [this] { EnableCommands(); };
-    connect(&told_, &qtmodel::ModelSignals::ModeChanged, this, enable);
-    connect(&told_, &qtmodel::ModelSignals::ProgramLoaded, this, enable);
-    connect(&told_, &qtmodel::ModelSignals::StateChanged, this, enable);
-    connect(&told_, &qtmodel::ModelSignals::RunStarted, this, enable);
-    connect(&told_, &qtmodel::ModelSignals::RunEnded, this, enable);
-    connect(&told_, &qtmodel::ModelSignals::RunBackEnded, this, enable);
-    connect(&told_, &qtmodel::ModelSignals::ProfileCounted, this, enable);
-    connect(&told_, &qtmodel::ModelSignals::TestsChanged, this, enable);
-    connect(&told_, &qtmodel::ModelSignals::TestsEnded, this, enable);
-    // The listing's markers and the memory view's marks are drawn from the program's
-    // breakpoints.
-    connect(&told_, &qtmodel::ModelSignals::BreakpointToggled, this, [this](int line) {
-        listing_->MarkerChanged(line);
-        UpdateMemoryMarks();
-    });
     connect(Memo1, &SourceEdit::ZoomRequested, this, [this](int steps) { SetZoom(zoom_ + steps); });
     connect(Memo1, &SourceEdit::FilesDropped, this, &TForm1::OpenDropped);
     connect(Memo1, &SourceEdit::CaretMoved, this, [this](int line, int column) {
@@ -211,6 +174,9 @@ void TForm1::CreateControls() {
     // The listing follows the program before anything else that shows it.
     listing_->SetProgram(&model_.CurrentProgram());
     connect(&told_, &qtmodel::ModelSignals::ProgramLoaded, listing_, &ListingModel::ProgramLoaded);
+    // The listing's markers are drawn from the program's breakpoints.
+    connect(&told_, &qtmodel::ModelSignals::BreakpointToggled, listing_,
+            &ListingModel::MarkerChanged);
     ListingView* listView = listingPane_->View();
     listView->MouseDown = [this](QMouseEvent* e) {
         const QPoint at = e->position().toPoint();
@@ -236,12 +202,8 @@ void TForm1::CreateControls() {
     StepButton1 = controls->StepButton1;
     StopButton1 = controls->StopButton1;
     StepBackButton1 = controls->StepBackButton1;
-    connect(StepBackButton1, &QToolButton::clicked, this, &TForm1::StepBack1Click);
     connect(CompileButton1, &QToolButton::clicked, this, &TForm1::Compile1Click);
     connect(EditButton1, &QToolButton::clicked, this, &TForm1::EditButton1Click);
-    connect(RunButton1, &QToolButton::clicked, this, [this] { RunButton1Click(RunButton1); });
-    connect(StepButton1, &QToolButton::clicked, this, [this] { RunButton1Click(StepButton1); });
-    connect(StopButton1, &QToolButton::clicked, this, &TForm1::StopButton1Click);
 
     // The machine state.
     grids_ = new StateGrids(model_, central);
@@ -280,6 +242,26 @@ void TForm1::CreateControls() {
 
     status_ = new StatusLine(this);
     setStatusBar(status_);
+    // RUN, STEP, BACK and STOP, the live display and time travel follow the model's runs
+    // themselves, before the commands do.
+    run_ = new RunPanel({*this, model_, told_, driver_, *controls, *grids_, *listingPane_, *status_,
+                         [this] {
+                             if (!tests_->Running()) return false;
+                             tests_->Stop();
+                             return true;
+                         },
+                         [this] { EnableCommands(); }, [this] { ShowProfile(); }});
+    // The commands follow the model: applied whenever it says its state changed.
+    const auto enable = [this] { EnableCommands(); };
+    connect(&told_, &qtmodel::ModelSignals::ModeChanged, this, enable);
+    connect(&told_, &qtmodel::ModelSignals::ProgramLoaded, this, enable);
+    connect(&told_, &qtmodel::ModelSignals::StateChanged, this, enable);
+    connect(&told_, &qtmodel::ModelSignals::RunStarted, this, enable);
+    connect(&told_, &qtmodel::ModelSignals::RunEnded, this, enable);
+    connect(&told_, &qtmodel::ModelSignals::RunBackEnded, this, enable);
+    connect(&told_, &qtmodel::ModelSignals::ProfileCounted, this, enable);
+    connect(&told_, &qtmodel::ModelSignals::TestsChanged, this, enable);
+    connect(&told_, &qtmodel::ModelSignals::TestsEnded, this, enable);
     // F6 and Shift+F6 go from pane to pane: the editor or the listing, the grids, the
     // docks; Tab stays inside the editor, where it types a tab.
     InstallPaneKeys(this, {Memo1, ListBox1, RegGrid1, PortGrid1});
@@ -358,39 +340,20 @@ void TForm1::CreateMenus() {
     Compile1 = item(Project1, tr("Compile"), "Compile1", QKeySequence(Qt::CTRL | Qt::Key_F9),
                     &TForm1::Compile1Click);
     Project1->addSeparator();
-    // The simulator's buttons from the keyboard, as debuggers bind them.
-    Run1 = item(Project1, tr("Run"), "Run1", QKeySequence(Qt::Key_F5), &TForm1::Run1Click);
-    Step1 = item(Project1, tr("Step"), "Step1", QKeySequence(Qt::Key_F8), &TForm1::Step1Click);
-    Stop1 = item(Project1, tr("Stop"), "Stop1", QKeySequence(Qt::SHIFT | Qt::Key_F5),
-                 &TForm1::Stop1Click);
-    ToggleBreakpoint2 = item(Project1, tr("Toggle Breakpoint"), "ToggleBreakpoint2",
-                             QKeySequence(Qt::Key_F9), &TForm1::ListBox1DblClick);
-    Project1->addSeparator();
-    Reset1 = item(Project1, tr("Reset"), "Reset1", {}, &TForm1::Reset1Click);
-    ResetAll1 = item(Project1, tr("Reset All"), "ResetAll1", {}, &TForm1::ResetAll1Click);
-    Project1->addSeparator();
-    // Time travel: back through everything executed since the last Compile, Reset or
-    // grid edit; and a run to the selected line.
-    StepBack1 = item(Project1, tr("Step Back"), "StepBack1", QKeySequence(Qt::SHIFT | Qt::Key_F8),
-                     &TForm1::StepBack1Click);
-    RunBack1 = item(Project1, tr("Run Back"), "RunBack1",
-                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F8), &TForm1::RunBack1Click);
-    RunToCursor1 = item(Project1, tr("Run to Cursor"), "RunToCursor1", QKeySequence(Qt::Key_F4),
-                        &TForm1::RunToCursor1Click);
-    Speed1 = Project1->addMenu(tr("Speed"));
-    Speed1->setObjectName("Speed1");
-    auto* speeds = new QActionGroup(this);
-    for (const int perSecond : {0, 1000, 500, 200, 100, 50, 20, 10, 5, 2, 1}) {
-        QAction* a =
-            Speed1->addAction(perSecond == 0   ? tr("Full Speed")
-                              : perSecond == 1 ? tr("1 instruction per second")
-                                               : tr("%1 instructions per second").arg(perSecond));
-        a->setCheckable(true);
-        a->setChecked(perSecond == 0);
-        a->setData(perSecond);
-        speeds->addAction(a);
-        connect(a, &QAction::triggered, this, [this, perSecond] { SetSpeed(perSecond); });
-    }
+    ToggleBreakpoint2 = new QAction(tr("Toggle Breakpoint"), Project1);
+    ToggleBreakpoint2->setObjectName("ToggleBreakpoint2");
+    ToggleBreakpoint2->setShortcut(QKeySequence(Qt::Key_F9));
+    connect(ToggleBreakpoint2, &QAction::triggered, this, &TForm1::ListBox1DblClick);
+    run_->AddMenuItems(Project1, ToggleBreakpoint2);
+    Run1 = run_->Run1;
+    Step1 = run_->Step1;
+    Stop1 = run_->Stop1;
+    Reset1 = run_->Reset1;
+    ResetAll1 = run_->ResetAll1;
+    StepBack1 = run_->StepBack1;
+    RunBack1 = run_->RunBack1;
+    RunToCursor1 = run_->RunToCursor1;
+    Speed1 = run_->Speed1;
     connect(Project1, &QMenu::aboutToShow, this, &TForm1::EnableCommands);
 
     Connect1 = bar->addAction(tr("&Connect"));

@@ -45,16 +45,6 @@
 
 namespace ui {
 
-namespace {
-
-// How often the display follows a run, in milliseconds: at a chosen speed as closely as
-// the screen can, at most 25 times a second.
-int LiveInterval(int pace) {
-    return pace > 0 ? std::clamp(1000 / pace, 10, 40) : 40;
-}
-
-} // namespace
-
 // ---------------------------------------------------------------------------------------
 // Machine state
 
@@ -81,162 +71,38 @@ void TForm1::ReadMachineState() {
 }
 
 void TForm1::ShowCurrentLine() {
-    // R0 holds the address of the last byte consumed; the next fetch is R0 + 1. The
-    // selection goes to the line the line map gives that address; the arrow stands on
-    // the line whose bytes hold it (inside a DB row too).
-    const uint32_t next = sim::Session::NextAddress(MachineState().Regs);
-    const workbench::Program& program = model_.CurrentProgram();
-    listing_->SetNextLine(program.LineHolding(next));
-    memoryView_->SetNextAddress(static_cast<int>(next & 0xFFFu));
-    const int line = program.LineAt(next);
-    if (line < 0) return;
-    SetListBox1ItemIndex(line < listing_->rowCount() ? line : -1);
+    run_->ShowCurrentLine();
 }
 
 // ---------------------------------------------------------------------------------------
-// Simulation
+// Simulation (RunPanel)
 
 void TForm1::RunButton1Click(QObject* Sender) {
-    StartRun(Sender != nullptr && Sender->property("Tag").toInt() == 1, -1);
-}
-
-void TForm1::StartRun(bool step, int stopBefore) {
-    // Nothing starts while a run or a Run Back is under way.
-    if (RunActive()) return;
-    ReadMachineState();
-    grids_->BeginRun();
-    if (!model_.Start(step ? sim::Session::Kind::Step : sim::Session::Kind::Run, stopBefore))
-        return;
-    runMessage_ = step ? QString() : tr("Running...");
-    if (!step) status_->Show(runMessage_);
-    // At a chosen speed the display follows the run as closely as the screen can.
-    liveTimer_->setInterval(LiveInterval(session_.Pace()));
-    liveTimer_->start();
-    // The commands follow the run's start (RunStarted). EndRun comes through the event
-    // loop, never before this handler returns.
+    run_->Start(Sender != nullptr && Sender->property("Tag").toInt() == 1, -1);
 }
 
 void TForm1::StopButton1Click() {
-    if (tests_->Running()) {
-        tests_->Stop();
-        return;
-    }
-    if (model_.WorkUnderWay() == workbench::Work::RunBack) {
-        session_.CancelRunBack();
-        return;
-    }
-    session_.Stop();
+    run_->Stop();
 }
 
-void TForm1::EndRun() {
-    runMessage_.clear();
-    liveTimer_->stop();
-    // The final state (a value typed during the run taken over); the values the run
-    // changed stand out.
-    grids_->Refresh();
-    grids_->MarkChanged();
-    devices_->ShowPorts(model_.ShownPorts());
-    ShowCurrentLine();
-}
-
-void TForm1::ShowRunEnd(const sim::RunResult& r) {
-    // The count as the counter writes it, digits grouped, and one instruction singular.
-    const QString count =
-        r.executed == 1
-            ? tr("1 instruction")
-            : tr("%1 instructions").arg(QLocale().toString(static_cast<qulonglong>(r.executed)));
-    const uint32_t next = sim::Session::NextAddress(MachineState().Regs);
-    switch (r.end) {
-    case sim::RunEnd::Rewound:
-        status_->Show(tr("Erased byte ahead: R0 set to 65535, the next run starts at address 0"));
-        break;
-    case sim::RunEnd::Halt:
-        status_->Show(r.executed == 1 ? tr("Halted") : tr("Halted after %1").arg(count));
-        break;
-    case sim::RunEnd::Step: status_->Show(tr("One instruction executed")); break;
-    // Which breakpoint or watchpoint stopped the run, after which instruction, in the
-    // program's names: the command-line tool's text of the stop.
-    case sim::RunEnd::Breakpoint:
-        status_->Show(tr("Breakpoint reached after %1: %2").arg(count, StopDescription(r)));
-        break;
-    case sim::RunEnd::Watch:
-        status_->Show(tr("Watchpoint reached after %1: %2").arg(count, StopDescription(r)));
-        break;
-    case sim::RunEnd::Target:
-        status_->Show(tr("Reached the selected line, %2, after %1").arg(count, AddressText(next)));
-        break;
-    case sim::RunEnd::Stopped:
-    case sim::RunEnd::Limit:
-        status_->Show(tr("Stopped at %2 after %1").arg(count, AddressText(next)));
-        break;
-    }
-    // Step back cannot go behind a change of the grids between runs.
-    if (session_.HistoryRestarted())
-        status_->Show(
-            status_->Current() +
-            tr(" (the grids had been changed: Step Back goes back to that change at most)"));
-    Announce(this, status_->Current());
-}
-
-void TForm1::StopRun() {
-    if (!driver_.Worker()) return;
-    const workbench::Work was = model_.WorkUnderWay();
-    driver_.StopAndWait();
-    // StopAndWait drops a hand-over that has not been served; the window shows the end
-    // of that run (or of that Run Back, which undid nothing) itself.
-    if (was == workbench::Work::Run) EndRun();
-    if (was != workbench::Work::None) {
-        runMessage_.clear();
-        EnableCommands();
-    }
-}
-
-// A key acts as a click on its button would: not at all while the command is not
-// allowed.
 void TForm1::Run1Click() {
-    if (model_.Commands().run) RunButton1->click();
+    run_->RunKey();
 }
 
 void TForm1::Step1Click() {
-    if (model_.Commands().step) StepButton1->click();
+    run_->StepKey();
 }
 
 void TForm1::Stop1Click() {
-    if (model_.Commands().stop) StopButton1->click();
+    run_->StopKey();
 }
 
-void TForm1::ShowLiveState() {
-    if (!session_.Active()) return;
-    const sim::Snapshot s = session_.Latest();
-    grids_->Refresh();
-    const uint32_t next = sim::Session::NextAddress(s.Regs);
-    listing_->SetNextLine(model_.CurrentProgram().LineHolding(next));
-    memoryView_->SetNextAddress(static_cast<int>(next & 0xFFFu));
-    devices_->ShowPorts(s.Ports);
-    ShowCounter(session_.Executed() + s.Executed);
-    // "Running..." stays while the run goes on, whatever cleared it meanwhile (a menu's
-    // item under the pointer shows its own text there and clears it).
-    if (!runMessage_.isEmpty() && status_->Current().isEmpty()) status_->Show(runMessage_);
+QString TForm1::AddressText(uint32_t address) const {
+    return run_->AddressText(address);
 }
 
-void TForm1::ShowBoardPorts() {
-    // The panel's inputs go to the emulated board while its CPU runs: a CPU that starts
-    // (after an upload, a reset, "Start") reads what the panel shows at once, and when
-    // it stops the panel shows the simulator's ports again.
-    const bool running = model_.BoardRunning();
-    if (running != boardRan_) {
-        boardRan_ = running;
-        if (running && !RunActive()) devices_->AnnounceInputs();
-        if (!running) devices_->FollowPorts(MachineState().Ports);
-    }
-    if (RunActive() || !running || !devices_->isVisible()) return;
-    devices_->ShowPorts(model_.ShownPorts());
-}
-
-void TForm1::DeviceInput(int port, uint16_t value) {
-    // The model sends the input where it belongs: the emulated board while its CPU runs,
-    // else the simulator (during a run between two instructions, else at once).
-    model_.DeviceInput(port, value);
+QString TForm1::StopDescription(const sim::RunResult& r) const {
+    return run_->StopDescription(r);
 }
 
 void TForm1::EnableCommands() {
@@ -245,10 +111,7 @@ void TForm1::EnableCommands() {
     // The menus: shortcuts act whatever a menu last showed, so the items are kept up
     // to date here rather than computed only when a menu opens.
     const workbench::CommandStates c = model_.Commands();
-    RunButton1->setEnabled(c.run);
-    StepButton1->setEnabled(c.step);
-    StopButton1->setEnabled(c.stop);
-    StepBackButton1->setEnabled(c.back);
+    run_->Apply(c);
     CompileButton1->setEnabled(c.compile);
     EditButton1->setEnabled(c.editMode);
     Compile1->setEnabled(c.compile);
@@ -262,15 +125,7 @@ void TForm1::EnableCommands() {
     Find1->setEnabled(c.find);
     EditMode1->setEnabled(c.editMode);
     DeleteLine1->setEnabled(c.deleteLine);
-    Run1->setEnabled(c.run);
-    Step1->setEnabled(c.step);
-    Stop1->setEnabled(c.stop);
     ToggleBreakpoint2->setEnabled(c.toggleBreakpoint);
-    Reset1->setEnabled(c.reset);
-    ResetAll1->setEnabled(c.reset);
-    StepBack1->setEnabled(c.back);
-    RunBack1->setEnabled(c.back);
-    RunToCursor1->setEnabled(c.runToCursor);
     RunTests1->setEnabled(c.runTests);
     OpenTests1->setEnabled(c.runTests);
     EditCondition1->setEnabled(c.editCondition);
@@ -306,77 +161,19 @@ void TForm1::OpenTestCase(int index) {
 }
 
 void TForm1::StepBack1Click() {
-    if (!model_.Commands().back || !session_.StepBack()) return;
-    ShowAfterTimeTravel(tr("One instruction undone"));
+    run_->StepBack();
 }
 
 void TForm1::RunBack1Click() {
-    if (!model_.Commands().back) return;
-    if (!model_.StartRunBack()) return;
-    // The search goes on the driver's thread; the window stays live and STOP cancels it.
-    runMessage_ = tr("Running back...");
-    status_->Show(runMessage_);
-}
-
-void TForm1::EndRunBack(bool cancelled, uint64_t undone) {
-    runMessage_.clear();
-    if (cancelled) {
-        status_->Show(tr("Run Back stopped; nothing undone"));
-        return;
-    }
-    const bool start = session_.HistoryCount() == 0;
-    if (undone == 1)
-        ShowAfterTimeTravel(
-            start ? tr("Back at the start of the history (1 instruction undone)")
-                  : tr("Back at the previous breakpoint stop (1 instruction undone)"));
-    else
-        ShowAfterTimeTravel(
-            start
-                ? tr("Back at the start of the history (%1 instructions undone)").arg(undone)
-                : tr("Back at the previous breakpoint stop (%1 instructions undone)").arg(undone));
-}
-
-void TForm1::ShowAfterTimeTravel(const QString& message) {
-    grids_->BeginRun();
-    ShowMachineState();
-    // The panel shows what the machine holds now, its switches and keypad too.
-    if (!model_.BoardRunning()) devices_->FollowPorts(MachineState().Ports);
-    SetExecuted(session_.Executed());
-    ShowCurrentLine();
-    EnableCommands();
-    ShowProfile();
-    status_->Show(message);
+    run_->RunBack();
 }
 
 void TForm1::RunToCursor1Click() {
-    if (!model_.Commands().runToCursor) return;
-    const int32_t row = ListBox1ItemIndex();
-    if (row < 0) return;
-    // The line's instruction is at the line's first address.
-    const int address = model_.CurrentProgram().FirstAddress(row);
-    if (address < 0) {
-        status_->Show(tr("The selected line holds no instruction"));
-        return;
-    }
-    StartRun(false, address);
+    run_->RunToCursor();
 }
 
 void TForm1::SetSpeed(int perSecond) {
-    // A run under way takes the new speed at once.
-    session_.SetPace(std::clamp(perSecond, 0, 1000));
-    for (QAction* a : Speed1->actions())
-        a->setChecked(a->data().toInt() == session_.Pace());
-    if (session_.Active()) liveTimer_->setInterval(LiveInterval(session_.Pace()));
-    AppSettings().setValue(kSpeedKey, session_.Pace());
-}
-
-void TForm1::UpdateMemoryMarks() {
-    // The memory view marks every address a run stops on, as the program holds them.
-    const std::vector<bool> bits = model_.CurrentProgram().BreakpointAddresses();
-    std::vector<bool> marks(machine::kMemorySize, false);
-    for (size_t a = 0; a < bits.size() && a < marks.size(); ++a)
-        marks[a] = bits[a];
-    memoryView_->SetBreakpoints(std::move(marks));
+    run_->SetSpeed(perSecond);
 }
 
 void TForm1::CreateDocks() {
@@ -396,14 +193,9 @@ void TForm1::CreateDocks() {
         View1->addAction(item);
         return item;
     };
-    memoryView_ = new MemoryView(this);
-    memoryView_->SetMemory(&MachineState().CodeMemory);
-    ShowMemory1 =
-        addDock(memoryView_, tr("Memory"), "MemoryDock", "ShowMemory1", Qt::BottomDockWidgetArea);
-    devices_ = new DevicePanel(this, &model_.Devices());
-    ShowDevices1 =
-        addDock(devices_, tr("Devices"), "DevicesDock", "ShowDevices1", Qt::RightDockWidgetArea);
-    connect(devices_, &DevicePanel::InputChanged, this, &TForm1::DeviceInput);
+    run_->MakeDocks(addDock);
+    ShowMemory1 = run_->ShowMemory1;
+    ShowDevices1 = run_->ShowDevices1;
     KeepPanesReadable();
 
     testCommands_ =
@@ -415,16 +207,15 @@ void TForm1::CreateDocks() {
                                   Compile1Click();
                               return model_.CurrentMode() == workbench::Mode::Simulation;
                           },
-                          [this](const QString& message) { ShowAfterTimeTravel(message); }},
+                          [this](const QString& message) { run_->ShowAfterTimeTravel(message); }},
                          addDock);
     tests_ = testCommands_->Dock();
     ShowTests1 = testCommands_->ShowTests();
     connect(tests_, &TestsDock::Progress, this, [this](int done, int total) {
-        runMessage_ = tr("Testing... %1 of %2").arg(done).arg(total);
-        status_->Show(runMessage_);
+        status_->ShowWork(tr("Testing... %1 of %2").arg(done).arg(total));
     });
     connect(tests_, &TestsDock::Finished, this, [this](int passed, int total) {
-        runMessage_.clear();
+        status_->EndWork();
         status_->Show(tr("Tests: %1 of %2 passed").arg(passed).arg(total));
     });
     CreateInspectDocks(addDock);
@@ -443,43 +234,18 @@ void TForm1::CreateDocks() {
     RunTests1->setObjectName("RunTests1");
     RunTests1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     connect(RunTests1, &QAction::triggered, this, &TForm1::RunTests1Click);
-
-    // The emulated board is looked at 25 times a second: whether its CPU runs (and
-    // takes the panel's inputs) and, while the panel is shown, its ports.
-    boardTimer_ = new QTimer(this);
-    boardTimer_->setInterval(40);
-    connect(boardTimer_, &QTimer::timeout, this, &TForm1::ShowBoardPorts);
-    boardTimer_->start();
 }
 
 void TForm1::SetExecuted(uint64_t count) {
-    // Instructions executed since the last Compile or Reset, over every RUN and STEP.
-    session_.SetExecuted(count);
-    ShowCounter(count);
-}
-
-void TForm1::ShowCounter(uint64_t count) {
-    status_->ShowCounter(tr("%1 executed").arg(QLocale().toString(static_cast<qulonglong>(count))));
+    run_->SetExecuted(count);
 }
 
 void TForm1::Reset1Click() {
-    // R0 = 0: the next start fetches from address 1 again. Nothing else changes.
-    if (RunActive()) return;
-    ReadMachineState();
-    model_.ResetRegisters(false);
-    SetExecuted(0);
-    ShowCurrentLine();
-    status_->Show(tr("Reset: the next run starts at address 1"));
+    run_->Reset();
 }
 
 void TForm1::ResetAll1Click() {
-    if (RunActive()) return;
-    ReadMachineState();
-    model_.ResetRegisters(true);
-    SetExecuted(0);
-    if (!model_.BoardRunning()) devices_->FollowPorts(MachineState().Ports);
-    ShowCurrentLine();
-    status_->Show(tr("Reset all: registers and ports are 0"));
+    run_->ResetAll();
 }
 
 } // namespace ui

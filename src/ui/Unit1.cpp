@@ -28,7 +28,7 @@
 #include "ui/editor/Search.h"
 #include "ui/editor/SourceEdit.h"
 #include "ui/simulator/ListingPane.h"
-#include "ui/simulator/MemoryView.h"
+#include "ui/simulator/RunPanel.h"
 #include "ui/simulator/StateGrids.h"
 #include "ui/source/CompileCommand.h"
 
@@ -196,7 +196,7 @@ void TForm1::closeEvent(QCloseEvent* e) {
     if (connection_ != nullptr) connection_->close();
     // A run ends with the window: an endless one would otherwise go on behind it, and
     // its EndRun would wait for a window that no longer serves it.
-    StopRun();
+    run_->StopRun();
     e->accept();
 }
 
@@ -233,11 +233,7 @@ void TForm1::ShowSimulation() {
     // R0 is 0 after a good assembly.
     grids_->Refresh();
     SetListBox1ItemIndex(-1);
-    SetExecuted(0);
-    memoryView_->SetProgramSize(static_cast<int>(MachineState().CodeSize));
-    memoryView_->Refresh();
-    UpdateMemoryMarks();
-    ShowCurrentLine();
+    run_->ShowNewProgram();
     ListBox1->setFocus();
 }
 

@@ -29,6 +29,7 @@
 #include "qtmodel/RunDriver.h"
 #include "qtmodel/TDebug.h"
 #include "sim/Session.h"
+#include "ui/app/DockMaker.h"
 #include "ui/source/SourceFiles.h"
 #include "ui/source/StopPointsStore.h"
 #include "workbench/Model.h"
@@ -60,6 +61,7 @@ class MemoAdapter;
 class MemoryView;
 class BreakpointsDock;
 class ProfileDock;
+class RunPanel;
 class Search;
 class StatusLine;
 class SourceEdit;
@@ -306,29 +308,13 @@ class TForm1 : public QMainWindow {
     void ShowSimulation();
     // The panes and the mode buttons as the model's mode says.
     void ShowMode();
-    // The end of a Run Back.
-    void EndRunBack(bool cancelled, uint64_t undone);
     // A Compile whose source or HEX file could not be written.
     void EndCompileWithWriteFailure();
     // A mouse button pressed at X, Y in ListBox1's client area.
     void ListBox1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
-    // The end of a run, on the UI thread once the driver has handed it back.
-    void EndRun();
-    // Starts a run or a step; stopBefore as for the session.
-    void StartRun(bool step, int stopBefore);
-    // The active run's latest snapshot in the grids, the listing and the counter.
-    void ShowLiveState();
-    // The emulated board's ports on the device panel while its CPU runs.
-    void ShowBoardPorts();
-    void DeviceInput(int port, uint16_t value);
-    void ShowAfterTimeTravel(const QString& message);
-    // The memory view's breakpoint marks from the listing's markers.
-    void UpdateMemoryMarks();
     void CreateDocks();
     // The docks that look inside the program and its runs (InspectCommands.cpp), made
     // with CreateDocks' helper.
-    using DockMaker = std::function<QAction*(QWidget*, const QString&, const char*, const char*,
-                                             Qt::DockWidgetArea)>;
     void CreateInspectDocks(const DockMaker& addDock);
     // The listing's marks of the breakpoints with a condition, a hit count or disabled.
     void ShowLineMarks();
@@ -340,11 +326,6 @@ class TForm1 : public QMainWindow {
     void SourceChanged();
     // After a command that may have put another text in the editor (New, Open, a drop).
     void OtherText();
-    void ShowCounter(uint64_t count);
-    // Why the run ended, in the status bar.
-    void ShowRunEnd(const sim::RunResult& r);
-    // Stops and joins a run that is still active, then shows its end.
-    void StopRun();
 
     // --- The parts, made with the controls they work on ----------------------------
     std::unique_ptr<MemoAdapter> memo_;
@@ -355,10 +336,7 @@ class TForm1 : public QMainWindow {
     std::unique_ptr<CompileCommand> compile_;
     StateGrids* grids_;
     StatusLine* status_; // the status line: every message of the window goes through it
-    QTimer* liveTimer_;
-    QTimer* boardTimer_;
-    MemoryView* memoryView_;
-    DevicePanel* devices_;
+    RunPanel* run_;      // RUN, STEP, STOP, the live display, time travel, the speed, Reset
     TestsDock* tests_;
     SymbolsDock* symbols_;
     BreakpointsDock* breakpoints_;
@@ -368,9 +346,7 @@ class TForm1 : public QMainWindow {
     int zoom_ = 0;
     HelpWindow* help_ = nullptr;
     QPointer<QWidget> connection_;
-    bool made_ = false;     // every control and dock is made
-    bool boardRan_ = false; // the emulated board's CPU ran at the last look
-    QString runMessage_;    // the status bar's text while a run goes on
+    bool made_ = false; // every control and dock is made
 };
 
 } // namespace ui

@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+#include "ui/app/DockMaker.h"
+
 class QAction;
 class QMainWindow;
 class QTextBrowser;
@@ -48,10 +50,6 @@ class TestCommands : public QObject {
         // The machine after a case taken into the history, shown with message.
         std::function<void(const QString&)> showAfterTimeTravel;
     };
-    // Makes a dock of widget with a View menu item, as the window makes all of its docks.
-    using DockMaker = std::function<QAction*(QWidget*, const QString&, const char*, const char*,
-                                             Qt::DockWidgetArea)>;
-
     // Makes the Tests dock; the Task dock comes with MakeTaskDock, after the window's
     // other docks.
     TestCommands(Window window, const DockMaker& addDock);

@@ -942,6 +942,199 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
 </context>
 <context>
+    <name>ui::RunPanel</name>
+    <message>
+        <location filename="../simulator/RunPanel.cpp" line="+63" />
+        <source>Running back... %1 %</source>
+        <translation>Zurücklaufen... %1 %</translation>
+    </message>
+    <message>
+        <location line="+25" />
+        <source>Run</source>
+        <translation>Ausführen</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Step</source>
+        <translation>Einzelschritt</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Stop</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Reset All</source>
+        <translation>Alles zurücksetzen</translation>
+    </message>
+    <message>
+        <location line="+5" />
+        <source>Step Back</source>
+        <translation>Schritt zurück</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Run Back</source>
+        <translation>Zurücklaufen</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>Run to Cursor</source>
+        <translation>Bis zum Cursor ausführen</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Speed</source>
+        <translation>Geschwindigkeit</translation>
+    </message>
+    <message>
+        <location line="+5" />
+        <source>Full Speed</source>
+        <translation>Volle Geschwindigkeit</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>1 instruction per second</source>
+        <translation>1 Befehl pro Sekunde</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>%1 instructions per second</source>
+        <translation>%1 Befehle pro Sekunde</translation>
+    </message>
+    <message>
+        <location line="+16" />
+        <source>Memory</source>
+        <translation>Speicher</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>Devices</source>
+        <translation>Geräte</translation>
+    </message>
+    <message>
+        <location line="+27" />
+        <source>Running...</source>
+        <translation>Läuft...</translation>
+    </message>
+    <message>
+        <location line="+45" />
+        <source>1 instruction</source>
+        <translation>1 Befehl</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>%1 instructions</source>
+        <translation>%1 Befehlen</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>Erased byte ahead: R0 set to 65535, the next run starts at address 0</source>
+        <translation>Gelöschtes Byte voraus: R0 auf 65535 gesetzt, der nächste Lauf beginnt an Adresse 0</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>Halted</source>
+        <translation>Angehalten (Halt)</translation>
+    </message>
+    <message>
+        <location line="+0" />
+        <source>Halted after %1</source>
+        <translation>Halt nach %1</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>One instruction executed</source>
+        <translation>Ein Befehl ausgeführt</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>Breakpoint reached after %1: %2</source>
+        <translation>Haltepunkt erreicht nach %1: %2</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>Watchpoint reached after %1: %2</source>
+        <translation>Überwachungspunkt erreicht nach %1: %2</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>Reached the selected line, %2, after %1</source>
+        <translation>Gewählte Zeile, %2, erreicht nach %1</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>Stopped at %2 after %1</source>
+        <translation>Angehalten bei %2 nach %1</translation>
+    </message>
+    <message>
+        <location line="+6" />
+        <source> (the grids had been changed: Step Back goes back to that change at most)</source>
+        <translation> (die Tabellen wurden geändert: Schritt zurück geht höchstens bis zu dieser Änderung zurück)</translation>
+    </message>
+    <message>
+        <location line="+68" />
+        <source>%1 executed</source>
+        <translation>%1 ausgeführt</translation>
+    </message>
+    <message>
+        <location line="+41" />
+        <source>One instruction undone</source>
+        <translation>Ein Befehl rückgängig gemacht</translation>
+    </message>
+    <message>
+        <location line="+7" />
+        <source>Running back...</source>
+        <translation>Zurücklaufen...</translation>
+    </message>
+    <message>
+        <location line="+6" />
+        <source>Run Back stopped; nothing undone</source>
+        <translation>Zurücklaufen angehalten; nichts rückgängig gemacht</translation>
+    </message>
+    <message>
+        <location line="+6" />
+        <source>Back at the start of the history (1 instruction undone)</source>
+        <translation>Zurück am Anfang des Verlaufs (1 Befehl rückgängig gemacht)</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Back at the previous breakpoint stop (1 instruction undone)</source>
+        <translation>Zurück am vorigen Haltepunkt-Stopp (1 Befehl rückgängig gemacht)</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>Back at the start of the history (%1 instructions undone)</source>
+        <translation>Zurück am Anfang des Verlaufs (%1 Befehle rückgängig gemacht)</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Back at the previous breakpoint stop (%1 instructions undone)</source>
+        <translation>Zurück am vorigen Haltepunkt-Stopp (%1 Befehle rückgängig gemacht)</translation>
+    </message>
+    <message>
+        <location line="+22" />
+        <source>The selected line holds no instruction</source>
+        <translation>Die ausgewählte Zeile enthält keinen Befehl</translation>
+    </message>
+    <message>
+        <location line="+22" />
+        <source>Reset: the next run starts at address 1</source>
+        <translation>Zurückgesetzt: Der nächste Lauf beginnt an Adresse 1</translation>
+    </message>
+    <message>
+        <location line="+10" />
+        <source>Reset all: registers and ports are 0</source>
+        <translation>Alles zurückgesetzt: Register und Ports sind 0</translation>
+    </message>
+</context>
+<context>
     <name>ui::SimulatorControls</name>
     <message>
         <location filename="../simulator/SimulatorControls.cpp" line="+28" />
@@ -1125,17 +1318,12 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::TForm1</name>
     <message>
-        <location filename="../MainControls.cpp" line="+173" />
-        <source>Running back... %1 %</source>
-        <translation>Zurücklaufen... %1 %</translation>
-    </message>
-    <message>
-        <location line="+28" />
+        <location filename="../MainControls.cpp" line="+164" />
         <source>Ln %1, Col %2</source>
         <translation>Z %1, Sp %2</translation>
     </message>
     <message>
-        <location line="+102" />
+        <location line="+122" />
         <source>&amp;File</source>
         <translation>&amp;Datei</translation>
     </message>
@@ -1216,7 +1404,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>&amp;Ansicht</translation>
     </message>
     <message>
-        <location line="-186" />
+        <location line="-168" />
         <source>Source editor</source>
         <translation>Quelltexteditor</translation>
     </message>
@@ -1226,7 +1414,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Der Quelltext des Programms; F6 wechselt zu den Tabellen und Docks</translation>
     </message>
     <message>
-        <location line="+68" />
+        <location line="+33" />
         <source>Listing</source>
         <translation>Listing</translation>
     </message>
@@ -1236,12 +1424,12 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Das Listing der letzten Übersetzung; F9 schaltet den Haltepunkt der gewählten Zeile um</translation>
     </message>
     <message>
-        <location line="+41" />
+        <location line="+37" />
         <source>Scroll the registers and ports</source>
         <translation>Bildlauf der Register und Ports</translation>
     </message>
     <message>
-        <location line="+76" />
+        <location line="+97" />
         <source>Text Size</source>
         <translation>Textgröße</translation>
     </message>
@@ -1277,72 +1465,12 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Kompilieren</translation>
     </message>
     <message>
-        <location line="+4" />
-        <source>Run</source>
-        <translation>Ausführen</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>Step</source>
-        <translation>Einzelschritt</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>Stop</source>
-        <translation>Anhalten</translation>
-    </message>
-    <message>
-        <location line="+2" />
+        <location line="+3" />
         <source>Toggle Breakpoint</source>
         <translation>Haltepunkt umschalten</translation>
     </message>
     <message>
-        <location line="+3" />
-        <source>Reset</source>
-        <translation>Zurücksetzen</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>Reset All</source>
-        <translation>Alles zurücksetzen</translation>
-    </message>
-    <message>
-        <location line="+4" />
-        <source>Step Back</source>
-        <translation>Schritt zurück</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <source>Run Back</source>
-        <translation>Zurücklaufen</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <source>Run to Cursor</source>
-        <translation>Bis zum Cursor ausführen</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <source>Speed</source>
-        <translation>Geschwindigkeit</translation>
-    </message>
-    <message>
-        <location line="+5" />
-        <source>Full Speed</source>
-        <translation>Volle Geschwindigkeit</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>1 instruction per second</source>
-        <translation>1 Befehl pro Sekunde</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>%1 instructions per second</source>
-        <translation>%1 Befehle pro Sekunde</translation>
-    </message>
-    <message>
-        <location line="+9" />
+        <location line="+16" />
         <source>&amp;Connect</source>
         <translation>&amp;Verbinden</translation>
     </message>
@@ -1372,122 +1500,12 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Die Sprache wechselt beim nächsten Start von Brimsel.</translation>
     </message>
     <message>
-        <location filename="../SimulatorCommands.cpp" line="+110" />
-        <source>Running...</source>
-        <translation>Läuft...</translation>
-    </message>
-    <message>
-        <location line="+36" />
-        <source>1 instruction</source>
-        <translation>1 Befehl</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>%1 instructions</source>
-        <translation>%1 Befehlen</translation>
-    </message>
-    <message>
-        <location line="+4" />
-        <source>Erased byte ahead: R0 set to 65535, the next run starts at address 0</source>
-        <translation>Gelöschtes Byte voraus: R0 auf 65535 gesetzt, der nächste Lauf beginnt an Adresse 0</translation>
-    </message>
-    <message>
-        <location line="+3" />
-        <source>Halted</source>
-        <translation>Angehalten (Halt)</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <source>One instruction executed</source>
-        <translation>Ein Befehl ausgeführt</translation>
-    </message>
-    <message>
-        <location line="-2" />
-        <source>Halted after %1</source>
-        <translation>Halt nach %1</translation>
-    </message>
-    <message>
-        <location line="+6" />
-        <source>Breakpoint reached after %1: %2</source>
-        <translation>Haltepunkt erreicht nach %1: %2</translation>
-    </message>
-    <message>
-        <location line="+3" />
-        <source>Watchpoint reached after %1: %2</source>
-        <translation>Überwachungspunkt erreicht nach %1: %2</translation>
-    </message>
-    <message>
-        <location line="+3" />
-        <source>Reached the selected line, %2, after %1</source>
-        <translation>Gewählte Zeile, %2, erreicht nach %1</translation>
-    </message>
-    <message>
-        <location line="+4" />
-        <source>Stopped at %2 after %1</source>
-        <translation>Angehalten bei %2 nach %1</translation>
-    </message>
-    <message>
-        <location line="+7" />
-        <source> (the grids had been changed: Step Back goes back to that change at most)</source>
-        <translation> (die Tabellen wurden geändert: Schritt zurück geht höchstens bis zu dieser Änderung zurück)</translation>
-    </message>
-    <message>
-        <location line="+133" />
-        <source>One instruction undone</source>
-        <translation>Ein Befehl rückgängig gemacht</translation>
-    </message>
-    <message>
-        <location line="+7" />
-        <source>Running back...</source>
-        <translation>Zurücklaufen...</translation>
-    </message>
-    <message>
-        <location line="+7" />
-        <source>Run Back stopped; nothing undone</source>
-        <translation>Zurücklaufen angehalten; nichts rückgängig gemacht</translation>
-    </message>
-    <message>
-        <location line="+6" />
-        <source>Back at the start of the history (1 instruction undone)</source>
-        <translation>Zurück am Anfang des Verlaufs (1 Befehl rückgängig gemacht)</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>Back at the previous breakpoint stop (1 instruction undone)</source>
-        <translation>Zurück am vorigen Haltepunkt-Stopp (1 Befehl rückgängig gemacht)</translation>
-    </message>
-    <message>
-        <location line="+4" />
-        <source>Back at the start of the history (%1 instructions undone)</source>
-        <translation>Zurück am Anfang des Verlaufs (%1 Befehle rückgängig gemacht)</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>Back at the previous breakpoint stop (%1 instructions undone)</source>
-        <translation>Zurück am vorigen Haltepunkt-Stopp (%1 Befehle rückgängig gemacht)</translation>
-    </message>
-    <message>
-        <location line="+22" />
-        <source>The selected line holds no instruction</source>
-        <translation>Die ausgewählte Zeile enthält keinen Befehl</translation>
-    </message>
-    <message>
-        <location line="+44" />
-        <source>Memory</source>
-        <translation>Speicher</translation>
-    </message>
-    <message>
-        <location line="+3" />
-        <source>Devices</source>
-        <translation>Geräte</translation>
-    </message>
-    <message>
-        <location line="+18" />
+        <location filename="../SimulatorCommands.cpp" line="+215" />
         <source>Testing... %1 of %2</source>
         <translation>Teste... %1 von %2</translation>
     </message>
     <message>
-        <location line="+5" />
+        <location line="+4" />
         <source>Tests: %1 of %2 passed</source>
         <translation>Tests: %1 von %2 bestanden</translation>
     </message>
@@ -1507,27 +1525,12 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Tests ausführen</translation>
     </message>
     <message>
-        <location line="+20" />
-        <source>%1 executed</source>
-        <translation>%1 ausgeführt</translation>
-    </message>
-    <message>
-        <location line="+10" />
-        <source>Reset: the next run starts at address 1</source>
-        <translation>Zurückgesetzt: Der nächste Lauf beginnt an Adresse 1</translation>
-    </message>
-    <message>
-        <location line="+10" />
-        <source>Reset all: registers and ports are 0</source>
-        <translation>Alles zurückgesetzt: Register und Ports sind 0</translation>
-    </message>
-    <message>
         <location filename="../Unit1.cpp" line="+0" />
         <source>Simulation</source>
         <translation>Simulation</translation>
     </message>
     <message>
-        <location filename="../InspectCommands.cpp" line="+33" />
+        <location filename="../InspectCommands.cpp" line="+31" />
         <source>Symbols</source>
         <translation>Symbole</translation>
     </message>
@@ -1547,7 +1550,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Profil</translation>
     </message>
     <message>
-        <location line="+38" />
+        <location line="+28" />
         <source>%1 is defined on listing line %2</source>
         <translation>%1 ist in Listingzeile %2 definiert</translation>
     </message>
@@ -1922,7 +1925,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Übungen (exercise.toml);;Alle Dateien (*)</translation>
     </message>
     <message>
-        <location line="+31" />
+        <location line="+29" />
         <source>Exercise "%1": save your program where you like, then press Ctrl+T to run its tests</source>
         <translation>Übung „%1“: Speichern Sie Ihr Programm, wo Sie möchten, und drücken Sie dann Strg+T, um die Tests auszuführen</translation>
     </message>
@@ -1937,7 +1940,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Das Programm hat sich seit dem Testlauf geändert: Führen Sie die Tests erneut aus</translation>
     </message>
     <message>
-        <location line="+9" />
+        <location line="+8" />
         <source>Case "%1" opened after instruction %2%3</source>
         <translation>Fall „%1“ nach Befehl %2 geöffnet%3</translation>
     </message>
