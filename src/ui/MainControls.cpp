@@ -33,6 +33,7 @@
 #include "ui/devices/DevicePanel.h"
 #include "ui/display/Accessibility.h"
 #include "ui/display/PaneFocus.h"
+#include "ui/docks/InspectDocks.h"
 #include "ui/editor/EditorCommands.h"
 #include "ui/editor/MemoAdapter.h"
 #include "ui/editor/SourceEdit.h"
@@ -250,7 +251,7 @@ void TForm1::CreateControls() {
                              tests_->Stop();
                              return true;
                          },
-                         [this] { EnableCommands(); }, [this] { ShowProfile(); }});
+                         [this] { EnableCommands(); }, [this] { inspect_->ShowProfile(); }});
     // The commands follow the model: applied whenever it says its state changed.
     const auto enable = [this] { EnableCommands(); };
     connect(&told_, &qtmodel::ModelSignals::ModeChanged, this, enable);

@@ -34,7 +34,7 @@
 #include "ui/app/WaitCursor.h"
 #include "ui/devices/DevicePanel.h"
 #include "ui/display/Accessibility.h"
-#include "ui/docks/BreakpointsDock.h"
+#include "ui/docks/InspectDocks.h"
 #include "ui/docks/TestCommands.h"
 #include "ui/docks/TestsDock.h"
 #include "ui/editor/MemoAdapter.h"
@@ -97,6 +97,10 @@ void TForm1::Stop1Click() {
     run_->StopKey();
 }
 
+void TForm1::ShowSymbol(int index) {
+    inspect_->ShowSymbol(index);
+}
+
 QString TForm1::AddressText(uint32_t address) const {
     return run_->AddressText(address);
 }
@@ -128,8 +132,7 @@ void TForm1::EnableCommands() {
     ToggleBreakpoint2->setEnabled(c.toggleBreakpoint);
     RunTests1->setEnabled(c.runTests);
     OpenTests1->setEnabled(c.runTests);
-    EditCondition1->setEnabled(c.editCondition);
-    breakpoints_->SetEditable(!c.stop);
+    inspect_->Apply(c);
 }
 
 void TForm1::OpenTests1Click() {
@@ -218,7 +221,12 @@ void TForm1::CreateDocks() {
         status_->EndWork();
         status_->Show(tr("Tests: %1 of %2 passed").arg(passed).arg(total));
     });
-    CreateInspectDocks(addDock);
+    inspect_ = new InspectDocks(
+        {*this, model_, told_, *listingPane_, *Memo1, *memo_, *source_, *status_}, addDock);
+    ShowSymbols1 = inspect_->ShowSymbols1;
+    ShowBreakpoints1 = inspect_->ShowBreakpoints1;
+    ShowProfile1 = inspect_->ShowProfile1;
+    EditCondition1 = inspect_->EditCondition1;
     testCommands_->MakeTaskDock(addDock);
     ShowTask1 = testCommands_->ShowTask();
     OpenExercise1 = new QAction(tr("Open Exercise..."), this);

@@ -21,6 +21,7 @@
 #include "ui/app/StatusLine.h"
 #include "ui/display/Palette.h"
 #include "ui/display/TextSize.h"
+#include "ui/docks/InspectDocks.h"
 #include "ui/docks/TestCommands.h"
 #include "ui/docks/TestsDock.h"
 #include "ui/editor/EditorCommands.h"
@@ -52,10 +53,13 @@ TForm1::~TForm1() {
     // of the window goes.
     driver_.StopAndWait();
     // The docks hide as they go, after the model the window may own: their items tell
-    // this window nothing more.
+    // this window and its parts nothing more.
     for (QAction* item : {ShowProfile1, ShowSymbols1, ShowBreakpoints1, ShowTests1, ShowMemory1,
                           ShowDevices1, ShowTask1})
-        disconnect(item, nullptr, this, nullptr);
+        for (const QObject* part :
+             {static_cast<QObject*>(this), static_cast<QObject*>(run_),
+              static_cast<QObject*>(inspect_), static_cast<QObject*>(testCommands_)})
+            disconnect(item, nullptr, part, nullptr);
 }
 
 void TForm1::CreateParts() {

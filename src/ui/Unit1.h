@@ -55,6 +55,7 @@ class CompileCommand;
 class DevicePanel;
 class FindReplaceDialog;
 class HelpWindow;
+class InspectDocks;
 class ListingModel;
 class ListingPane;
 class MemoAdapter;
@@ -313,13 +314,6 @@ class TForm1 : public QMainWindow {
     // A mouse button pressed at X, Y in ListBox1's client area.
     void ListBox1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void CreateDocks();
-    // The docks that look inside the program and its runs (InspectCommands.cpp), made
-    // with CreateDocks' helper.
-    void CreateInspectDocks(const DockMaker& addDock);
-    // The listing's marks of the breakpoints with a condition, a hit count or disabled.
-    void ShowLineMarks();
-    // The profile in its dock and the heat bar, while the dock is shown.
-    void ShowProfile();
     // The editor's and the listing's least width, for the font they show.
     void KeepPanesReadable();
     // After a command that may have named another source file.
@@ -338,9 +332,7 @@ class TForm1 : public QMainWindow {
     StatusLine* status_; // the status line: every message of the window goes through it
     RunPanel* run_;      // RUN, STEP, STOP, the live display, time travel, the speed, Reset
     TestsDock* tests_;
-    SymbolsDock* symbols_;
-    BreakpointsDock* breakpoints_;
-    ProfileDock* profile_;
+    InspectDocks* inspect_ = nullptr; // the Symbols, Breakpoints and Profile docks
     TestCommands* testCommands_ = nullptr; // the exercise and test commands, the Tests dock
     int compiledReloads_ = 0;              // the source's reloads when the program was compiled
     int zoom_ = 0;

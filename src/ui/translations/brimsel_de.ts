@@ -784,6 +784,49 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
 </context>
 <context>
+    <name>ui::InspectDocks</name>
+    <message>
+        <location filename="../docks/InspectDocks.cpp" line="+32" />
+        <source>Symbols</source>
+        <translation>Symbole</translation>
+    </message>
+    <message>
+        <location line="+6" />
+        <source>Breakpoints</source>
+        <translation>Haltepunkte</translation>
+    </message>
+    <message>
+        <location line="+7" />
+        <source>Breakpoint Condition...</source>
+        <translation>Haltepunktbedingung...</translation>
+    </message>
+    <message>
+        <location line="+13" />
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <location line="+33" />
+        <source>%1 is defined on listing line %2</source>
+        <translation>%1 ist in Listingzeile %2 definiert</translation>
+    </message>
+    <message>
+        <location line="+11" />
+        <source>%1 is defined in %2, line %3</source>
+        <translation>%1 ist in %2, Zeile %3 definiert</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>%1 is defined on line %2</source>
+        <translation>%1 ist in Zeile %2 definiert</translation>
+    </message>
+    <message>
+        <location line="+34" />
+        <source>Counting the instructions of the runs for the profile...</source>
+        <translation>Die Befehle der Läufe werden für das Profil gezählt...</translation>
+    </message>
+</context>
+<context>
     <name>ui::ListingModel</name>
     <message>
         <location filename="../simulator/ListingModel.cpp" line="+95" />
@@ -974,12 +1017,12 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Alles zurücksetzen</translation>
     </message>
     <message>
-        <location line="+5" />
+        <location line="+4" />
         <source>Step Back</source>
         <translation>Schritt zurück</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+2" />
         <source>Run Back</source>
         <translation>Zurücklaufen</translation>
     </message>
@@ -1074,7 +1117,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Angehalten bei %2 nach %1</translation>
     </message>
     <message>
-        <location line="+6" />
+        <location line="+7" />
         <source> (the grids had been changed: Step Back goes back to that change at most)</source>
         <translation> (die Tabellen wurden geändert: Schritt zurück geht höchstens bis zu dieser Änderung zurück)</translation>
     </message>
@@ -1318,12 +1361,12 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::TForm1</name>
     <message>
-        <location filename="../MainControls.cpp" line="+164" />
+        <location filename="../MainControls.cpp" line="+165" />
         <source>Ln %1, Col %2</source>
         <translation>Z %1, Sp %2</translation>
     </message>
     <message>
-        <location line="+122" />
+        <location line="+121" />
         <source>&amp;File</source>
         <translation>&amp;Datei</translation>
     </message>
@@ -1404,7 +1447,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>&amp;Ansicht</translation>
     </message>
     <message>
-        <location line="-168" />
+        <location line="-167" />
         <source>Source editor</source>
         <translation>Quelltexteditor</translation>
     </message>
@@ -1429,7 +1472,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Bildlauf der Register und Ports</translation>
     </message>
     <message>
-        <location line="+97" />
+        <location line="+96" />
         <source>Text Size</source>
         <translation>Textgröße</translation>
     </message>
@@ -1500,7 +1543,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Die Sprache wechselt beim nächsten Start von Brimsel.</translation>
     </message>
     <message>
-        <location filename="../SimulatorCommands.cpp" line="+215" />
+        <location filename="../SimulatorCommands.cpp" line="+218" />
         <source>Testing... %1 of %2</source>
         <translation>Teste... %1 von %2</translation>
     </message>
@@ -1510,7 +1553,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Tests: %1 von %2 bestanden</translation>
     </message>
     <message>
-        <location line="+5" />
+        <location line="+10" />
         <source>Open Exercise...</source>
         <translation>Übung öffnen...</translation>
     </message>
@@ -1528,46 +1571,6 @@ Möchten Sie die Datei ersetzen?</translation>
         <location filename="../Unit1.cpp" line="+0" />
         <source>Simulation</source>
         <translation>Simulation</translation>
-    </message>
-    <message>
-        <location filename="../InspectCommands.cpp" line="+31" />
-        <source>Symbols</source>
-        <translation>Symbole</translation>
-    </message>
-    <message>
-        <location line="+6" />
-        <source>Breakpoints</source>
-        <translation>Haltepunkte</translation>
-    </message>
-    <message>
-        <location line="+7" />
-        <source>Breakpoint Condition...</source>
-        <translation>Haltepunktbedingung...</translation>
-    </message>
-    <message>
-        <location line="+13" />
-        <source>Profile</source>
-        <translation>Profil</translation>
-    </message>
-    <message>
-        <location line="+28" />
-        <source>%1 is defined on listing line %2</source>
-        <translation>%1 ist in Listingzeile %2 definiert</translation>
-    </message>
-    <message>
-        <location line="+10" />
-        <source>%1 is defined in %2, line %3</source>
-        <translation>%1 ist in %2, Zeile %3 definiert</translation>
-    </message>
-    <message>
-        <location line="+3" />
-        <source>%1 is defined on line %2</source>
-        <translation>%1 ist in Zeile %2 definiert</translation>
-    </message>
-    <message>
-        <location line="+31" />
-        <source>Counting the instructions of the runs for the profile...</source>
-        <translation>Die Befehle der Läufe werden für das Profil gezählt...</translation>
     </message>
 </context>
 <context>
