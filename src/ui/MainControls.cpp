@@ -190,21 +190,19 @@ void TForm1::CreateControls() {
     ListBox1->setAccessibleDescription(
         tr("The listing of the last Compile; F9 toggles the breakpoint of the selected line"));
     KeepHighlightWithoutFocus(ListBox1);
-    PopupMenu2 = listingPane_->Popup();
-    ToggleBrekpoint1 = listingPane_->ToggleItem();
-    connect(ToggleBrekpoint1, &QAction::triggered, this, &TForm1::ListBox1DblClick);
+    connect(listingPane_->ToggleItem(), &QAction::triggered, this, &TForm1::ListBox1DblClick);
 
     // The mode buttons and the simulator's buttons.
     auto* controls = new SimulatorControls(central);
-    GroupBox1 = controls;
-    CompileButton1 = controls->CompileButton1;
-    EditButton1 = controls->EditButton1;
-    RunButton1 = controls->RunButton1;
-    StepButton1 = controls->StepButton1;
-    StopButton1 = controls->StopButton1;
-    StepBackButton1 = controls->StepBackButton1;
-    connect(CompileButton1, &QToolButton::clicked, this, &TForm1::Compile1Click);
-    connect(EditButton1, &QToolButton::clicked, this, &TForm1::EditButton1Click);
+    controls_ = controls;
+    controls_->CompileButton1 = controls->CompileButton1;
+    controls_->EditButton1 = controls->EditButton1;
+    controls_->RunButton1 = controls->RunButton1;
+    controls_->StepButton1 = controls->StepButton1;
+    controls_->StopButton1 = controls->StopButton1;
+    controls_->StepBackButton1 = controls->StepBackButton1;
+    connect(controls_->CompileButton1, &QToolButton::clicked, this, &TForm1::Compile1Click);
+    connect(controls_->EditButton1, &QToolButton::clicked, this, &TForm1::EditButton1Click);
 
     // The machine state.
     grids_ = new StateGrids(model_, central);
@@ -218,19 +216,15 @@ void TForm1::CreateControls() {
                     status_->Clear();
                 warned = message;
             });
-    Label2 = grids_->Label2;
-    Label3 = grids_->Label3;
-    RegGrid1 = grids_->RegGrid1;
-    PortGrid1 = grids_->PortGrid1;
 
     auto* gridsScroller = new GridsScroller(central);
     gridsScroller->Hold(grids_);
     gridsScroller->verticalScrollBar()->setAccessibleName(tr("Scroll the registers and ports"));
-    gridsScroller->Follow(RegGrid1);
-    gridsScroller->Follow(PortGrid1);
+    gridsScroller->Follow(grids_->RegGrid1);
+    gridsScroller->Follow(grids_->PortGrid1);
 
     auto* side = new QVBoxLayout;
-    side->addWidget(GroupBox1);
+    side->addWidget(controls_);
     side->addSpacing(8);
     side->addWidget(gridsScroller);
     side->addStretch();
@@ -265,7 +259,7 @@ void TForm1::CreateControls() {
     connect(&told_, &qtmodel::ModelSignals::TestsEnded, this, enable);
     // F6 and Shift+F6 go from pane to pane: the editor or the listing, the grids, the
     // docks; Tab stays inside the editor, where it types a tab.
-    InstallPaneKeys(this, {Memo1, ListBox1, RegGrid1, PortGrid1});
+    InstallPaneKeys(this, {Memo1, ListBox1, grids_->RegGrid1, grids_->PortGrid1});
     ShowFocusedPane(this);
     setWindowIcon(QIcon(":/icons/brimsel-256.png"));
     move(144, 107);
@@ -283,93 +277,85 @@ void TForm1::CreateMenus() {
         return a;
     };
 
-    File1 = bar->addMenu(tr("&File"));
-    File1->setObjectName("File1");
-    New1 = item(File1, tr("New"), "New1", {}, &TForm1::New1Click);
-    Open1 =
-        item(File1, tr("Open"), "Open1", QKeySequence(Qt::CTRL | Qt::Key_O), &TForm1::Open1Click);
-    Save1 =
-        item(File1, tr("Save"), "Save1", QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::Save1Click);
-    OpenRecent1 = File1->addMenu(tr("Open Recent"));
-    OpenRecent1->setObjectName("OpenRecent1");
-    connect(OpenRecent1, &QMenu::aboutToShow, this,
-            [this] { source_->FillRecentMenu(OpenRecent1); });
-    SaveAs1 = item(File1, tr("Save As"), "SaveAs1", {}, &TForm1::SaveAs1Click);
-    File1->addSeparator()->setObjectName("N1");
-    Exit1 = item(File1, tr("Exit"), "Exit1", {}, &TForm1::Exit1Click);
-    connect(File1, &QMenu::aboutToShow, this, &TForm1::File1Click);
+    menus_.File1 = bar->addMenu(tr("&File"));
+    menus_.File1->setObjectName("File1");
+    menus_.New1 = item(menus_.File1, tr("New"), "New1", {}, &TForm1::New1Click);
+    menus_.Open1 = item(menus_.File1, tr("Open"), "Open1", QKeySequence(Qt::CTRL | Qt::Key_O),
+                        &TForm1::Open1Click);
+    menus_.Save1 = item(menus_.File1, tr("Save"), "Save1", QKeySequence(Qt::CTRL | Qt::Key_S),
+                        &TForm1::Save1Click);
+    menus_.OpenRecent1 = menus_.File1->addMenu(tr("Open Recent"));
+    menus_.OpenRecent1->setObjectName("OpenRecent1");
+    connect(menus_.OpenRecent1, &QMenu::aboutToShow, this,
+            [this] { source_->FillRecentMenu(menus_.OpenRecent1); });
+    menus_.SaveAs1 = item(menus_.File1, tr("Save As"), "SaveAs1", {}, &TForm1::SaveAs1Click);
+    menus_.File1->addSeparator()->setObjectName("N1");
+    menus_.Exit1 = item(menus_.File1, tr("Exit"), "Exit1", {}, &TForm1::Exit1Click);
+    connect(menus_.File1, &QMenu::aboutToShow, this, &TForm1::File1Click);
 
-    Edit1 = bar->addMenu(tr("&Edit"));
-    Edit1->setObjectName("Edit1");
-    EditMode1 = item(Edit1, tr("Edit Mode"), "EditMode1", QKeySequence(Qt::CTRL | Qt::Key_E),
-                     &TForm1::EditMode1Click);
-    EditMode1->setCheckable(true);
-    Find1 =
-        item(Edit1, tr("Find"), "Find1", QKeySequence(Qt::CTRL | Qt::Key_F), &TForm1::Find1Click);
-    Replace1 = item(Edit1, tr("Replace"), "Replace1", QKeySequence(Qt::CTRL | Qt::Key_G),
-                    &TForm1::Replace1Click);
-    DeleteLine1 = item(Edit1, tr("Delete Line"), "DeleteLine1", QKeySequence(Qt::CTRL | Qt::Key_Y),
-                       &TForm1::DeleteLine1Click);
-    Edit1->addSeparator();
-    FindNext1 = item(Edit1, tr("Find Next"), "FindNext1", QKeySequence(Qt::Key_F3),
-                     &TForm1::FindNext1Click);
-    FindPrevious1 = item(Edit1, tr("Find Previous"), "FindPrevious1",
-                         QKeySequence(Qt::SHIFT | Qt::Key_F3), &TForm1::FindPrevious1Click);
-    ToggleComment1 = item(Edit1, tr("Comment Lines"), "ToggleComment1",
-                          QKeySequence(Qt::CTRL | Qt::Key_Slash), &TForm1::ToggleComment1Click);
+    menus_.Edit1 = bar->addMenu(tr("&Edit"));
+    menus_.Edit1->setObjectName("Edit1");
+    menus_.EditMode1 = item(menus_.Edit1, tr("Edit Mode"), "EditMode1",
+                            QKeySequence(Qt::CTRL | Qt::Key_E), &TForm1::EditMode1Click);
+    menus_.EditMode1->setCheckable(true);
+    menus_.Find1 = item(menus_.Edit1, tr("Find"), "Find1", QKeySequence(Qt::CTRL | Qt::Key_F),
+                        &TForm1::Find1Click);
+    menus_.Replace1 = item(menus_.Edit1, tr("Replace"), "Replace1",
+                           QKeySequence(Qt::CTRL | Qt::Key_G), &TForm1::Replace1Click);
+    menus_.DeleteLine1 = item(menus_.Edit1, tr("Delete Line"), "DeleteLine1",
+                              QKeySequence(Qt::CTRL | Qt::Key_Y), &TForm1::DeleteLine1Click);
+    menus_.Edit1->addSeparator();
+    menus_.FindNext1 = item(menus_.Edit1, tr("Find Next"), "FindNext1", QKeySequence(Qt::Key_F3),
+                            &TForm1::FindNext1Click);
+    menus_.FindPrevious1 = item(menus_.Edit1, tr("Find Previous"), "FindPrevious1",
+                                QKeySequence(Qt::SHIFT | Qt::Key_F3), &TForm1::FindPrevious1Click);
+    menus_.ToggleComment1 =
+        item(menus_.Edit1, tr("Comment Lines"), "ToggleComment1",
+             QKeySequence(Qt::CTRL | Qt::Key_Slash), &TForm1::ToggleComment1Click);
 
-    View1 = bar->addMenu(tr("&View"));
-    View1->setObjectName("View1");
+    menus_.View1 = bar->addMenu(tr("&View"));
+    menus_.View1->setObjectName("View1");
     // One text size for every pane, dock and dialog, and the high-contrast palette.
-    TextSize1 = View1->addMenu(tr("Text Size"));
-    TextSize1->setObjectName("TextSize1");
-    ZoomIn1 = item(TextSize1, tr("Larger"), "ZoomIn1", QKeySequence(Qt::CTRL | Qt::Key_Plus),
-                   &TForm1::ZoomIn1Click);
-    ZoomIn1->setShortcuts(
+    menus_.TextSize1 = menus_.View1->addMenu(tr("Text Size"));
+    menus_.TextSize1->setObjectName("TextSize1");
+    menus_.ZoomIn1 = item(menus_.TextSize1, tr("Larger"), "ZoomIn1",
+                          QKeySequence(Qt::CTRL | Qt::Key_Plus), &TForm1::ZoomIn1Click);
+    menus_.ZoomIn1->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    ZoomOut1 = item(TextSize1, tr("Smaller"), "ZoomOut1", QKeySequence(Qt::CTRL | Qt::Key_Minus),
-                    &TForm1::ZoomOut1Click);
-    ZoomReset1 = item(TextSize1, tr("Normal"), "ZoomReset1", QKeySequence(Qt::CTRL | Qt::Key_0),
-                      &TForm1::ZoomReset1Click);
-    HighContrast1 =
-        item(View1, tr("High Contrast"), "HighContrast1", {}, &TForm1::HighContrast1Click);
-    HighContrast1->setCheckable(true);
-    connect(Edit1, &QMenu::aboutToShow, this, &TForm1::Edit1Click);
+    menus_.ZoomOut1 = item(menus_.TextSize1, tr("Smaller"), "ZoomOut1",
+                           QKeySequence(Qt::CTRL | Qt::Key_Minus), &TForm1::ZoomOut1Click);
+    menus_.ZoomReset1 = item(menus_.TextSize1, tr("Normal"), "ZoomReset1",
+                             QKeySequence(Qt::CTRL | Qt::Key_0), &TForm1::ZoomReset1Click);
+    menus_.HighContrast1 =
+        item(menus_.View1, tr("High Contrast"), "HighContrast1", {}, &TForm1::HighContrast1Click);
+    menus_.HighContrast1->setCheckable(true);
+    connect(menus_.Edit1, &QMenu::aboutToShow, this, &TForm1::Edit1Click);
 
-    Project1 = bar->addMenu(tr("&Project"));
-    Project1->setObjectName("Project1");
-    Compile1 = item(Project1, tr("Compile"), "Compile1", QKeySequence(Qt::CTRL | Qt::Key_F9),
-                    &TForm1::Compile1Click);
-    Project1->addSeparator();
-    ToggleBreakpoint2 = new QAction(tr("Toggle Breakpoint"), Project1);
-    ToggleBreakpoint2->setObjectName("ToggleBreakpoint2");
-    ToggleBreakpoint2->setShortcut(QKeySequence(Qt::Key_F9));
-    connect(ToggleBreakpoint2, &QAction::triggered, this, &TForm1::ListBox1DblClick);
-    run_->AddMenuItems(Project1, ToggleBreakpoint2);
-    Run1 = run_->Run1;
-    Step1 = run_->Step1;
-    Stop1 = run_->Stop1;
-    Reset1 = run_->Reset1;
-    ResetAll1 = run_->ResetAll1;
-    StepBack1 = run_->StepBack1;
-    RunBack1 = run_->RunBack1;
-    RunToCursor1 = run_->RunToCursor1;
-    Speed1 = run_->Speed1;
-    connect(Project1, &QMenu::aboutToShow, this, &TForm1::EnableCommands);
+    menus_.Project1 = bar->addMenu(tr("&Project"));
+    menus_.Project1->setObjectName("Project1");
+    menus_.Compile1 = item(menus_.Project1, tr("Compile"), "Compile1",
+                           QKeySequence(Qt::CTRL | Qt::Key_F9), &TForm1::Compile1Click);
+    menus_.Project1->addSeparator();
+    menus_.ToggleBreakpoint2 = new QAction(tr("Toggle Breakpoint"), menus_.Project1);
+    menus_.ToggleBreakpoint2->setObjectName("ToggleBreakpoint2");
+    menus_.ToggleBreakpoint2->setShortcut(QKeySequence(Qt::Key_F9));
+    connect(menus_.ToggleBreakpoint2, &QAction::triggered, this, &TForm1::ListBox1DblClick);
+    run_->AddMenuItems(menus_.Project1, menus_.ToggleBreakpoint2);
+    connect(menus_.Project1, &QMenu::aboutToShow, this, &TForm1::EnableCommands);
 
-    Connect1 = bar->addAction(tr("&Connect"));
-    Connect1->setObjectName("Connect1");
-    connect(Connect1, &QAction::triggered, this, &TForm1::Connect1Click);
+    menus_.Connect1 = bar->addAction(tr("&Connect"));
+    menus_.Connect1->setObjectName("Connect1");
+    connect(menus_.Connect1, &QAction::triggered, this, &TForm1::Connect1Click);
 
-    Help1 = bar->addMenu(tr("&Help"));
-    Help1->setObjectName("Help1");
-    AssemblerHelpF11 = item(Help1, tr("Help"), "AssemblerHelpF11", QKeySequence(Qt::Key_F1),
-                            &TForm1::AssemblerHelpF11Click);
-    About1 = item(Help1, tr("About"), "About1", {}, &TForm1::About1Click);
+    menus_.Help1 = bar->addMenu(tr("&Help"));
+    menus_.Help1->setObjectName("Help1");
+    menus_.AssemblerHelpF11 = item(menus_.Help1, tr("Help"), "AssemblerHelpF11",
+                                   QKeySequence(Qt::Key_F1), &TForm1::AssemblerHelpF11Click);
+    menus_.About1 = item(menus_.Help1, tr("About"), "About1", {}, &TForm1::About1Click);
     // The language of the windows, named in its own language; it applies from the next
     // start, when every window is made in it.
-    Help1->addSeparator();
-    QMenu* language = Help1->addMenu(tr("Language"));
+    menus_.Help1->addSeparator();
+    QMenu* language = menus_.Help1->addMenu(tr("Language"));
     language->setObjectName("Language1");
     auto* languages = new QActionGroup(this);
     for (const auto& [code, name, objectName] :
@@ -390,9 +376,10 @@ void TForm1::CreateMenus() {
     }
 
     QList<QKeySequence> keys;
-    for (QAction* a :
-         {Open1, Save1, EditMode1, Find1, Replace1, DeleteLine1, Compile1, AssemblerHelpF11,
-          FindNext1, FindPrevious1, ToggleComment1, ZoomIn1, ZoomOut1, ZoomReset1})
+    for (QAction* a : {menus_.Open1, menus_.Save1, menus_.EditMode1, menus_.Find1, menus_.Replace1,
+                       menus_.DeleteLine1, menus_.Compile1, menus_.AssemblerHelpF11,
+                       menus_.FindNext1, menus_.FindPrevious1, menus_.ToggleComment1,
+                       menus_.ZoomIn1, menus_.ZoomOut1, menus_.ZoomReset1})
         keys += a->shortcuts();
     Memo1->SetReservedShortcuts(keys);
 }

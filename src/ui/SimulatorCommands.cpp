@@ -40,6 +40,7 @@
 #include "ui/editor/MemoAdapter.h"
 #include "ui/simulator/ListingModel.h"
 #include "ui/simulator/MemoryView.h"
+#include "ui/simulator/SimulatorControls.h"
 #include "ui/simulator/StateGrids.h"
 #include "ui/source/FileCommands.h"
 
@@ -112,26 +113,13 @@ QString TForm1::StopDescription(const sim::RunResult& r) const {
 void TForm1::EnableCommands() {
     // The model may tell of a change while the window is still making its controls.
     if (!made_) return;
-    // The menus: shortcuts act whatever a menu last showed, so the items are kept up
-    // to date here rather than computed only when a menu opens.
+    // Every part applies what it shows of the model's command states.
     const workbench::CommandStates c = model_.Commands();
     run_->Apply(c);
-    CompileButton1->setEnabled(c.compile);
-    EditButton1->setEnabled(c.editMode);
-    Compile1->setEnabled(c.compile);
-    New1->setEnabled(c.newFile);
-    Open1->setEnabled(c.open);
-    Save1->setEnabled(c.save);
-    SaveAs1->setEnabled(c.saveAs);
-    Exit1->setEnabled(true);
-    EditMode1->setChecked(c.editing);
-    Replace1->setEnabled(c.replace);
-    Find1->setEnabled(c.find);
-    EditMode1->setEnabled(c.editMode);
-    DeleteLine1->setEnabled(c.deleteLine);
-    ToggleBreakpoint2->setEnabled(c.toggleBreakpoint);
-    RunTests1->setEnabled(c.runTests);
-    OpenTests1->setEnabled(c.runTests);
+    controls_->CompileButton1->setEnabled(c.compile);
+    controls_->EditButton1->setEnabled(c.editMode);
+    menus_.Apply(c);
+    testCommands_->Apply(c);
     inspect_->Apply(c);
 }
 
@@ -182,7 +170,7 @@ void TForm1::SetSpeed(int perSecond) {
 void TForm1::CreateDocks() {
     // The memory view, the device panel, the tests and the task: docks that can be shown
     // and hidden from the View menu, where the last session left them.
-    View1->addSeparator();
+    menus_.View1->addSeparator();
     const auto addDock = [this](QWidget* widget, const QString& title, const char* dockName,
                                 const char* itemName, Qt::DockWidgetArea area) {
         auto* dock = new QDockWidget(title, this);
@@ -193,12 +181,10 @@ void TForm1::CreateDocks() {
         QAction* item = dock->toggleViewAction();
         item->setObjectName(itemName);
         item->setText(title);
-        View1->addAction(item);
+        menus_.View1->addAction(item);
         return item;
     };
     run_->MakeDocks(addDock);
-    ShowMemory1 = run_->ShowMemory1;
-    ShowDevices1 = run_->ShowDevices1;
     KeepPanesReadable();
 
     testCommands_ =
@@ -213,7 +199,6 @@ void TForm1::CreateDocks() {
                           [this](const QString& message) { run_->ShowAfterTimeTravel(message); }},
                          addDock);
     tests_ = testCommands_->Dock();
-    ShowTests1 = testCommands_->ShowTests();
     connect(tests_, &TestsDock::Progress, this, [this](int done, int total) {
         status_->ShowWork(tr("Testing... %1 of %2").arg(done).arg(total));
     });
@@ -223,25 +208,8 @@ void TForm1::CreateDocks() {
     });
     inspect_ = new InspectDocks(
         {*this, model_, told_, *listingPane_, *Memo1, *memo_, *source_, *status_}, addDock);
-    ShowSymbols1 = inspect_->ShowSymbols1;
-    ShowBreakpoints1 = inspect_->ShowBreakpoints1;
-    ShowProfile1 = inspect_->ShowProfile1;
-    EditCondition1 = inspect_->EditCondition1;
     testCommands_->MakeTaskDock(addDock);
-    ShowTask1 = testCommands_->ShowTask();
-    OpenExercise1 = new QAction(tr("Open Exercise..."), this);
-    OpenExercise1->setObjectName("OpenExercise1");
-    File1->insertAction(Save1, OpenExercise1);
-    connect(OpenExercise1, &QAction::triggered, this, &TForm1::OpenExercise1Click);
-
-    Project1->addSeparator();
-    OpenTests1 = Project1->addAction(tr("Open Tests..."));
-    OpenTests1->setObjectName("OpenTests1");
-    connect(OpenTests1, &QAction::triggered, this, &TForm1::OpenTests1Click);
-    RunTests1 = Project1->addAction(tr("Run Tests"));
-    RunTests1->setObjectName("RunTests1");
-    RunTests1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    connect(RunTests1, &QAction::triggered, this, &TForm1::RunTests1Click);
+    testCommands_->AddMenuItems(menus_.File1, menus_.Save1, menus_.Project1);
 }
 
 void TForm1::SetExecuted(uint64_t count) {

@@ -30,6 +30,7 @@
 #include "ui/editor/SourceEdit.h"
 #include "ui/simulator/ListingPane.h"
 #include "ui/simulator/RunPanel.h"
+#include "ui/simulator/SimulatorControls.h"
 #include "ui/simulator/StateGrids.h"
 #include "ui/source/CompileCommand.h"
 
@@ -54,8 +55,9 @@ TForm1::~TForm1() {
     driver_.StopAndWait();
     // The docks hide as they go, after the model the window may own: their items tell
     // this window and its parts nothing more.
-    for (QAction* item : {ShowProfile1, ShowSymbols1, ShowBreakpoints1, ShowTests1, ShowMemory1,
-                          ShowDevices1, ShowTask1})
+    for (QAction* item : {inspect_->ShowProfile1, inspect_->ShowSymbols1,
+                          inspect_->ShowBreakpoints1, testCommands_->ShowTests(), run_->ShowMemory1,
+                          run_->ShowDevices1, testCommands_->ShowTask()})
         for (const QObject* part :
              {static_cast<QObject*>(this), static_cast<QObject*>(run_),
               static_cast<QObject*>(inspect_), static_cast<QObject*>(testCommands_)})
@@ -68,11 +70,11 @@ void TForm1::CreateParts() {
     compile_ =
         std::make_unique<CompileCommand>(*this, *Memo1, *memo_, *source_, *listing_, model_, Asm);
     search_ = std::make_unique<Search>(*this, *Memo1, *memo_, *listingPane_, model_);
-    FindDialog1 = search_->FindDialog();
-    ReplaceDialog1 = search_->ReplaceDialog();
-    connect(FindDialog1, &FindReplaceDialog::FindNext, this, &TForm1::FindDialog1Find);
-    connect(ReplaceDialog1, &FindReplaceDialog::FindNext, this, &TForm1::ReplaceDialog1Find);
-    connect(ReplaceDialog1, &FindReplaceDialog::Replace, this, &TForm1::ReplaceDialog1Replace);
+    connect(search_->FindDialog(), &FindReplaceDialog::FindNext, this, &TForm1::FindDialog1Find);
+    connect(search_->ReplaceDialog(), &FindReplaceDialog::FindNext, this,
+            &TForm1::ReplaceDialog1Find);
+    connect(search_->ReplaceDialog(), &FindReplaceDialog::Replace, this,
+            &TForm1::ReplaceDialog1Replace);
     source_->SetNamedHandler([this] { testCommands_->RememberExercise(); });
 }
 
@@ -194,8 +196,8 @@ void TForm1::closeEvent(QCloseEvent* e) {
     settings.setValue(kGeometryKey, saveGeometry());
     settings.setValue(kWindowStateKey, saveState());
     // The other windows go with the main window.
-    FindDialog1->hide();
-    ReplaceDialog1->hide();
+    search_->FindDialog()->hide();
+    search_->ReplaceDialog()->hide();
     if (help_ != nullptr) help_->close();
     if (connection_ != nullptr) connection_->close();
     // A run ends with the window: an endless one would otherwise go on behind it, and
@@ -220,8 +222,8 @@ void TForm1::EditButton1Click() {
 void TForm1::ShowMode() {
     const bool editing = model_.CurrentMode() == workbench::Mode::Edit;
     // One of the two mode buttons is down, the one of the mode; the caption follows.
-    (editing ? EditButton1 : CompileButton1)->setChecked(true);
-    CompileButton1->setText(editing ? tr("Compile") : tr("Simulation"));
+    (editing ? controls_->EditButton1 : controls_->CompileButton1)->setChecked(true);
+    controls_->CompileButton1->setText(editing ? tr("Compile") : tr("Simulation"));
     // The pane going hides first: for a moment side by side, both would be laid out
     // narrow (every line of a long text again) and the window widened for them.
     (editing ? static_cast<QWidget*>(ListBox1) : Memo1)->hide();
@@ -375,11 +377,11 @@ void TForm1::SetZoom(int steps) {
 }
 
 void TForm1::HighContrast1Click() {
-    SetHighContrast(HighContrast1->isChecked());
+    SetHighContrast(menus_.HighContrast1->isChecked());
 }
 
 void TForm1::SetHighContrast(bool on) {
-    HighContrast1->setChecked(on);
+    menus_.HighContrast1->setChecked(on);
     AppSettings().setValue(kHighContrastKey, on);
     if (on == IsHighContrast(QApplication::palette())) return;
     // Black on white, or white on black on a dark desktop; turned off, the desktop's own

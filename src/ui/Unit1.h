@@ -30,6 +30,7 @@
 #include "qtmodel/TDebug.h"
 #include "sim/Session.h"
 #include "ui/app/DockMaker.h"
+#include "ui/app/MainMenus.h"
 #include "ui/source/SourceFiles.h"
 #include "ui/source/StopPointsStore.h"
 #include "workbench/Model.h"
@@ -65,6 +66,7 @@ class ProfileDock;
 class RunPanel;
 class Search;
 class StatusLine;
+class SimulatorControls;
 class SourceEdit;
 class StateGrids;
 class SymbolsDock;
@@ -131,72 +133,18 @@ class TForm1 : public QMainWindow {
 
     MemoAdapter& Memo() { return *memo_; }
 
-    // --- Controls (named as the tools and tests find them) ----------------------------
-    SourceEdit* Memo1;
-    QListView* ListBox1;
-    QGroupBox* GroupBox1;
-    QToolButton* CompileButton1;
-    QToolButton* EditButton1;
-    QToolButton* RunButton1;
-    QToolButton* StepButton1;
-    QToolButton* StopButton1;
-    QToolButton* StepBackButton1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QTableView* RegGrid1;
-    QTableView* PortGrid1;
-    QMenu* File1;
-    QAction* New1;
-    QAction* Open1;
-    QAction* Save1;
-    QAction* SaveAs1;
-    QAction* Exit1;
-    QMenu* Edit1;
-    QAction* EditMode1;
-    QAction* Find1;
-    QAction* Replace1;
-    QAction* DeleteLine1;
-    QAction* FindNext1;      // F3
-    QAction* FindPrevious1;  // Shift+F3
-    QAction* ToggleComment1; // Ctrl+/
-    QMenu* OpenRecent1;
-    QMenu* View1;
-    QMenu* TextSize1;       // Larger, Smaller, Normal
-    QAction* ZoomIn1;       // Larger: Ctrl++, Ctrl+=
-    QAction* ZoomOut1;      // Smaller: Ctrl+-
-    QAction* ZoomReset1;    // Normal: Ctrl+0
-    QAction* HighContrast1; // checkable
-    QMenu* Project1;
-    QAction* Compile1;
-    QAction* Run1;              // F5
-    QAction* Step1;             // F8
-    QAction* Stop1;             // Shift+F5
-    QAction* ToggleBreakpoint2; // F9: the marker of the selected listing line
-    QAction* Reset1;            // R0 := 0
-    QAction* ResetAll1;         // every register and port := 0
-    QAction* StepBack1;         // Shift+F8: undo the last instruction
-    QAction* RunBack1;          // Ctrl+Shift+F8: back to the previous breakpoint stop
-    QAction* RunToCursor1;      // F4: run until the selected line is next
-    QMenu* Speed1;              // full speed or 1 to 1000 instructions per second
-    QAction* ShowMemory1;       // the memory view's dock
-    QAction* ShowDevices1;      // the device panel's dock
-    QAction* ShowTests1;        // the Tests dock
-    QAction* OpenTests1;        // Project > Open Tests...: a test file of the user's choice
-    QAction* RunTests1;         // Ctrl+T: compiles if needed and runs the test cases
-    QAction* OpenExercise1;     // File > Open Exercise...: task, starter copy and tests
-    QAction* ShowTask1;         // the exercise's task
-    QAction* ShowSymbols1;      // the Symbols dock: the program's labels and EQU names
-    QAction* ShowBreakpoints1;  // the Breakpoints dock: breakpoints and watchpoints
-    QAction* ShowProfile1;      // the Profile dock, and the listing's heat bar
-    QAction* EditCondition1;    // the listing's popup: the selected line's condition
-    QAction* Connect1;
-    QMenu* Help1;
-    QAction* AssemblerHelpF11;
-    QAction* About1;
-    QMenu* PopupMenu2;
-    QAction* ToggleBrekpoint1;
-    FindReplaceDialog* FindDialog1;
-    FindReplaceDialog* ReplaceDialog1;
+    // --- The panes and the parts, through which the tools and tests reach the controls
+    SourceEdit* Memo1;   // the editor
+    QListView* ListBox1; // the listing, in the editor's place in simulation mode
+    const MainMenus& Menus() const { return menus_; }
+    // GroupBox1, "Compile + Simulation": the mode buttons, RUN, STEP, BACK, STOP.
+    SimulatorControls& Controls() const { return *controls_; }
+    StateGrids& Grids() const { return *grids_; }
+    ListingPane& Listing() const { return *listingPane_; }
+    Search& Searching() const { return *search_; }
+    RunPanel& Runs() const { return *run_; }
+    InspectDocks& Inspect() const { return *inspect_; }
+    TestCommands& Tests() const { return *testCommands_; }
 
   public slots:
     void New1Click();
@@ -322,6 +270,8 @@ class TForm1 : public QMainWindow {
     void OtherText();
 
     // --- The parts, made with the controls they work on ----------------------------
+    MainMenus menus_;
+    SimulatorControls* controls_;
     std::unique_ptr<MemoAdapter> memo_;
     std::unique_ptr<ListingPane> listingPane_;
     ListingModel* listing_; // the pane's model, which the simulator side updates
@@ -332,7 +282,7 @@ class TForm1 : public QMainWindow {
     StatusLine* status_; // the status line: every message of the window goes through it
     RunPanel* run_;      // RUN, STEP, STOP, the live display, time travel, the speed, Reset
     TestsDock* tests_;
-    InspectDocks* inspect_ = nullptr; // the Symbols, Breakpoints and Profile docks
+    InspectDocks* inspect_ = nullptr;      // the Symbols, Breakpoints and Profile docks
     TestCommands* testCommands_ = nullptr; // the exercise and test commands, the Tests dock
     int compiledReloads_ = 0;              // the source's reloads when the program was compiled
     int zoom_ = 0;

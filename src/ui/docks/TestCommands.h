@@ -15,6 +15,7 @@
 
 class QAction;
 class QMainWindow;
+class QMenu;
 class QTextBrowser;
 
 namespace qtmodel {
@@ -22,7 +23,8 @@ class ModelSignals;
 }
 namespace workbench {
 class Model;
-}
+struct CommandStates;
+} // namespace workbench
 
 namespace ui {
 
@@ -55,6 +57,12 @@ class TestCommands : public QObject {
     TestCommands(Window window, const DockMaker& addDock);
     void MakeTaskDock(const DockMaker& addDock);
 
+    // Open Exercise... in the File menu before beforeItem; Open Tests... and Run Tests
+    // at the end of the Project menu.
+    void AddMenuItems(QMenu* file, QAction* beforeItem, QMenu* project);
+    // Open Tests and Run Tests as the model's states allow.
+    void Apply(const workbench::CommandStates& c);
+
     TestsDock* Dock() const { return tests_; }
     QAction* ShowTests() const { return showTests_; }
     QAction* ShowTask() const { return showTask_; }
@@ -83,6 +91,11 @@ class TestCommands : public QObject {
     // Another source file brings the test file beside it, unless one was chosen for the
     // text.
     void SourceChanged();
+
+    // The menus' items (named as the tests find them).
+    QAction* OpenExercise1 = nullptr; // File > Open Exercise...: task, starter copy and tests
+    QAction* OpenTests1 = nullptr;    // Project > Open Tests...: a test file of the user's choice
+    QAction* RunTests1 = nullptr;     // Ctrl+T: compiles if needed and runs the test cases
 
   private:
     bool Busy() const;

@@ -1366,18 +1366,18 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Z %1, Sp %2</translation>
     </message>
     <message>
-        <location line="+121" />
+        <location line="+115" />
         <source>&amp;File</source>
         <translation>&amp;Datei</translation>
     </message>
     <message>
         <location line="+2" />
-        <location filename="../Unit1.cpp" line="+80" />
+        <location filename="../Unit1.cpp" line="+86" />
         <source>New</source>
         <translation>Neu</translation>
     </message>
     <message>
-        <location line="+2" />
+        <location line="+1" />
         <source>Open</source>
         <translation>Öffnen</translation>
     </message>
@@ -1387,7 +1387,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Speichern</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+2" />
         <source>Open Recent</source>
         <translation>Zuletzt geöffnet</translation>
     </message>
@@ -1412,12 +1412,12 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Bearbeitungsmodus</translation>
     </message>
     <message>
-        <location line="+4" />
+        <location line="+3" />
         <source>Find</source>
         <translation>Suchen</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+2" />
         <source>Replace</source>
         <translation>Ersetzen</translation>
     </message>
@@ -1437,7 +1437,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Rückwärts suchen</translation>
     </message>
     <message>
-        <location line="+2" />
+        <location line="+3" />
         <source>Comment Lines</source>
         <translation>Zeilen auskommentieren</translation>
     </message>
@@ -1447,7 +1447,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>&amp;Ansicht</translation>
     </message>
     <message>
-        <location line="-167" />
+        <location line="-162" />
         <source>Source editor</source>
         <translation>Quelltexteditor</translation>
     </message>
@@ -1467,12 +1467,12 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Das Listing der letzten Übersetzung; F9 schaltet den Haltepunkt der gewählten Zeile um</translation>
     </message>
     <message>
-        <location line="+37" />
+        <location line="+31" />
         <source>Scroll the registers and ports</source>
         <translation>Bildlauf der Register und Ports</translation>
     </message>
     <message>
-        <location line="+96" />
+        <location line="+97" />
         <source>Text Size</source>
         <translation>Textgröße</translation>
     </message>
@@ -1513,7 +1513,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Haltepunkt umschalten</translation>
     </message>
     <message>
-        <location line="+16" />
+        <location line="+7" />
         <source>&amp;Connect</source>
         <translation>&amp;Verbinden</translation>
     </message>
@@ -1543,7 +1543,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Die Sprache wechselt beim nächsten Start von Brimsel.</translation>
     </message>
     <message>
-        <location filename="../SimulatorCommands.cpp" line="+218" />
+        <location filename="../SimulatorCommands.cpp" line="+203" />
         <source>Testing... %1 of %2</source>
         <translation>Teste... %1 von %2</translation>
     </message>
@@ -1551,21 +1551,6 @@ Möchten Sie die Datei ersetzen?</translation>
         <location line="+4" />
         <source>Tests: %1 of %2 passed</source>
         <translation>Tests: %1 von %2 bestanden</translation>
-    </message>
-    <message>
-        <location line="+10" />
-        <source>Open Exercise...</source>
-        <translation>Übung öffnen...</translation>
-    </message>
-    <message>
-        <location line="+6" />
-        <source>Open Tests...</source>
-        <translation>Tests öffnen...</translation>
-    </message>
-    <message>
-        <location line="+3" />
-        <source>Run Tests</source>
-        <translation>Tests ausführen</translation>
     </message>
     <message>
         <location filename="../Unit1.cpp" line="+0" />
@@ -1882,12 +1867,27 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::TestCommands</name>
     <message>
-        <location filename="../docks/TestCommands.cpp" line="+30" />
+        <location filename="../docks/TestCommands.cpp" line="+33" />
         <source>Tests</source>
         <translation>Tests</translation>
     </message>
     <message>
-        <location line="+9" />
+        <location line="+7" />
+        <source>Open Exercise...</source>
+        <translation>Übung öffnen...</translation>
+    </message>
+    <message>
+        <location line="+6" />
+        <source>Open Tests...</source>
+        <translation>Tests öffnen...</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>Run Tests</source>
+        <translation>Tests ausführen</translation>
+    </message>
+    <message>
+        <location line="+14" />
         <location line="+3" />
         <source>Task</source>
         <translation>Aufgabe</translation>
