@@ -32,11 +32,13 @@
 #include "ui/devices/DeviceAccessibles.h"
 #include "ui/devices/DevicePanel.h"
 #include "ui/display/Accessibility.h"
+#include "ui/display/HighlightWithoutFocus.h"
 #include "ui/display/PaneFocus.h"
 #include "ui/docks/InspectDocks.h"
 #include "ui/editor/EditorCommands.h"
 #include "ui/editor/MemoAdapter.h"
 #include "ui/editor/SourceEdit.h"
+#include "ui/simulator/GridsScroller.h"
 #include "ui/simulator/ListingModel.h"
 #include "ui/simulator/ListingPane.h"
 #include "ui/simulator/ListingView.h"
@@ -47,98 +49,6 @@
 #include "ui/source/SourceFiles.h"
 
 namespace ui {
-
-namespace {
-
-// The editor's selection and the listing's current line stay as visible while the
-// focus is elsewhere (in a dialog, on a button) as when the view has it, in whatever
-// palette the view has now (high contrast turned on or off).
-class HighlightWithoutFocus : public QObject {
-  public:
-    explicit HighlightWithoutFocus(QWidget* w) : QObject(w) {
-        Apply(w);
-        w->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::PaletteChange) Apply(static_cast<QWidget*>(watched));
-        return false;
-    }
-
-  private:
-    static void Apply(QWidget* w) {
-        QPalette p = w->palette();
-        bool same = true;
-        for (const auto role : {QPalette::Highlight, QPalette::HighlightedText}) {
-            same = same && p.brush(QPalette::Inactive, role) == p.brush(QPalette::Active, role);
-            p.setBrush(QPalette::Inactive, role, p.brush(QPalette::Active, role));
-        }
-        if (!same) w->setPalette(p);
-    }
-};
-
-void KeepHighlightWithoutFocus(QWidget* w) {
-    new HighlightWithoutFocus(w);
-}
-
-// The register and port grids as the window holds them: all their rows as long as they
-// take at most half the screen's height, and scrolled beyond that (a large text size on
-// a small screen), so that the window's least height never outgrows the screen. Never
-// higher than the grids, so the room below them stays the window's.
-class GridsScroller final : public QScrollArea {
-  public:
-    explicit GridsScroller(QWidget* parent) : QScrollArea(parent) {
-        setObjectName("GridsScroller");
-        setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(true);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setFocusPolicy(Qt::NoFocus);
-    }
-    void Hold(QWidget* grids) {
-        setWidget(grids);
-        grids->installEventFilter(this);
-        Fit();
-    }
-    // Keeps a grid's current cell in view as the arrow keys move it.
-    void Follow(QTableView* grid) {
-        connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                [this, grid](const QModelIndex& at) {
-                    const QRect cell = grid->visualRect(at);
-                    const QPoint centre = grid->viewport()->mapTo(widget(), cell.center());
-                    ensureVisible(centre.x(), centre.y(), cell.width() / 2, cell.height() / 2);
-                });
-    }
-    QSize sizeHint() const override { return Needed(widget()->sizeHint()); }
-    QSize minimumSizeHint() const override {
-        // As wide as the grids with the scroll bar beside them.
-        const QSize least = widget()->minimumSizeHint();
-        return {least.width() + verticalScrollBar()->sizeHint().width(),
-                std::min(least.height(), screen()->availableGeometry().height() / 2)};
-    }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        // The grids' size follows the text size and their formats (binary is wider).
-        if (watched == widget() && e->type() == QEvent::LayoutRequest) Fit();
-        return QScrollArea::eventFilter(watched, e);
-    }
-
-  private:
-    QSize Needed(QSize grids) const {
-        if (verticalScrollBar()->isVisible()) grids.rwidth() += verticalScrollBar()->width();
-        return grids;
-    }
-    void Fit() {
-        setMaximumHeight(widget()->sizeHint().height());
-        updateGeometry();
-    }
-};
-
-// The status bar, whose message ends with "..." a little before the counter where it is
-// longer than the room (Qt's own cuts it off two pixels before, so that it seems to run
-// into the counter).
-
-} // namespace
 
 void TForm1::CreateControls() {
     InstallAccessibleViews();
@@ -267,121 +177,12 @@ void TForm1::CreateControls() {
 }
 
 void TForm1::CreateMenus() {
-    QMenuBar* bar = menuBar();
-    const auto item = [this](QMenu* menu, const QString& caption, const char* name,
-                             const QKeySequence& key, void (TForm1::*slot)()) {
-        QAction* a = menu->addAction(caption);
-        a->setObjectName(name);
-        if (!key.isEmpty()) a->setShortcut(key);
-        connect(a, &QAction::triggered, this, slot);
-        return a;
-    };
-
-    menus_.File1 = bar->addMenu(tr("&File"));
-    menus_.File1->setObjectName("File1");
-    menus_.New1 = item(menus_.File1, tr("New"), "New1", {}, &TForm1::New1Click);
-    menus_.Open1 = item(menus_.File1, tr("Open"), "Open1", QKeySequence(Qt::CTRL | Qt::Key_O),
-                        &TForm1::Open1Click);
-    menus_.Save1 = item(menus_.File1, tr("Save"), "Save1", QKeySequence(Qt::CTRL | Qt::Key_S),
-                        &TForm1::Save1Click);
-    menus_.OpenRecent1 = menus_.File1->addMenu(tr("Open Recent"));
-    menus_.OpenRecent1->setObjectName("OpenRecent1");
+    menus_.Make(this);
     connect(menus_.OpenRecent1, &QMenu::aboutToShow, this,
             [this] { source_->FillRecentMenu(menus_.OpenRecent1); });
-    menus_.SaveAs1 = item(menus_.File1, tr("Save As"), "SaveAs1", {}, &TForm1::SaveAs1Click);
-    menus_.File1->addSeparator()->setObjectName("N1");
-    menus_.Exit1 = item(menus_.File1, tr("Exit"), "Exit1", {}, &TForm1::Exit1Click);
-    connect(menus_.File1, &QMenu::aboutToShow, this, &TForm1::File1Click);
-
-    menus_.Edit1 = bar->addMenu(tr("&Edit"));
-    menus_.Edit1->setObjectName("Edit1");
-    menus_.EditMode1 = item(menus_.Edit1, tr("Edit Mode"), "EditMode1",
-                            QKeySequence(Qt::CTRL | Qt::Key_E), &TForm1::EditMode1Click);
-    menus_.EditMode1->setCheckable(true);
-    menus_.Find1 = item(menus_.Edit1, tr("Find"), "Find1", QKeySequence(Qt::CTRL | Qt::Key_F),
-                        &TForm1::Find1Click);
-    menus_.Replace1 = item(menus_.Edit1, tr("Replace"), "Replace1",
-                           QKeySequence(Qt::CTRL | Qt::Key_G), &TForm1::Replace1Click);
-    menus_.DeleteLine1 = item(menus_.Edit1, tr("Delete Line"), "DeleteLine1",
-                              QKeySequence(Qt::CTRL | Qt::Key_Y), &TForm1::DeleteLine1Click);
-    menus_.Edit1->addSeparator();
-    menus_.FindNext1 = item(menus_.Edit1, tr("Find Next"), "FindNext1", QKeySequence(Qt::Key_F3),
-                            &TForm1::FindNext1Click);
-    menus_.FindPrevious1 = item(menus_.Edit1, tr("Find Previous"), "FindPrevious1",
-                                QKeySequence(Qt::SHIFT | Qt::Key_F3), &TForm1::FindPrevious1Click);
-    menus_.ToggleComment1 =
-        item(menus_.Edit1, tr("Comment Lines"), "ToggleComment1",
-             QKeySequence(Qt::CTRL | Qt::Key_Slash), &TForm1::ToggleComment1Click);
-
-    menus_.View1 = bar->addMenu(tr("&View"));
-    menus_.View1->setObjectName("View1");
-    // One text size for every pane, dock and dialog, and the high-contrast palette.
-    menus_.TextSize1 = menus_.View1->addMenu(tr("Text Size"));
-    menus_.TextSize1->setObjectName("TextSize1");
-    menus_.ZoomIn1 = item(menus_.TextSize1, tr("Larger"), "ZoomIn1",
-                          QKeySequence(Qt::CTRL | Qt::Key_Plus), &TForm1::ZoomIn1Click);
-    menus_.ZoomIn1->setShortcuts(
-        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    menus_.ZoomOut1 = item(menus_.TextSize1, tr("Smaller"), "ZoomOut1",
-                           QKeySequence(Qt::CTRL | Qt::Key_Minus), &TForm1::ZoomOut1Click);
-    menus_.ZoomReset1 = item(menus_.TextSize1, tr("Normal"), "ZoomReset1",
-                             QKeySequence(Qt::CTRL | Qt::Key_0), &TForm1::ZoomReset1Click);
-    menus_.HighContrast1 =
-        item(menus_.View1, tr("High Contrast"), "HighContrast1", {}, &TForm1::HighContrast1Click);
-    menus_.HighContrast1->setCheckable(true);
-    connect(menus_.Edit1, &QMenu::aboutToShow, this, &TForm1::Edit1Click);
-
-    menus_.Project1 = bar->addMenu(tr("&Project"));
-    menus_.Project1->setObjectName("Project1");
-    menus_.Compile1 = item(menus_.Project1, tr("Compile"), "Compile1",
-                           QKeySequence(Qt::CTRL | Qt::Key_F9), &TForm1::Compile1Click);
-    menus_.Project1->addSeparator();
-    menus_.ToggleBreakpoint2 = new QAction(tr("Toggle Breakpoint"), menus_.Project1);
-    menus_.ToggleBreakpoint2->setObjectName("ToggleBreakpoint2");
-    menus_.ToggleBreakpoint2->setShortcut(QKeySequence(Qt::Key_F9));
-    connect(menus_.ToggleBreakpoint2, &QAction::triggered, this, &TForm1::ListBox1DblClick);
     run_->AddMenuItems(menus_.Project1, menus_.ToggleBreakpoint2);
     connect(menus_.Project1, &QMenu::aboutToShow, this, &TForm1::EnableCommands);
-
-    menus_.Connect1 = bar->addAction(tr("&Connect"));
-    menus_.Connect1->setObjectName("Connect1");
-    connect(menus_.Connect1, &QAction::triggered, this, &TForm1::Connect1Click);
-
-    menus_.Help1 = bar->addMenu(tr("&Help"));
-    menus_.Help1->setObjectName("Help1");
-    menus_.AssemblerHelpF11 = item(menus_.Help1, tr("Help"), "AssemblerHelpF11",
-                                   QKeySequence(Qt::Key_F1), &TForm1::AssemblerHelpF11Click);
-    menus_.About1 = item(menus_.Help1, tr("About"), "About1", {}, &TForm1::About1Click);
-    // The language of the windows, named in its own language; it applies from the next
-    // start, when every window is made in it.
-    menus_.Help1->addSeparator();
-    QMenu* language = menus_.Help1->addMenu(tr("Language"));
-    language->setObjectName("Language1");
-    auto* languages = new QActionGroup(this);
-    for (const auto& [code, name, objectName] :
-         {std::tuple{kEnglish, QStringLiteral("English"), "LanguageEnglish1"},
-          std::tuple{kGerman, QStringLiteral("Deutsch"), "LanguageGerman1"}}) {
-        QAction* a = language->addAction(name);
-        a->setObjectName(objectName);
-        a->setCheckable(true);
-        a->setChecked(code == ChosenLanguage());
-        languages->addAction(a);
-        connect(a, &QAction::triggered, this, [this, code = code] {
-            if (code == ChosenLanguage()) return;
-            SetChosenLanguage(code);
-            ShowMessage(this, QMessageBox::Information,
-                        tr("The language changes when Brimsel is started again."),
-                        "LanguageChangedBox");
-        });
-    }
-
-    QList<QKeySequence> keys;
-    for (QAction* a : {menus_.Open1, menus_.Save1, menus_.EditMode1, menus_.Find1, menus_.Replace1,
-                       menus_.DeleteLine1, menus_.Compile1, menus_.AssemblerHelpF11,
-                       menus_.FindNext1, menus_.FindPrevious1, menus_.ToggleComment1,
-                       menus_.ZoomIn1, menus_.ZoomOut1, menus_.ZoomReset1})
-        keys += a->shortcuts();
-    Memo1->SetReservedShortcuts(keys);
+    Memo1->SetReservedShortcuts(menus_.EditorShortcuts());
 }
 
 // The File and Edit menus' items as the mode allows them (EnableCommands sets every one).

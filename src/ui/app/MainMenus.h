@@ -1,10 +1,16 @@
 #pragma once
-// The main window's menu bar as the window makes it: File, Edit, View, Project, Connect
-// and Help with the items of the window's own commands (the run panel, the docks and
-// the test commands add theirs), named as the tools and tests find them, and which of
-// them may be used as the model's states say.
+// The main window's menu bar: File, Edit, View, Project, Connect and Help with the items
+// of the window's own commands (the run panel, the docks and the test commands add
+// theirs), each with its caption, object name and shortcut and bound, as a form designer
+// binds them, to the window's handler of that name (New1Click, Compile1Click, ...); the
+// language of the windows; and which items may be used as the model's states say.
+
+#include <QCoreApplication>
+#include <QKeySequence>
+#include <QList>
 
 class QAction;
+class QMainWindow;
 class QMenu;
 
 namespace workbench {
@@ -14,6 +20,15 @@ struct CommandStates;
 namespace ui {
 
 struct MainMenus {
+    Q_DECLARE_TR_FUNCTIONS(MainMenus)
+
+  public:
+    // Makes the menus on window's menu bar, bound to its handlers.
+    void Make(QMainWindow* window);
+    // The shortcuts of the items that act on the editor's text, which the editor leaves
+    // to them.
+    QList<QKeySequence> EditorShortcuts() const;
+
     QMenu* File1 = nullptr;
     QAction* New1 = nullptr;
     QAction* Open1 = nullptr;

@@ -2,6 +2,159 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de" sourcelanguage="en">
 <context>
+    <name>MainMenus</name>
+    <message>
+        <location filename="../app/MainMenus.cpp" line="+36" />
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>New</source>
+        <translation>Neu</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Open Recent</source>
+        <translation>Zuletzt geöffnet</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>Save As</source>
+        <translation>Speichern unter</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Edit Mode</source>
+        <translation>Bearbeitungsmodus</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>Find</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Replace</source>
+        <translation>Ersetzen</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>Delete Line</source>
+        <translation>Zeile löschen</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>Find Next</source>
+        <translation>Weitersuchen</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Find Previous</source>
+        <translation>Rückwärts suchen</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>Comment Lines</source>
+        <translation>Zeilen auskommentieren</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>Text Size</source>
+        <translation>Textgröße</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>Larger</source>
+        <translation>Größer</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>Smaller</source>
+        <translation>Kleiner</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>High Contrast</source>
+        <translation>Hoher Kontrast</translation>
+    </message>
+    <message>
+        <location line="+5" />
+        <source>&amp;Project</source>
+        <translation>&amp;Projekt</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Compile</source>
+        <translation>Kompilieren</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>Toggle Breakpoint</source>
+        <translation>Haltepunkt umschalten</translation>
+    </message>
+    <message>
+        <location line="+5" />
+        <source>&amp;Connect</source>
+        <translation>&amp;Verbinden</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>About</source>
+        <translation>Über Brimsel</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <location line="+15" />
+        <source>The language changes when Brimsel is started again.</source>
+        <translation>Die Sprache wechselt beim nächsten Start von Brimsel.</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <location filename="../source/CompileCommand.cpp" line="+65" />
@@ -1361,93 +1514,17 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::TForm1</name>
     <message>
-        <location filename="../MainControls.cpp" line="+165" />
+        <location filename="../MainControls.cpp" line="+75" />
         <source>Ln %1, Col %2</source>
         <translation>Z %1, Sp %2</translation>
     </message>
     <message>
-        <location line="+115" />
-        <source>&amp;File</source>
-        <translation>&amp;Datei</translation>
-    </message>
-    <message>
-        <location line="+2" />
         <location filename="../Unit1.cpp" line="+86" />
         <source>New</source>
         <translation>Neu</translation>
     </message>
     <message>
-        <location line="+1" />
-        <source>Open</source>
-        <translation>Öffnen</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <source>Save</source>
-        <translation>Speichern</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <source>Open Recent</source>
-        <translation>Zuletzt geöffnet</translation>
-    </message>
-    <message>
-        <location line="+4" />
-        <source>Save As</source>
-        <translation>Speichern unter</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <source>Exit</source>
-        <translation>Beenden</translation>
-    </message>
-    <message>
-        <location line="+3" />
-        <source>&amp;Edit</source>
-        <translation>&amp;Bearbeiten</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <source>Edit Mode</source>
-        <translation>Bearbeitungsmodus</translation>
-    </message>
-    <message>
-        <location line="+3" />
-        <source>Find</source>
-        <translation>Suchen</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <source>Replace</source>
-        <translation>Ersetzen</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <source>Delete Line</source>
-        <translation>Zeile löschen</translation>
-    </message>
-    <message>
-        <location line="+3" />
-        <source>Find Next</source>
-        <translation>Weitersuchen</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <source>Find Previous</source>
-        <translation>Rückwärts suchen</translation>
-    </message>
-    <message>
-        <location line="+3" />
-        <source>Comment Lines</source>
-        <translation>Zeilen auskommentieren</translation>
-    </message>
-    <message>
-        <location line="+3" />
-        <source>&amp;View</source>
-        <translation>&amp;Ansicht</translation>
-    </message>
-    <message>
-        <location line="-162" />
+        <location filename="../MainControls.cpp" line="-11" />
         <source>Source editor</source>
         <translation>Quelltexteditor</translation>
     </message>
@@ -1472,75 +1549,9 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Bildlauf der Register und Ports</translation>
     </message>
     <message>
-        <location line="+97" />
-        <source>Text Size</source>
-        <translation>Textgröße</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <source>Larger</source>
-        <translation>Größer</translation>
-    </message>
-    <message>
-        <location line="+4" />
-        <source>Smaller</source>
-        <translation>Kleiner</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <source>Normal</source>
-        <translation>Normal</translation>
-    </message>
-    <message>
-        <location line="+3" />
-        <source>High Contrast</source>
-        <translation>Hoher Kontrast</translation>
-    </message>
-    <message>
-        <location line="+4" />
-        <source>&amp;Project</source>
-        <translation>&amp;Projekt</translation>
-    </message>
-    <message>
-        <location line="+2" />
         <location filename="../Unit1.cpp" line="+140" />
         <source>Compile</source>
         <translation>Kompilieren</translation>
-    </message>
-    <message>
-        <location line="+3" />
-        <source>Toggle Breakpoint</source>
-        <translation>Haltepunkt umschalten</translation>
-    </message>
-    <message>
-        <location line="+7" />
-        <source>&amp;Connect</source>
-        <translation>&amp;Verbinden</translation>
-    </message>
-    <message>
-        <location line="+4" />
-        <source>&amp;Help</source>
-        <translation>&amp;Hilfe</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <source>Help</source>
-        <translation>Hilfe</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <source>About</source>
-        <translation>Über Brimsel</translation>
-    </message>
-    <message>
-        <location line="+4" />
-        <source>Language</source>
-        <translation>Sprache</translation>
-    </message>
-    <message>
-        <location line="+15" />
-        <source>The language changes when Brimsel is started again.</source>
-        <translation>Die Sprache wechselt beim nächsten Start von Brimsel.</translation>
     </message>
     <message>
         <location filename="../SimulatorCommands.cpp" line="+203" />
