@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QDockWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -35,6 +36,8 @@
 #include "ui/display/HighlightWithoutFocus.h"
 #include "ui/display/PaneFocus.h"
 #include "ui/docks/InspectDocks.h"
+#include "ui/docks/TestCommands.h"
+#include "ui/docks/TestsDock.h"
 #include "ui/editor/EditorCommands.h"
 #include "ui/editor/MemoAdapter.h"
 #include "ui/editor/SourceEdit.h"
@@ -183,6 +186,44 @@ void TForm1::CreateMenus() {
     run_->AddMenuItems(menus_.Project1, menus_.ToggleBreakpoint2);
     connect(menus_.Project1, &QMenu::aboutToShow, this, &TForm1::EnableCommands);
     Memo1->SetReservedShortcuts(menus_.EditorShortcuts());
+}
+
+void TForm1::CreateDocks() {
+    // The memory view, the device panel, the tests and the task: docks that can be shown
+    // and hidden from the View menu, where the last session left them.
+    menus_.View1->addSeparator();
+    const auto addDock = [this](QWidget* widget, const QString& title, const char* dockName,
+                                const char* itemName, Qt::DockWidgetArea area) {
+        auto* dock = new QDockWidget(title, this);
+        dock->setObjectName(dockName);
+        dock->setWidget(widget);
+        addDockWidget(area, dock);
+        dock->hide();
+        QAction* item = dock->toggleViewAction();
+        item->setObjectName(itemName);
+        item->setText(title);
+        menus_.View1->addAction(item);
+        return item;
+    };
+    run_->MakeDocks(addDock);
+    KeepPanesReadable();
+
+    testCommands_ =
+        new TestCommands({*this, model_, told_, *source_, *status_,
+                          [this] { return QuerySaveChanges(); }, [this] { EditButton1Click(); },
+                          [this] {
+                              if (model_.CurrentMode() != workbench::Mode::Simulation ||
+                                  Memo().Modified() || source_->Reloads() != compiledReloads_)
+                                  Compile1Click();
+                              return model_.CurrentMode() == workbench::Mode::Simulation;
+                          },
+                          [this](const QString& message) { run_->ShowAfterTimeTravel(message); }},
+                         addDock);
+    tests_ = testCommands_->Dock();
+    inspect_ = new InspectDocks(
+        {*this, model_, told_, *listingPane_, *Memo1, *memo_, *source_, *status_}, addDock);
+    testCommands_->MakeTaskDock(addDock);
+    testCommands_->AddMenuItems(menus_.File1, menus_.Save1, menus_.Project1);
 }
 
 // The File and Edit menus' items as the mode allows them (EnableCommands sets every one).

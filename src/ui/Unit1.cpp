@@ -88,36 +88,34 @@ void TForm1::FormCreate() {
     Memo1->setFocus();
 }
 
-QString TForm1::SourceFileNameText() const {
-    return FromFileSystem(source_->FileName());
+// ---------------------------------------------------------------------------------------
+// The machine state and the commands' states
+
+void TForm1::SetRegister(int index, uint16_t value) {
+    if (RunActive()) return;
+    model_.SetValue(workbench::Table::Registers, index, value);
 }
 
-void TForm1::SetConnectionWindow(QWidget* w) {
-    connection_ = w;
+void TForm1::SetPort(int index, uint16_t value) {
+    if (RunActive()) return;
+    model_.SetValue(workbench::Table::Ports, index, value);
 }
 
-QString TForm1::Caption() const {
-    return source_->Caption();
-}
-
-int32_t TForm1::SearchPosition() const {
-    return search_->Position();
-}
-
-int32_t TForm1::MemoLineIndex(int32_t line) const {
-    return memo_->MemoLineIndex(line);
-}
-
-int32_t TForm1::MemoLineFromChar(int32_t position) const {
-    return memo_->MemoLineFromChar(position);
+void TForm1::EnableCommands() {
+    // The model may tell of a change while the window is still making its controls.
+    if (!made_) return;
+    // Every part applies what it shows of the model's command states.
+    const workbench::CommandStates c = model_.Commands();
+    run_->Apply(c);
+    controls_->CompileButton1->setEnabled(c.compile);
+    controls_->EditButton1->setEnabled(c.editMode);
+    menus_.Apply(c);
+    testCommands_->Apply(c);
+    inspect_->Apply(c);
 }
 
 // ---------------------------------------------------------------------------------------
 // File commands (SourceFiles)
-
-bool TForm1::QuerySaveChanges() {
-    return source_->QuerySaveChanges();
-}
 
 void TForm1::New1Click() {
     source_->New();
@@ -160,10 +158,6 @@ void TForm1::OtherText() {
     SourceChanged();
 }
 
-void TForm1::AddStatusNote(const QString& note) {
-    status_->AddNote(note);
-}
-
 void TForm1::OpenDropped(const QStringList& paths) {
     source_->OpenDropped(paths, [this] {
         if (model_.CurrentMode() != workbench::Mode::Edit) EditMode1Click();
@@ -181,10 +175,6 @@ void TForm1::dropEvent(QDropEvent* e) {
         if (url.isLocalFile()) paths << url.toLocalFile();
     e->acceptProposedAction();
     OpenDropped(paths);
-}
-
-void TForm1::Exit1Click() {
-    close();
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {
@@ -208,10 +198,6 @@ void TForm1::closeEvent(QCloseEvent* e) {
 
 // ---------------------------------------------------------------------------------------
 // Modes
-
-void TForm1::EditMode1Click() {
-    EditButton1Click();
-}
 
 void TForm1::EditButton1Click() {
     model_.SetMode(workbench::Mode::Edit);
@@ -297,48 +283,8 @@ void TForm1::About1Click() {
 // ---------------------------------------------------------------------------------------
 // Find and replace (Search)
 
-void TForm1::Find1Click() {
-    search_->OpenFind();
-}
-
-void TForm1::Replace1Click() {
-    search_->OpenReplace();
-}
-
-void TForm1::FindDialog1Find() {
-    search_->FindFromFindDialog();
-}
-
-void TForm1::ReplaceDialog1Find() {
-    search_->FindFromReplaceDialog();
-}
-
-void TForm1::ReplaceDialog1Replace(bool all) {
-    search_->Replace(all);
-}
-
-void TForm1::FindNext1Click() {
-    search_->FindAgain(false);
-}
-
-void TForm1::FindPrevious1Click() {
-    search_->FindAgain(true);
-}
-
 // ---------------------------------------------------------------------------------------
 // The listing (ListingPane)
-
-std::vector<std::string> TForm1::ListingLines() const {
-    return model_.CurrentProgram().ListingWithMarkers();
-}
-
-int32_t TForm1::ListBox1ItemIndex() const {
-    return listingPane_->SelectedLine();
-}
-
-void TForm1::SetListBox1ItemIndex(int32_t index) {
-    listingPane_->SelectLine(index);
-}
 
 void TForm1::ListBox1DblClick() {
     // The breakpoint of the selected line, while the listing is shown; a line without
@@ -347,25 +293,8 @@ void TForm1::ListBox1DblClick() {
     if (const int32_t line = ListBox1ItemIndex(); line >= 0) model_.ToggleBreakpoint(line);
 }
 
-void TForm1::ListBox1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers /*Shift*/, int X,
-                               int Y) {
-    listingPane_->MouseDown(Button, X, Y);
-}
-
 // ---------------------------------------------------------------------------------------
 // Text size, contrast and the remembered settings
-
-void TForm1::ZoomIn1Click() {
-    SetZoom(zoom_ + 1);
-}
-
-void TForm1::ZoomOut1Click() {
-    SetZoom(zoom_ - 1);
-}
-
-void TForm1::ZoomReset1Click() {
-    SetZoom(0);
-}
 
 void TForm1::SetZoom(int steps) {
     // Every window and pane grows and shrinks together, a point at a time: the
@@ -374,10 +303,6 @@ void TForm1::SetZoom(int steps) {
     ApplyTextSize(zoom_);
     KeepPanesReadable();
     AppSettings().setValue(kTextSizeKey, zoom_);
-}
-
-void TForm1::HighContrast1Click() {
-    SetHighContrast(menus_.HighContrast1->isChecked());
 }
 
 void TForm1::SetHighContrast(bool on) {

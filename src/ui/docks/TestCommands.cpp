@@ -34,6 +34,14 @@ TestCommands::TestCommands(Window window, const DockMaker& addDock)
     connect(tests_, &TestsDock::OpenCase, this, &TestCommands::OpenCase);
     // A test file renamed on disk stays the text's, as one chosen for it.
     connect(tests_, &TestsDock::Followed, this, [this] { testsChosen_ = true; });
+    // How far the run of the cases is, and its outcome, in the status line.
+    connect(tests_, &TestsDock::Progress, this, [this](int done, int total) {
+        w_.status.ShowWork(tr("Testing... %1 of %2").arg(done).arg(total));
+    });
+    connect(tests_, &TestsDock::Finished, this, [this](int passed, int total) {
+        w_.status.EndWork();
+        w_.status.Show(tr("Tests: %1 of %2 passed").arg(passed).arg(total));
+    });
 }
 
 void TestCommands::AddMenuItems(QMenu* file, QAction* beforeItem, QMenu* project) {

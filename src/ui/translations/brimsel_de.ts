@@ -1514,7 +1514,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::TForm1</name>
     <message>
-        <location filename="../MainControls.cpp" line="+75" />
+        <location filename="../MainControls.cpp" line="+78" />
         <source>Ln %1, Col %2</source>
         <translation>Z %1, Sp %2</translation>
     </message>
@@ -1549,22 +1549,12 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Bildlauf der Register und Ports</translation>
     </message>
     <message>
-        <location filename="../Unit1.cpp" line="+140" />
+        <location filename="../Unit1.cpp" line="+126" />
         <source>Compile</source>
         <translation>Kompilieren</translation>
     </message>
     <message>
-        <location filename="../SimulatorCommands.cpp" line="+203" />
-        <source>Testing... %1 of %2</source>
-        <translation>Teste... %1 von %2</translation>
-    </message>
-    <message>
-        <location line="+4" />
-        <source>Tests: %1 of %2 passed</source>
-        <translation>Tests: %1 von %2 bestanden</translation>
-    </message>
-    <message>
-        <location filename="../Unit1.cpp" line="+0" />
+        <location line="+0" />
         <source>Simulation</source>
         <translation>Simulation</translation>
     </message>
@@ -1883,7 +1873,17 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Tests</translation>
     </message>
     <message>
-        <location line="+7" />
+        <location line="+6" />
+        <source>Testing... %1 of %2</source>
+        <translation>Teste... %1 von %2</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>Tests: %1 of %2 passed</source>
+        <translation>Tests: %1 von %2 bestanden</translation>
+    </message>
+    <message>
+        <location line="+5" />
         <source>Open Exercise...</source>
         <translation>Übung öffnen...</translation>
     </message>
