@@ -21,6 +21,8 @@
 #include "ui/editor/Search.h"
 #include "ui/editor/SourceEdit.h"
 #include "ui/simulator/MemoryView.h"
+#include "ui/simulator/RunPanel.h"
+#include "ui/simulator/SimulatorControls.h"
 
 namespace {
 
@@ -63,7 +65,7 @@ struct Window {
 void BM_CompileAndShowListing(benchmark::State& state) {
     Window w(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        w.form.EditButton1->click(); // back to the editor
+        w.form.Controls().EditButton1->click(); // back to the editor
         QApplication::processEvents();
         const auto start = std::chrono::steady_clock::now();
         w.form.Compile1Click();
@@ -111,7 +113,7 @@ void BM_RunInTheWindow(benchmark::State& state) {
     // As the View menu does it: a dock's action shows or hides it when triggered; only
     // checking the action does neither. The last session may have left them shown.
     const bool docks = state.range(0) == 1;
-    for (QAction* show : {w.form.ShowMemory1, w.form.ShowDevices1})
+    for (QAction* show : {w.form.Runs().ShowMemory1, w.form.Runs().ShowDevices1})
         if (show->isChecked() != docks) show->trigger();
     QApplication::processEvents();
     // Before: the docks were only checked in the menu and stayed hidden for argument 1.
@@ -126,7 +128,7 @@ void BM_RunInTheWindow(benchmark::State& state) {
         w.form.SetRegister(6, 2000);
         const uint64_t before = w.form.Executed();
         const auto start = std::chrono::steady_clock::now();
-        w.form.RunButton1->click();
+        w.form.Controls().RunButton1->click();
         while (w.form.RunActive())
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         const auto stop = std::chrono::steady_clock::now();

@@ -27,9 +27,13 @@
 
 #include "machine/FileIo.h"
 #include "ui/Unit1.h"
+#include "ui/docks/InspectDocks.h"
+#include "ui/editor/FindReplaceDialog.h"
 #include "ui/editor/MemoAdapter.h"
 #include "ui/editor/Search.h"
 #include "ui/editor/SourceEdit.h"
+#include "ui/simulator/RunPanel.h"
+#include "ui/simulator/SimulatorControls.h"
 #include "workbench/Model.h"
 
 namespace {
@@ -141,16 +145,17 @@ int main(int argc, char** argv) {
     form.show();
     Settle(form);
     const auto editMode = [&] {
-        if (form.AppModel().CurrentMode() != workbench::Mode::Edit) form.EditButton1->click();
+        if (form.AppModel().CurrentMode() != workbench::Mode::Edit)
+            form.Controls().EditButton1->click();
     };
 
     std::printf("%d source lines\n", lines);
     Print("Open", Measure(form, 3, editMode, [&] { form.OpenSource(big); }));
     Print("Compile", Measure(form, 3, editMode, [&] { form.Compile1Click(); }));
     std::printf("  (%zu listing lines)\n", form.ListingLines().size());
-    Print("Edit mode after Compile",
-          Measure(
-              form, 3, [&] { form.Compile1Click(); }, [&] { form.EditButton1->click(); }));
+    Print("Edit mode after Compile", Measure(
+                                         form, 3, [&] { form.Compile1Click(); },
+                                         [&] { form.Controls().EditButton1->click(); }));
     // A page step in the editor with every warning of the Compile marked in the gutter.
     form.Compile1Click();
     Settle(form);
@@ -164,7 +169,7 @@ int main(int argc, char** argv) {
                   QKeyEvent down(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
                   QApplication::sendEvent(form.Memo1, &down);
               }));
-    form.FindDialog1->findChild<QLineEdit*>("FindText1")->setText("NOT THERE");
+    form.Searching().FindDialog()->findChild<QLineEdit*>("FindText1")->setText("NOT THERE");
     Print("Find that fails (editor)", Measure(
                                           form, 3, [] {}, [&] { form.FindDialog1Find(); }));
     form.Compile1Click();
@@ -182,18 +187,19 @@ int main(int argc, char** argv) {
     // A breakpoint that no run reaches: the search goes through the whole history.
     const int haltLine = static_cast<int>(form.ListingLines().size()) - 1;
     form.SetListBox1ItemIndex(haltLine);
-    form.ToggleBreakpoint2->trigger();
+    form.Menus().ToggleBreakpoint2->trigger();
     form.SetRegister(6, 0);
-    for (auto [letter, show] : {std::pair{'m', form.ShowMemory1}, std::pair{'d', form.ShowDevices1},
-                                std::pair{'p', form.ShowProfile1}})
+    for (auto [letter, show] :
+         {std::pair{'m', form.Runs().ShowMemory1}, std::pair{'d', form.Runs().ShowDevices1},
+          std::pair{'p', form.Inspect().ShowProfile1}})
         if (show->isChecked() != (docks.find(letter) != std::string::npos)) show->trigger();
     Settle(form);
     QElapsedTimer runTime;
     runTime.start();
-    form.RunButton1->click();
+    form.Controls().RunButton1->click();
     while (form.Executed() + form.Session().Latest().Executed < instructions && form.RunActive())
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-    form.StopButton1->click();
+    form.Controls().StopButton1->click();
     while (form.RunActive())
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     std::printf("run of %llu instructions in %.1f s\n",
@@ -201,7 +207,7 @@ int main(int argc, char** argv) {
     Print("Run Back", Measure(
                           form, 1, [] {},
                           [&] {
-                              form.RunBack1->trigger();
+                              form.Runs().RunBack1->trigger();
                               while (form.RunActive())
                                   QApplication::processEvents(QEventLoop::AllEvents, 5);
                           }));

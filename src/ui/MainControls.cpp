@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QDockWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -32,111 +33,25 @@
 #include "ui/devices/DeviceAccessibles.h"
 #include "ui/devices/DevicePanel.h"
 #include "ui/display/Accessibility.h"
+#include "ui/display/HighlightWithoutFocus.h"
 #include "ui/display/PaneFocus.h"
+#include "ui/docks/InspectDocks.h"
+#include "ui/docks/TestCommands.h"
+#include "ui/docks/TestsDock.h"
 #include "ui/editor/EditorCommands.h"
 #include "ui/editor/MemoAdapter.h"
 #include "ui/editor/SourceEdit.h"
+#include "ui/simulator/GridsScroller.h"
 #include "ui/simulator/ListingModel.h"
 #include "ui/simulator/ListingPane.h"
 #include "ui/simulator/ListingView.h"
+#include "ui/simulator/RunPanel.h"
 #include "ui/simulator/SimulatorControls.h"
 #include "ui/simulator/StateGrids.h"
 #include "ui/source/FileCommands.h"
 #include "ui/source/SourceFiles.h"
 
 namespace ui {
-
-namespace {
-
-// The editor's selection and the listing's current line stay as visible while the
-// focus is elsewhere (in a dialog, on a button) as when the view has it, in whatever
-// palette the view has now (high contrast turned on or off).
-class HighlightWithoutFocus : public QObject {
-  public:
-    explicit HighlightWithoutFocus(QWidget* w) : QObject(w) {
-        Apply(w);
-        w->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::PaletteChange) Apply(static_cast<QWidget*>(watched));
-        return false;
-    }
-
-  private:
-    static void Apply(QWidget* w) {
-        QPalette p = w->palette();
-        bool same = true;
-        for (const auto role : {QPalette::Highlight, QPalette::HighlightedText}) {
-            same = same && p.brush(QPalette::Inactive, role) == p.brush(QPalette::Active, role);
-            p.setBrush(QPalette::Inactive, role, p.brush(QPalette::Active, role));
-        }
-        if (!same) w->setPalette(p);
-    }
-};
-
-void KeepHighlightWithoutFocus(QWidget* w) {
-    new HighlightWithoutFocus(w);
-}
-
-// The register and port grids as the window holds them: all their rows as long as they
-// take at most half the screen's height, and scrolled beyond that (a large text size on
-// a small screen), so that the window's least height never outgrows the screen. Never
-// higher than the grids, so the room below them stays the window's.
-class GridsScroller final : public QScrollArea {
-  public:
-    explicit GridsScroller(QWidget* parent) : QScrollArea(parent) {
-        setObjectName("GridsScroller");
-        setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(true);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setFocusPolicy(Qt::NoFocus);
-    }
-    void Hold(QWidget* grids) {
-        setWidget(grids);
-        grids->installEventFilter(this);
-        Fit();
-    }
-    // Keeps a grid's current cell in view as the arrow keys move it.
-    void Follow(QTableView* grid) {
-        connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                [this, grid](const QModelIndex& at) {
-                    const QRect cell = grid->visualRect(at);
-                    const QPoint centre = grid->viewport()->mapTo(widget(), cell.center());
-                    ensureVisible(centre.x(), centre.y(), cell.width() / 2, cell.height() / 2);
-                });
-    }
-    QSize sizeHint() const override { return Needed(widget()->sizeHint()); }
-    QSize minimumSizeHint() const override {
-        // As wide as the grids with the scroll bar beside them.
-        const QSize least = widget()->minimumSizeHint();
-        return {least.width() + verticalScrollBar()->sizeHint().width(),
-                std::min(least.height(), screen()->availableGeometry().height() / 2)};
-    }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        // The grids' size follows the text size and their formats (binary is wider).
-        if (watched == widget() && e->type() == QEvent::LayoutRequest) Fit();
-        return QScrollArea::eventFilter(watched, e);
-    }
-
-  private:
-    QSize Needed(QSize grids) const {
-        if (verticalScrollBar()->isVisible()) grids.rwidth() += verticalScrollBar()->width();
-        return grids;
-    }
-    void Fit() {
-        setMaximumHeight(widget()->sizeHint().height());
-        updateGeometry();
-    }
-};
-
-// The status bar, whose message ends with "..." a little before the counter where it is
-// longer than the room (Qt's own cuts it off two pixels before, so that it seems to run
-// into the counter).
-
-} // namespace
 
 void TForm1::CreateControls() {
     InstallAccessibleViews();
@@ -157,44 +72,6 @@ void TForm1::CreateControls() {
     memo_ = std::make_unique<MemoAdapter>(Memo1);
     connect(Memo1, &SourceEdit::CharactersRefused, this,
             [this](const QString& text) { ShowRefusedCharacters(this, text); });
-    // While a run goes on, the grids, the program-counter marker and the counter show
-    // the run's latest snapshot 25 times a second.
-    liveTimer_ = new QTimer(this);
-    liveTimer_->setInterval(40);
-    connect(liveTimer_, &QTimer::timeout, this, &TForm1::ShowLiveState);
-    connect(&told_, &qtmodel::ModelSignals::RunEnded, this, [this](const sim::RunResult& r) {
-        EndRun();
-        SetExecuted(session_.Executed());
-        ShowRunEnd(r);
-    });
-    connect(&told_, &qtmodel::ModelSignals::RunBackEnded, this, &TForm1::EndRunBack);
-    connect(&told_, &qtmodel::ModelSignals::RunBackProgress, this,
-            [this](uint64_t done, uint64_t total) {
-                runMessage_ = tr("Running back... %1 %").arg(total ? done * 100 / total : 100);
-                status_->Show(runMessage_);
-            });
-    // What changes the machine between runs shows at once wherever it is shown.
-    connect(&told_, &qtmodel::ModelSignals::StateChanged, this, [this] {
-        ShowMachineState();
-        if (!RunActive()) devices_->ShowPorts(model_.ShownPorts());
-    });
-    // The commands follow the model: applied whenever it says its state changed.
-    const auto enable = [this] { EnableCommands(); };
-    connect(&told_, &qtmodel::ModelSignals::ModeChanged, this, enable);
-    connect(&told_, &qtmodel::ModelSignals::ProgramLoaded, this, enable);
-    connect(&told_, &qtmodel::ModelSignals::StateChanged, this, enable);
-    connect(&told_, &qtmodel::ModelSignals::RunStarted, this, enable);
-    connect(&told_, &qtmodel::ModelSignals::RunEnded, this, enable);
-    connect(&told_, &qtmodel::ModelSignals::RunBackEnded, this, enable);
-    connect(&told_, &qtmodel::ModelSignals::ProfileCounted, this, enable);
-    connect(&told_, &qtmodel::ModelSignals::TestsChanged, this, enable);
-    connect(&told_, &qtmodel::ModelSignals::TestsEnded, this, enable);
-    // The listing's markers and the memory view's marks are drawn from the program's
-    // breakpoints.
-    connect(&told_, &qtmodel::ModelSignals::BreakpointToggled, this, [this](int line) {
-        listing_->MarkerChanged(line);
-        UpdateMemoryMarks();
-    });
     connect(Memo1, &SourceEdit::ZoomRequested, this, [this](int steps) { SetZoom(zoom_ + steps); });
     connect(Memo1, &SourceEdit::FilesDropped, this, &TForm1::OpenDropped);
     connect(Memo1, &SourceEdit::CaretMoved, this, [this](int line, int column) {
@@ -211,6 +88,9 @@ void TForm1::CreateControls() {
     // The listing follows the program before anything else that shows it.
     listing_->SetProgram(&model_.CurrentProgram());
     connect(&told_, &qtmodel::ModelSignals::ProgramLoaded, listing_, &ListingModel::ProgramLoaded);
+    // The listing's markers are drawn from the program's breakpoints.
+    connect(&told_, &qtmodel::ModelSignals::BreakpointToggled, listing_,
+            &ListingModel::MarkerChanged);
     ListingView* listView = listingPane_->View();
     listView->MouseDown = [this](QMouseEvent* e) {
         const QPoint at = e->position().toPoint();
@@ -223,25 +103,19 @@ void TForm1::CreateControls() {
     ListBox1->setAccessibleDescription(
         tr("The listing of the last Compile; F9 toggles the breakpoint of the selected line"));
     KeepHighlightWithoutFocus(ListBox1);
-    PopupMenu2 = listingPane_->Popup();
-    ToggleBrekpoint1 = listingPane_->ToggleItem();
-    connect(ToggleBrekpoint1, &QAction::triggered, this, &TForm1::ListBox1DblClick);
+    connect(listingPane_->ToggleItem(), &QAction::triggered, this, &TForm1::ListBox1DblClick);
 
     // The mode buttons and the simulator's buttons.
     auto* controls = new SimulatorControls(central);
-    GroupBox1 = controls;
-    CompileButton1 = controls->CompileButton1;
-    EditButton1 = controls->EditButton1;
-    RunButton1 = controls->RunButton1;
-    StepButton1 = controls->StepButton1;
-    StopButton1 = controls->StopButton1;
-    StepBackButton1 = controls->StepBackButton1;
-    connect(StepBackButton1, &QToolButton::clicked, this, &TForm1::StepBack1Click);
-    connect(CompileButton1, &QToolButton::clicked, this, &TForm1::Compile1Click);
-    connect(EditButton1, &QToolButton::clicked, this, &TForm1::EditButton1Click);
-    connect(RunButton1, &QToolButton::clicked, this, [this] { RunButton1Click(RunButton1); });
-    connect(StepButton1, &QToolButton::clicked, this, [this] { RunButton1Click(StepButton1); });
-    connect(StopButton1, &QToolButton::clicked, this, &TForm1::StopButton1Click);
+    controls_ = controls;
+    controls_->CompileButton1 = controls->CompileButton1;
+    controls_->EditButton1 = controls->EditButton1;
+    controls_->RunButton1 = controls->RunButton1;
+    controls_->StepButton1 = controls->StepButton1;
+    controls_->StopButton1 = controls->StopButton1;
+    controls_->StepBackButton1 = controls->StepBackButton1;
+    connect(controls_->CompileButton1, &QToolButton::clicked, this, &TForm1::Compile1Click);
+    connect(controls_->EditButton1, &QToolButton::clicked, this, &TForm1::EditButton1Click);
 
     // The machine state.
     grids_ = new StateGrids(model_, central);
@@ -255,19 +129,15 @@ void TForm1::CreateControls() {
                     status_->Clear();
                 warned = message;
             });
-    Label2 = grids_->Label2;
-    Label3 = grids_->Label3;
-    RegGrid1 = grids_->RegGrid1;
-    PortGrid1 = grids_->PortGrid1;
 
     auto* gridsScroller = new GridsScroller(central);
     gridsScroller->Hold(grids_);
     gridsScroller->verticalScrollBar()->setAccessibleName(tr("Scroll the registers and ports"));
-    gridsScroller->Follow(RegGrid1);
-    gridsScroller->Follow(PortGrid1);
+    gridsScroller->Follow(grids_->RegGrid1);
+    gridsScroller->Follow(grids_->PortGrid1);
 
     auto* side = new QVBoxLayout;
-    side->addWidget(GroupBox1);
+    side->addWidget(controls_);
     side->addSpacing(8);
     side->addWidget(gridsScroller);
     side->addStretch();
@@ -280,9 +150,29 @@ void TForm1::CreateControls() {
 
     status_ = new StatusLine(this);
     setStatusBar(status_);
+    // RUN, STEP, BACK and STOP, the live display and time travel follow the model's runs
+    // themselves, before the commands do.
+    run_ = new RunPanel({*this, model_, told_, driver_, *controls, *grids_, *listingPane_, *status_,
+                         [this] {
+                             if (!tests_->Running()) return false;
+                             tests_->Stop();
+                             return true;
+                         },
+                         [this] { EnableCommands(); }, [this] { inspect_->ShowProfile(); }});
+    // The commands follow the model: applied whenever it says its state changed.
+    const auto enable = [this] { EnableCommands(); };
+    connect(&told_, &qtmodel::ModelSignals::ModeChanged, this, enable);
+    connect(&told_, &qtmodel::ModelSignals::ProgramLoaded, this, enable);
+    connect(&told_, &qtmodel::ModelSignals::StateChanged, this, enable);
+    connect(&told_, &qtmodel::ModelSignals::RunStarted, this, enable);
+    connect(&told_, &qtmodel::ModelSignals::RunEnded, this, enable);
+    connect(&told_, &qtmodel::ModelSignals::RunBackEnded, this, enable);
+    connect(&told_, &qtmodel::ModelSignals::ProfileCounted, this, enable);
+    connect(&told_, &qtmodel::ModelSignals::TestsChanged, this, enable);
+    connect(&told_, &qtmodel::ModelSignals::TestsEnded, this, enable);
     // F6 and Shift+F6 go from pane to pane: the editor or the listing, the grids, the
     // docks; Tab stays inside the editor, where it types a tab.
-    InstallPaneKeys(this, {Memo1, ListBox1, RegGrid1, PortGrid1});
+    InstallPaneKeys(this, {Memo1, ListBox1, grids_->RegGrid1, grids_->PortGrid1});
     ShowFocusedPane(this);
     setWindowIcon(QIcon(":/icons/brimsel-256.png"));
     move(144, 107);
@@ -290,147 +180,50 @@ void TForm1::CreateControls() {
 }
 
 void TForm1::CreateMenus() {
-    QMenuBar* bar = menuBar();
-    const auto item = [this](QMenu* menu, const QString& caption, const char* name,
-                             const QKeySequence& key, void (TForm1::*slot)()) {
-        QAction* a = menu->addAction(caption);
-        a->setObjectName(name);
-        if (!key.isEmpty()) a->setShortcut(key);
-        connect(a, &QAction::triggered, this, slot);
-        return a;
+    menus_.Make(this);
+    connect(menus_.OpenRecent1, &QMenu::aboutToShow, this,
+            [this] { source_->FillRecentMenu(menus_.OpenRecent1); });
+    run_->AddMenuItems(menus_.Project1, menus_.ToggleBreakpoint2);
+    connect(menus_.Project1, &QMenu::aboutToShow, this, &TForm1::EnableCommands);
+    Memo1->SetReservedShortcuts(menus_.EditorShortcuts());
+}
+
+void TForm1::CreateDocks() {
+    // The memory view, the device panel, the tests and the task: docks that can be shown
+    // and hidden from the View menu, where the last session left them.
+    menus_.View1->addSeparator();
+    const auto addDock = [this](QWidget* widget, const QString& title, const char* dockName,
+                                const char* itemName, Qt::DockWidgetArea area) {
+        auto* dock = new QDockWidget(title, this);
+        dock->setObjectName(dockName);
+        dock->setWidget(widget);
+        addDockWidget(area, dock);
+        dock->hide();
+        QAction* item = dock->toggleViewAction();
+        item->setObjectName(itemName);
+        item->setText(title);
+        menus_.View1->addAction(item);
+        return item;
     };
+    run_->MakeDocks(addDock);
+    KeepPanesReadable();
 
-    File1 = bar->addMenu(tr("&File"));
-    File1->setObjectName("File1");
-    New1 = item(File1, tr("New"), "New1", {}, &TForm1::New1Click);
-    Open1 =
-        item(File1, tr("Open"), "Open1", QKeySequence(Qt::CTRL | Qt::Key_O), &TForm1::Open1Click);
-    Save1 =
-        item(File1, tr("Save"), "Save1", QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::Save1Click);
-    OpenRecent1 = File1->addMenu(tr("Open Recent"));
-    OpenRecent1->setObjectName("OpenRecent1");
-    connect(OpenRecent1, &QMenu::aboutToShow, this,
-            [this] { source_->FillRecentMenu(OpenRecent1); });
-    SaveAs1 = item(File1, tr("Save As"), "SaveAs1", {}, &TForm1::SaveAs1Click);
-    File1->addSeparator()->setObjectName("N1");
-    Exit1 = item(File1, tr("Exit"), "Exit1", {}, &TForm1::Exit1Click);
-    connect(File1, &QMenu::aboutToShow, this, &TForm1::File1Click);
-
-    Edit1 = bar->addMenu(tr("&Edit"));
-    Edit1->setObjectName("Edit1");
-    EditMode1 = item(Edit1, tr("Edit Mode"), "EditMode1", QKeySequence(Qt::CTRL | Qt::Key_E),
-                     &TForm1::EditMode1Click);
-    EditMode1->setCheckable(true);
-    Find1 =
-        item(Edit1, tr("Find"), "Find1", QKeySequence(Qt::CTRL | Qt::Key_F), &TForm1::Find1Click);
-    Replace1 = item(Edit1, tr("Replace"), "Replace1", QKeySequence(Qt::CTRL | Qt::Key_G),
-                    &TForm1::Replace1Click);
-    DeleteLine1 = item(Edit1, tr("Delete Line"), "DeleteLine1", QKeySequence(Qt::CTRL | Qt::Key_Y),
-                       &TForm1::DeleteLine1Click);
-    Edit1->addSeparator();
-    FindNext1 = item(Edit1, tr("Find Next"), "FindNext1", QKeySequence(Qt::Key_F3),
-                     &TForm1::FindNext1Click);
-    FindPrevious1 = item(Edit1, tr("Find Previous"), "FindPrevious1",
-                         QKeySequence(Qt::SHIFT | Qt::Key_F3), &TForm1::FindPrevious1Click);
-    ToggleComment1 = item(Edit1, tr("Comment Lines"), "ToggleComment1",
-                          QKeySequence(Qt::CTRL | Qt::Key_Slash), &TForm1::ToggleComment1Click);
-
-    View1 = bar->addMenu(tr("&View"));
-    View1->setObjectName("View1");
-    // One text size for every pane, dock and dialog, and the high-contrast palette.
-    TextSize1 = View1->addMenu(tr("Text Size"));
-    TextSize1->setObjectName("TextSize1");
-    ZoomIn1 = item(TextSize1, tr("Larger"), "ZoomIn1", QKeySequence(Qt::CTRL | Qt::Key_Plus),
-                   &TForm1::ZoomIn1Click);
-    ZoomIn1->setShortcuts(
-        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    ZoomOut1 = item(TextSize1, tr("Smaller"), "ZoomOut1", QKeySequence(Qt::CTRL | Qt::Key_Minus),
-                    &TForm1::ZoomOut1Click);
-    ZoomReset1 = item(TextSize1, tr("Normal"), "ZoomReset1", QKeySequence(Qt::CTRL | Qt::Key_0),
-                      &TForm1::ZoomReset1Click);
-    HighContrast1 =
-        item(View1, tr("High Contrast"), "HighContrast1", {}, &TForm1::HighContrast1Click);
-    HighContrast1->setCheckable(true);
-    connect(Edit1, &QMenu::aboutToShow, this, &TForm1::Edit1Click);
-
-    Project1 = bar->addMenu(tr("&Project"));
-    Project1->setObjectName("Project1");
-    Compile1 = item(Project1, tr("Compile"), "Compile1", QKeySequence(Qt::CTRL | Qt::Key_F9),
-                    &TForm1::Compile1Click);
-    Project1->addSeparator();
-    // The simulator's buttons from the keyboard, as debuggers bind them.
-    Run1 = item(Project1, tr("Run"), "Run1", QKeySequence(Qt::Key_F5), &TForm1::Run1Click);
-    Step1 = item(Project1, tr("Step"), "Step1", QKeySequence(Qt::Key_F8), &TForm1::Step1Click);
-    Stop1 = item(Project1, tr("Stop"), "Stop1", QKeySequence(Qt::SHIFT | Qt::Key_F5),
-                 &TForm1::Stop1Click);
-    ToggleBreakpoint2 = item(Project1, tr("Toggle Breakpoint"), "ToggleBreakpoint2",
-                             QKeySequence(Qt::Key_F9), &TForm1::ListBox1DblClick);
-    Project1->addSeparator();
-    Reset1 = item(Project1, tr("Reset"), "Reset1", {}, &TForm1::Reset1Click);
-    ResetAll1 = item(Project1, tr("Reset All"), "ResetAll1", {}, &TForm1::ResetAll1Click);
-    Project1->addSeparator();
-    // Time travel: back through everything executed since the last Compile, Reset or
-    // grid edit; and a run to the selected line.
-    StepBack1 = item(Project1, tr("Step Back"), "StepBack1", QKeySequence(Qt::SHIFT | Qt::Key_F8),
-                     &TForm1::StepBack1Click);
-    RunBack1 = item(Project1, tr("Run Back"), "RunBack1",
-                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F8), &TForm1::RunBack1Click);
-    RunToCursor1 = item(Project1, tr("Run to Cursor"), "RunToCursor1", QKeySequence(Qt::Key_F4),
-                        &TForm1::RunToCursor1Click);
-    Speed1 = Project1->addMenu(tr("Speed"));
-    Speed1->setObjectName("Speed1");
-    auto* speeds = new QActionGroup(this);
-    for (const int perSecond : {0, 1000, 500, 200, 100, 50, 20, 10, 5, 2, 1}) {
-        QAction* a =
-            Speed1->addAction(perSecond == 0   ? tr("Full Speed")
-                              : perSecond == 1 ? tr("1 instruction per second")
-                                               : tr("%1 instructions per second").arg(perSecond));
-        a->setCheckable(true);
-        a->setChecked(perSecond == 0);
-        a->setData(perSecond);
-        speeds->addAction(a);
-        connect(a, &QAction::triggered, this, [this, perSecond] { SetSpeed(perSecond); });
-    }
-    connect(Project1, &QMenu::aboutToShow, this, &TForm1::EnableCommands);
-
-    Connect1 = bar->addAction(tr("&Connect"));
-    Connect1->setObjectName("Connect1");
-    connect(Connect1, &QAction::triggered, this, &TForm1::Connect1Click);
-
-    Help1 = bar->addMenu(tr("&Help"));
-    Help1->setObjectName("Help1");
-    AssemblerHelpF11 = item(Help1, tr("Help"), "AssemblerHelpF11", QKeySequence(Qt::Key_F1),
-                            &TForm1::AssemblerHelpF11Click);
-    About1 = item(Help1, tr("About"), "About1", {}, &TForm1::About1Click);
-    // The language of the windows, named in its own language; it applies from the next
-    // start, when every window is made in it.
-    Help1->addSeparator();
-    QMenu* language = Help1->addMenu(tr("Language"));
-    language->setObjectName("Language1");
-    auto* languages = new QActionGroup(this);
-    for (const auto& [code, name, objectName] :
-         {std::tuple{kEnglish, QStringLiteral("English"), "LanguageEnglish1"},
-          std::tuple{kGerman, QStringLiteral("Deutsch"), "LanguageGerman1"}}) {
-        QAction* a = language->addAction(name);
-        a->setObjectName(objectName);
-        a->setCheckable(true);
-        a->setChecked(code == ChosenLanguage());
-        languages->addAction(a);
-        connect(a, &QAction::triggered, this, [this, code = code] {
-            if (code == ChosenLanguage()) return;
-            SetChosenLanguage(code);
-            ShowMessage(this, QMessageBox::Information,
-                        tr("The language changes when Brimsel is started again."),
-                        "LanguageChangedBox");
-        });
-    }
-
-    QList<QKeySequence> keys;
-    for (QAction* a :
-         {Open1, Save1, EditMode1, Find1, Replace1, DeleteLine1, Compile1, AssemblerHelpF11,
-          FindNext1, FindPrevious1, ToggleComment1, ZoomIn1, ZoomOut1, ZoomReset1})
-        keys += a->shortcuts();
-    Memo1->SetReservedShortcuts(keys);
+    testCommands_ =
+        new TestCommands({*this, model_, told_, *source_, *status_,
+                          [this] { return QuerySaveChanges(); }, [this] { EditButton1Click(); },
+                          [this] {
+                              if (model_.CurrentMode() != workbench::Mode::Simulation ||
+                                  Memo().Modified() || source_->Reloads() != compiledReloads_)
+                                  Compile1Click();
+                              return model_.CurrentMode() == workbench::Mode::Simulation;
+                          },
+                          [this](const QString& message) { run_->ShowAfterTimeTravel(message); }},
+                         addDock);
+    tests_ = testCommands_->Dock();
+    inspect_ = new InspectDocks(
+        {*this, model_, told_, *listingPane_, *Memo1, *memo_, *source_, *status_}, addDock);
+    testCommands_->MakeTaskDock(addDock);
+    testCommands_->AddMenuItems(menus_.File1, menus_.Save1, menus_.Project1);
 }
 
 // The File and Edit menus' items as the mode allows them (EnableCommands sets every one).

@@ -21,6 +21,7 @@
 #include "ui/app/StatusLine.h"
 #include "ui/display/Palette.h"
 #include "ui/display/TextSize.h"
+#include "ui/docks/InspectDocks.h"
 #include "ui/docks/TestCommands.h"
 #include "ui/docks/TestsDock.h"
 #include "ui/editor/EditorCommands.h"
@@ -28,7 +29,8 @@
 #include "ui/editor/Search.h"
 #include "ui/editor/SourceEdit.h"
 #include "ui/simulator/ListingPane.h"
-#include "ui/simulator/MemoryView.h"
+#include "ui/simulator/RunPanel.h"
+#include "ui/simulator/SimulatorControls.h"
 #include "ui/simulator/StateGrids.h"
 #include "ui/source/CompileCommand.h"
 
@@ -52,10 +54,14 @@ TForm1::~TForm1() {
     // of the window goes.
     driver_.StopAndWait();
     // The docks hide as they go, after the model the window may own: their items tell
-    // this window nothing more.
-    for (QAction* item : {ShowProfile1, ShowSymbols1, ShowBreakpoints1, ShowTests1, ShowMemory1,
-                          ShowDevices1, ShowTask1})
-        disconnect(item, nullptr, this, nullptr);
+    // this window and its parts nothing more.
+    for (QAction* item : {inspect_->ShowProfile1, inspect_->ShowSymbols1,
+                          inspect_->ShowBreakpoints1, testCommands_->ShowTests(), run_->ShowMemory1,
+                          run_->ShowDevices1, testCommands_->ShowTask()})
+        for (const QObject* part :
+             {static_cast<QObject*>(this), static_cast<QObject*>(run_),
+              static_cast<QObject*>(inspect_), static_cast<QObject*>(testCommands_)})
+            disconnect(item, nullptr, part, nullptr);
 }
 
 void TForm1::CreateParts() {
@@ -64,11 +70,11 @@ void TForm1::CreateParts() {
     compile_ =
         std::make_unique<CompileCommand>(*this, *Memo1, *memo_, *source_, *listing_, model_, Asm);
     search_ = std::make_unique<Search>(*this, *Memo1, *memo_, *listingPane_, model_);
-    FindDialog1 = search_->FindDialog();
-    ReplaceDialog1 = search_->ReplaceDialog();
-    connect(FindDialog1, &FindReplaceDialog::FindNext, this, &TForm1::FindDialog1Find);
-    connect(ReplaceDialog1, &FindReplaceDialog::FindNext, this, &TForm1::ReplaceDialog1Find);
-    connect(ReplaceDialog1, &FindReplaceDialog::Replace, this, &TForm1::ReplaceDialog1Replace);
+    connect(search_->FindDialog(), &FindReplaceDialog::FindNext, this, &TForm1::FindDialog1Find);
+    connect(search_->ReplaceDialog(), &FindReplaceDialog::FindNext, this,
+            &TForm1::ReplaceDialog1Find);
+    connect(search_->ReplaceDialog(), &FindReplaceDialog::Replace, this,
+            &TForm1::ReplaceDialog1Replace);
     source_->SetNamedHandler([this] { testCommands_->RememberExercise(); });
 }
 
@@ -82,36 +88,34 @@ void TForm1::FormCreate() {
     Memo1->setFocus();
 }
 
-QString TForm1::SourceFileNameText() const {
-    return FromFileSystem(source_->FileName());
+// ---------------------------------------------------------------------------------------
+// The machine state and the commands' states
+
+void TForm1::SetRegister(int index, uint16_t value) {
+    if (RunActive()) return;
+    model_.SetValue(workbench::Table::Registers, index, value);
 }
 
-void TForm1::SetConnectionWindow(QWidget* w) {
-    connection_ = w;
+void TForm1::SetPort(int index, uint16_t value) {
+    if (RunActive()) return;
+    model_.SetValue(workbench::Table::Ports, index, value);
 }
 
-QString TForm1::Caption() const {
-    return source_->Caption();
-}
-
-int32_t TForm1::SearchPosition() const {
-    return search_->Position();
-}
-
-int32_t TForm1::MemoLineIndex(int32_t line) const {
-    return memo_->MemoLineIndex(line);
-}
-
-int32_t TForm1::MemoLineFromChar(int32_t position) const {
-    return memo_->MemoLineFromChar(position);
+void TForm1::EnableCommands() {
+    // The model may tell of a change while the window is still making its controls.
+    if (!made_) return;
+    // Every part applies what it shows of the model's command states.
+    const workbench::CommandStates c = model_.Commands();
+    run_->Apply(c);
+    controls_->CompileButton1->setEnabled(c.compile);
+    controls_->EditButton1->setEnabled(c.editMode);
+    menus_.Apply(c);
+    testCommands_->Apply(c);
+    inspect_->Apply(c);
 }
 
 // ---------------------------------------------------------------------------------------
 // File commands (SourceFiles)
-
-bool TForm1::QuerySaveChanges() {
-    return source_->QuerySaveChanges();
-}
 
 void TForm1::New1Click() {
     source_->New();
@@ -154,10 +158,6 @@ void TForm1::OtherText() {
     SourceChanged();
 }
 
-void TForm1::AddStatusNote(const QString& note) {
-    status_->AddNote(note);
-}
-
 void TForm1::OpenDropped(const QStringList& paths) {
     source_->OpenDropped(paths, [this] {
         if (model_.CurrentMode() != workbench::Mode::Edit) EditMode1Click();
@@ -177,10 +177,6 @@ void TForm1::dropEvent(QDropEvent* e) {
     OpenDropped(paths);
 }
 
-void TForm1::Exit1Click() {
-    close();
-}
-
 void TForm1::closeEvent(QCloseEvent* e) {
     if (!QuerySaveChanges()) {
         e->ignore();
@@ -190,22 +186,18 @@ void TForm1::closeEvent(QCloseEvent* e) {
     settings.setValue(kGeometryKey, saveGeometry());
     settings.setValue(kWindowStateKey, saveState());
     // The other windows go with the main window.
-    FindDialog1->hide();
-    ReplaceDialog1->hide();
+    search_->FindDialog()->hide();
+    search_->ReplaceDialog()->hide();
     if (help_ != nullptr) help_->close();
     if (connection_ != nullptr) connection_->close();
     // A run ends with the window: an endless one would otherwise go on behind it, and
     // its EndRun would wait for a window that no longer serves it.
-    StopRun();
+    run_->StopRun();
     e->accept();
 }
 
 // ---------------------------------------------------------------------------------------
 // Modes
-
-void TForm1::EditMode1Click() {
-    EditButton1Click();
-}
 
 void TForm1::EditButton1Click() {
     model_.SetMode(workbench::Mode::Edit);
@@ -216,8 +208,8 @@ void TForm1::EditButton1Click() {
 void TForm1::ShowMode() {
     const bool editing = model_.CurrentMode() == workbench::Mode::Edit;
     // One of the two mode buttons is down, the one of the mode; the caption follows.
-    (editing ? EditButton1 : CompileButton1)->setChecked(true);
-    CompileButton1->setText(editing ? tr("Compile") : tr("Simulation"));
+    (editing ? controls_->EditButton1 : controls_->CompileButton1)->setChecked(true);
+    controls_->CompileButton1->setText(editing ? tr("Compile") : tr("Simulation"));
     // The pane going hides first: for a moment side by side, both would be laid out
     // narrow (every line of a long text again) and the window widened for them.
     (editing ? static_cast<QWidget*>(ListBox1) : Memo1)->hide();
@@ -233,11 +225,7 @@ void TForm1::ShowSimulation() {
     // R0 is 0 after a good assembly.
     grids_->Refresh();
     SetListBox1ItemIndex(-1);
-    SetExecuted(0);
-    memoryView_->SetProgramSize(static_cast<int>(MachineState().CodeSize));
-    memoryView_->Refresh();
-    UpdateMemoryMarks();
-    ShowCurrentLine();
+    run_->ShowNewProgram();
     ListBox1->setFocus();
 }
 
@@ -295,48 +283,8 @@ void TForm1::About1Click() {
 // ---------------------------------------------------------------------------------------
 // Find and replace (Search)
 
-void TForm1::Find1Click() {
-    search_->OpenFind();
-}
-
-void TForm1::Replace1Click() {
-    search_->OpenReplace();
-}
-
-void TForm1::FindDialog1Find() {
-    search_->FindFromFindDialog();
-}
-
-void TForm1::ReplaceDialog1Find() {
-    search_->FindFromReplaceDialog();
-}
-
-void TForm1::ReplaceDialog1Replace(bool all) {
-    search_->Replace(all);
-}
-
-void TForm1::FindNext1Click() {
-    search_->FindAgain(false);
-}
-
-void TForm1::FindPrevious1Click() {
-    search_->FindAgain(true);
-}
-
 // ---------------------------------------------------------------------------------------
 // The listing (ListingPane)
-
-std::vector<std::string> TForm1::ListingLines() const {
-    return model_.CurrentProgram().ListingWithMarkers();
-}
-
-int32_t TForm1::ListBox1ItemIndex() const {
-    return listingPane_->SelectedLine();
-}
-
-void TForm1::SetListBox1ItemIndex(int32_t index) {
-    listingPane_->SelectLine(index);
-}
 
 void TForm1::ListBox1DblClick() {
     // The breakpoint of the selected line, while the listing is shown; a line without
@@ -345,25 +293,8 @@ void TForm1::ListBox1DblClick() {
     if (const int32_t line = ListBox1ItemIndex(); line >= 0) model_.ToggleBreakpoint(line);
 }
 
-void TForm1::ListBox1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers /*Shift*/, int X,
-                               int Y) {
-    listingPane_->MouseDown(Button, X, Y);
-}
-
 // ---------------------------------------------------------------------------------------
 // Text size, contrast and the remembered settings
-
-void TForm1::ZoomIn1Click() {
-    SetZoom(zoom_ + 1);
-}
-
-void TForm1::ZoomOut1Click() {
-    SetZoom(zoom_ - 1);
-}
-
-void TForm1::ZoomReset1Click() {
-    SetZoom(0);
-}
 
 void TForm1::SetZoom(int steps) {
     // Every window and pane grows and shrinks together, a point at a time: the
@@ -374,12 +305,8 @@ void TForm1::SetZoom(int steps) {
     AppSettings().setValue(kTextSizeKey, zoom_);
 }
 
-void TForm1::HighContrast1Click() {
-    SetHighContrast(HighContrast1->isChecked());
-}
-
 void TForm1::SetHighContrast(bool on) {
-    HighContrast1->setChecked(on);
+    menus_.HighContrast1->setChecked(on);
     AppSettings().setValue(kHighContrastKey, on);
     if (on == IsHighContrast(QApplication::palette())) return;
     // Black on white, or white on black on a dark desktop; turned off, the desktop's own

@@ -1,23 +1,25 @@
 #pragma once
-// Form1, the workbench's main window. It composes the parts that do the work and keeps
-// the command handlers (New1Click, Compile1Click, FindDialog1Find, ...) as their entry
-// points: the source file with SourceFileName and its commands (SourceFiles), Compile
-// (CompileCommand), find and replace with SearchPos (Search), the listing with its
-// breakpoint markers (ListingPane), the register and port grids (StateGrids), the mode
-// and simulator buttons (SimulatorControls), the memory view and the device panel.
-// Unit1.cpp holds the two modes, zoom and the remembered settings; MainControls.cpp
-// makes the controls and menus; SimulatorCommands.cpp is the simulator's side and
-// InspectCommands.cpp the inspection docks. The window holds no state of its own: the
-// model (workbench::Model) owns the machine, the program with its stop points and the
-// session, and the window follows what it says changed (ModelSignals). Everything here
-// runs on the UI thread; runs, Run Back and the profile's count advance on the driver's
-// threads (RunDriver), which hand their ends back here.
+// Form1, the workbench's main window. It composes the parts that do the work, each
+// owning its controls and actions and following the model itself, and keeps the command
+// handlers (New1Click, Compile1Click, FindDialog1Find, ...) as one-line entry points into
+// them: the menu bar (MainMenus), the source file with its commands (SourceFiles),
+// Compile (CompileCommand), find and replace (Search), the listing with its breakpoint
+// markers (ListingPane), the register and port grids (StateGrids), the mode and
+// simulator buttons (SimulatorControls), the run panel (RunPanel: RUN, STEP, STOP, the
+// live display, time travel, the speed, Reset, the Memory and Devices docks), the
+// inspection docks (InspectDocks), the exercise and test commands (TestCommands), the
+// stop points each source file keeps (StopPointsStore) and the status line (StatusLine).
+// Unit1.cpp holds the two modes, the file commands, zoom and the remembered settings;
+// MainControls.cpp makes the controls, the parts and the docks. The window holds no
+// state of its own: the model (workbench::Model) owns the machine, the program with its
+// stop points and the session, and the window follows what it says changed
+// (ModelSignals). Everything here runs on the UI thread; runs, Run Back and the profile's
+// count advance on the driver's threads (RunDriver), which hand their ends back here.
 
 #include <QMainWindow>
 #include <QPointer>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,20 +31,20 @@
 #include "qtmodel/RunDriver.h"
 #include "qtmodel/TDebug.h"
 #include "sim/Session.h"
+#include "ui/app/MainMenus.h"
+#include "ui/app/StatusLine.h"
+#include "ui/docks/InspectDocks.h"
+#include "ui/docks/TestCommands.h"
+#include "ui/editor/MemoAdapter.h"
+#include "ui/editor/Search.h"
+#include "ui/simulator/ListingPane.h"
+#include "ui/simulator/RunPanel.h"
+#include "ui/simulator/StateGrids.h"
 #include "ui/source/SourceFiles.h"
 #include "ui/source/StopPointsStore.h"
 #include "workbench/Model.h"
 
-class QAction;
-class QButtonGroup;
-class QGroupBox;
-class QLabel;
 class QListView;
-class QMenu;
-class QTableView;
-class QTextBrowser;
-class QTimer;
-class QToolButton;
 
 namespace sim {
 struct RunResult;
@@ -51,21 +53,10 @@ struct RunResult;
 namespace ui {
 
 class CompileCommand;
-class DevicePanel;
-class FindReplaceDialog;
 class HelpWindow;
 class ListingModel;
-class ListingPane;
-class MemoAdapter;
-class MemoryView;
-class BreakpointsDock;
-class ProfileDock;
-class Search;
-class StatusLine;
+class SimulatorControls;
 class SourceEdit;
-class StateGrids;
-class SymbolsDock;
-class TestCommands;
 class TestsDock;
 
 class TForm1 : public QMainWindow {
@@ -87,7 +78,7 @@ class TForm1 : public QMainWindow {
     // Names the text's file without reading or writing it (as Save As names it).
     void SetSourceFile(const std::string& path) { source_->SetFileName(path); }
     // The one search position of both dialogs and both views.
-    int32_t SearchPosition() const;
+    int32_t SearchPosition() const { return search_->Position(); }
     // The run of the latest RUN or STEP; null until the first. Its thread has ended
     // (isFinished) once the run has posted its end.
     qtmodel::TDebug* LatestRun() const { return driver_.Worker(); }
@@ -98,22 +89,22 @@ class TForm1 : public QMainWindow {
     const workbench::Model& AppModel() const { return model_; }
 
     // SourceFileName as text, for the other windows.
-    QString SourceFileNameText() const;
+    QString SourceFileNameText() const { return FromFileSystem(source_->FileName()); }
     // The window that "Connect" shows (the Connection window).
-    void SetConnectionWindow(QWidget* w);
+    void SetConnectionWindow(QWidget* w) { connection_ = w; }
 
     // --- Operations ------------------------------------------------------------------
-    bool QuerySaveChanges();
-    int32_t MemoLineIndex(int32_t line) const;
-    int32_t MemoLineFromChar(int32_t position) const;
+    bool QuerySaveChanges() { return source_->QuerySaveChanges(); }
+    int32_t MemoLineIndex(int32_t line) const { return memo_->MemoLineIndex(line); }
+    int32_t MemoLineFromChar(int32_t position) const { return memo_->MemoLineFromChar(position); }
     // Opens a file as Open does once its name is chosen; false when it could not be
     // read, and then nothing has changed.
     bool OpenSource(const QString& path);
-    void InitStateGrids();
-    void ShowMachineState();
+    void InitStateGrids() { ShowMachineState(); }
+    void ShowMachineState() { grids_->Refresh(); }
     // Ends an open cell edit, so that what was typed is in the model.
-    void ReadMachineState();
-    void ShowCurrentLine();
+    void ReadMachineState() { grids_->CloseEditors(); }
+    void ShowCurrentLine() { run_->ShowCurrentLine(); }
     // True from the start of a run (or a Run Back, or the profile's count) until its end
     // has been taken over; the model knows.
     bool RunActive() const { return model_.WorkUnderWay() != workbench::Work::None; }
@@ -122,151 +113,101 @@ class TForm1 : public QMainWindow {
 
     // The listing's lines as the listing shows them (with the breakpoint markers) and
     // ListBox1's selected line (-1 for none).
-    std::vector<std::string> ListingLines() const;
-    int32_t ListBox1ItemIndex() const;
-    void SetListBox1ItemIndex(int32_t index);
+    std::vector<std::string> ListingLines() const {
+        return model_.CurrentProgram().ListingWithMarkers();
+    }
+    int32_t ListBox1ItemIndex() const { return listingPane_->SelectedLine(); }
+    void SetListBox1ItemIndex(int32_t index) { listingPane_->SelectLine(index); }
 
     MemoAdapter& Memo() { return *memo_; }
 
-    // --- Controls (named as the tools and tests find them) ----------------------------
-    SourceEdit* Memo1;
-    QListView* ListBox1;
-    QGroupBox* GroupBox1;
-    QToolButton* CompileButton1;
-    QToolButton* EditButton1;
-    QToolButton* RunButton1;
-    QToolButton* StepButton1;
-    QToolButton* StopButton1;
-    QToolButton* StepBackButton1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QTableView* RegGrid1;
-    QTableView* PortGrid1;
-    QMenu* File1;
-    QAction* New1;
-    QAction* Open1;
-    QAction* Save1;
-    QAction* SaveAs1;
-    QAction* Exit1;
-    QMenu* Edit1;
-    QAction* EditMode1;
-    QAction* Find1;
-    QAction* Replace1;
-    QAction* DeleteLine1;
-    QAction* FindNext1;      // F3
-    QAction* FindPrevious1;  // Shift+F3
-    QAction* ToggleComment1; // Ctrl+/
-    QMenu* OpenRecent1;
-    QMenu* View1;
-    QMenu* TextSize1;       // Larger, Smaller, Normal
-    QAction* ZoomIn1;       // Larger: Ctrl++, Ctrl+=
-    QAction* ZoomOut1;      // Smaller: Ctrl+-
-    QAction* ZoomReset1;    // Normal: Ctrl+0
-    QAction* HighContrast1; // checkable
-    QMenu* Project1;
-    QAction* Compile1;
-    QAction* Run1;              // F5
-    QAction* Step1;             // F8
-    QAction* Stop1;             // Shift+F5
-    QAction* ToggleBreakpoint2; // F9: the marker of the selected listing line
-    QAction* Reset1;            // R0 := 0
-    QAction* ResetAll1;         // every register and port := 0
-    QAction* StepBack1;         // Shift+F8: undo the last instruction
-    QAction* RunBack1;          // Ctrl+Shift+F8: back to the previous breakpoint stop
-    QAction* RunToCursor1;      // F4: run until the selected line is next
-    QMenu* Speed1;              // full speed or 1 to 1000 instructions per second
-    QAction* ShowMemory1;       // the memory view's dock
-    QAction* ShowDevices1;      // the device panel's dock
-    QAction* ShowTests1;        // the Tests dock
-    QAction* OpenTests1;        // Project > Open Tests...: a test file of the user's choice
-    QAction* RunTests1;         // Ctrl+T: compiles if needed and runs the test cases
-    QAction* OpenExercise1;     // File > Open Exercise...: task, starter copy and tests
-    QAction* ShowTask1;         // the exercise's task
-    QAction* ShowSymbols1;      // the Symbols dock: the program's labels and EQU names
-    QAction* ShowBreakpoints1;  // the Breakpoints dock: breakpoints and watchpoints
-    QAction* ShowProfile1;      // the Profile dock, and the listing's heat bar
-    QAction* EditCondition1;    // the listing's popup: the selected line's condition
-    QAction* Connect1;
-    QMenu* Help1;
-    QAction* AssemblerHelpF11;
-    QAction* About1;
-    QMenu* PopupMenu2;
-    QAction* ToggleBrekpoint1;
-    FindReplaceDialog* FindDialog1;
-    FindReplaceDialog* ReplaceDialog1;
+    // --- The panes and the parts, through which the tools and tests reach the controls
+    SourceEdit* Memo1;   // the editor
+    QListView* ListBox1; // the listing, in the editor's place in simulation mode
+    const MainMenus& Menus() const { return menus_; }
+    // GroupBox1, "Compile + Simulation": the mode buttons, RUN, STEP, BACK, STOP.
+    SimulatorControls& Controls() const { return *controls_; }
+    StateGrids& Grids() const { return *grids_; }
+    ListingPane& Listing() const { return *listingPane_; }
+    Search& Searching() const { return *search_; }
+    RunPanel& Runs() const { return *run_; }
+    InspectDocks& Inspect() const { return *inspect_; }
+    TestCommands& Tests() const { return *testCommands_; }
 
   public slots:
     void New1Click();
     void Open1Click();
     void Save1Click();
     void SaveAs1Click();
-    void Exit1Click();
+    void Exit1Click() { close(); }
     void File1Click();
     void Edit1Click();
     void EditButton1Click();
     // Edit Mode from the menu (Ctrl+E).
-    void EditMode1Click();
+    void EditMode1Click() { EditButton1Click(); }
     void DeleteLine1Click();
     void Compile1Click();
     void Connect1Click();
     void AssemblerHelpF11Click();
     void About1Click();
-    void Find1Click();
-    void Replace1Click();
+    void Find1Click() { search_->OpenFind(); }
+    void Replace1Click() { search_->OpenReplace(); }
     // RUN and STEP: Sender's "Tag" property chooses (1 for STEP).
-    void RunButton1Click(QObject* Sender);
-    void StopButton1Click();
+    void RunButton1Click(QObject* Sender) {
+        run_->Start(Sender != nullptr && Sender->property("Tag").toInt() == 1, -1);
+    }
+    void StopButton1Click() { run_->Stop(); }
     // Toggles the breakpoint marker of the selected listing line.
     void ListBox1DblClick();
-    void FindDialog1Find();
-    void ReplaceDialog1Find();
-    void ReplaceDialog1Replace(bool all);
-    void Run1Click();
-    void Step1Click();
-    void Stop1Click();
-    void Reset1Click();
-    void ResetAll1Click();
-    void StepBack1Click();
-    void RunBack1Click();
-    void RunToCursor1Click();
+    void FindDialog1Find() { search_->FindFromFindDialog(); }
+    void ReplaceDialog1Find() { search_->FindFromReplaceDialog(); }
+    void ReplaceDialog1Replace(bool all) { search_->Replace(all); }
+    void Run1Click() { run_->RunKey(); }
+    void Step1Click() { run_->StepKey(); }
+    void Stop1Click() { run_->StopKey(); }
+    void Reset1Click() { run_->Reset(); }
+    void ResetAll1Click() { run_->ResetAll(); }
+    void StepBack1Click() { run_->StepBack(); }
+    void RunBack1Click() { run_->RunBack(); }
+    void RunToCursor1Click() { run_->RunToCursor(); }
     // The speed of the next runs: 0 for full speed, else instructions per second.
-    void SetSpeed(int perSecond);
+    void SetSpeed(int perSecond) { run_->SetSpeed(perSecond); }
     int Speed() const { return session_.Pace(); }
-    void FindNext1Click();
-    void FindPrevious1Click();
+    void FindNext1Click() { search_->FindAgain(false); }
+    void FindPrevious1Click() { search_->FindAgain(true); }
     void ToggleComment1Click();
-    void OpenTests1Click();
-    void OpenExercise1Click();
+    void OpenTests1Click() { testCommands_->OpenTestsChosen(); }
+    void OpenExercise1Click() { testCommands_->OpenExerciseChosen(); }
     // Opens the exercise at path (its folder or its exercise.toml); false when it has
     // faults, which are shown, or the text was not let go.
-    bool OpenExercise(const QString& path);
-    void RunTests1Click();
+    bool OpenExercise(const QString& path) { return testCommands_->OpenExercise(path); }
+    void RunTests1Click() { testCommands_->RunTests(); }
     // Loads the run of the test case at index (of the Tests dock) into the simulator.
-    void OpenTestCase(int index);
+    void OpenTestCase(int index) { testCommands_->OpenCase(index); }
     // The test file at path in the Tests dock, as Open Tests... takes a file chosen.
-    void OpenTests(const QString& path);
+    void OpenTests(const QString& path) { testCommands_->OpenTests(path); }
     // Runs the tests as Run Tests does and, once they have run, opens the case named
     // as a double-click on it does.
-    void RunTestsAndOpenCase(const QString& name);
+    void RunTestsAndOpenCase(const QString& name) { testCommands_->RunTestsAndOpenCase(name); }
     // Adds a note to what the status bar says.
-    void AddStatusNote(const QString& note);
+    void AddStatusNote(const QString& note) { status_->AddNote(note); }
     // Shows where the program's symbol at index is defined: its listing line while the
     // listing is shown, else its line in the editor (an INCLUDE file's: the INCLUDE line).
-    void ShowSymbol(int index);
+    void ShowSymbol(int index) { inspect_->ShowSymbol(index); }
     // An address as the program names it ("LOOP+2"), else as the listing writes it.
-    QString AddressText(uint32_t address) const;
+    QString AddressText(uint32_t address) const { return run_->AddressText(address); }
     // Why a run ended and where, in the program's names ("watch P1=7 after LOOP+2 WRX P1").
-    QString StopDescription(const sim::RunResult& r) const;
-    void ZoomIn1Click();
-    void ZoomOut1Click();
-    void ZoomReset1Click();
-    void HighContrast1Click();
+    QString StopDescription(const sim::RunResult& r) const { return run_->StopDescription(r); }
+    void ZoomIn1Click() { SetZoom(zoom_ + 1); }
+    void ZoomOut1Click() { SetZoom(zoom_ - 1); }
+    void ZoomReset1Click() { SetZoom(0); }
+    void HighContrast1Click() { SetHighContrast(menus_.HighContrast1->isChecked()); }
     // Files dropped on the window or the editor: the first is opened.
     void OpenDropped(const QStringList& paths);
 
     // The caption ("New" or the file-name part), without the "*" that the title shows
     // while the text is modified.
-    QString Caption() const;
+    QString Caption() const { return source_->Caption(); }
     // The text size of every window and pane, in points from the normal size.
     int Zoom() const { return zoom_; }
     void SetZoom(int steps);
@@ -274,7 +215,7 @@ class TForm1 : public QMainWindow {
     void SetHighContrast(bool on);
     // Instructions executed since the last Compile or Reset.
     uint64_t Executed() const { return session_.Executed(); }
-    void SetExecuted(uint64_t count);
+    void SetExecuted(uint64_t count) { run_->SetExecuted(count); }
     // Window geometry and zoom as the last session left them; nothing when none is stored.
     void RestoreSettings();
 
@@ -306,47 +247,23 @@ class TForm1 : public QMainWindow {
     void ShowSimulation();
     // The panes and the mode buttons as the model's mode says.
     void ShowMode();
-    // The end of a Run Back.
-    void EndRunBack(bool cancelled, uint64_t undone);
     // A Compile whose source or HEX file could not be written.
     void EndCompileWithWriteFailure();
     // A mouse button pressed at X, Y in ListBox1's client area.
-    void ListBox1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
-    // The end of a run, on the UI thread once the driver has handed it back.
-    void EndRun();
-    // Starts a run or a step; stopBefore as for the session.
-    void StartRun(bool step, int stopBefore);
-    // The active run's latest snapshot in the grids, the listing and the counter.
-    void ShowLiveState();
-    // The emulated board's ports on the device panel while its CPU runs.
-    void ShowBoardPorts();
-    void DeviceInput(int port, uint16_t value);
-    void ShowAfterTimeTravel(const QString& message);
-    // The memory view's breakpoint marks from the listing's markers.
-    void UpdateMemoryMarks();
+    void ListBox1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers /*Shift*/, int X, int Y) {
+        listingPane_->MouseDown(Button, X, Y);
+    }
     void CreateDocks();
-    // The docks that look inside the program and its runs (InspectCommands.cpp), made
-    // with CreateDocks' helper.
-    using DockMaker = std::function<QAction*(QWidget*, const QString&, const char*, const char*,
-                                             Qt::DockWidgetArea)>;
-    void CreateInspectDocks(const DockMaker& addDock);
-    // The listing's marks of the breakpoints with a condition, a hit count or disabled.
-    void ShowLineMarks();
-    // The profile in its dock and the heat bar, while the dock is shown.
-    void ShowProfile();
     // The editor's and the listing's least width, for the font they show.
     void KeepPanesReadable();
     // After a command that may have named another source file.
     void SourceChanged();
     // After a command that may have put another text in the editor (New, Open, a drop).
     void OtherText();
-    void ShowCounter(uint64_t count);
-    // Why the run ended, in the status bar.
-    void ShowRunEnd(const sim::RunResult& r);
-    // Stops and joins a run that is still active, then shows its end.
-    void StopRun();
 
     // --- The parts, made with the controls they work on ----------------------------
+    MainMenus menus_;
+    SimulatorControls* controls_;
     std::unique_ptr<MemoAdapter> memo_;
     std::unique_ptr<ListingPane> listingPane_;
     ListingModel* listing_; // the pane's model, which the simulator side updates
@@ -355,22 +272,15 @@ class TForm1 : public QMainWindow {
     std::unique_ptr<CompileCommand> compile_;
     StateGrids* grids_;
     StatusLine* status_; // the status line: every message of the window goes through it
-    QTimer* liveTimer_;
-    QTimer* boardTimer_;
-    MemoryView* memoryView_;
-    DevicePanel* devices_;
+    RunPanel* run_;      // RUN, STEP, STOP, the live display, time travel, the speed, Reset
     TestsDock* tests_;
-    SymbolsDock* symbols_;
-    BreakpointsDock* breakpoints_;
-    ProfileDock* profile_;
+    InspectDocks* inspect_ = nullptr;      // the Symbols, Breakpoints and Profile docks
     TestCommands* testCommands_ = nullptr; // the exercise and test commands, the Tests dock
     int compiledReloads_ = 0;              // the source's reloads when the program was compiled
     int zoom_ = 0;
     HelpWindow* help_ = nullptr;
     QPointer<QWidget> connection_;
-    bool made_ = false;     // every control and dock is made
-    bool boardRan_ = false; // the emulated board's CPU ran at the last look
-    QString runMessage_;    // the status bar's text while a run goes on
+    bool made_ = false; // every control and dock is made
 };
 
 } // namespace ui

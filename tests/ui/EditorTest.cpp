@@ -27,10 +27,13 @@
 #include "UiTestSupport.h"
 #include "ui/Unit1.h"
 #include "ui/app/Settings.h"
+#include "ui/editor/FindReplaceDialog.h"
 #include "ui/editor/MemoAdapter.h"
 #include "ui/editor/Search.h"
 #include "ui/editor/SourceEdit.h"
 #include "ui/editor/SyntaxHighlighter.h"
+#include "ui/simulator/RunPanel.h"
+#include "ui/simulator/SimulatorControls.h"
 
 using namespace uitest;
 using ui::TForm1;
@@ -59,7 +62,7 @@ class EditorTest : public QObject {
     void CompileText(const char* source) {
         WriteBytes(Path("p.s"), source);
         OpenFile(Path("p.s"));
-        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QTest::mouseClick(form->Controls().CompileButton1, Qt::LeftButton);
         QVERIFY(form->ListBox1->isVisible());
     }
     // The wheel turned by notches while Ctrl is held.
@@ -259,18 +262,18 @@ class EditorTest : public QObject {
 
     // The docks come back where the last session left them, shown or hidden.
     void docksAreWhereTheLastSessionLeftThem() {
-        form->ShowMemory1->trigger();
-        form->ShowDevices1->trigger();
+        form->Runs().ShowMemory1->trigger();
+        form->Runs().ShowDevices1->trigger();
         // Where the user drags the device panel.
         form->addDockWidget(Qt::LeftDockWidgetArea, Dock("DevicesDock"));
         Reopen();
-        QVERIFY(Dock("MemoryDock")->isVisible() && form->ShowMemory1->isChecked());
-        QVERIFY(Dock("DevicesDock")->isVisible() && form->ShowDevices1->isChecked());
+        QVERIFY(Dock("MemoryDock")->isVisible() && form->Runs().ShowMemory1->isChecked());
+        QVERIFY(Dock("DevicesDock")->isVisible() && form->Runs().ShowDevices1->isChecked());
         QCOMPARE(form->dockWidgetArea(Dock("DevicesDock")), Qt::LeftDockWidgetArea);
         QCOMPARE(form->dockWidgetArea(Dock("MemoryDock")), Qt::BottomDockWidgetArea);
-        form->ShowMemory1->trigger();
+        form->Runs().ShowMemory1->trigger();
         Reopen();
-        QVERIFY(!Dock("MemoryDock")->isVisible() && !form->ShowMemory1->isChecked());
+        QVERIFY(!Dock("MemoryDock")->isVisible() && !form->Runs().ShowMemory1->isChecked());
         QVERIFY(Dock("DevicesDock")->isVisible());
         QCOMPARE(form->dockWidgetArea(Dock("DevicesDock")), Qt::LeftDockWidgetArea);
     }
@@ -282,7 +285,7 @@ class EditorTest : public QObject {
         Type("x");
         DialogAnswers answers;
         answers.Then(TypeFileName(Path("work/first.s")));
-        form->SaveAs1->trigger();
+        form->Menus().SaveAs1->trigger();
         QCOMPARE(ReadBytes(Path("work/first.s")), QByteArray("x"));
         Reopen();
         QString openIn, saveIn;
@@ -290,7 +293,7 @@ class EditorTest : public QObject {
         PressKey(form.get(), Qt::Key_O, Qt::ControlModifier);
         Type("y");
         answers.Then(CancelNotingFolder(&saveIn));
-        form->SaveAs1->trigger();
+        form->Menus().SaveAs1->trigger();
         QCOMPARE(answers.Seen, QStringList({"SaveDialog1", "OpenDialog1", "SaveDialog1"}));
         QCOMPARE(QFileInfo(openIn).canonicalFilePath(), work);
         QCOMPARE(QFileInfo(saveIn).canonicalFilePath(), work);
@@ -326,7 +329,7 @@ class EditorTest : public QObject {
         form->Memo().SetText("        ORG\r\n        FOO A\r\n        MLT");
         DialogAnswers answers;
         answers.Then(Click(QMessageBox::Ok));
-        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QTest::mouseClick(form->Controls().CompileButton1, Qt::LeftButton);
         QCOMPARE(answers.Seen, QStringList({"Error: Unknown Command"}));
         QVERIFY(form->Memo1->HasMark(1, ui::SourceEdit::MarkKind::Error));
         QCOMPARE(form->Memo1->MarkText(1), QString("bad.s line 2: Unknown Command"));
@@ -353,13 +356,13 @@ class EditorTest : public QObject {
                    "        ORG\r\nLOOP:   INX A\r\n        DB 300\r\n        BNX LOOP\r\n");
         OpenFile(Path("w.s"));
         DialogAnswers answers;
-        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QTest::mouseClick(form->Controls().CompileButton1, Qt::LeftButton);
         QVERIFY(form->ListBox1->isVisible());
         QVERIFY(answers.Unexpected.isEmpty());
         QVERIFY2(form->statusBar()->currentMessage().contains(
                      "2 warnings, first: w.s line 3: Warning: DB value 300"),
                  qPrintable(form->statusBar()->currentMessage()));
-        QTest::mouseClick(form->EditButton1, Qt::LeftButton);
+        QTest::mouseClick(form->Controls().EditButton1, Qt::LeftButton);
         QVERIFY(form->Memo1->HasMark(2, ui::SourceEdit::MarkKind::Warning));
         QVERIFY(form->Memo1->HasMark(3, ui::SourceEdit::MarkKind::Warning));
         QVERIFY(!form->Memo1->HasMark(1, ui::SourceEdit::MarkKind::Warning));
@@ -395,9 +398,9 @@ class EditorTest : public QObject {
     void f3FindsNextAndPreviousAndWrapsOnce() {
         form->Memo().SetText("ab ab ab");
         PressKey(form.get(), Qt::Key_F, Qt::ControlModifier);
-        auto* edit = form->FindDialog1->findChild<QLineEdit*>("FindText1");
+        auto* edit = form->Searching().FindDialog()->findChild<QLineEdit*>("FindText1");
         edit->setText("ab");
-        form->FindDialog1->hide();
+        form->Searching().FindDialog()->hide();
         form->activateWindow();
         form->Memo().SetSel(0, 0);
         PressKey(form.get(), Qt::Key_F3); // a match at the caret
@@ -451,7 +454,7 @@ class EditorTest : public QObject {
     void utf8TextAssemblesFromItsBytes() {
         WriteBytes(Path("u.s"), "; \xe2\x82\xac\r\n        ORG\r\n        INX A");
         OpenFile(Path("u.s"));
-        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QTest::mouseClick(form->Controls().CompileButton1, Qt::LeftButton);
         QVERIFY(form->ListBox1->isVisible());
         QCOMPARE(form->ListingLines()[0], std::string("                ; \xe2\x82\xac"));
         QCOMPARE(ReadBytes(Path("u.HEX")).left(15), QByteArray(":0200000010816D"));
@@ -489,7 +492,7 @@ class EditorTest : public QObject {
         QCOMPARE(form->Caption(), QString("drop.s"));
         QCOMPARE(form->SourceFileNameText(), Path("drop.s"));
         QVERIFY(!form->Memo().Modified());
-        QVERIFY(form->Memo1->isVisible() && form->EditButton1->isChecked());
+        QVERIFY(form->Memo1->isVisible() && form->Controls().EditButton1->isChecked());
     }
 
     // Before: a dropped file that could not be read still ended simulation mode.
@@ -506,7 +509,8 @@ class EditorTest : public QObject {
         QCOMPARE(form->windowTitle(), title);
         QCOMPARE(form->SourceFileNameText(), Path("p.s"));
         QVERIFY(form->ListBox1->isVisible() && !form->Memo1->isVisible());
-        QVERIFY(form->CompileButton1->isChecked() && !form->EditButton1->isChecked());
+        QVERIFY(form->Controls().CompileButton1->isChecked() &&
+                !form->Controls().EditButton1->isChecked());
     }
 
     void recentFilesListTheLastOpenedFirst() {
@@ -514,9 +518,9 @@ class EditorTest : public QObject {
         WriteBytes(Path("two.s"), "2");
         OpenFile(Path("one.s"));
         OpenFile(Path("two.s"));
-        emit form->OpenRecent1->aboutToShow();
-        auto* first = form->OpenRecent1->findChild<QAction*>("Recent1");
-        auto* second = form->OpenRecent1->findChild<QAction*>("Recent2");
+        emit form->Menus().OpenRecent1->aboutToShow();
+        auto* first = form->Menus().OpenRecent1->findChild<QAction*>("Recent1");
+        auto* second = form->Menus().OpenRecent1->findChild<QAction*>("Recent2");
         QVERIFY(first != nullptr && second != nullptr);
         QVERIFY(first->text().endsWith("two.s"));
         second->trigger();

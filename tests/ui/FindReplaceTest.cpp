@@ -16,9 +16,12 @@
 #include "UiTestSupport.h"
 #include "ui/Unit1.h"
 #include "ui/editor/FindInText.h"
+#include "ui/editor/FindReplaceDialog.h"
 #include "ui/editor/MemoAdapter.h"
 #include "ui/editor/Search.h"
 #include "ui/editor/SourceEdit.h"
+#include "ui/simulator/ListingPane.h"
+#include "ui/simulator/SimulatorControls.h"
 
 using namespace uitest;
 using ui::FindInText;
@@ -52,19 +55,19 @@ class FindReplaceTest : public QObject {
     }
     QWidget* OpenFind(const QString& text) {
         PressKey(form.get(), Qt::Key_F, Qt::ControlModifier);
-        Type(form->FindDialog1, "FindText1", text);
-        return form->FindDialog1;
+        Type(form->Searching().FindDialog(), "FindText1", text);
+        return form->Searching().FindDialog();
     }
     QWidget* OpenReplace(const QString& find, const QString& replacement) {
         PressKey(form.get(), Qt::Key_G, Qt::ControlModifier);
-        Type(form->ReplaceDialog1, "FindText1", find);
-        Type(form->ReplaceDialog1, "ReplaceText1", replacement);
-        return form->ReplaceDialog1;
+        Type(form->Searching().ReplaceDialog(), "FindText1", find);
+        Type(form->Searching().ReplaceDialog(), "ReplaceText1", replacement);
+        return form->Searching().ReplaceDialog();
     }
     void Compile(const char* source) {
         form->SetSourceFile(dir->filePath("prog.s").toStdString());
         form->Memo().SetText(source);
-        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QTest::mouseClick(form->Controls().CompileButton1, Qt::LeftButton);
         QVERIFY(form->ListBox1->isVisible());
     }
     QString Status() const { return form->statusBar()->currentMessage(); }
@@ -161,10 +164,10 @@ class FindReplaceTest : public QObject {
         form->Memo().SetText("xA\r\nBy");
         QApplication::clipboard()->setText(clipboard);
         PressKey(form.get(), Qt::Key_F, Qt::ControlModifier);
-        auto* edit = form->FindDialog1->findChild<QLineEdit*>("FindText1");
+        auto* edit = form->Searching().FindDialog()->findChild<QLineEdit*>("FindText1");
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(edit->text(), clipboard);
-        Press(form->FindDialog1, "FindNextButton1");
+        Press(form->Searching().FindDialog(), "FindNextButton1");
         QCOMPARE(form->Memo().SelStart(), 1);
         QCOMPARE(form->Memo().SelLength(), 4);
     }
@@ -279,7 +282,7 @@ class FindReplaceTest : public QObject {
         FocusMainWindow();
         PressKey(form.get(), Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(form->SearchPosition(), -1);
-        QCOMPARE(form->FindDialog1->FindText(), QString("b")); // the text stays
+        QCOMPARE(form->Searching().FindDialog()->FindText(), QString("b")); // the text stays
         Press(dialog, "FindNextButton1");
         QCOMPARE(form->SearchPosition(), 2);
     }
@@ -328,7 +331,7 @@ class FindReplaceTest : public QObject {
         FocusMainWindow();
         QWidget* dialog = OpenReplace("INX", "DEX");
         Compile("        ORG\r\n        INX A\r\n");
-        QVERIFY(!form->Replace1->isEnabled());
+        QVERIFY(!form->Menus().Replace1->isEnabled());
         Press(dialog, "ReplaceAllButton1");
         QCOMPARE(Text(), std::string("        ORG\r\n        DEX A\r\n"));
         QVERIFY(form->ListBox1->isVisible());

@@ -28,6 +28,8 @@
 #include "ui/editor/Search.h"
 #include "ui/editor/SourceEdit.h"
 #include "ui/simulator/ListingModel.h"
+#include "ui/simulator/SimulatorControls.h"
+#include "ui/simulator/StateGrids.h"
 
 using namespace uitest;
 using ui::TForm1;
@@ -98,12 +100,12 @@ class MainWindowTest : public QObject {
         QVERIFY(form->Memo1->isVisible());
         QVERIFY(Text().empty());
         QVERIFY(!form->ListBox1->isVisible());
-        QVERIFY(form->EditButton1->isChecked());
-        QVERIFY(!form->CompileButton1->isChecked());
-        QCOMPARE(form->CompileButton1->text(), QString("Compile"));
-        QVERIFY(!form->RunButton1->isEnabled());
-        QVERIFY(!form->StepButton1->isEnabled());
-        QVERIFY(!form->StopButton1->isEnabled());
+        QVERIFY(form->Controls().EditButton1->isChecked());
+        QVERIFY(!form->Controls().CompileButton1->isChecked());
+        QCOMPARE(form->Controls().CompileButton1->text(), QString("Compile"));
+        QVERIFY(!form->Controls().RunButton1->isEnabled());
+        QVERIFY(!form->Controls().StepButton1->isEnabled());
+        QVERIFY(!form->Controls().StopButton1->isEnabled());
         QVERIFY(form->SourceFile().empty());
         for (uint8_t b : form->MachineState().CodeMemory)
             QCOMPARE(b, uint8_t{0xFF});
@@ -111,9 +113,10 @@ class MainWindowTest : public QObject {
             QCOMPARE(form->MachineState().Regs[static_cast<size_t>(i)], uint16_t{0});
             QCOMPARE(form->MachineState().Ports[static_cast<size_t>(i)], uint16_t{0});
         }
-        QVERIFY(form->New1->isEnabled() && form->Open1->isEnabled() && form->Save1->isEnabled());
-        QVERIFY(form->EditMode1->isChecked());
-        QVERIFY(form->Replace1->isEnabled());
+        QVERIFY(form->Menus().New1->isEnabled() && form->Menus().Open1->isEnabled() &&
+                form->Menus().Save1->isEnabled());
+        QVERIFY(form->Menus().EditMode1->isChecked());
+        QVERIFY(form->Menus().Replace1->isEnabled());
         QCOMPARE(QApplication::focusWidget(), form->Memo1);
         QVERIFY(!form->windowIcon().isNull());
         QVERIFY(form->ListBox1->uniformItemSizes());
@@ -144,20 +147,20 @@ class MainWindowTest : public QObject {
                                        "R6",    "R7",    "R8", "R9",    "RA",    "RB",
                                        "RC",    "RD",    "RE", "RF"};
         for (int i = 0; i < 16; ++i) {
-            QCOMPARE(Cell(form->RegGrid1, i, 0), regLabels[i]);
-            QCOMPARE(Cell(form->PortGrid1, i, 0), QString("P%1").arg(i, 0, 16).toUpper());
-            QCOMPARE(Cell(form->RegGrid1, i, 1), QString("0"));
-            QCOMPARE(Cell(form->PortGrid1, i, 1), QString("0"));
+            QCOMPARE(Cell(form->Grids().RegGrid1, i, 0), regLabels[i]);
+            QCOMPARE(Cell(form->Grids().PortGrid1, i, 0), QString("P%1").arg(i, 0, 16).toUpper());
+            QCOMPARE(Cell(form->Grids().RegGrid1, i, 1), QString("0"));
+            QCOMPARE(Cell(form->Grids().PortGrid1, i, 1), QString("0"));
         }
         // Only the value column can be edited.
-        QVERIFY(!(form->RegGrid1->model()->index(3, 0).flags() & Qt::ItemIsEditable));
-        QVERIFY(form->RegGrid1->model()->index(3, 1).flags() & Qt::ItemIsEditable);
+        QVERIFY(!(form->Grids().RegGrid1->model()->index(3, 0).flags() & Qt::ItemIsEditable));
+        QVERIFY(form->Grids().RegGrid1->model()->index(3, 1).flags() & Qt::ItemIsEditable);
         // The values as unsigned decimal numbers.
         form->SetRegister(2, 65535);
         form->SetPort(15, 4464);
         form->ShowMachineState();
-        QCOMPARE(Cell(form->RegGrid1, 2, 1), QString("65535"));
-        QCOMPARE(Cell(form->PortGrid1, 15, 1), QString("4464"));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 2, 1), QString("65535"));
+        QCOMPARE(Cell(form->Grids().PortGrid1, 15, 1), QString("4464"));
     }
 
     void menusCaptionsAndShortcuts_data() {
@@ -195,13 +198,13 @@ class MainWindowTest : public QObject {
         for (QAction* a : form->menuBar()->actions())
             titles << a->text();
         QCOMPARE(titles, QStringList({"&File", "&Edit", "&View", "&Project", "&Connect", "&Help"}));
-        QCOMPARE(form->Connect1->menu(), nullptr); // a command on the menu bar itself
+        QCOMPARE(form->Menus().Connect1->menu(), nullptr); // a command on the menu bar itself
     }
 
     void newOpenCloseAskNothingWhenUnmodified() {
         DialogAnswers answers;
         answers.Then(Cancel()); // only the Open dialog appears
-        form->New1->trigger();
+        form->Menus().New1->trigger();
         PressKey(form.get(), Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(answers.Seen, QStringList({"OpenDialog1"}));
         QVERIFY(form->close());
@@ -234,7 +237,7 @@ class MainWindowTest : public QObject {
         SetText("scratch");
         DialogAnswers answers;
         answers.Then(Click(QMessageBox::No));
-        form->New1->trigger();
+        form->Menus().New1->trigger();
         QVERIFY(Text().empty());
         QVERIFY(!form->Memo().Modified());
         QCOMPARE(form->Caption(), QString("New"));
@@ -245,7 +248,7 @@ class MainWindowTest : public QObject {
         SetText("new text");
         DialogAnswers answers;
         answers.Then(Click(QMessageBox::Yes));
-        form->New1->trigger();
+        form->Menus().New1->trigger();
         QCOMPARE(ReadBytes(Path("demo.s")), QByteArray("new text"));
         QVERIFY(Text().empty());
         QVERIFY(form->SourceFile().empty());
@@ -287,7 +290,7 @@ class MainWindowTest : public QObject {
         QVERIFY(QDir(Path("gone")).removeRecursively());
         DialogAnswers answers;
         answers.Then(Click(QMessageBox::Yes)).Then(Click(QMessageBox::Ok));
-        form->Exit1->trigger();
+        form->Menus().Exit1->trigger();
         QCOMPARE(answers.Seen, QStringList({"Save Changes?", "Cannot create file " + path}));
         QVERIFY(form->isVisible());
         QCOMPARE(Text(), std::string("precious"));
@@ -310,12 +313,12 @@ class MainWindowTest : public QObject {
         SetText("abc");
         DialogAnswers answers;
         answers.Then(TypeFileName(Path("other.txt")));
-        form->SaveAs1->trigger();
+        form->Menus().SaveAs1->trigger();
         QCOMPARE(ReadBytes(Path("other.txt")), QByteArray("abc"));
         QCOMPARE(form->Caption(), QString("other.txt"));
         QCOMPARE(form->SourceFileNameText(), Path("other.txt"));
         QVERIFY(!form->Memo().Modified());
-        form->New1->trigger();
+        form->Menus().New1->trigger();
         QCOMPARE(answers.Seen, QStringList({"SaveDialog1"}));
         QVERIFY(answers.Unexpected.isEmpty());
         QCOMPARE(form->Caption(), QString("New"));
@@ -344,7 +347,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(form->SourceFileNameText(), Path("demo.s"));
         QCOMPARE(form->Caption(), QString("demo.s"));
         QVERIFY(!form->isWindowModified());
-        for (QAction* a : form->OpenRecent1->actions())
+        for (QAction* a : form->Menus().OpenRecent1->actions())
             QVERIFY(!a->text().contains("fresh.s"));
         QVERIFY(!QFile::exists(Path("fresh.s")));
     }
@@ -452,7 +455,7 @@ class MainWindowTest : public QObject {
     void deleteLineTakesTheLineOfTheSelectionStart() {
         form->Memo().SetText("aa\r\nbb\r\ncc");
         form->Memo().SetSel(5, 4); // from "bb" into "cc"
-        form->DeleteLine1->trigger();
+        form->Menus().DeleteLine1->trigger();
         QCOMPARE(Text(), std::string("aa\r\ncc"));
         QVERIFY(form->Memo().Modified());
     }
@@ -461,17 +464,18 @@ class MainWindowTest : public QObject {
         OpenDemo();
         form->SetRegister(0, 123);
         form->SetRegister(2, 7);
-        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QTest::mouseClick(form->Controls().CompileButton1, Qt::LeftButton);
 
-        QVERIFY(form->CompileButton1->isChecked());
-        QCOMPARE(form->CompileButton1->text(), QString("Simulation"));
-        QVERIFY(form->RunButton1->isEnabled() && form->StepButton1->isEnabled());
-        QVERIFY(!form->StopButton1->isEnabled());
+        QVERIFY(form->Controls().CompileButton1->isChecked());
+        QCOMPARE(form->Controls().CompileButton1->text(), QString("Simulation"));
+        QVERIFY(form->Controls().RunButton1->isEnabled() &&
+                form->Controls().StepButton1->isEnabled());
+        QVERIFY(!form->Controls().StopButton1->isEnabled());
         QVERIFY(!form->Memo1->isVisible());
         QVERIFY(form->ListBox1->isVisible());
         QCOMPARE(form->MachineState().Regs[0], uint16_t{0});
-        QCOMPARE(Cell(form->RegGrid1, 0, 1), QString("0"));
-        QCOMPARE(Cell(form->RegGrid1, 2, 1), QString("7")); // the others as they were
+        QCOMPARE(Cell(form->Grids().RegGrid1, 0, 1), QString("0"));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 2, 1), QString("7")); // the others as they were
         QCOMPARE(form->MachineState().Regs[2], uint16_t{7});
         QCOMPARE(form->MachineState().CodeSize, 13);
         QCOMPARE(form->ListingLines().size(), size_t{11});
@@ -520,12 +524,13 @@ class MainWindowTest : public QObject {
 
     void simulationModeDisablesSourceCommands() {
         OpenDemo();
-        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QTest::mouseClick(form->Controls().CompileButton1, Qt::LeftButton);
         QVERIFY(form->ListBox1->isVisible());
-        QVERIFY(!form->New1->isEnabled() && !form->Open1->isEnabled() && !form->Save1->isEnabled());
-        QVERIFY(form->SaveAs1->isEnabled());
-        QVERIFY(!form->Replace1->isEnabled());
-        QVERIFY(!form->EditMode1->isChecked());
+        QVERIFY(!form->Menus().New1->isEnabled() && !form->Menus().Open1->isEnabled() &&
+                !form->Menus().Save1->isEnabled());
+        QVERIFY(form->Menus().SaveAs1->isEnabled());
+        QVERIFY(!form->Menus().Replace1->isEnabled());
+        QVERIFY(!form->Menus().EditMode1->isChecked());
 
         // Ctrl+O and Ctrl+S do nothing; Ctrl+Y leaves the hidden editor alone.
         DialogAnswers answers;
@@ -541,7 +546,7 @@ class MainWindowTest : public QObject {
         // Save As writes the listing, under the source's name with ".l" proposed.
         QString proposed;
         answers.Then(TypeFileName(Path("out"), &proposed));
-        form->SaveAs1->trigger();
+        form->Menus().SaveAs1->trigger();
         QCOMPARE(proposed, Path("demo.l"));
         const QByteArray listing = ReadBytes(Path("out.l"));
         QVERIFY(listing.startsWith(" 000 10                 ORG\r\n"));
@@ -555,16 +560,19 @@ class MainWindowTest : public QObject {
     // whose Save As wrote the listing instead.
     void editModeFromMenuMakesTheTextSaveable() {
         OpenDemo();
-        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QTest::mouseClick(form->Controls().CompileButton1, Qt::LeftButton);
         PressKey(form.get(), Qt::Key_E, Qt::ControlModifier);
         QVERIFY(form->Memo1->isVisible());
         QVERIFY(!form->ListBox1->isVisible());
-        QCOMPARE(form->CompileButton1->text(), QString("Compile"));
-        QVERIFY(!form->RunButton1->isEnabled() && !form->StepButton1->isEnabled());
-        QVERIFY(form->EditButton1->isChecked() && !form->CompileButton1->isChecked());
-        QVERIFY(form->New1->isEnabled() && form->Open1->isEnabled() && form->Save1->isEnabled() &&
-                form->SaveAs1->isEnabled() && form->Replace1->isEnabled());
-        QVERIFY(form->EditMode1->isChecked());
+        QCOMPARE(form->Controls().CompileButton1->text(), QString("Compile"));
+        QVERIFY(!form->Controls().RunButton1->isEnabled() &&
+                !form->Controls().StepButton1->isEnabled());
+        QVERIFY(form->Controls().EditButton1->isChecked() &&
+                !form->Controls().CompileButton1->isChecked());
+        QVERIFY(form->Menus().New1->isEnabled() && form->Menus().Open1->isEnabled() &&
+                form->Menus().Save1->isEnabled() && form->Menus().SaveAs1->isEnabled() &&
+                form->Menus().Replace1->isEnabled());
+        QVERIFY(form->Menus().EditMode1->isChecked());
         form->Memo().SetSel(0, 0);
         PressKey(form.get(), Qt::Key_Y, Qt::ControlModifier);
         QVERIFY(Text().rfind("START:", 0) == 0);
@@ -574,7 +582,7 @@ class MainWindowTest : public QObject {
         // Save As writes the source.
         DialogAnswers answers;
         answers.Then(Cancel());
-        form->SaveAs1->trigger();
+        form->Menus().SaveAs1->trigger();
         QCOMPARE(answers.Seen, QStringList({"SaveDialog1"}));
     }
 
@@ -582,19 +590,19 @@ class MainWindowTest : public QObject {
     void fileNameWithPercentDigitAppearsAsItIs() {
         WriteBytes(Path("p%1%2.s"), "        ORG\r\n        INX A\r\n");
         OpenFile(Path("p%1%2.s"));
-        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QTest::mouseClick(form->Controls().CompileButton1, Qt::LeftButton);
         QCOMPARE(form->statusBar()->currentMessage(),
                  QString("2 bytes, 2 listing lines, p%1%2.HEX written"));
-        QTest::mouseClick(form->EditButton1, Qt::LeftButton);
+        QTest::mouseClick(form->Controls().EditButton1, Qt::LeftButton);
         SetText("        ORG\r\n        FOO A\r\n");
         DialogAnswers answers;
         answers.Then(Click(QMessageBox::Ok));
-        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QTest::mouseClick(form->Controls().CompileButton1, Qt::LeftButton);
         QVERIFY2(form->statusBar()->currentMessage().startsWith("p%1%2.s line 2: "),
                  qPrintable(form->statusBar()->currentMessage()));
         // The summary of the warnings names the file the same way.
         SetText("        ORG\r\n        LDX A,70000\r\n        DB 300\r\n");
-        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QTest::mouseClick(form->Controls().CompileButton1, Qt::LeftButton);
         QVERIFY2(form->statusBar()->currentMessage().contains(
                      "p%1%2.HEX written; 2 warnings, first: p%1%2.s line 2: Warning: LDX value"),
                  qPrintable(form->statusBar()->currentMessage()));
@@ -638,14 +646,14 @@ class MainWindowTest : public QObject {
         answers.Then(TypeFileName(Path("locked.s")))
             .Then(Click(QMessageBox::Yes))
             .Then(Click(QMessageBox::Ok));
-        form->SaveAs1->trigger();
+        form->Menus().SaveAs1->trigger();
         QCOMPARE(answers.Seen.value(2), Path("locked.s") + " is read-only; use Save As");
         QCOMPARE(ReadBytes(Path("locked.s")), QByteArray("locked"));
         QCOMPARE(ReadBytes(Path("mine.s")), QByteArray("old"));
         QCOMPARE(form->SourceFileNameText(), Path("locked.s"));
         QVERIFY(form->Memo().Modified());
         answers.Then(TypeFileName(Path("other.s")));
-        form->SaveAs1->trigger();
+        form->Menus().SaveAs1->trigger();
         QCOMPARE(ReadBytes(Path("other.s")), QByteArray("new"));
         QVERIFY(answers.Unexpected.isEmpty());
     }
@@ -675,20 +683,20 @@ class MainWindowTest : public QObject {
     void saveAsOntoAnExistingFileAsks() {
         QFETCH(bool, listing);
         OpenDemo();
-        if (listing) QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        if (listing) QTest::mouseClick(form->Controls().CompileButton1, Qt::LeftButton);
         SetText(form->Memo().Text());
         WriteBytes(Path("other.s"), "keep me");
         const QString question = Path("other.s") + " already exists.\nDo you want to replace it?";
         DialogAnswers answers;
         answers.Then(TypeFileName(Path("other.s"))).Then(Click(QMessageBox::No));
-        form->SaveAs1->trigger();
+        form->Menus().SaveAs1->trigger();
         QVERIFY2(answers.Seen.value(1) == question, qPrintable(answers.Seen.join(" | ")));
         QCOMPARE(ReadBytes(Path("other.s")), QByteArray("keep me"));
         QCOMPARE(form->SourceFileNameText(), Path("demo.s"));
         QCOMPARE(form->Caption(), QString("demo.s"));
 
         answers.Then(TypeFileName(Path("other.s"))).Then(Click(QMessageBox::Yes));
-        form->SaveAs1->trigger();
+        form->Menus().SaveAs1->trigger();
         QCOMPARE(answers.Seen.value(3), question);
         const QByteArray written = ReadBytes(Path("other.s"));
         QVERIFY2(listing ? written.startsWith(" 000 10") : written == DemoSource, written);
@@ -783,7 +791,7 @@ class MainWindowTest : public QObject {
         if (folder.isEmpty()) QSKIP("no folder here that this user cannot write");
         if (fromSimulation) {
             OpenDemo();
-            QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+            QTest::mouseClick(form->Controls().CompileButton1, Qt::LeftButton);
             QVERIFY(form->ListBox1->isVisible());
         }
         DialogAnswers answers;
@@ -796,17 +804,17 @@ class MainWindowTest : public QObject {
             SetText("        ORG\r\n        INX A\r\n");
             answers.Then(Click(QMessageBox::Ok));
         }
-        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QTest::mouseClick(form->Controls().CompileButton1, Qt::LeftButton);
         QVERIFY2(answers.Seen.last().startsWith("The folder " + folder + " cannot be written"),
                  qPrintable(answers.Seen.join(" | ")));
         QVERIFY(answers.Seen.last().contains("use Save As"));
-        QVERIFY(form->EditButton1->isChecked());
+        QVERIFY(form->Controls().EditButton1->isChecked());
         QVERIFY(form->Memo1->isVisible() && !form->ListBox1->isVisible());
-        QVERIFY(form->Save1->isEnabled() && form->New1->isEnabled());
-        QVERIFY(!form->RunButton1->isEnabled());
+        QVERIFY(form->Menus().Save1->isEnabled() && form->Menus().New1->isEnabled());
+        QVERIFY(!form->Controls().RunButton1->isEnabled());
         // The text can still be saved elsewhere.
         answers.Then(TypeFileName(Path("saved.s")));
-        form->SaveAs1->trigger();
+        form->Menus().SaveAs1->trigger();
         QCOMPARE(ReadBytes(Path("saved.s")), QByteArray("        ORG\r\n        INX A\r\n"));
         QVERIFY(answers.Unexpected.isEmpty());
     }
@@ -818,10 +826,10 @@ class MainWindowTest : public QObject {
         QVERIFY(QDir().mkpath(Path("demo.HEX"))); // a folder in the file's place
         DialogAnswers answers;
         answers.Then(Click(QMessageBox::Ok));
-        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QTest::mouseClick(form->Controls().CompileButton1, Qt::LeftButton);
         QCOMPARE(answers.Seen, QStringList({"Cannot create file " + Path("demo.HEX")}));
         QCOMPARE(form->statusBar()->currentMessage(), "Cannot create file " + Path("demo.HEX"));
-        QVERIFY(form->EditButton1->isChecked());
+        QVERIFY(form->Controls().EditButton1->isChecked());
         QVERIFY(answers.Unexpected.isEmpty());
     }
 
@@ -832,17 +840,20 @@ class MainWindowTest : public QObject {
         OpenDemo();
         PressKey(form.get(), Qt::Key_F9, Qt::ControlModifier);
         QVERIFY(form->ListBox1->isVisible());
-        QCOMPARE(form->CompileButton1->text(), QString("Simulation"));
-        QVERIFY(form->CompileButton1->isChecked() && !form->EditButton1->isChecked());
-        QVERIFY(!form->New1->isEnabled() && !form->Open1->isEnabled() && !form->Save1->isEnabled());
-        QVERIFY(form->RunButton1->isEnabled() && form->StepButton1->isEnabled());
+        QCOMPARE(form->Controls().CompileButton1->text(), QString("Simulation"));
+        QVERIFY(form->Controls().CompileButton1->isChecked() &&
+                !form->Controls().EditButton1->isChecked());
+        QVERIFY(!form->Menus().New1->isEnabled() && !form->Menus().Open1->isEnabled() &&
+                !form->Menus().Save1->isEnabled());
+        QVERIFY(form->Controls().RunButton1->isEnabled() &&
+                form->Controls().StepButton1->isEnabled());
         DialogAnswers answers;
         QString title;
         answers.Then([&title](QWidget* w) {
             title = w->windowTitle();
             Cancel()(w);
         });
-        form->SaveAs1->trigger();
+        form->Menus().SaveAs1->trigger();
         QCOMPARE(title, QString("Save Listing As"));
         // A failed Compile keeps the mode and its panes (an error in the included file
         // is reported once for each level).
@@ -850,30 +861,30 @@ class MainWindowTest : public QObject {
         answers.Then(Click(QMessageBox::Ok)).Then(Click(QMessageBox::Ok));
         PressKey(form.get(), Qt::Key_F9, Qt::ControlModifier);
         QVERIFY(form->ListBox1->isVisible() && !form->Memo1->isVisible());
-        QVERIFY(form->CompileButton1->isChecked());
+        QVERIFY(form->Controls().CompileButton1->isChecked());
     }
 
     void pressingTheDownButtonRunsItsCommandAgain() {
         OpenDemo();
-        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QTest::mouseClick(form->Controls().CompileButton1, Qt::LeftButton);
         form->SetRegister(0, 77);
-        QTest::mouseClick(form->CompileButton1, Qt::LeftButton); // assembles again
-        QVERIFY(form->CompileButton1->isChecked());
-        QCOMPARE(Cell(form->RegGrid1, 0, 1), QString("0"));
-        QTest::mouseClick(form->EditButton1, Qt::LeftButton);
+        QTest::mouseClick(form->Controls().CompileButton1, Qt::LeftButton); // assembles again
+        QVERIFY(form->Controls().CompileButton1->isChecked());
+        QCOMPARE(Cell(form->Grids().RegGrid1, 0, 1), QString("0"));
+        QTest::mouseClick(form->Controls().EditButton1, Qt::LeftButton);
         QVERIFY(form->Memo1->isVisible());
-        QTest::mouseClick(form->EditButton1, Qt::LeftButton); // edit mode again
-        QVERIFY(form->EditButton1->isChecked() && form->Memo1->isVisible());
+        QTest::mouseClick(form->Controls().EditButton1, Qt::LeftButton); // edit mode again
+        QVERIFY(form->Controls().EditButton1->isChecked() && form->Memo1->isVisible());
     }
 
     void compileUntitledCancelledEndsInEditMode() {
         QTest::keyClicks(form->Memo1, "        ORG");
         DialogAnswers answers;
         answers.Then(Cancel());
-        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QTest::mouseClick(form->Controls().CompileButton1, Qt::LeftButton);
         QCOMPARE(answers.Seen, QStringList({"SaveDialog1"}));
-        QVERIFY(form->EditButton1->isChecked());
-        QVERIFY(!form->CompileButton1->isChecked());
+        QVERIFY(form->Controls().EditButton1->isChecked());
+        QVERIFY(!form->Controls().CompileButton1->isChecked());
         QVERIFY(form->Memo1->isVisible());
         QCOMPARE(form->MachineState().CodeSize, 0);
         QVERIFY(form->ListingLines().empty());
@@ -883,7 +894,7 @@ class MainWindowTest : public QObject {
         QTest::keyClicks(form->Memo1, "        ORG");
         DialogAnswers answers;
         answers.Then(TypeFileName(Path("first")));
-        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QTest::mouseClick(form->Controls().CompileButton1, Qt::LeftButton);
         QCOMPARE(ReadBytes(Path("first.s")), QByteArray("        ORG"));
         QCOMPARE(form->Caption(), QString("first.s"));
         QVERIFY(QFile::exists(Path("first.HEX")));
@@ -897,7 +908,7 @@ class MainWindowTest : public QObject {
         OpenFile(Path("main.s"));
         DialogAnswers answers;
         answers.Then(Click(QMessageBox::Ok)).Then(Click(QMessageBox::Ok));
-        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QTest::mouseClick(form->Controls().CompileButton1, Qt::LeftButton);
         QCOMPARE(answers.Seen, QStringList({"Error: Unknown Symbol", "Error: Unknown Symbol"}));
         QVERIFY(answers.Unexpected.isEmpty());
         // The top-level INCLUDE line is selected; the status bar names the real place.
@@ -905,7 +916,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(form->Memo().SelStart(), 36);
         QCOMPARE(form->Memo().SelLength(), 14);
         QCOMPARE(form->statusBar()->currentMessage(), QString("defs.s line 2: Unknown Symbol"));
-        QVERIFY(form->EditButton1->isChecked());
+        QVERIFY(form->Controls().EditButton1->isChecked());
         QVERIFY(form->Memo1->isVisible());
         QVERIFY(!QFile::exists(Path("main.HEX")));
     }
@@ -928,29 +939,30 @@ class MainWindowTest : public QObject {
     // view showed half-assembled bytes.
     void failedCompileChangesNothingOfTheLoadedProgram() {
         OpenDemo();
-        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QTest::mouseClick(form->Controls().CompileButton1, Qt::LeftButton);
         const machine::Machine before = form->MachineState();
         const std::vector<std::string> listing = form->ListingLines();
         form->Memo().SetText("        LDX B,5\r\n        ADX NOWHERE\r\n");
         DialogAnswers answers;
         answers.Then(Click(QMessageBox::Ok));
-        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QTest::mouseClick(form->Controls().CompileButton1, Qt::LeftButton);
         QCOMPARE(answers.Seen, QStringList({"Error: Unknown Symbol"}));
         QVERIFY(form->ListBox1->isVisible()); // the mode is unchanged, and so are its buttons
-        QCOMPARE(form->CompileButton1->text(), QString("Simulation"));
-        QVERIFY(form->CompileButton1->isChecked() && !form->EditButton1->isChecked());
+        QCOMPARE(form->Controls().CompileButton1->text(), QString("Simulation"));
+        QVERIFY(form->Controls().CompileButton1->isChecked() &&
+                !form->Controls().EditButton1->isChecked());
         QVERIFY(form->MachineState().CodeMemory == before.CodeMemory);
         QCOMPARE(form->MachineState().CodeSize, before.CodeSize);
         QVERIFY(form->ListingLines() == listing);
         // STEP runs the loaded program: the LDX A at address 1.
-        QTest::mouseClick(form->StepButton1, Qt::LeftButton);
+        QTest::mouseClick(form->Controls().StepButton1, Qt::LeftButton);
         QTRY_VERIFY(!form->RunActive());
         QCOMPARE(form->MachineState().Regs[1], uint16_t{0x11});
         // In Edit mode too.
-        QTest::mouseClick(form->EditButton1, Qt::LeftButton);
+        QTest::mouseClick(form->Controls().EditButton1, Qt::LeftButton);
         answers.Then(Click(QMessageBox::Ok));
-        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
-        QVERIFY(form->EditButton1->isChecked() && form->Memo1->isVisible());
+        QTest::mouseClick(form->Controls().CompileButton1, Qt::LeftButton);
+        QVERIFY(form->Controls().EditButton1->isChecked() && form->Memo1->isVisible());
         QVERIFY(form->MachineState().CodeMemory == before.CodeMemory);
     }
 
@@ -958,10 +970,10 @@ class MainWindowTest : public QObject {
         WriteBytes(Path("equ.s"), "; names only\r\nTEN     EQU 10\r\n");
         OpenFile(Path("equ.s"));
         DialogAnswers answers;
-        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QTest::mouseClick(form->Controls().CompileButton1, Qt::LeftButton);
         QTest::qWait(20);
         QVERIFY(answers.Unexpected.isEmpty());
-        QVERIFY(form->EditButton1->isChecked());
+        QVERIFY(form->Controls().EditButton1->isChecked());
         QVERIFY(form->Memo1->isVisible());
         QVERIFY(!QFile::exists(Path("equ.HEX")));
     }
@@ -971,11 +983,11 @@ class MainWindowTest : public QObject {
         OpenFile(Path("loop.s"));
         DialogAnswers answers;
         answers.Then(Click(QMessageBox::Ok));
-        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QTest::mouseClick(form->Controls().CompileButton1, Qt::LeftButton);
         QCOMPARE(answers.Seen.size(), 1);
         QVERIFY(answers.Seen[0].startsWith("Error: "));
         QCOMPARE(form->Memo().SelStart(), 21);
-        QVERIFY(form->EditButton1->isChecked());
+        QVERIFY(form->Controls().EditButton1->isChecked());
     }
 
     void showCurrentLine_data() {
@@ -994,7 +1006,7 @@ class MainWindowTest : public QObject {
         QFETCH(int, r0);
         QFETCH(int, before);
         OpenDemo();
-        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QTest::mouseClick(form->Controls().CompileButton1, Qt::LeftButton);
         form->SetListBox1ItemIndex(before);
         form->SetRegister(0, static_cast<uint16_t>(r0));
         form->ShowCurrentLine();
@@ -1004,7 +1016,7 @@ class MainWindowTest : public QObject {
     void lastCodeLineFollowedByATextLineIsHighlighted() {
         WriteBytes(Path("tail.s"), "        ORG\r\n        INX A\r\n; end\r\n");
         OpenFile(Path("tail.s"));
-        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QTest::mouseClick(form->Controls().CompileButton1, Qt::LeftButton);
         form->SetRegister(0, 1); // INX A at address 1 has run
         form->ShowCurrentLine();
         QCOMPARE(form->ListBox1ItemIndex(), 2);
@@ -1021,7 +1033,7 @@ class MainWindowTest : public QObject {
                                  "machine.html", "simulator.html", "connection.html", "about.html"})
             QVERIFY2(contents.contains(page), page);
         QVERIFY(help->Browser()->toPlainText().contains("Connection window and upload"));
-        form->About1->trigger();
+        form->Menus().About1->trigger();
         QCOMPARE(help->Browser()->source(), QUrl("qrc:/help/about.html"));
         QVERIFY(help->Browser()->toPlainText().contains("Brimsel"));
     }
@@ -1045,11 +1057,11 @@ class MainWindowTest : public QObject {
     }
 
     void connectShowsTheConnectionWindow() {
-        form->Connect1->trigger(); // nothing set: nothing happens
+        form->Menus().Connect1->trigger(); // nothing set: nothing happens
         QWidget connection;
         connection.setWindowTitle("Connection");
         form->SetConnectionWindow(&connection);
-        form->Connect1->trigger();
+        form->Menus().Connect1->trigger();
         QVERIFY(connection.isVisible());
         QVERIFY(form->close());
         QVERIFY(!connection.isVisible()); // the other windows go with the main window

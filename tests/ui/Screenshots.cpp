@@ -13,9 +13,11 @@
 #include "UiTestSupport.h"
 #include "ui/Unit1.h"
 #include "ui/app/HelpWindow.h"
+#include "ui/editor/FindReplaceDialog.h"
 #include "ui/editor/MemoAdapter.h"
 #include "ui/editor/Search.h"
 #include "ui/editor/SourceEdit.h"
+#include "ui/simulator/SimulatorControls.h"
 
 using namespace uitest;
 
@@ -48,30 +50,32 @@ class Screenshots : public QObject {
 
         form.SetPort(0, 3);
         form.ShowMachineState();
-        QTest::mouseClick(form.CompileButton1, Qt::LeftButton);
+        QTest::mouseClick(form.Controls().CompileButton1, Qt::LeftButton);
         QVERIFY(form.ListBox1->isVisible());
         QTest::qWait(50);
         Save(&form, "simulation-mode.png");
 
         // The find dialog over the window, where the user sees both.
-        QTest::mouseClick(form.EditButton1, Qt::LeftButton);
+        QTest::mouseClick(form.Controls().EditButton1, Qt::LeftButton);
         PressKey(&form, Qt::Key_F, Qt::ControlModifier);
-        auto* findText = form.FindDialog1->findChild<QLineEdit*>("FindText1");
+        auto* findText = form.Searching().FindDialog()->findChild<QLineEdit*>("FindText1");
         QTest::keyClicks(findText, "STX");
         QTest::keyClick(findText, Qt::Key_Return);
-        QVERIFY(form.FindDialog1->isVisible());
-        form.FindDialog1->move(form.geometry().left() + 200, form.geometry().top() + 140);
+        QVERIFY(form.Searching().FindDialog()->isVisible());
+        form.Searching().FindDialog()->move(form.geometry().left() + 200,
+                                            form.geometry().top() + 140);
         QImage both = form.grab().toImage();
         {
             QPainter p(&both);
-            const QPoint at = form.FindDialog1->pos() - form.geometry().topLeft();
-            p.fillRect(QRect(at + QPoint(4, 4), form.FindDialog1->size()), QColor(0, 0, 0, 60));
-            p.drawImage(at, form.FindDialog1->grab().toImage());
+            const QPoint at = form.Searching().FindDialog()->pos() - form.geometry().topLeft();
+            p.fillRect(QRect(at + QPoint(4, 4), form.Searching().FindDialog()->size()),
+                       QColor(0, 0, 0, 60));
+            p.drawImage(at, form.Searching().FindDialog()->grab().toImage());
             p.setPen(Qt::darkGray);
-            p.drawRect(QRect(at, form.FindDialog1->size()).adjusted(0, 0, -1, -1));
+            p.drawRect(QRect(at, form.Searching().FindDialog()->size()).adjusted(0, 0, -1, -1));
         }
         QVERIFY(both.save(out.filePath("find-dialog.png")));
-        form.FindDialog1->hide();
+        form.Searching().FindDialog()->hide();
 
         PressKey(&form, Qt::Key_F1);
         auto* help = form.findChild<ui::HelpWindow*>("HelpWindow1");
@@ -105,7 +109,7 @@ class Screenshots : public QObject {
             QTest::keyClick(form.Memo1, Qt::Key_Up);
             QTest::keyClicks(form.Memo1, "        STQ A");
             answers.Then(Click(QMessageBox::Ok));
-            QTest::mouseClick(form.CompileButton1, Qt::LeftButton);
+            QTest::mouseClick(form.Controls().CompileButton1, Qt::LeftButton);
             form.Memo().SetSel(form.Memo().MemoLineIndex(20), 0);
             QTest::qWait(50);
             Save(&form, "editor-" + name + ".png");
@@ -124,7 +128,7 @@ class Screenshots : public QObject {
     void DeleteLineAndCompile(ui::TForm1& form, int line) {
         form.Memo().SetSel(form.Memo().MemoLineIndex(line), 0);
         form.DeleteLine1Click();
-        QTest::mouseClick(form.CompileButton1, Qt::LeftButton);
+        QTest::mouseClick(form.Controls().CompileButton1, Qt::LeftButton);
         QVERIFY(form.ListBox1->isVisible());
         form.SetRegister(0, 0);
     }

@@ -29,7 +29,7 @@ class WorkbenchTest : public QObject {
         PressKey(&w.form1, Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(answers.Pending(), 0);
 
-        w.form1.Connect1->trigger();
+        w.form1.Menus().Connect1->trigger();
         QVERIFY(w.form3.isVisible());
         auto* progName = w.form3.findChild<QLineEdit*>("ProgName1");
         QVERIFY(progName != nullptr);

@@ -26,11 +26,14 @@
 #include "ui/devices/DeviceViews.h"
 #include "ui/display/Accessibility.h"
 #include "ui/docks/BreakpointsDock.h"
+#include "ui/docks/InspectDocks.h"
 #include "ui/docks/TestsDock.h"
 #include "ui/editor/MemoAdapter.h"
 #include "ui/editor/SourceEdit.h"
 #include "ui/simulator/ListingModel.h"
 #include "ui/simulator/MemoryView.h"
+#include "ui/simulator/RunPanel.h"
+#include "ui/simulator/SimulatorControls.h"
 #include "ui/simulator/StateGrids.h"
 
 using namespace uitest;
@@ -191,7 +194,7 @@ class KeyboardTest : public QObject {
 
         // View > Devices from the menu bar, then F6 to the panel and Tab to the keypad.
         PressKey(form.get(), Qt::Key_V, Qt::AltModifier);
-        ChooseFromOpenMenu(form->ShowDevices1);
+        ChooseFromOpenMenu(form->Runs().ShowDevices1);
         QTRY_VERIFY(Dock("DevicesDock")->isVisible());
         QVERIFY(F6To(Dock("DevicesDock")));
         QWidget* key = nullptr;
@@ -204,16 +207,16 @@ class KeyboardTest : public QObject {
         }
         QVERIFY2(key != nullptr, "Tab never reached the keypad");
         PressKey(form.get(), Qt::Key_A);
-        QTRY_COMPARE(CellName(form->PortGrid1, 0, 1), QString("P0 10"));
+        QTRY_COMPARE(CellName(form->Grids().PortGrid1, 0, 1), QString("P0 10"));
 
         // The next round of the loop adds the key: A = 10 at the breakpoint.
         PressKey(form.get(), Qt::Key_F5);
         WaitForEndRun();
-        QCOMPARE(CellName(form->RegGrid1, 1, 1), QString("R1 10"));
-        const QString before = CellName(form->RegGrid1, 0, 1);
+        QCOMPARE(CellName(form->Grids().RegGrid1, 1, 1), QString("R1 10"));
+        const QString before = CellName(form->Grids().RegGrid1, 0, 1);
         PressKey(form.get(), Qt::Key_F8, Qt::ShiftModifier);
         WaitForEndRun();
-        QVERIFY(CellName(form->RegGrid1, 0, 1) != before);
+        QVERIFY(CellName(form->Grids().RegGrid1, 0, 1) != before);
 
         // Back to the editor (Ctrl+E), a line more, and save.
         PressKey(form.get(), Qt::Key_E, Qt::ControlModifier);
@@ -230,11 +233,11 @@ class KeyboardTest : public QObject {
     // Shift+F6 back; the pane with the focus, and only that one, shows its ring, and a
     // grid takes the focus on a value, not on a register's name.
     void F6CyclesThePanes() {
-        form->ShowMemory1->trigger();
+        form->Runs().ShowMemory1->trigger();
         QTRY_VERIFY(Dock("MemoryDock")->isVisible());
         form->Memo1->setFocus();
-        const std::vector<QWidget*> order = {form->RegGrid1, form->PortGrid1, Dock("MemoryDock"),
-                                             form->Memo1};
+        const std::vector<QWidget*> order = {form->Grids().RegGrid1, form->Grids().PortGrid1,
+                                             Dock("MemoryDock"), form->Memo1};
         const auto ringShown = [](QWidget* pane) {
             auto* ring = pane->findChild<QWidget*>("FocusRing", Qt::FindDirectChildrenOnly);
             return ring != nullptr && ring->isVisible();
@@ -245,9 +248,10 @@ class KeyboardTest : public QObject {
             QVERIFY2(focus == pane || pane->isAncestorOf(focus),
                      qPrintable("F6 went to " + (focus ? focus->objectName() : "nothing")));
             QVERIFY(ringShown(focus));
-            if (focus == form->RegGrid1) QCOMPARE(form->RegGrid1->currentIndex().column(), 1);
+            if (focus == form->Grids().RegGrid1)
+                QCOMPARE(form->Grids().RegGrid1->currentIndex().column(), 1);
         }
-        QVERIFY(!ringShown(form->RegGrid1));
+        QVERIFY(!ringShown(form->Grids().RegGrid1));
         PressKey(form.get(), Qt::Key_F6, Qt::ShiftModifier);
         QVERIFY(Dock("MemoryDock")->isAncestorOf(QApplication::focusWidget()));
         // From a floating dock, a window of its own, F6 goes on as well.
@@ -294,7 +298,8 @@ class KeyboardTest : public QObject {
         PressKey(form.get(), Qt::Key_F9, Qt::ControlModifier);
         QTRY_VERIFY(form->ListBox1->isVisible());
         form->ListBox1->setFocus();
-        const std::vector<QWidget*> order = {form->CompileButton1, form->RegGrid1, form->PortGrid1};
+        const std::vector<QWidget*> order = {form->Controls().CompileButton1,
+                                             form->Grids().RegGrid1, form->Grids().PortGrid1};
         for (QWidget* next : order) {
             PressKey(form.get(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
@@ -316,9 +321,9 @@ class KeyboardTest : public QObject {
             iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
         };
         OpenSource("s.s", "        ORG\r\n        LDX N,1\r\n");
-        toggle(form->CompileButton1);
+        toggle(form->Controls().CompileButton1);
         QTRY_VERIFY(form->ListBox1->isVisible());
-        QCOMPARE(NameOf(form->CompileButton1), QString("Simulation"));
+        QCOMPARE(NameOf(form->Controls().CompileButton1), QString("Simulation"));
 
         ui::DevicePanel panel;
         std::vector<std::pair<int, uint16_t>> inputs;
@@ -334,14 +339,15 @@ class KeyboardTest : public QObject {
     void ScreenReaderActionReturnsBeforeItsDialog() {
         auto* dock = form->findChild<QDockWidget*>("BreakpointsDock");
         QVERIFY(dock != nullptr);
-        form->ShowBreakpoints1->trigger();
+        form->Inspect().ShowBreakpoints1->trigger();
         const struct {
             QObject* control;
             QString action;
             const char* dialog;
         } cases[] = {
-            {form->CompileButton1, QAccessibleActionInterface::toggleAction(), "SaveDialog1"},
-            {form->SaveAs1, QAccessibleActionInterface::pressAction(), "SaveDialog1"},
+            {form->Controls().CompileButton1, QAccessibleActionInterface::toggleAction(),
+             "SaveDialog1"},
+            {form->Menus().SaveAs1, QAccessibleActionInterface::pressAction(), "SaveDialog1"},
             {dock->findChild<QPushButton*>("AddWatch1"), QAccessibleActionInterface::pressAction(),
              "WatchDialog1"},
         };
@@ -397,7 +403,7 @@ class KeyboardTest : public QObject {
         tests->View()->setCurrentIndex(tests->Cases().index(1, 0));
         PressKey(form.get(), Qt::Key_Return);
         QCOMPARE(int(form->MachineState().Regs[0]), 3); // after the wrong write
-        QCOMPARE(form->PortGrid1->model()->index(1, 1).data().toString(), QString("6"));
+        QCOMPARE(form->Grids().PortGrid1->model()->index(1, 1).data().toString(), QString("6"));
 
         // The listing's popup: Shift+F10 toggles the selected line's breakpoint, the
         // Menu key offers the condition too.
@@ -412,10 +418,10 @@ class KeyboardTest : public QObject {
         QVERIFY(MenuOpenedBy(PressMenuKey).contains("Breakpoint Condition..."));
 
         // The grids' formats, by either key.
-        QVERIFY(F6To(form->RegGrid1));
+        QVERIFY(F6To(form->Grids().RegGrid1));
         MenuOpenedBy([&] { PressKey(form.get(), Qt::Key_F10, Qt::ShiftModifier); }, "Binary");
         QCOMPARE(form->findChild<ui::StateGrids*>()->Format(0), ui::NumberFormat::Binary);
-        QVERIFY(F6To(form->PortGrid1));
+        QVERIFY(F6To(form->Grids().PortGrid1));
         MenuOpenedBy(PressMenuKey, "Hexadecimal ($)");
         QCOMPARE(form->findChild<ui::StateGrids*>()->Format(1), ui::NumberFormat::Hex);
     }
@@ -451,12 +457,13 @@ class KeyboardTest : public QObject {
         PressKey(form.get(), Qt::Key_F9, Qt::ControlModifier);
         PressKey(form.get(), Qt::Key_F8);
         WaitForEndRun();
-        QCOMPARE(CellName(form->RegGrid1, 3, 1), QString("R3 1234"));
-        QCOMPARE(form->RegGrid1->model()->index(3, 1).data(Qt::AccessibleDescriptionRole),
+        QCOMPARE(CellName(form->Grids().RegGrid1, 3, 1), QString("R3 1234"));
+        QCOMPARE(form->Grids().RegGrid1->model()->index(3, 1).data(Qt::AccessibleDescriptionRole),
                  QVariant("alias N, changed by the last run"));
         // In the grid's own format.
-        static_cast<ui::StateTable*>(form->RegGrid1->model())->SetFormat(ui::NumberFormat::Hex);
-        QCOMPARE(CellName(form->RegGrid1, 3, 1), QString("R3 $04D2"));
+        static_cast<ui::StateTable*>(form->Grids().RegGrid1->model())
+            ->SetFormat(ui::NumberFormat::Hex);
+        QCOMPARE(CellName(form->Grids().RegGrid1, 3, 1), QString("R3 $04D2"));
 
         // The memory view: a byte with its address, a disassembly row as a whole, marks
         // in words.
@@ -494,11 +501,11 @@ class KeyboardTest : public QObject {
         for (QComboBox* port : ports)
             QVERIFY2(NameOf(port).startsWith("Port of the "), qPrintable(NameOf(port)));
 
-        QAbstractItemModel* registers = form->RegGrid1->model();
+        QAbstractItemModel* registers = form->Grids().RegGrid1->model();
         QCOMPARE(registers->headerData(1, Qt::Horizontal, Qt::DisplayRole), QVariant("Value"));
         QCOMPARE(registers->headerData(0, Qt::Horizontal, Qt::DisplayRole), QVariant("Register"));
         QCOMPARE(registers->headerData(10, Qt::Vertical, Qt::DisplayRole), QVariant("RA"));
-        QCOMPARE(form->PortGrid1->model()->headerData(0, Qt::Horizontal, Qt::DisplayRole),
+        QCOMPARE(form->Grids().PortGrid1->model()->headerData(0, Qt::Horizontal, Qt::DisplayRole),
                  QVariant("Port"));
 
         OpenSource("b.s", "        ORG\r\nLOOP:   INX R3\r\n        DB 0F0H\r\n");

@@ -12,11 +12,14 @@
 #include "ui/devices/DevicePanel.h"
 #include "ui/devices/DeviceViews.h"
 #include "ui/display/Palette.h"
+#include "ui/docks/TestCommands.h"
 #include "ui/docks/TestsDock.h"
 #include "ui/editor/MemoAdapter.h"
 #include "ui/editor/SourceEdit.h"
 #include "ui/editor/SyntaxHighlighter.h"
 #include "ui/simulator/ListingModel.h"
+#include "ui/simulator/RunPanel.h"
+#include "ui/simulator/StateGrids.h"
 
 using namespace uitest;
 using ui::Colour;
@@ -102,7 +105,7 @@ class ContrastTest : public SimWindowDriver {
             Expect("heat bar", ui::HeatColour(p, level), base);
 
         // The grids: the values the step changed and the label column.
-        const QAbstractItemModel* regs = form->RegGrid1->model();
+        const QAbstractItemModel* regs = form->Grids().RegGrid1->model();
         int changed = 0;
         for (int row = 0; row < 16; ++row)
             if (const QVariant bg = regs->index(row, 1).data(Qt::BackgroundRole); bg.isValid()) {
@@ -159,7 +162,8 @@ class ContrastTest : public SimWindowDriver {
     }
 
     void ShowDocks() {
-        for (QAction* a : {form->ShowMemory1, form->ShowDevices1, form->ShowTests1})
+        for (QAction* a :
+             {form->Runs().ShowMemory1, form->Runs().ShowDevices1, form->Tests().ShowTests()})
             if (!a->isChecked()) a->trigger();
         QCoreApplication::processEvents();
     }
@@ -189,10 +193,10 @@ class ContrastTest : public SimWindowDriver {
     void everyMarkHasSevenToOneInHighContrast() {
         QFETCH(bool, dark);
         if (dark) QApplication::setPalette(DarkPalette());
-        QCOMPARE(form->HighContrast1->text(), QString("High Contrast"));
-        QVERIFY(form->HighContrast1->isCheckable());
-        form->HighContrast1->trigger();
-        QVERIFY(form->HighContrast1->isChecked());
+        QCOMPARE(form->Menus().HighContrast1->text(), QString("High Contrast"));
+        QVERIFY(form->Menus().HighContrast1->isCheckable());
+        form->Menus().HighContrast1->trigger();
+        QVERIFY(form->Menus().HighContrast1->isChecked());
         QVERIFY(ui::IsHighContrast(form->palette()));
         QCOMPARE(ui::IsDark(form->palette()), dark);
         StopWithMarks();
@@ -206,16 +210,16 @@ class ContrastTest : public SimWindowDriver {
 
     void highContrastIsRememberedAndGivesBackTheDesktopsPalette() {
         const QColor window = QApplication::palette().color(QPalette::Window);
-        form->HighContrast1->trigger();
+        form->Menus().HighContrast1->trigger();
         form->Memo().SetModified(false);
         QVERIFY(form->close());
         QApplication::setPalette(QPalette());
         form = std::make_unique<ui::TForm1>();
         form->RestoreSettings();
-        QVERIFY(form->HighContrast1->isChecked());
+        QVERIFY(form->Menus().HighContrast1->isChecked());
         QVERIFY(ui::IsHighContrast(QApplication::palette()));
-        form->HighContrast1->trigger();
-        QVERIFY(!form->HighContrast1->isChecked());
+        form->Menus().HighContrast1->trigger();
+        QVERIFY(!form->Menus().HighContrast1->isChecked());
         QCOMPARE(QApplication::palette().color(QPalette::Window), window);
         QVERIFY(!ui::IsHighContrast(form->Memo1->palette()));
     }

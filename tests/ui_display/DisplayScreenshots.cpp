@@ -8,7 +8,9 @@
 
 #include "SimWindowDriver.h"
 #include "ui/display/TextSize.h"
+#include "ui/docks/TestCommands.h"
 #include "ui/editor/MemoAdapter.h"
+#include "ui/simulator/RunPanel.h"
 
 using namespace uitest;
 
@@ -25,7 +27,8 @@ class DisplayScreenshots : public SimWindowDriver {
         DoubleClickLine(4);
         Run();
         Step();
-        for (QAction* a : {form->ShowMemory1, form->ShowDevices1, form->ShowTests1})
+        for (QAction* a :
+             {form->Runs().ShowMemory1, form->Runs().ShowDevices1, form->Tests().ShowTests()})
             if (!a->isChecked()) a->trigger();
         form->resize(1400, 900);
         const struct {

@@ -24,8 +24,11 @@
 #include "ui/app/Language.h"
 #include "ui/devices/DeviceViews.h"
 #include "ui/display/TextSize.h"
+#include "ui/docks/TestCommands.h"
 #include "ui/editor/MemoAdapter.h"
 #include "ui/editor/SourceEdit.h"
+#include "ui/simulator/RunPanel.h"
+#include "ui/simulator/StateGrids.h"
 
 using namespace uitest;
 
@@ -54,7 +57,8 @@ class TextSizeTest : public SimWindowDriver {
     // Simulation mode with the Memory, Devices and Tests docks shown.
     void ShowEverything() {
         Compile(LoopSource);
-        for (QAction* a : {form->ShowMemory1, form->ShowDevices1, form->ShowTests1})
+        for (QAction* a :
+             {form->Runs().ShowMemory1, form->Runs().ShowDevices1, form->Tests().ShowTests()})
             if (!a->isChecked()) a->trigger();
         QCoreApplication::processEvents();
     }
@@ -73,22 +77,22 @@ class TextSizeTest : public SimWindowDriver {
     }
 
     void textSizeItemsTakeTheZoomItemsPlaceAndKeys() {
-        QCOMPARE(form->TextSize1->menuAction()->text(), QString("Text Size"));
-        QVERIFY(form->View1->actions().contains(form->TextSize1->menuAction()));
+        QCOMPARE(form->Menus().TextSize1->menuAction()->text(), QString("Text Size"));
+        QVERIFY(form->Menus().View1->actions().contains(form->Menus().TextSize1->menuAction()));
         const struct {
             QAction* item;
             const char* caption;
             QList<QKeySequence> keys;
         } items[] = {
-            {form->ZoomIn1, "Larger", {QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")}},
-            {form->ZoomOut1, "Smaller", {QKeySequence("Ctrl+-")}},
-            {form->ZoomReset1, "Normal", {QKeySequence("Ctrl+0")}},
+            {form->Menus().ZoomIn1, "Larger", {QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")}},
+            {form->Menus().ZoomOut1, "Smaller", {QKeySequence("Ctrl+-")}},
+            {form->Menus().ZoomReset1, "Normal", {QKeySequence("Ctrl+0")}},
         };
         for (const auto& i : items) {
             QCOMPARE(i.item->text(), QString(i.caption));
             QCOMPARE(i.item->shortcuts(), i.keys);
-            QVERIFY(form->TextSize1->actions().contains(i.item));
-            QVERIFY(!form->View1->actions().contains(i.item));
+            QVERIFY(form->Menus().TextSize1->actions().contains(i.item));
+            QVERIFY(!form->Menus().View1->actions().contains(i.item));
         }
     }
 
@@ -96,8 +100,8 @@ class TextSizeTest : public SimWindowDriver {
     // devices, the docks, the status bar, the help and the dialogs kept their size.
     void everyPaneFollowsTheTextSize() {
         ShowEverything();
-        form->AssemblerHelpF11->trigger();
-        form->Find1->trigger();
+        form->Menus().AssemblerHelpF11->trigger();
+        form->Menus().Find1->trigger();
         auto* help = Find<ui::HelpWindow>(form.get());
         auto* find = Find<QDialog>(form.get());
         QVERIFY(help && find);
@@ -114,8 +118,8 @@ class TextSizeTest : public SimWindowDriver {
         const std::pair<const char*, std::function<int()>> probes[] = {
             {"editor", [&] { return QFontMetrics(form->Memo1->font()).height(); }},
             {"listing", [&] { return form->ListBox1->sizeHintForRow(0); }},
-            {"register grid", [&] { return form->RegGrid1->height(); }},
-            {"port grid", [&] { return form->PortGrid1->width(); }},
+            {"register grid", [&] { return form->Grids().RegGrid1->height(); }},
+            {"port grid", [&] { return form->Grids().PortGrid1->width(); }},
             {"memory bytes", [&] { return bytes->columnWidth(1); }},
             {"memory rows", [&] { return bytes->verticalHeader()->defaultSectionSize(); }},
             {"tests dock", [&] { return tests->fontMetrics().height(); }},
@@ -136,12 +140,12 @@ class TextSizeTest : public SimWindowDriver {
         for (const auto& [name, size] : probes)
             normal.push_back(size());
         for (int i = 0; i < 4; ++i)
-            form->ZoomIn1->trigger();
+            form->Menus().ZoomIn1->trigger();
         QCOMPARE(form->Zoom(), 4);
         QCoreApplication::processEvents(); // the layouts, as the event loop does them
         for (size_t i = 0; i < std::size(probes); ++i)
             QVERIFY2(probes[i].second() > normal[i], probes[i].first);
-        form->ZoomReset1->trigger(); // the Find dialog has the keys now
+        form->Menus().ZoomReset1->trigger(); // the Find dialog has the keys now
         QCOMPARE(form->Zoom(), 0);
         QCoreApplication::processEvents();
         for (size_t i = 0; i < std::size(probes); ++i)
@@ -150,26 +154,26 @@ class TextSizeTest : public SimWindowDriver {
                                                                      .arg(probes[i].second())
                                                                      .arg(normal[i])));
         // A dialog opened later takes the size of the moment, without code of its own.
-        form->ZoomIn1->trigger();
+        form->Menus().ZoomIn1->trigger();
         QDialog later(form.get());
         QCOMPARE(later.font().pointSizeF(), ui::NormalFont().pointSizeF() + 1);
     }
 
     void textSizeIsRememberedAndKeptInItsRange() {
         const qreal normal = ui::NormalFont().pointSizeF();
-        form->ZoomIn1->trigger();
-        form->ZoomIn1->trigger();
+        form->Menus().ZoomIn1->trigger();
+        form->Menus().ZoomIn1->trigger();
         Reopen();
         QCOMPARE(form->Zoom(), 2);
         QCOMPARE(QApplication::font().pointSizeF(), normal + 2);
         for (int i = 0; i < 40; ++i)
-            form->ZoomIn1->trigger();
+            form->Menus().ZoomIn1->trigger();
         QCOMPARE(form->Zoom(), 12);
         for (int i = 0; i < 60; ++i)
-            form->ZoomOut1->trigger();
+            form->Menus().ZoomOut1->trigger();
         // Down to a size still readable; one Larger is then a point larger at once.
         QCOMPARE(QApplication::font().pointSizeF(), qMin(6.0, normal));
-        form->ZoomIn1->trigger();
+        form->Menus().ZoomIn1->trigger();
         QCOMPARE(QApplication::font().pointSizeF(), qMin(6.0, normal) + 1);
     }
 
@@ -205,7 +209,7 @@ class TextSizeTest : public SimWindowDriver {
             for (QWidget* row :
                  actions->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
                 if (row->isVisible()) QVERIFY(actions->y() + row->y() >= hide->geometry().bottom());
-            for (QTableView* grid : {form->RegGrid1, form->PortGrid1})
+            for (QTableView* grid : {form->Grids().RegGrid1, form->Grids().PortGrid1})
                 QVERIFY(16 * grid->rowHeight(0) <= grid->viewport()->height());
         }
     }
@@ -216,7 +220,7 @@ class TextSizeTest : public SimWindowDriver {
     // ui_text_size_tests_screen_*.)
     void windowFitsTheScreenAtEveryTextSize() {
         Compile(LoopSource);
-        for (QAction* a : {form->ShowMemory1, form->ShowDevices1})
+        for (QAction* a : {form->Runs().ShowMemory1, form->Runs().ShowDevices1})
             if (!a->isChecked()) a->trigger();
         const QRect screen = form->screen()->availableGeometry();
         if (screen.width() < 1400 || screen.height() < 1000)

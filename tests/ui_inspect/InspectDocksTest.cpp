@@ -11,10 +11,13 @@
 #include "SimWindowDriver.h"
 #include "UiTestSupport.h"
 #include "ui/Unit1.h"
+#include "ui/docks/InspectDocks.h"
 #include "ui/docks/SymbolsDock.h"
 #include "ui/editor/MemoAdapter.h"
 #include "ui/editor/SourceEdit.h"
 #include "ui/simulator/MemoryView.h"
+#include "ui/simulator/RunPanel.h"
+#include "ui/simulator/SimulatorControls.h"
 
 using namespace uitest;
 
@@ -71,7 +74,7 @@ class InspectDocksTest : public SimWindowDriver {
 
     void symbolsDockListsEveryNameWithItsPlace() {
         CompileMain();
-        QVERIFY(ShowDock(form->ShowSymbols1, "SymbolsDock"));
+        QVERIFY(ShowDock(form->Inspect().ShowSymbols1, "SymbolsDock"));
         auto* view = form->findChild<QTableView*>("SymbolsView1");
         QVERIFY(view != nullptr);
         QVERIFY(!view->accessibleName().isEmpty());
@@ -96,7 +99,7 @@ class InspectDocksTest : public SimWindowDriver {
 
     void doubleClickShowsTheDefinition() {
         CompileMain();
-        QVERIFY(ShowDock(form->ShowSymbols1, "SymbolsDock"));
+        QVERIFY(ShowDock(form->Inspect().ShowSymbols1, "SymbolsDock"));
         auto* view = form->findChild<QTableView*>("SymbolsView1");
         // Simulation mode: the listing line, an INCLUDE file's own line too.
         DoubleClickSymbol(view, "INNER");
@@ -106,7 +109,7 @@ class InspectDocksTest : public SimWindowDriver {
         QCOMPARE(form->ListBox1ItemIndex(), 9);
         QCOMPARE(Status(), QString("COUNT is defined on listing line 10"));
         // Edit mode: the line in the editor; for INCLUDE's names, the INCLUDE line.
-        Click(form->EditButton1);
+        Click(form->Controls().EditButton1);
         DoubleClickSymbol(view, "BACK");
         QCOMPARE(Selected(), QString("BACK:   BNX R7           ; 00C"));
         DoubleClickSymbol(view, "INNER");
@@ -116,20 +119,20 @@ class InspectDocksTest : public SimWindowDriver {
 
     void aFailedCompileKeepsTheLastGoodNames() {
         CompileMain();
-        QVERIFY(ShowDock(form->ShowSymbols1, "SymbolsDock"));
+        QVERIFY(ShowDock(form->Inspect().ShowSymbols1, "SymbolsDock"));
         auto* view = form->findChild<QTableView*>("SymbolsView1");
-        Click(form->EditButton1);
+        Click(form->Controls().EditButton1);
         form->Memo().SetText("BAD: JMP BAD\r\n");
         DialogAnswers answers;
         answers.Then(uitest::Click(QMessageBox::Ok));
-        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QTest::mouseClick(form->Controls().CompileButton1, Qt::LeftButton);
         QTRY_COMPARE(answers.Pending(), 0);
         QCOMPARE(view->model()->rowCount(), 4);
     }
 
     void memoryViewWritesTheProgramsNames() {
         CompileMain();
-        QVERIFY(ShowDock(form->ShowMemory1, "MemoryDock"));
+        QVERIFY(ShowDock(form->Runs().ShowMemory1, "MemoryDock"));
         auto* memory = form->findChild<ui::MemoryView*>("MemoryView");
         const ui::DisassemblyModel& d = memory->Disassembly();
         const auto cell = [&d](int address, int column, int role = Qt::DisplayRole) {

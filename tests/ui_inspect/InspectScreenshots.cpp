@@ -13,9 +13,11 @@
 #include "UiTestSupport.h"
 #include "ui/Unit1.h"
 #include "ui/docks/BreakpointsDock.h"
+#include "ui/docks/InspectDocks.h"
 #include "ui/docks/ProfileDock.h"
 #include "ui/docks/SymbolsDock.h"
 #include "ui/editor/MemoAdapter.h"
+#include "ui/simulator/SimulatorControls.h"
 
 using namespace uitest;
 
@@ -40,9 +42,10 @@ class InspectScreenshots : public QObject {
         DialogAnswers answers;
         answers.Then(TypeFileName(dir.filePath("include_main.s")));
         PressKey(&form, Qt::Key_O, Qt::ControlModifier);
-        QTest::mouseClick(form.CompileButton1, Qt::LeftButton);
+        QTest::mouseClick(form.Controls().CompileButton1, Qt::LeftButton);
         QVERIFY(form.ListBox1->isVisible());
-        for (QAction* dock : {form.ShowBreakpoints1, form.ShowProfile1, form.ShowSymbols1})
+        for (QAction* dock : {form.Inspect().ShowBreakpoints1, form.Inspect().ShowProfile1,
+                              form.Inspect().ShowSymbols1})
             dock->trigger();
         form.resizeDocks({form.findChild<QDockWidget*>("BreakpointsDock"),
                           form.findChild<QDockWidget*>("ProfileDock")},
@@ -56,7 +59,7 @@ class InspectScreenshots : public QObject {
         workbench::Model& model = form.AppModel();
         QVERIFY(model.SetLineBreakpoint(add, *sim::Condition::Parse("R1 >= 30"), 2, true));
         QVERIFY(model.AddWatch(*sim::ParseWatch("P0 written")));
-        QTest::mouseClick(form.RunButton1, Qt::LeftButton);
+        QTest::mouseClick(form.Controls().RunButton1, Qt::LeftButton);
         QTRY_VERIFY(!form.RunActive());
         QCOMPARE(form.MachineState().Regs[1], uint16_t{40});
         QTest::qWait(50);

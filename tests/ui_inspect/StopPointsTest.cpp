@@ -21,9 +21,14 @@
 #include "qtmodel/StopPointsText.h"
 #include "ui/Unit1.h"
 #include "ui/docks/BreakpointsDock.h"
+#include "ui/docks/InspectDocks.h"
 #include "ui/docks/ProfileDock.h"
 #include "ui/editor/MemoAdapter.h"
 #include "ui/simulator/ListingModel.h"
+#include "ui/simulator/ListingPane.h"
+#include "ui/simulator/RunPanel.h"
+#include "ui/simulator/SimulatorControls.h"
+#include "ui/simulator/StateGrids.h"
 #include "workbench/StopPoints.h"
 
 using namespace uitest;
@@ -69,11 +74,12 @@ class StopPointsTest : public SimWindowDriver {
     Q_OBJECT
 
     ui::BreakpointsDock* Breakpoints() {
-        if (!form->ShowBreakpoints1->isChecked()) form->ShowBreakpoints1->trigger();
+        if (!form->Inspect().ShowBreakpoints1->isChecked())
+            form->Inspect().ShowBreakpoints1->trigger();
         return form->findChild<ui::BreakpointsDock*>();
     }
     ui::ProfileDock* Profile() {
-        if (!form->ShowProfile1->isChecked()) form->ShowProfile1->trigger();
+        if (!form->Inspect().ShowProfile1->isChecked()) form->Inspect().ShowProfile1->trigger();
         return form->findChild<ui::ProfileDock*>();
     }
     // A row of the Breakpoints dock as its cells read: "On|Where|Condition|Hit count|Passes".
@@ -95,11 +101,11 @@ class StopPointsTest : public SimWindowDriver {
     // The listing's popup on line, its item "Breakpoint Condition...", the dialog answered.
     void SetCondition(int line, const QString& condition, int hitCount) {
         ClickLine(line, Qt::RightButton);
-        QVERIFY(form->PopupMenu2->isVisible());
+        QVERIFY(form->Listing().Popup()->isVisible());
         DialogAnswers answers;
         answers.Then(AnswerCondition(condition, hitCount));
-        form->PopupMenu2->hide();
-        form->EditCondition1->trigger();
+        form->Listing().Popup()->hide();
+        form->Inspect().EditCondition1->trigger();
         QCOMPARE(answers.Pending(), 0);
         QVERIFY(answers.Unexpected.isEmpty());
     }
@@ -181,8 +187,8 @@ class StopPointsTest : public SimWindowDriver {
         AddWatch("R2", int(sim::Watch::Kind::Becomes), "2");
         QCOMPARE(Row(0), QString("on|R2|= 2||0"));
         Run();
-        QCOMPARE(Cell(form->RegGrid1, 2), QString("2"));
-        QCOMPARE(Cell(form->RegGrid1, 0), QString("8")); // INX R2 at 008 has just run
+        QCOMPARE(Cell(form->Grids().RegGrid1, 2), QString("2"));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 0), QString("8")); // INX R2 at 008 has just run
         QCOMPARE(
             Status(),
             QString("Watchpoint reached after 7 instructions: watch R2=2 after LOOP+1 INX R2"));
@@ -241,14 +247,14 @@ class StopPointsTest : public SimWindowDriver {
                         view->model()->index(0, column).data().toString()) <
                     view->columnWidth(column));
         Run();
-        QCOMPARE(Cell(form->RegGrid1, 2), QString("3"));
-        QCOMPARE(Cell(form->RegGrid1, 0), QString("8"));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 2), QString("3"));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 0), QString("8"));
         QCOMPARE(Status(), QString("Breakpoint reached after 10 instructions: breakpoint if R5 < "
                                    "3, pass 3, after LOOP+1 INX R2"));
         QCOMPARE(Row(0), QString("on|LOOP+1 (listing line 5)|R5 < 3|stop on pass 3|3"));
         // A condition that never holds lets the run pass; its passes stay.
         SetCondition(4, "R5 > 3", 1);
-        form->Reset1->trigger();
+        form->Runs().Reset1->trigger();
         Run();
         QVERIFY(Status().startsWith("Halted"));
         QCOMPARE(Row(0), QString("on|LOOP+1 (listing line 5)|R5 > 3|every pass|0"));
@@ -278,7 +284,7 @@ class StopPointsTest : public SimWindowDriver {
         // Run first with the profile hidden (counted by replay when it is shown), then
         // once more with it shown (counted by the run): the same counts either way.
         for (const bool shownFirst : {false, true}) {
-            if (shownFirst) Click(form->EditButton1);
+            if (shownFirst) Click(form->Controls().EditButton1);
             Compile(LoopSource);
             if (shownFirst) Profile();
             Run();
@@ -311,18 +317,18 @@ class StopPointsTest : public SimWindowDriver {
             QCOMPARE(heat(0), 0);
             QCOMPARE(heat(7), 0);
             // A Reset starts the counts again; the hidden dock takes the heat bar along.
-            form->Reset1->trigger();
+            form->Runs().Reset1->trigger();
             QCOMPARE(dock->Summary()->text(),
                      QString("0 instructions executed since the last Compile or Reset"));
             // Before: "1 instructions executed".
             Step();
             QCOMPARE(dock->Summary()->text(),
                      QString("1 instruction executed since the last Compile or Reset"));
-            form->Reset1->trigger();
-            form->ShowProfile1->trigger();
+            form->Runs().Reset1->trigger();
+            form->Inspect().ShowProfile1->trigger();
             Run();
             QCOMPARE(heat(3), 0);
-            form->ShowProfile1->trigger();
+            form->Inspect().ShowProfile1->trigger();
             QCOMPARE(heat(3), 255);
         }
     }
@@ -335,8 +341,8 @@ class StopPointsTest : public SimWindowDriver {
         SetCondition(4, "R2 = 2", 1);
         DoubleClickLine(5);
         const QString path = dir->filePath("program.s");
-        Click(form->EditButton1);
-        form->New1->trigger();
+        Click(form->Controls().EditButton1);
+        form->Menus().New1->trigger();
         QCOMPARE(Breakpoints()->View()->model()->rowCount(), 2); // the program stays loaded
         // The file opened again with a line more at the top.
         WriteBytes(path, QByteArray("; a new first line\r\n") + LoopSource);

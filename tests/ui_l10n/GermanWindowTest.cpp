@@ -32,8 +32,11 @@
 #include "ui/docks/TestsDock.h"
 #include "ui/editor/MemoAdapter.h"
 #include "ui/editor/SourceEdit.h"
+#include "ui/simulator/ListingPane.h"
 #include "ui/simulator/ListingView.h"
 #include "ui/simulator/MemoryView.h"
+#include "ui/simulator/SimulatorControls.h"
+#include "ui/simulator/StateGrids.h"
 
 using namespace uitest;
 
@@ -257,13 +260,13 @@ class GermanWindowTest : public QObject {
                      qPrintable(remove->accessibleName()));
         Check("status bar", w.form1.statusBar()->currentMessage());
         // Back in edit mode, the mode button's other caption.
-        QTest::mouseClick(w.form1.EditButton1, Qt::LeftButton);
+        QTest::mouseClick(w.form1.Controls().EditButton1, Qt::LeftButton);
         CheckWidget("main window in edit mode", &w.form1);
 
         // The popups: the listing's breakpoint marker, the grids' number formats, the
         // device panel's Add device, the editor's own context menu (Qt's).
-        CheckMenu("listing popup", w.form1.PopupMenu2);
-        for (QTableView* grid : {w.form1.RegGrid1, w.form1.PortGrid1})
+        CheckMenu("listing popup", w.form1.Listing().Popup());
+        for (QTableView* grid : {w.form1.Grids().RegGrid1, w.form1.Grids().PortGrid1})
             CheckPopup(grid->objectName() + " popup",
                        [grid] { emit grid->customContextMenuRequested(QPoint(4, 4)); });
         auto* add = w.form1.findChild<QToolButton*>("AddDevice");
@@ -296,11 +299,11 @@ class GermanWindowTest : public QObject {
             answers.Then(CheckThen("Open dialog", Cancel()));
             PressKey(&w.form1, Qt::Key_O, Qt::ControlModifier);
             answers.Then(CheckThen("Save As dialog", Cancel()));
-            w.form1.SaveAs1->trigger();
+            w.form1.Menus().SaveAs1->trigger();
             QCOMPARE(answers.Pending(), 0);
         }
         // Find and Replace.
-        for (QAction* a : {w.form1.Find1, w.form1.Replace1}) {
+        for (QAction* a : {w.form1.Menus().Find1, w.form1.Menus().Replace1}) {
             a->trigger();
             QWidget* dialog = QApplication::activeWindow();
             QTRY_VERIFY(qobject_cast<QDialog*>(QApplication::activeWindow()) != nullptr);
@@ -318,7 +321,7 @@ class GermanWindowTest : public QObject {
                 CheckWidget("Compile error", box);
                 qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
             });
-            QTest::mouseClick(w.form1.CompileButton1, Qt::LeftButton);
+            QTest::mouseClick(w.form1.Controls().CompileButton1, Qt::LeftButton);
             QCOMPARE(answers.Pending(), 0);
             QCOMPARE(text, QString("Fehler: Unbekannter Befehl"));
             QCOMPARE(w.form1.statusBar()->currentMessage(),
@@ -334,13 +337,13 @@ class GermanWindowTest : public QObject {
                 CheckWidget("Save Changes?", box);
                 qobject_cast<QMessageBox*>(box)->button(QMessageBox::Cancel)->click();
             });
-            w.form1.New1->trigger();
+            w.form1.Menus().New1->trigger();
             QCOMPARE(answers.Pending(), 0);
             QCOMPARE(l10ntest::Readable(yes), QString("Ja"));
             w.form1.Memo().SetModified(false);
         }
         // About: the help window's own texts (its pages stay English).
-        w.form1.About1->trigger();
+        w.form1.Menus().About1->trigger();
         QWidget* help = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->inherits("ui::HelpWindow") && top->isVisible()) help = top;
@@ -363,7 +366,7 @@ class GermanWindowTest : public QObject {
         help->close();
 
         // The Connection window with its Actions shown, and its own open dialog.
-        w.form1.Connect1->trigger();
+        w.form1.Menus().Connect1->trigger();
         QVERIFY(w.form3.isVisible());
         auto* ports = w.form3.findChild<QComboBox*>("ComList1");
         ports->setCurrentIndex(ports->count() - 1);

@@ -31,7 +31,10 @@
 #include "ui/editor/MemoAdapter.h"
 #include "ui/editor/SourceEdit.h"
 #include "ui/simulator/ListingModel.h"
+#include "ui/simulator/ListingPane.h"
 #include "ui/simulator/MemoryView.h"
+#include "ui/simulator/RunPanel.h"
+#include "ui/simulator/SimulatorControls.h"
 #include "ui/simulator/StateGrids.h"
 
 using namespace uitest;
@@ -104,13 +107,13 @@ class LiveViewsTest : public SimWindowDriver {
 
     void StartEndlessLoop() {
         Compile(EndlessSource);
-        TypeCell(form->RegGrid1, 5, "1");
-        TypeCell(form->RegGrid1, 7, "-2");
+        TypeCell(form->Grids().RegGrid1, 5, "1");
+        TypeCell(form->Grids().RegGrid1, 7, "-2");
     }
 
     Views Seen() const {
         Views v;
-        for (QTableView* grid : {form->RegGrid1, form->PortGrid1})
+        for (QTableView* grid : {form->Grids().RegGrid1, form->Grids().PortGrid1})
             for (int row = 0; row < 16; ++row)
                 v.cells << Cell(grid, row);
         v.nextLine = NextLine();
@@ -129,7 +132,7 @@ class LiveViewsTest : public SimWindowDriver {
     }
 
     QAction* SpeedAction(int perSecond) const {
-        for (QAction* a : form->Speed1->actions())
+        for (QAction* a : form->Runs().Speed1->actions())
             if (a->data().toInt() == perSecond) return a;
         return nullptr;
     }
@@ -150,15 +153,15 @@ class LiveViewsTest : public SimWindowDriver {
     // While an endless loop runs, the grids, the counter, the listing's marker and the
     // memory view's next address move; after STOP they all show the settled state.
     void viewsFollowARun() {
-        form->ShowMemory1->trigger();
+        form->Runs().ShowMemory1->trigger();
         StartEndlessLoop();
-        Click(form->RunButton1);
+        Click(form->Controls().RunButton1);
         QSet<QString> accumulator, port3, counter;
         QSet<int> lines, next;
         const auto sample = [&] {
             if (!form->RunActive()) return true; // fails below
-            accumulator << Cell(form->RegGrid1, 1);
-            port3 << Cell(form->PortGrid1, 3);
+            accumulator << Cell(form->Grids().RegGrid1, 1);
+            port3 << Cell(form->Grids().PortGrid1, 3);
             counter << Counter()->text();
             lines << NextLine();
             next << MemoryNext();
@@ -170,12 +173,12 @@ class LiveViewsTest : public SimWindowDriver {
         const QSet<int> loop{1, 2, 3};
         QVERIFY2((lines - loop).isEmpty(), "the marker left the loop");
         QVERIFY((next - loop).isEmpty());
-        Click(form->StopButton1);
+        Click(form->Controls().StopButton1);
         WaitForEndRun();
 
         const auto& regs = form->MachineState().Regs;
-        QCOMPARE(Cell(form->RegGrid1, 1), QString::number(regs[1]));
-        QCOMPARE(Cell(form->PortGrid1, 3), QString::number(form->MachineState().Ports[3]));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 1), QString::number(regs[1]));
+        QCOMPARE(Cell(form->Grids().PortGrid1, 3), QString::number(form->MachineState().Ports[3]));
         QCOMPARE(Counter()->text(),
                  QString("%1 executed").arg(QLocale().toString(qulonglong(form->Executed()))));
         const int nextAddress = (regs[0] + 1) % 4096;
@@ -195,10 +198,15 @@ class LiveViewsTest : public SimWindowDriver {
                          qPrintable(QString("R%1").arg(row)));
                 QVERIFY2(form->findChild<ui::StateGrids*>()->IsMarkedChanged(1, row) == port,
                          qPrintable(QString("P%1").arg(row)));
-                QCOMPARE(
-                    form->RegGrid1->model()->index(row, 1).data(Qt::FontRole).value<QFont>().bold(),
-                    reg);
-                QCOMPARE(form->PortGrid1->model()
+                QCOMPARE(form->Grids()
+                             .RegGrid1->model()
+                             ->index(row, 1)
+                             .data(Qt::FontRole)
+                             .value<QFont>()
+                             .bold(),
+                         reg);
+                QCOMPARE(form->Grids()
+                             .PortGrid1->model()
                              ->index(row, 1)
                              .data(Qt::FontRole)
                              .value<QFont>()
@@ -213,12 +221,12 @@ class LiveViewsTest : public SimWindowDriver {
         Step(); // BNX R7 back to INX A
         verifyMarked({0}, {});
 
-        Click(form->RunButton1);
+        Click(form->Controls().RunButton1);
         verifyMarked({}, {});
         // Past a WRX P3 of this run, which writes a new A there.
         QTRY_VERIFY_WITH_TIMEOUT(CounterValue() > 6, 10000);
         verifyMarked({}, {}); // the live display marks nothing
-        Click(form->StopButton1);
+        Click(form->Controls().StopButton1);
         WaitForEndRun();
         // Marked is what differs from the start of the run (A was 1, and so was P3).
         const auto* grids = form->findChild<ui::StateGrids*>();
@@ -251,32 +259,32 @@ class LiveViewsTest : public SimWindowDriver {
         QFETCH(QString, ten);
         QFETCH(QString, minusOne);
         Compile(CopySource);
-        TypeCell(form->RegGrid1, 3, "10");
-        TypeCell(form->RegGrid1, 4, "-1");
+        TypeCell(form->Grids().RegGrid1, 3, "10");
+        TypeCell(form->Grids().RegGrid1, 4, "-1");
         Step(); // the grids show what they read: 10 and 65535
-        QCOMPARE(Cell(form->RegGrid1, 4), QString("65535"));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 4), QString("65535"));
 
         // Away from decimal first, so that "Decimal" too is a change.
-        ChooseFromGridMenu(form->RegGrid1, 4, "Signed decimal");
-        ChooseFromGridMenu(form->RegGrid1, 4, choice);
-        QTEST(Cell(form->RegGrid1, 3), "ten");
-        QTEST(Cell(form->RegGrid1, 4), "minusOne");
-        QCOMPARE(Cell(form->PortGrid1, 0), QString("0")); // the other grid keeps its own
+        ChooseFromGridMenu(form->Grids().RegGrid1, 4, "Signed decimal");
+        ChooseFromGridMenu(form->Grids().RegGrid1, 4, choice);
+        QTEST(Cell(form->Grids().RegGrid1, 3), "ten");
+        QTEST(Cell(form->Grids().RegGrid1, 4), "minusOne");
+        QCOMPARE(Cell(form->Grids().PortGrid1, 0), QString("0")); // the other grid keeps its own
 
         Run();
         QCOMPARE(int(form->MachineState().Ports[5]), 10);
         QCOMPARE(int(form->MachineState().Ports[6]), 65535);
-        QTEST(Cell(form->RegGrid1, 3), "ten");
+        QTEST(Cell(form->Grids().RegGrid1, 3), "ten");
 
         // The port grid in the same format; a new window finds both where they were left.
-        ChooseFromGridMenu(form->PortGrid1, 5, choice);
-        QTEST(Cell(form->PortGrid1, 5), "ten");
+        ChooseFromGridMenu(form->Grids().PortGrid1, 5, choice);
+        QTEST(Cell(form->Grids().PortGrid1, 5), "ten");
         TForm1 next;
         next.RestoreSettings();
         next.SetRegister(4, 65535);
         next.SetPort(5, 10);
-        QTEST(next.RegGrid1->model()->index(4, 1).data().toString(), "minusOne");
-        QTEST(next.PortGrid1->model()->index(5, 1).data().toString(), "ten");
+        QTEST(next.Grids().RegGrid1->model()->index(4, 1).data().toString(), "minusOne");
+        QTEST(next.Grids().PortGrid1->model()->index(5, 1).data().toString(), "ten");
     }
 
     // A binary cell's editor opens with the value as shown, which the cell reads back;
@@ -284,29 +292,29 @@ class LiveViewsTest : public SimWindowDriver {
     // at the next start.
     void binaryCellEditsAsShown() {
         Compile(CopySource);
-        TypeCell(form->RegGrid1, 3, "10");
+        TypeCell(form->Grids().RegGrid1, 3, "10");
         Step();
-        ChooseFromGridMenu(form->RegGrid1, 3, "Binary");
-        QCOMPARE(Cell(form->RegGrid1, 3), QString("0000 0000 0000 1010"));
+        ChooseFromGridMenu(form->Grids().RegGrid1, 3, "Binary");
+        QCOMPARE(Cell(form->Grids().RegGrid1, 3), QString("0000 0000 0000 1010"));
 
-        const QModelIndex at = form->RegGrid1->model()->index(3, 1);
-        ClickCell(form->RegGrid1, 3);
-        QTest::keyClick(form->RegGrid1, Qt::Key_F2);
-        auto* editor = qobject_cast<QLineEdit*>(form->RegGrid1->indexWidget(at));
+        const QModelIndex at = form->Grids().RegGrid1->model()->index(3, 1);
+        ClickCell(form->Grids().RegGrid1, 3);
+        QTest::keyClick(form->Grids().RegGrid1, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(form->Grids().RegGrid1->indexWidget(at));
         QVERIFY(editor != nullptr);
         QCOMPARE(editor->text(), QString("0000 0000 0000 1010"));
-        ClickCell(form->RegGrid1, 6); // left without typing
+        ClickCell(form->Grids().RegGrid1, 6); // left without typing
         QCoreApplication::processEvents();
-        QVERIFY(form->RegGrid1->indexWidget(at) == nullptr);
-        QCOMPARE(Cell(form->RegGrid1, 3), QString("0000 0000 0000 1010"));
+        QVERIFY(form->Grids().RegGrid1->indexWidget(at) == nullptr);
+        QCOMPARE(Cell(form->Grids().RegGrid1, 3), QString("0000 0000 0000 1010"));
         Run();
         QCOMPARE(int(form->MachineState().Ports[5]), 10);
 
-        form->Reset1->trigger();
-        TypeCell(form->RegGrid1, 3, "$8001");
+        form->Runs().Reset1->trigger();
+        TypeCell(form->Grids().RegGrid1, 3, "$8001");
         Run();
         QCOMPARE(int(form->MachineState().Ports[5]), 0x8001);
-        QCOMPARE(Cell(form->RegGrid1, 3), QString("1000 0000 0000 0001"));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 3), QString("1000 0000 0000 0001"));
     }
 
     // Before: sixteen binary digits were "cut to 16 bits", five hex digits were cut
@@ -339,53 +347,55 @@ class LiveViewsTest : public SimWindowDriver {
         QFETCH(QString, typed);
         QFETCH(QString, readAs);
         Compile(CopySource);
-        if (format != "Decimal") ChooseFromGridMenu(form->RegGrid1, 3, format);
-        TypeCell(form->RegGrid1, 4, "12x"); // a warning first, which a fine value takes away
+        if (format != "Decimal") ChooseFromGridMenu(form->Grids().RegGrid1, 3, format);
+        TypeCell(form->Grids().RegGrid1, 4,
+                 "12x"); // a warning first, which a fine value takes away
         QVERIFY(!form->statusBar()->currentMessage().isEmpty());
-        TypeCell(form->RegGrid1, 3, typed);
-        QTEST(Cell(form->RegGrid1, 3), "shown");
+        TypeCell(form->Grids().RegGrid1, 3, typed);
+        QTEST(Cell(form->Grids().RegGrid1, 3), "shown");
         QCOMPARE(form->statusBar()->currentMessage(),
                  readAs.isEmpty()
                      ? QString()
                      : QString("R3: %1 is cut to 16 bits and reads as %2").arg(typed, readAs));
         // A later value that is fine takes the warning away.
-        TypeCell(form->RegGrid1, 3, "1");
+        TypeCell(form->Grids().RegGrid1, 3, "1");
         QCOMPARE(form->statusBar()->currentMessage(), QString());
     }
 
     // A changed value in binary is shown whole, in the bold of a changed value too.
     void changedBinaryCellShownWhole() {
         Compile(EndlessSource);
-        ChooseFromGridMenu(form->RegGrid1, 0, "Binary");
-        TypeCell(form->RegGrid1, 1, "$7FFE");
+        ChooseFromGridMenu(form->Grids().RegGrid1, 0, "Binary");
+        TypeCell(form->Grids().RegGrid1, 1, "$7FFE");
         Step(); // INX A: $7FFF
-        const QModelIndex a = form->RegGrid1->model()->index(1, 1);
+        const QModelIndex a = form->Grids().RegGrid1->model()->index(1, 1);
         const QString text = a.data().toString();
         const QFont bold = a.data(Qt::FontRole).value<QFont>();
         QCOMPARE(text, QString("0111 1111 1111 1111"));
         QVERIFY(bold.bold());
         // The style takes its text margin off both sides of the cell twice over (the
         // text's rectangle, then the text inside it), and the grid line one pixel.
-        const int margin = form->RegGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin,
-                                                                nullptr, form->RegGrid1) +
+        const int margin = form->Grids().RegGrid1->style()->pixelMetric(
+                               QStyle::PM_FocusFrameHMargin, nullptr, form->Grids().RegGrid1) +
                            1;
-        QFont shown = form->RegGrid1->font();
+        QFont shown = form->Grids().RegGrid1->font();
         shown.setBold(true);
         const int needed = QFontMetrics(shown).horizontalAdvance(text) + 4 * margin + 1;
-        QVERIFY(QFontMetrics(form->RegGrid1->font()).horizontalAdvance(text) + 4 * margin + 1 <=
-                form->RegGrid1->columnWidth(1)); // the normal font fits
-        QVERIFY2(
-            form->RegGrid1->columnWidth(1) >= needed,
-            qPrintable(
-                QString("column %1, text %2").arg(form->RegGrid1->columnWidth(1)).arg(needed)));
+        QVERIFY(QFontMetrics(form->Grids().RegGrid1->font()).horizontalAdvance(text) + 4 * margin +
+                    1 <=
+                form->Grids().RegGrid1->columnWidth(1)); // the normal font fits
+        QVERIFY2(form->Grids().RegGrid1->columnWidth(1) >= needed,
+                 qPrintable(QString("column %1, text %2")
+                                .arg(form->Grids().RegGrid1->columnWidth(1))
+                                .arg(needed)));
     }
 
     // Reset sets R0 only: a value typed into another cell stays.
     void resetKeepsATypedValue() {
         Compile(CopySource);
-        TypeCell(form->RegGrid1, 3, "7");
-        form->Reset1->trigger();
-        QCOMPARE(Cell(form->RegGrid1, 3), QString("7"));
+        TypeCell(form->Grids().RegGrid1, 3, "7");
+        form->Runs().Reset1->trigger();
+        QCOMPARE(Cell(form->Grids().RegGrid1, 3), QString("7"));
         Run();
         QCOMPARE(int(form->MachineState().Ports[5]), 7);
     }
@@ -408,10 +418,11 @@ class LiveViewsTest : public SimWindowDriver {
             QCOMPARE(model->index(row, 0).data(ui::kNextLineRole).toBool(), row == 3);
 
         ClickLine(4, Qt::RightButton);
-        QTRY_VERIFY(form->PopupMenu2->isVisible());
-        QTest::mouseClick(form->PopupMenu2, Qt::LeftButton, {},
-                          form->PopupMenu2->actionGeometry(form->ToggleBrekpoint1).center());
-        QTRY_VERIFY(!form->PopupMenu2->isVisible());
+        QTRY_VERIFY(form->Listing().Popup()->isVisible());
+        QTest::mouseClick(
+            form->Listing().Popup(), Qt::LeftButton, {},
+            form->Listing().Popup()->actionGeometry(form->Listing().ToggleItem()).center());
+        QTRY_VERIFY(!form->Listing().Popup()->isVisible());
         QVERIFY(Line(4).startsWith('>'));
         for (int row : {0, 1, 2, 3, 5, 6})
             QVERIFY(!Line(row).startsWith('>'));
@@ -426,7 +437,7 @@ class LiveViewsTest : public SimWindowDriver {
     // history starts at the Compile: BACK is disabled there and after a new Compile.
     void stepBackRestoresTheViews() {
         Compile(LoopSource);
-        QVERIFY(!form->StepBackButton1->isEnabled());
+        QVERIFY(!form->Controls().StepBackButton1->isEnabled());
         QList<Views> before{Seen()}; // one per instruction executed
         Step();
         before << Seen();
@@ -445,11 +456,11 @@ class LiveViewsTest : public SimWindowDriver {
         Step();
         before << Seen();
         QCOMPARE(before.size(), 9);
-        QVERIFY(form->StepBackButton1->isEnabled());
+        QVERIFY(form->Controls().StepBackButton1->isEnabled());
 
         for (int count = 7; count >= 0; --count) {
             if (count % 2 == 0)
-                Click(form->StepBackButton1);
+                Click(form->Controls().StepBackButton1);
             else
                 PressKey(form.get(), Qt::Key_F8, Qt::ShiftModifier);
             QCOMPARE(form->Executed(), uint64_t(count));
@@ -459,15 +470,15 @@ class LiveViewsTest : public SimWindowDriver {
                      qPrintable("after back to " + QString::number(count) + ":\n  " +
                                 Describe(Seen()) + "\n  expected " + Describe(expected)));
         }
-        QVERIFY(!form->StepBackButton1->isEnabled());
+        QVERIFY(!form->Controls().StepBackButton1->isEnabled());
         PressKey(form.get(), Qt::Key_F8, Qt::ShiftModifier); // nothing left to undo
         QCOMPARE(Seen(), before[0]);
 
         // The history goes on from here; a new Compile begins a new one.
         Step();
-        QVERIFY(form->StepBackButton1->isEnabled());
+        QVERIFY(form->Controls().StepBackButton1->isEnabled());
         PressKey(form.get(), Qt::Key_F9, Qt::ControlModifier);
-        QVERIFY(!form->StepBackButton1->isEnabled());
+        QVERIFY(!form->Controls().StepBackButton1->isEnabled());
         PressKey(form.get(), Qt::Key_F8, Qt::ShiftModifier);
         QCOMPARE(int(form->MachineState().Regs[0]), 0);
     }
@@ -477,14 +488,14 @@ class LiveViewsTest : public SimWindowDriver {
         Compile(LoopSource);
         Step();
         Step();
-        TypeCell(form->RegGrid1, 2, "40");
+        TypeCell(form->Grids().RegGrid1, 2, "40");
         Step(); // DEX I
-        QVERIFY(form->StepBackButton1->isEnabled());
-        Click(form->StepBackButton1);
-        QCOMPARE(Cell(form->RegGrid1, 2), QString("40"));
-        QCOMPARE(Cell(form->RegGrid1, 0), QString("6"));
-        QCOMPARE(Cell(form->RegGrid1, 5), QString("3"));
-        QVERIFY(!form->StepBackButton1->isEnabled());
+        QVERIFY(form->Controls().StepBackButton1->isEnabled());
+        Click(form->Controls().StepBackButton1);
+        QCOMPARE(Cell(form->Grids().RegGrid1, 2), QString("40"));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 0), QString("6"));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 5), QString("3"));
+        QVERIFY(!form->Controls().StepBackButton1->isEnabled());
     }
 
     // Run Back goes to the previous point at which a run with the markers would have
@@ -497,7 +508,7 @@ class LiveViewsTest : public SimWindowDriver {
         const Views firstStop = Seen();
         Run();
         const Views secondStop = Seen();
-        QCOMPARE(Cell(form->RegGrid1, 2), QString("2"));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 2), QString("2"));
         Step();
         Step();
         PressKey(form.get(), Qt::Key_F8, Qt::ControlModifier | Qt::ShiftModifier);
@@ -507,22 +518,22 @@ class LiveViewsTest : public SimWindowDriver {
                  QString("Back at the previous breakpoint stop (2 instructions undone)"));
         // Before: "(1 instructions undone)".
         Step();
-        form->RunBack1->trigger();
+        form->Runs().RunBack1->trigger();
         WaitForEndRun();
         QCOMPARE(Seen(), secondStop);
         QCOMPARE(form->statusBar()->currentMessage(),
                  QString("Back at the previous breakpoint stop (1 instruction undone)"));
-        form->RunBack1->trigger();
+        form->Runs().RunBack1->trigger();
         WaitForEndRun();
         QCOMPARE(Seen(), firstStop);
-        form->RunBack1->trigger();
+        form->Runs().RunBack1->trigger();
         WaitForEndRun();
         QCOMPARE(form->statusBar()->currentMessage(),
                  QString("Back at the start of the history (4 instructions undone)"));
-        QCOMPARE(Cell(form->RegGrid1, 0), QString("0"));
-        QCOMPARE(Cell(form->RegGrid1, 2), QString("0"));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 0), QString("0"));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 2), QString("0"));
         QCOMPARE(Counter()->text(), QString("0 executed"));
-        QVERIFY(!form->StepBackButton1->isEnabled());
+        QVERIFY(!form->Controls().StepBackButton1->isEnabled());
         // And forward again to the same stop.
         Run();
         QCOMPARE(Seen(), firstStop);
@@ -571,10 +582,10 @@ class LiveViewsTest : public SimWindowDriver {
                  QString("Halted after %1 instructions")
                      .arg(QLocale().toString(static_cast<qulonglong>(form->Executed() - 2))));
         QVERIFY(Counter()->text().contains(','));
-        form->RunBack1->trigger();
+        form->Runs().RunBack1->trigger();
         WaitForEndRun();
         QCOMPARE(Seen(), stop);
-        form->RunBack1->trigger();
+        form->Runs().RunBack1->trigger();
         WaitForEndRun();
         QCOMPARE(Counter()->text(), QString("0 executed"));
         Run();
@@ -591,21 +602,21 @@ class LiveViewsTest : public SimWindowDriver {
         WaitForEndRun();
         QCOMPARE(NextLine(), 5);
         QCOMPARE(form->ListBox1ItemIndex(), 5);
-        QCOMPARE(Cell(form->RegGrid1, 0), QString("8"));
-        QCOMPARE(Cell(form->RegGrid1, 2), QString("1"));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 0), QString("8"));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 2), QString("1"));
         QCOMPARE(form->statusBar()->currentMessage(),
                  QString("Reached the selected line, BACK, after 4 instructions"));
         PressKey(form.get(), Qt::Key_F4); // one more pass
         WaitForEndRun();
         QCOMPARE(NextLine(), 5);
-        QCOMPARE(Cell(form->RegGrid1, 2), QString("2"));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 2), QString("2"));
 
         ClickLine(7); // the comment
         PressKey(form.get(), Qt::Key_F4);
         QVERIFY(!form->RunActive());
         QCOMPARE(form->statusBar()->currentMessage(),
                  QString("The selected line holds no instruction"));
-        QCOMPARE(Cell(form->RegGrid1, 2), QString("2"));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 2), QString("2"));
     }
 
     // At 5 instructions per second the counter and the grids move one instruction at a
@@ -620,11 +631,11 @@ class LiveViewsTest : public SimWindowDriver {
         QVERIFY(!SpeedAction(0)->isChecked());
 
         StartEndlessLoop();
-        Click(form->RunButton1);
+        Click(form->Controls().RunButton1);
         QSet<QString> counter, accumulator;
         const auto sample = [&] {
             counter << Counter()->text();
-            accumulator << Cell(form->RegGrid1, 1);
+            accumulator << Cell(form->Grids().RegGrid1, 1);
             return counter.size() >= 4 && accumulator.size() >= 3;
         };
         QTRY_VERIFY_WITH_TIMEOUT(sample(), 20000);
@@ -632,7 +643,7 @@ class LiveViewsTest : public SimWindowDriver {
         // One instruction at a time: the first counts were shown on the way.
         QVERIFY(counter.contains("1 executed") || counter.contains("2 executed"));
         const uint64_t before = CounterValue();
-        Click(form->StopButton1);
+        Click(form->Controls().StopButton1);
         WaitForEndRun();
         QVERIFY2(form->Executed() <= before + 1,
                  qPrintable(QString("%1 before STOP, %2 after").arg(before).arg(form->Executed())));
@@ -641,14 +652,14 @@ class LiveViewsTest : public SimWindowDriver {
         TForm1 next;
         next.RestoreSettings();
         QCOMPARE(next.Speed(), 5);
-        for (QAction* a : next.Speed1->actions())
+        for (QAction* a : next.Runs().Speed1->actions())
             QCOMPARE(a->isChecked(), a->data().toInt() == 5);
     }
 
     // table.s with the default wiring: a key pressed during the run changes the digit
     // on P1 before STOP; between runs a key writes P0 at once.
     void keypadDrivesTheDigitOfTableExample() {
-        form->ShowDevices1->trigger();
+        form->Runs().ShowDevices1->trigger();
         auto* panel = form->findChild<ui::DevicePanel*>();
         QVERIFY(panel != nullptr && panel->isVisible());
         int digit = -1;
@@ -667,32 +678,32 @@ class LiveViewsTest : public SimWindowDriver {
         const QString path = dir->filePath("table.s");
         QVERIFY(QFile::copy(QString(EXAMPLES_DIR) + "/table.s", path));
         CompileFile(path);
-        Click(form->RunButton1);
+        Click(form->Controls().RunButton1);
         QTRY_COMPARE_WITH_TIMEOUT(int(segments()), 0x3F, 10000); // 0
         key("Key5");
         QTRY_COMPARE_WITH_TIMEOUT(int(segments()), 0x6D, 10000);
         key("KeyA");
         QTRY_COMPARE_WITH_TIMEOUT(int(segments()), 0x77, 10000);
         QVERIFY(form->RunActive());
-        Click(form->StopButton1);
+        Click(form->Controls().StopButton1);
         WaitForEndRun();
         QCOMPARE(int(form->MachineState().Ports[0]), 10);
         QCOMPARE(int(segments()), 0x77);
 
         key("Key3");
-        QCOMPARE(Cell(form->PortGrid1, 0), QString("3"));
+        QCOMPARE(Cell(form->Grids().PortGrid1, 0), QString("3"));
         QCOMPARE(int(form->MachineState().Ports[0]), 3);
         QCOMPARE(int(segments()), 0x77); // the program has not run since
-        Click(form->RunButton1);
+        Click(form->Controls().RunButton1);
         QTRY_COMPARE_WITH_TIMEOUT(int(segments()), 0x4F, 10000);
-        Click(form->StopButton1);
+        Click(form->Controls().StopButton1);
         WaitForEndRun();
     }
 
     // The switches wired to P0 instead: a switch set during the run of table.s changes
     // the digit before STOP.
     void switchDrivesTheDigitOfTableExample() {
-        form->ShowDevices1->trigger();
+        form->Runs().ShowDevices1->trigger();
         auto* panel = form->findChild<ui::DevicePanel*>();
         QVERIFY(panel != nullptr);
         int digit = -1, switches = -1;
@@ -709,14 +720,14 @@ class LiveViewsTest : public SimWindowDriver {
         QVERIFY(QFile::copy(QString(EXAMPLES_DIR) + "/table.s", path));
         CompileFile(path);
         form->SetPort(0, 0);
-        Click(form->RunButton1);
+        Click(form->Controls().RunButton1);
         QTRY_COMPARE_WITH_TIMEOUT(int(segments()), 0x3F, 10000); // 0
         auto* sw = panel->findChild<QAbstractButton*>("Switch1");
         QVERIFY(sw != nullptr);
         QTest::mouseClick(sw, Qt::LeftButton); // P0 = 2
         QTRY_COMPARE_WITH_TIMEOUT(int(segments()), 0x5B, 10000);
         QVERIFY(form->RunActive());
-        Click(form->StopButton1);
+        Click(form->Controls().StopButton1);
         WaitForEndRun();
         QCOMPARE(int(form->MachineState().Ports[0]), 2);
         panel->RestoreDefaultWiring();

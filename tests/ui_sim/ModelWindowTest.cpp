@@ -30,6 +30,8 @@
 #include "ui/editor/MemoAdapter.h"
 #include "ui/simulator/ListingModel.h"
 #include "ui/simulator/MemoryView.h"
+#include "ui/simulator/RunPanel.h"
+#include "ui/simulator/SimulatorControls.h"
 #include "ui/simulator/StateGrids.h"
 #include "workbench/Model.h"
 
@@ -54,7 +56,7 @@ class ModelWindowTest : public SimWindowDriver {
         return Memory()->Bytes().index(address / 16, address % 16 + 1).data(ui::MarkRole).toInt();
     }
     QAction* SpeedItem(int perSecond) const {
-        for (QAction* a : form->Speed1->actions())
+        for (QAction* a : form->Runs().Speed1->actions())
             if (a->data().toInt() == perSecond) return a;
         return nullptr;
     }
@@ -77,24 +79,24 @@ class ModelWindowTest : public SimWindowDriver {
         Step();
         Step();
         Step();
-        QVERIFY(form->StepBackButton1->isEnabled());
-        TypeCell(form->RegGrid1, 3, "77");
-        QVERIFY(!form->StepBackButton1->isEnabled());
-        QCOMPARE(Cell(form->RegGrid1, 3), QString("77"));
+        QVERIFY(form->Controls().StepBackButton1->isEnabled());
+        TypeCell(form->Grids().RegGrid1, 3, "77");
+        QVERIFY(!form->Controls().StepBackButton1->isEnabled());
+        QCOMPARE(Cell(form->Grids().RegGrid1, 3), QString("77"));
         QCOMPARE(int(form->MachineState().Regs[0]), 3);
         // One step later BACK goes back to the edit, not behind it.
         Step();
-        Click(form->StepBackButton1);
+        Click(form->Controls().StepBackButton1);
         QCOMPARE(int(form->MachineState().Regs[3]), 77);
         QCOMPARE(int(form->MachineState().Regs[0]), 3);
-        QVERIFY(!form->StepBackButton1->isEnabled());
+        QVERIFY(!form->Controls().StepBackButton1->isEnabled());
     }
 
     // Before: the memory view left out the breakpoint of listing line 0, which stops
     // runs all the same.
     void lineZerosBreakpointShowsInTheMemoryView() {
         Compile(LoopSource);
-        form->ShowMemory1->trigger();
+        form->Runs().ShowMemory1->trigger();
         form->SetListBox1ItemIndex(0);
         PressKey(form.get(), Qt::Key_F9);
         QVERIFY(Line(0).startsWith('>'));
@@ -129,7 +131,7 @@ class ModelWindowTest : public SimWindowDriver {
         QCOMPARE(NextLine(), 70002);
         QCOMPARE(form->ListBox1ItemIndex(), 70002);
         // Run to Cursor finds line 70002's address (the breakpoint taken away first).
-        form->Reset1->trigger();
+        form->Runs().Reset1->trigger();
         form->SetListBox1ItemIndex(70001);
         PressKey(form.get(), Qt::Key_F9);
         QVERIFY(Line(70001).startsWith(' '));
@@ -181,7 +183,7 @@ class ModelWindowTest : public SimWindowDriver {
         QFETCH(int, value);
         Compile(CopySource);
         form->findChild<ui::StateGrids*>()->SetFormat(0, ui::NumberFormat(format));
-        TypeCell(form->RegGrid1, 3, typed);
+        TypeCell(form->Grids().RegGrid1, 3, typed);
         QCOMPARE(int(form->MachineState().Regs[3]), value);
         Run();
         QCOMPARE(int(form->MachineState().Ports[5]), value);
@@ -191,7 +193,7 @@ class ModelWindowTest : public SimWindowDriver {
     // numbers, the Devices dock beside (before, it widened itself each time).
     void theWindowKeepsItsWidth() {
         form->resize(900, 600);
-        form->ShowDevices1->trigger();
+        form->Runs().ShowDevices1->trigger();
         QTRY_VERIFY(form->findChild<QDockWidget*>("DevicesDock")->isVisible());
         QCoreApplication::processEvents();
         const int width = form->width();
@@ -209,14 +211,14 @@ class ModelWindowTest : public SimWindowDriver {
     void aDockLeavesTheListingReadable() {
         form->resize(900, 600);
         Compile(LoopSource);
-        form->ShowDevices1->trigger();
-        form->ShowMemory1->trigger();
+        form->Runs().ShowDevices1->trigger();
+        form->Runs().ShowMemory1->trigger();
         QTRY_VERIFY(form->findChild<QDockWidget*>("DevicesDock")->isVisible());
         QCoreApplication::processEvents();
         const int column = QFontMetrics(form->ListBox1->font()).horizontalAdvance('0');
         QVERIFY2(form->ListBox1->width() >= 44 * column,
                  qPrintable(QString("listing %1 pixels").arg(form->ListBox1->width())));
-        for (QTableView* grid : {form->RegGrid1, form->PortGrid1})
+        for (QTableView* grid : {form->Grids().RegGrid1, form->Grids().PortGrid1})
             QVERIFY(grid->visibleRegion().boundingRect().width() >= grid->width() - 1);
     }
 
@@ -225,7 +227,7 @@ class ModelWindowTest : public SimWindowDriver {
         const QPalette dark = DarkPalette();
         form->setPalette(dark);
         QCoreApplication::processEvents();
-        for (QTableView* grid : {form->RegGrid1, form->PortGrid1}) {
+        for (QTableView* grid : {form->Grids().RegGrid1, form->Grids().PortGrid1}) {
             const QModelIndex label = grid->model()->index(4, 0);
             QCOMPARE(label.data(Qt::BackgroundRole).value<QBrush>().color(),
                      dark.color(QPalette::Button));
@@ -241,31 +243,31 @@ class ModelWindowTest : public SimWindowDriver {
         QVERIFY(caret->isVisible());
         Compile(EndlessSource);
         QVERIFY(!caret->isVisible());
-        TypeCell(form->RegGrid1, 5, "1");
-        TypeCell(form->RegGrid1, 7, "-2");
-        Click(form->RunButton1);
+        TypeCell(form->Grids().RegGrid1, 5, "1");
+        TypeCell(form->Grids().RegGrid1, 7, "-2");
+        Click(form->Controls().RunButton1);
         QCOMPARE(form->statusBar()->currentMessage(), QString("Running..."));
         QStatusTipEvent tip{QString()}; // what a menu item under the pointer sends
         QCoreApplication::sendEvent(form.get(), &tip);
         QVERIFY(form->statusBar()->currentMessage().isEmpty());
         QTRY_COMPARE(form->statusBar()->currentMessage(), QString("Running..."));
-        Click(form->StopButton1);
+        Click(form->Controls().StopButton1);
         WaitForEndRun();
-        Click(form->EditButton1);
+        Click(form->Controls().EditButton1);
         QVERIFY(caret->isVisible());
     }
 
     // Before: a new speed during a paced run was marked in the menu but ignored.
     void aNewSpeedTakesEffectDuringTheRun() {
         Compile(EndlessSource);
-        TypeCell(form->RegGrid1, 5, "1");
-        TypeCell(form->RegGrid1, 7, "-2");
+        TypeCell(form->Grids().RegGrid1, 5, "1");
+        TypeCell(form->Grids().RegGrid1, 7, "-2");
         SpeedItem(1)->trigger();
-        Click(form->RunButton1);
+        Click(form->Controls().RunButton1);
         QTRY_VERIFY(CounterValue() >= 1);
         SpeedItem(0)->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(CounterValue() > 100000, 5000);
-        Click(form->StopButton1);
+        Click(form->Controls().StopButton1);
         WaitForEndRun();
     }
 
@@ -273,44 +275,46 @@ class ModelWindowTest : public SimWindowDriver {
     // starts meanwhile, and its end shows as before.
     void runBackLeavesTheWindowLive() {
         Compile(EndlessSource);
-        TypeCell(form->RegGrid1, 5, "1");
-        TypeCell(form->RegGrid1, 7, "-2");
-        Click(form->RunButton1);
+        TypeCell(form->Grids().RegGrid1, 5, "1");
+        TypeCell(form->Grids().RegGrid1, 7, "-2");
+        Click(form->Controls().RunButton1);
         QTRY_VERIFY_WITH_TIMEOUT(CounterValue() > 1000000, 10000);
-        Click(form->StopButton1);
+        Click(form->Controls().StopButton1);
         WaitForEndRun();
-        form->RunBack1->trigger();
+        form->Runs().RunBack1->trigger();
         QVERIFY(form->RunActive());
-        QVERIFY(form->StopButton1->isEnabled());
-        QVERIFY(!form->RunButton1->isEnabled() && !form->StepButton1->isEnabled());
-        QVERIFY(!form->StepBackButton1->isEnabled() && !form->CompileButton1->isEnabled());
+        QVERIFY(form->Controls().StopButton1->isEnabled());
+        QVERIFY(!form->Controls().RunButton1->isEnabled() &&
+                !form->Controls().StepButton1->isEnabled());
+        QVERIFY(!form->Controls().StepBackButton1->isEnabled() &&
+                !form->Controls().CompileButton1->isEnabled());
         WaitForEndRun();
         QVERIFY(form->statusBar()->currentMessage().startsWith("Back at the start of the history"));
         QCOMPARE(CounterValue(), 0u);
-        QCOMPARE(Cell(form->RegGrid1, 1), QString("0"));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 1), QString("0"));
     }
 
     // Before: after BACK a switch still showed on (and the keypad its key) while the
     // port read 0, and the next run read 0 until a device was touched.
     void afterBackThePanelShowsWhatTheMachineHolds() {
         Compile(EndlessSource);
-        form->ShowDevices1->trigger();
+        form->Runs().ShowDevices1->trigger();
         Step();
         QTest::mouseClick(PanelPart<QToolButton>(3, "Switch0"), Qt::LeftButton);
         QTest::mouseClick(PanelPart<QPushButton>(0, "Key5"), Qt::LeftButton);
         QCOMPARE(int(form->MachineState().Ports[3]), 1);
         QCOMPARE(int(form->MachineState().Ports[0]), 5);
         Step();
-        Click(form->StepBackButton1); // to the inputs, which came after the first step
+        Click(form->Controls().StepBackButton1); // to the inputs, which came after the first step
         QVERIFY(PanelPart<QToolButton>(3, "Switch0")->isChecked());
-        Click(form->StepBackButton1); // before them
+        Click(form->Controls().StepBackButton1); // before them
         QCOMPARE(int(form->MachineState().Ports[3]), 0);
         QVERIFY(!PanelPart<QToolButton>(3, "Switch0")->isChecked());
         QCOMPARE(PanelPart<QLabel>(0, "LastKey")->text(), QString("Last key: 0"));
         QCOMPARE(int(Panel()->Board().InputValue(3)), 0);
         // Reset All too.
         QTest::mouseClick(PanelPart<QToolButton>(3, "Switch1"), Qt::LeftButton);
-        form->ResetAll1->trigger();
+        form->Runs().ResetAll1->trigger();
         QVERIFY(!PanelPart<QToolButton>(3, "Switch1")->isChecked());
     }
 
@@ -331,7 +335,7 @@ class ModelWindowTest : public SimWindowDriver {
             }
         } closeFirst{form};
         form->show();
-        form->ShowDevices1->trigger();
+        form->Runs().ShowDevices1->trigger();
         QTest::mouseClick(PanelPart<QPushButton>(0, "Key5"), Qt::LeftButton);
         QTest::mouseClick(PanelPart<QToolButton>(3, "Switch2"), Qt::LeftButton);
         QCOMPARE(int(form->MachineState().Ports[0]), 5); // the simulator took them

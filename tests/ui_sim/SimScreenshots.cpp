@@ -18,6 +18,8 @@
 #include "ui/editor/MemoAdapter.h"
 #include "ui/editor/SourceEdit.h"
 #include "ui/simulator/ListingModel.h"
+#include "ui/simulator/RunPanel.h"
+#include "ui/simulator/SimulatorControls.h"
 #include "ui/simulator/StateGrids.h"
 
 using namespace uitest;
@@ -43,7 +45,7 @@ class SimScreenshots : public QObject {
         DialogAnswers answers;
         answers.Then(TypeFileName(dir.filePath("countdown.s")));
         PressKey(&form, Qt::Key_O, Qt::ControlModifier);
-        QTest::mouseClick(form.CompileButton1, Qt::LeftButton);
+        QTest::mouseClick(form.Controls().CompileButton1, Qt::LeftButton);
         QVERIFY(form.ListBox1->isVisible());
 
         int wrx = -1;
@@ -55,14 +57,14 @@ class SimScreenshots : public QObject {
                            form.ListBox1->visualRect(at).center());
         QCOMPARE(form.ListingLines()[size_t(wrx)][0], '>');
 
-        QTest::mouseClick(form.RunButton1, Qt::LeftButton);
+        QTest::mouseClick(form.Controls().RunButton1, Qt::LeftButton);
         QTRY_VERIFY(!form.RunActive());
         QCOMPARE(form.ListBox1ItemIndex(), wrx + 1);
-        QCOMPARE(form.PortGrid1->model()->index(0, 1).data().toString(), QString("9"));
+        QCOMPARE(form.Grids().PortGrid1->model()->index(0, 1).data().toString(), QString("9"));
         QTest::qWait(50);
         Save(&form, "simulator-breakpoint.png");
 
-        QTest::mouseClick(form.StepButton1, Qt::LeftButton);
+        QTest::mouseClick(form.Controls().StepButton1, Qt::LeftButton);
         QTRY_VERIFY(!form.RunActive());
         QCOMPARE(form.ListBox1ItemIndex(), wrx - 3); // back to the loop's DEX
         QTest::qWait(50);
@@ -88,12 +90,12 @@ class SimScreenshots : public QObject {
             form.show();
             form.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&form));
-            form.ShowMemory1->trigger();
-            form.ShowDevices1->trigger();
+            form.Runs().ShowMemory1->trigger();
+            form.Runs().ShowDevices1->trigger();
             DialogAnswers answers;
             answers.Then(TypeFileName(dir.filePath("table.s")));
             PressKey(&form, Qt::Key_O, Qt::ControlModifier);
-            QTest::mouseClick(form.CompileButton1, Qt::LeftButton);
+            QTest::mouseClick(form.Controls().CompileButton1, Qt::LeftButton);
             QVERIFY(form.ListBox1->isVisible());
             auto* grids = form.findChild<ui::StateGrids*>();
             grids->SetFormat(0, ui::NumberFormat::Hex);
@@ -109,14 +111,15 @@ class SimScreenshots : public QObject {
             form.SetListBox1ItemIndex(rdx);
             form.ListBox1DblClick();
             for (int i = 0; i < 2; ++i) {
-                QTest::mouseClick(form.RunButton1, Qt::LeftButton);
+                QTest::mouseClick(form.Controls().RunButton1, Qt::LeftButton);
                 QTRY_VERIFY(!form.RunActive());
             }
-            QTest::mouseClick(form.StepButton1, Qt::LeftButton);
+            QTest::mouseClick(form.Controls().StepButton1, Qt::LeftButton);
             QTRY_VERIFY(!form.RunActive());
-            QCOMPARE(form.PortGrid1->model()->index(1, 1).data().toString(),
+            QCOMPARE(form.Grids().PortGrid1->model()->index(1, 1).data().toString(),
                      QString("0000 0000 0110 1101"));
-            QCOMPARE(form.RegGrid1->model()->index(2, 1).data().toString(), QString("$0005"));
+            QCOMPARE(form.Grids().RegGrid1->model()->index(2, 1).data().toString(),
+                     QString("$0005"));
             QVERIFY(grids->IsMarkedChanged(0, 2));
             QCOMPARE(static_cast<ui::ListingModel*>(form.ListBox1->model())->NextLine(), rdx + 2);
             // The selection on the breakpoint's line, so that the arrow shows on its own,

@@ -14,6 +14,7 @@
 
 #include "UiTestSupport.h"
 #include "ui/Unit1.h"
+#include "ui/simulator/SimulatorControls.h"
 
 namespace uitest {
 
@@ -57,7 +58,7 @@ class SimWindowDriver : public QObject {
         answers.Then(TypeFileName(path));
         PressKey(form.get(), Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(answers.Pending(), 0);
-        QTest::mouseClick(form->CompileButton1, Qt::LeftButton);
+        QTest::mouseClick(form->Controls().CompileButton1, Qt::LeftButton);
         QVERIFY(form->ListBox1->isVisible());
         QVERIFY(answers.Unexpected.isEmpty());
     }
@@ -119,11 +120,11 @@ class SimWindowDriver : public QObject {
     // Waits until the run's end has been shown.
     void WaitForEndRun() { QTRY_VERIFY_WITH_TIMEOUT(!form->RunActive(), 10000); }
     void Run() {
-        Click(form->RunButton1);
+        Click(form->Controls().RunButton1);
         WaitForEndRun();
     }
     void Step() {
-        Click(form->StepButton1);
+        Click(form->Controls().StepButton1);
         WaitForEndRun();
     }
 };

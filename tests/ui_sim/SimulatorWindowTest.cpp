@@ -22,6 +22,10 @@
 #include "ui/Unit1.h"
 #include "ui/editor/MemoAdapter.h"
 #include "ui/editor/SourceEdit.h"
+#include "ui/simulator/ListingPane.h"
+#include "ui/simulator/RunPanel.h"
+#include "ui/simulator/SimulatorControls.h"
+#include "ui/simulator/StateGrids.h"
 
 using namespace uitest;
 using ui::TForm1;
@@ -70,16 +74,16 @@ class SimulatorWindowTest : public SimWindowDriver {
     // The grids show exactly the machine state.
     void VerifyGridsShowState() {
         for (int i = 0; i < 16; ++i) {
-            QCOMPARE(Cell(form->RegGrid1, i),
+            QCOMPARE(Cell(form->Grids().RegGrid1, i),
                      QString::number(form->MachineState().Regs[size_t(i)]));
-            QCOMPARE(Cell(form->PortGrid1, i),
+            QCOMPARE(Cell(form->Grids().PortGrid1, i),
                      QString::number(form->MachineState().Ports[size_t(i)]));
         }
     }
     void VerifyButtons(bool run, bool step, bool stop) {
-        QCOMPARE(form->RunButton1->isEnabled(), run);
-        QCOMPARE(form->StepButton1->isEnabled(), step);
-        QCOMPARE(form->StopButton1->isEnabled(), stop);
+        QCOMPARE(form->Controls().RunButton1->isEnabled(), run);
+        QCOMPARE(form->Controls().StepButton1->isEnabled(), step);
+        QCOMPARE(form->Controls().StopButton1->isEnabled(), stop);
     }
 
   private slots:
@@ -122,9 +126,9 @@ class SimulatorWindowTest : public SimWindowDriver {
         Compile(StepsSource);
         for (int line : marked)
             DoubleClickLine(line);
-        TypeCell(form->RegGrid1, 0, r0);
-        TypeCell(form->RegGrid1, 5, r5);
-        TypeCell(form->RegGrid1, 7, "2");
+        TypeCell(form->Grids().RegGrid1, 0, r0);
+        TypeCell(form->Grids().RegGrid1, 5, r5);
+        TypeCell(form->Grids().RegGrid1, 7, "2");
         for (int i = 0; i < steps; ++i)
             Step();
         QTEST(int(form->MachineState().Regs[0]), "endR0");
@@ -141,24 +145,24 @@ class SimulatorWindowTest : public SimWindowDriver {
     void rewindAtErasedByteAndRestart() {
         Compile(OffEndSource);
         Run();
-        QCOMPARE(Cell(form->RegGrid1, 0), QString("2"));
-        QCOMPARE(Cell(form->RegGrid1, 2), QString("1"));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 0), QString("2"));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 2), QString("1"));
         QCOMPARE(form->ListBox1ItemIndex(), 3); // the line after the last with code
 
         Run();
-        QCOMPARE(Cell(form->RegGrid1, 0), QString("65535"));
-        QCOMPARE(Cell(form->RegGrid1, 2), QString("1")); // nothing executed
+        QCOMPARE(Cell(form->Grids().RegGrid1, 0), QString("65535"));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 2), QString("1")); // nothing executed
         QCOMPARE(form->ListBox1ItemIndex(), 0);
         QCOMPARE(form->statusBar()->currentMessage(),
                  QString("Erased byte ahead: R0 set to 65535, the next run starts at address 0"));
 
         Step(); // the restart instruction at address 0
-        QCOMPARE(Cell(form->RegGrid1, 0), QString("0"));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 0), QString("0"));
         QCOMPARE(form->ListBox1ItemIndex(), 1);
         Run();
-        QCOMPARE(Cell(form->RegGrid1, 0), QString("2"));
-        QCOMPARE(Cell(form->RegGrid1, 2), QString("2"));
-        QCOMPARE(Cell(form->RegGrid1, 3), QString("2"));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 0), QString("2"));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 2), QString("2"));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 3), QString("2"));
     }
 
     // A marker on a one-byte instruction in a loop ends every pass after it, with the
@@ -169,9 +173,9 @@ class SimulatorWindowTest : public SimWindowDriver {
         QVERIFY(Line(4).startsWith('>'));
         for (int pass = 1; pass <= 3; ++pass) {
             Run();
-            QCOMPARE(Cell(form->RegGrid1, 2), QString::number(pass));
-            QCOMPARE(Cell(form->RegGrid1, 5), QString::number(3 - pass));
-            QCOMPARE(Cell(form->RegGrid1, 0), QString("8"));
+            QCOMPARE(Cell(form->Grids().RegGrid1, 2), QString::number(pass));
+            QCOMPARE(Cell(form->Grids().RegGrid1, 5), QString::number(3 - pass));
+            QCOMPARE(Cell(form->Grids().RegGrid1, 0), QString("8"));
             QCOMPARE(form->ListBox1ItemIndex(), 5);
             QCOMPARE(form->statusBar()->currentMessage(),
                      QString("Breakpoint reached after %1 instructions: breakpoint after LOOP+1 "
@@ -179,7 +183,7 @@ class SimulatorWindowTest : public SimWindowDriver {
                          .arg(pass == 1 ? 4 : 3));
         }
         Run(); // the loop is done: on to the halt
-        QCOMPARE(Cell(form->RegGrid1, 0), QString("9"));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 0), QString("9"));
         QCOMPARE(form->ListBox1ItemIndex(), 6);
         QCOMPARE(form->statusBar()->currentMessage(), QString("Halted after 2 instructions"));
         VerifyGridsShowState();
@@ -188,18 +192,19 @@ class SimulatorWindowTest : public SimWindowDriver {
         // another line.
         ClickLine(1);
         ClickLine(4, Qt::RightButton); // the line under the pointer is the one toggled
-        QTRY_VERIFY(form->PopupMenu2->isVisible());
+        QTRY_VERIFY(form->Listing().Popup()->isVisible());
         QCOMPARE(form->ListBox1ItemIndex(), 4);
-        QTest::mouseClick(form->PopupMenu2, Qt::LeftButton, {},
-                          form->PopupMenu2->actionGeometry(form->ToggleBrekpoint1).center());
-        QTRY_VERIFY(!form->PopupMenu2->isVisible());
+        QTest::mouseClick(
+            form->Listing().Popup(), Qt::LeftButton, {},
+            form->Listing().Popup()->actionGeometry(form->Listing().ToggleItem()).center());
+        QTRY_VERIFY(!form->Listing().Popup()->isVisible());
         QVERIFY(Line(4).startsWith(' '));
         QVERIFY(Line(1).startsWith(' '));
 
-        TypeCell(form->RegGrid1, 0, "0");
+        TypeCell(form->Grids().RegGrid1, 0, "0");
         Run();
-        QCOMPARE(Cell(form->RegGrid1, 2), QString("6")); // three more passes, no stop
-        QCOMPARE(Cell(form->RegGrid1, 0), QString("9"));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 2), QString("6")); // three more passes, no stop
+        QCOMPARE(Cell(form->Grids().RegGrid1, 0), QString("9"));
     }
 
     // After an LDX, a marker on its line ends the run as one on a one-byte
@@ -208,10 +213,10 @@ class SimulatorWindowTest : public SimWindowDriver {
         Compile(LoopSource);
         DoubleClickLine(2);
         Run();
-        QCOMPARE(Cell(form->RegGrid1, 7), QString("65534"));
-        QCOMPARE(Cell(form->RegGrid1, 0), QString("6"));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 7), QString("65534"));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 0), QString("6"));
         QCOMPARE(form->ListBox1ItemIndex(), 3);
-        QCOMPARE(Cell(form->RegGrid1, 2), QString("0"));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 2), QString("0"));
     }
 
     // After a taken branch the run tests the mark of the address before the target (6,
@@ -265,9 +270,10 @@ class SimulatorWindowTest : public SimWindowDriver {
 
         // The popup's command acts on the selected line.
         ClickLine(line, Qt::RightButton);
-        QTRY_VERIFY(form->PopupMenu2->isVisible());
-        QTest::mouseClick(form->PopupMenu2, Qt::LeftButton, {},
-                          form->PopupMenu2->actionGeometry(form->ToggleBrekpoint1).center());
+        QTRY_VERIFY(form->Listing().Popup()->isVisible());
+        QTest::mouseClick(
+            form->Listing().Popup(), Qt::LeftButton, {},
+            form->Listing().Popup()->actionGeometry(form->Listing().ToggleItem()).center());
         QCOMPARE(Line(line), marked);
         for (int other = 0; other < static_cast<int>(form->ListingLines().size()); ++other)
             if (other != line) QVERIFY(!Line(other).startsWith('>'));
@@ -278,23 +284,23 @@ class SimulatorWindowTest : public SimWindowDriver {
     void popupOnRightButtonOnly() {
         Compile(LoopSource);
         QTest::mouseClick(form->ListBox1->viewport(), Qt::MiddleButton, {}, LineRect(2).center());
-        QVERIFY(!form->PopupMenu2->isVisible());
+        QVERIFY(!form->Listing().Popup()->isVisible());
         ClickLine(3);
-        QVERIFY(!form->PopupMenu2->isVisible());
+        QVERIFY(!form->Listing().Popup()->isVisible());
         QCOMPARE(form->ListBox1ItemIndex(), 3);
         // Near the line's left end, so that the popup fits the screen where it opens.
         const QPoint at(LineRect(1).left() + 20, LineRect(1).center().y());
         QTest::mouseClick(form->ListBox1->viewport(), Qt::RightButton, {}, at);
-        QTRY_VERIFY(form->PopupMenu2->isVisible());
-        QCOMPARE(form->PopupMenu2->pos(), form->ListBox1->viewport()->mapToGlobal(at));
+        QTRY_VERIFY(form->Listing().Popup()->isVisible());
+        QCOMPARE(form->Listing().Popup()->pos(), form->ListBox1->viewport()->mapToGlobal(at));
         // Before: the popup acted on the line selected before the right click.
         QCOMPARE(form->ListBox1ItemIndex(), 1);
-        form->PopupMenu2->hide();
+        form->Listing().Popup()->hide();
         for (const std::string& text : form->ListingLines())
             QVERIFY(text.empty() || text[0] == ' ');
         // No line selected: the toggle does nothing.
         form->SetListBox1ItemIndex(-1);
-        form->ToggleBrekpoint1->trigger();
+        form->Listing().ToggleItem()->trigger();
         for (const std::string& text : form->ListingLines())
             QVERIFY(text.empty() || text[0] == ' ');
     }
@@ -318,16 +324,16 @@ class SimulatorWindowTest : public SimWindowDriver {
         QCOMPARE(form->statusBar()->findChild<QLabel*>("CounterLabel")->text(),
                  QString("5 executed"));
         // Reset: the next start fetches from address 1 again; Reset All zeroes the rest.
-        form->Reset1->trigger();
+        form->Runs().Reset1->trigger();
         QCOMPARE(form->Executed(), uint64_t{0});
         QCOMPARE(int(form->MachineState().Regs[0]), 0);
         QCOMPARE(int(form->MachineState().Regs[2]), 1);
-        QCOMPARE(Cell(form->RegGrid1, 0), QString("0"));
-        form->ResetAll1->trigger();
+        QCOMPARE(Cell(form->Grids().RegGrid1, 0), QString("0"));
+        form->Runs().ResetAll1->trigger();
         QCOMPARE(int(form->MachineState().Regs[2]), 0);
-        QCOMPARE(Cell(form->RegGrid1, 2), QString("0"));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 2), QString("0"));
         // Shift+F5 stops an endless run.
-        QTest::mouseClick(form->EditButton1, Qt::LeftButton);
+        QTest::mouseClick(form->Controls().EditButton1, Qt::LeftButton);
         Compile(EndlessSource);
         PressKey(form.get(), Qt::Key_F5);
         QVERIFY(form->RunActive());
@@ -356,24 +362,25 @@ class SimulatorWindowTest : public SimWindowDriver {
         QFETCH(QString, typed);
         QFETCH(int, value);
         Compile(CopySource);
-        TypeCell(form->RegGrid1, 3, typed);
-        TypeCell(form->PortGrid1, 9, typed);
+        TypeCell(form->Grids().RegGrid1, 3, typed);
+        TypeCell(form->Grids().PortGrid1, 9, typed);
         Run();
         QCOMPARE(int(form->MachineState().Ports[5]), value);
         QCOMPARE(int(form->MachineState().Ports[9]), value);
-        QCOMPARE(Cell(form->RegGrid1, 3), QString::number(value));
-        QCOMPARE(Cell(form->PortGrid1, 9), QString::number(value));
-        QCOMPARE(Cell(form->PortGrid1, 5), QString::number(value));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 3), QString::number(value));
+        QCOMPARE(Cell(form->Grids().PortGrid1, 9), QString::number(value));
+        QCOMPARE(Cell(form->Grids().PortGrid1, 5), QString::number(value));
     }
 
     // A cell the user is still typing in when RUN is clicked counts with what it shows.
     void cellStillBeingEditedCounts() {
         Compile(CopySource);
-        TypeCell(form->RegGrid1, 3, "70000", false);
-        QVERIFY(form->RegGrid1->indexWidget(form->RegGrid1->model()->index(3, 1)) != nullptr);
+        TypeCell(form->Grids().RegGrid1, 3, "70000", false);
+        QVERIFY(form->Grids().RegGrid1->indexWidget(form->Grids().RegGrid1->model()->index(3, 1)) !=
+                nullptr);
         Run();
         QCOMPARE(int(form->MachineState().Ports[5]), 4464);
-        QCOMPARE(Cell(form->RegGrid1, 3), QString("4464"));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 3), QString("4464"));
     }
 
     // Before: a value typed but not confirmed with Enter was dropped by Ctrl+E, by the
@@ -386,41 +393,43 @@ class SimulatorWindowTest : public SimWindowDriver {
     void typedValueTakenByEveryWayOut() {
         QFETCH(QString, way);
         Compile(CopySource);
-        TypeCell(form->RegGrid1, 3, "70", false);
-        const QModelIndex at = form->RegGrid1->model()->index(3, 1);
-        QVERIFY(form->RegGrid1->indexWidget(at) != nullptr);
+        TypeCell(form->Grids().RegGrid1, 3, "70", false);
+        const QModelIndex at = form->Grids().RegGrid1->model()->index(3, 1);
+        QVERIFY(form->Grids().RegGrid1->indexWidget(at) != nullptr);
         if (way == "Ctrl+E") {
             PressKey(form.get(), Qt::Key_E, Qt::ControlModifier);
         } else if (way == "Edit mode button") {
-            Click(form->EditButton1);
+            Click(form->Controls().EditButton1);
         } else if (way == "menu bar") {
             // Edit > Edit Mode, clicked as a user does.
             QMenuBar* bar = form->menuBar();
             QTest::mouseClick(bar, Qt::LeftButton, {},
-                              bar->actionGeometry(form->Edit1->menuAction()).center());
-            QTRY_VERIFY(form->Edit1->isVisible());
-            QTest::mouseClick(form->Edit1, Qt::LeftButton, {},
-                              form->Edit1->actionGeometry(form->EditMode1).center());
+                              bar->actionGeometry(form->Menus().Edit1->menuAction()).center());
+            QTRY_VERIFY(form->Menus().Edit1->isVisible());
+            QTest::mouseClick(
+                form->Menus().Edit1, Qt::LeftButton, {},
+                form->Menus().Edit1->actionGeometry(form->Menus().EditMode1).center());
         } else if (way == "F6") {
             PressKey(form.get(), Qt::Key_F6);
         } else {
             ClickLine(2);
         }
         QCoreApplication::processEvents();
-        QVERIFY(form->RegGrid1->indexWidget(at) == nullptr);
+        QVERIFY(form->Grids().RegGrid1->indexWidget(at) == nullptr);
         QCOMPARE(int(form->MachineState().Regs[3]), 70);
-        QCOMPARE(Cell(form->RegGrid1, 3), QString("70"));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 3), QString("70"));
     }
 
     // Before: Compile wrote "0" into R0's cell under an open editor, which put the typed
     // text back when it closed, so the grid no longer showed what the next run reads.
     void compileClosesAnOpenCellEditor() {
         Compile(CopySource);
-        TypeCell(form->RegGrid1, 0, "9", false);
+        TypeCell(form->Grids().RegGrid1, 0, "9", false);
         PressKey(form.get(), Qt::Key_F9, Qt::ControlModifier);
         QCoreApplication::processEvents();
-        QVERIFY(form->RegGrid1->indexWidget(form->RegGrid1->model()->index(0, 1)) == nullptr);
-        QCOMPARE(Cell(form->RegGrid1, 0), QString("0"));
+        QVERIFY(form->Grids().RegGrid1->indexWidget(form->Grids().RegGrid1->model()->index(0, 1)) ==
+                nullptr);
+        QCOMPARE(Cell(form->Grids().RegGrid1, 0), QString("0"));
         Step();
         QCOMPARE(int(form->MachineState().Regs[0]), 1); // the instruction at address 1 ran
     }
@@ -429,19 +438,19 @@ class SimulatorWindowTest : public SimWindowDriver {
     // when a STEP has changed the cell under it meanwhile.
     void cellEditorLeftWithoutTypingChangesNothing() {
         Compile(StepsSource);
-        const QModelIndex at = form->RegGrid1->model()->index(2, 1);
-        QTest::mouseClick(form->RegGrid1->viewport(), Qt::LeftButton, {},
-                          form->RegGrid1->visualRect(at).center());
-        QTest::keyClick(form->RegGrid1, Qt::Key_F2);
-        QVERIFY(form->RegGrid1->indexWidget(at) != nullptr);
+        const QModelIndex at = form->Grids().RegGrid1->model()->index(2, 1);
+        QTest::mouseClick(form->Grids().RegGrid1->viewport(), Qt::LeftButton, {},
+                          form->Grids().RegGrid1->visualRect(at).center());
+        QTest::keyClick(form->Grids().RegGrid1, Qt::Key_F2);
+        QVERIFY(form->Grids().RegGrid1->indexWidget(at) != nullptr);
         Step(); // INX R2
-        QCOMPARE(Cell(form->RegGrid1, 2), QString("1"));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 2), QString("1"));
         // Leaving the editor for another cell.
-        const QModelIndex other = form->RegGrid1->model()->index(5, 1);
-        QTest::mouseClick(form->RegGrid1->viewport(), Qt::LeftButton, {},
-                          form->RegGrid1->visualRect(other).center());
+        const QModelIndex other = form->Grids().RegGrid1->model()->index(5, 1);
+        QTest::mouseClick(form->Grids().RegGrid1->viewport(), Qt::LeftButton, {},
+                          form->Grids().RegGrid1->visualRect(other).center());
         QCoreApplication::processEvents();
-        QCOMPARE(Cell(form->RegGrid1, 2), QString("1"));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 2), QString("1"));
         Step();
         QCOMPARE(int(form->MachineState().Regs[2]), 1);
     }
@@ -454,11 +463,11 @@ class SimulatorWindowTest : public SimWindowDriver {
         for (int i = 0; i < 20; ++i) {
             PressKey(form.get(), Qt::Key_Tab);
             QWidget* focus = QApplication::focusWidget();
-            QVERIFY(focus != form->RunButton1 && focus != form->StepButton1 &&
-                    focus != form->StopButton1);
+            QVERIFY(focus != form->Controls().RunButton1 && focus != form->Controls().StepButton1 &&
+                    focus != form->Controls().StopButton1);
         }
         Step();
-        QVERIFY(QApplication::focusWidget() != form->RunButton1);
+        QVERIFY(QApplication::focusWidget() != form->Controls().RunButton1);
     }
 
     // Before: a STEP pressed with the keyboard handed the focus on to a grid, where the
@@ -482,14 +491,14 @@ class SimulatorWindowTest : public SimWindowDriver {
         const auto cells = [&] {
             QStringList all;
             for (int i = 0; i < 16; ++i)
-                all << Cell(form->RegGrid1, i) << Cell(form->PortGrid1, i);
+                all << Cell(form->Grids().RegGrid1, i) << Cell(form->Grids().PortGrid1, i);
             return all;
         };
         const QStringList before = cells();
         PressKey(form.get(), Qt::Key_7);
         QCoreApplication::processEvents();
         QCOMPARE(QApplication::focusWidget(), form->ListBox1);
-        for (QTableView* grid : {form->RegGrid1, form->PortGrid1})
+        for (QTableView* grid : {form->Grids().RegGrid1, form->Grids().PortGrid1})
             for (const QLineEdit* editor : grid->viewport()->findChildren<QLineEdit*>())
                 QVERIFY2(!editor->isVisible(), "a cell editor opened");
         QCOMPARE(cells(), before);
@@ -500,12 +509,12 @@ class SimulatorWindowTest : public SimWindowDriver {
     // text that does not read as itself was read.
     void cellThatIsNoNumberSaysItReadsAsZero() {
         Compile(CopySource);
-        TypeCell(form->RegGrid1, 3, "12x");
-        QCOMPARE(Cell(form->RegGrid1, 3), QString("0"));
+        TypeCell(form->Grids().RegGrid1, 3, "12x");
+        QCOMPARE(Cell(form->Grids().RegGrid1, 3), QString("0"));
         QCOMPARE(form->statusBar()->currentMessage(),
                  QString("R3: \"12x\" is no number and reads as 0"));
-        TypeCell(form->RegGrid1, 4, "70000");
-        QCOMPARE(Cell(form->RegGrid1, 4), QString("4464"));
+        TypeCell(form->Grids().RegGrid1, 4, "70000");
+        QCOMPARE(Cell(form->Grids().RegGrid1, 4), QString("4464"));
         QCOMPARE(form->statusBar()->currentMessage(),
                  QString("R4: 70000 is cut to 16 bits and reads as 4464"));
         QCOMPARE(int(form->MachineState().Regs[4]), 4464);
@@ -515,26 +524,26 @@ class SimulatorWindowTest : public SimWindowDriver {
     // marker set during that run does not stop it, and stops the next one.
     void stopEndlessLoopAndMarkerDuringRun() {
         Compile(EndlessSource);
-        TypeCell(form->RegGrid1, 5, "1");
-        TypeCell(form->RegGrid1, 7, "-2");
-        Click(form->RunButton1);
+        TypeCell(form->Grids().RegGrid1, 5, "1");
+        TypeCell(form->Grids().RegGrid1, 7, "-2");
+        Click(form->Controls().RunButton1);
         QVERIFY(form->RunActive());
         VerifyButtons(false, false, true);
         DoubleClickLine(1);
         QVERIFY(Line(1).startsWith('>'));
-        TypeCell(form->RegGrid1, 2, "99"); // taken over when the run ends
+        TypeCell(form->Grids().RegGrid1, 2, "99"); // taken over when the run ends
         QTest::qWait(100);
         QVERIFY(form->RunActive());
-        QCOMPARE(Cell(form->RegGrid1, 2), QString("99")); // shown meanwhile
-        Click(form->StopButton1);
+        QCOMPARE(Cell(form->Grids().RegGrid1, 2), QString("99")); // shown meanwhile
+        Click(form->Controls().StopButton1);
         WaitForEndRun();
         VerifyButtons(true, true, false);
         // Before: the typed value stayed cell text, and a BACK after STOP put the run's
         // value back. Now the run's end takes it over like an edit between runs, which
         // ends what BACK can undo.
-        QCOMPARE(Cell(form->RegGrid1, 2), QString("99"));
+        QCOMPARE(Cell(form->Grids().RegGrid1, 2), QString("99"));
         VerifyGridsShowState();
-        QVERIFY(!form->StepBackButton1->isEnabled());
+        QVERIFY(!form->Controls().StepBackButton1->isEnabled());
         const auto& R = form->MachineState().Regs;
         QCOMPARE(R[7], uint16_t{65534});
         QVERIFY(R[0] <= 2);
@@ -557,19 +566,20 @@ class SimulatorWindowTest : public SimWindowDriver {
         VerifyButtons(false, false, false);
         Compile(EndlessSource);
         VerifyButtons(true, true, false);
-        QVERIFY(form->CompileButton1->isEnabled() && form->Compile1->isEnabled());
+        QVERIFY(form->Controls().CompileButton1->isEnabled() &&
+                form->Menus().Compile1->isEnabled());
 
         Step(); // a run that ends at once still leaves STOP disabled
         VerifyButtons(true, true, false);
 
-        TypeCell(form->RegGrid1, 5, "1");
-        TypeCell(form->RegGrid1, 7, "-2");
-        Click(form->RunButton1);
+        TypeCell(form->Grids().RegGrid1, 5, "1");
+        TypeCell(form->Grids().RegGrid1, 7, "-2");
+        Click(form->Controls().RunButton1);
         VerifyButtons(false, false, true);
-        QVERIFY(!form->CompileButton1->isEnabled());
-        QVERIFY(!form->Compile1->isEnabled());
+        QVERIFY(!form->Controls().CompileButton1->isEnabled());
+        QVERIFY(!form->Menus().Compile1->isEnabled());
         qtmodel::TDebug* const run = form->LatestRun();
-        form->RunButton1Click(form->RunButton1);
+        form->RunButton1Click(form->Controls().RunButton1);
         QCOMPARE(form->LatestRun(), run);
         form->statusBar()->clearMessage();
         PressKey(form.get(), Qt::Key_F9, Qt::ControlModifier);
@@ -578,23 +588,25 @@ class SimulatorWindowTest : public SimWindowDriver {
         QVERIFY(form->RunActive());
 
         // Edit mode does not stop the run; its end leaves RUN and STEP disabled.
-        Click(form->EditButton1);
+        Click(form->Controls().EditButton1);
         QVERIFY(form->Memo1->isVisible());
         VerifyButtons(false, false, true);
         QVERIFY(form->RunActive());
-        Click(form->StopButton1);
+        Click(form->Controls().StopButton1);
         WaitForEndRun();
         VerifyButtons(false, false, false);
-        QVERIFY(form->CompileButton1->isEnabled() && form->Compile1->isEnabled());
+        QVERIFY(form->Controls().CompileButton1->isEnabled() &&
+                form->Menus().Compile1->isEnabled());
 
         // The menu's Edit Mode during a run likewise.
-        Click(form->CompileButton1);
+        Click(form->Controls().CompileButton1);
         VerifyButtons(true, true, false);
-        Click(form->RunButton1);
+        Click(form->Controls().RunButton1);
         PressKey(form.get(), Qt::Key_E, Qt::ControlModifier);
         QVERIFY(form->Memo1->isVisible());
-        QVERIFY(form->EditButton1->isChecked()); // the menu's Edit Mode puts the button down
-        Click(form->StopButton1);
+        QVERIFY(
+            form->Controls().EditButton1->isChecked()); // the menu's Edit Mode puts the button down
+        Click(form->Controls().StopButton1);
         WaitForEndRun();
         VerifyButtons(false, false, false);
         PressKey(form.get(), Qt::Key_F9, Qt::ControlModifier);
@@ -620,9 +632,9 @@ class SimulatorWindowTest : public SimWindowDriver {
         QFETCH(bool, waitsForEndRun);
         QFETCH(bool, close);
         Compile(EndlessSource);
-        TypeCell(form->RegGrid1, 5, "1");
-        TypeCell(form->RegGrid1, 7, "-2");
-        Click(waitsForEndRun ? form->StepButton1 : form->RunButton1);
+        TypeCell(form->Grids().RegGrid1, 5, "1");
+        TypeCell(form->Grids().RegGrid1, 7, "-2");
+        Click(waitsForEndRun ? form->Controls().StepButton1 : form->Controls().RunButton1);
         QPointer<qtmodel::TDebug> run = form->LatestRun();
         // A run that has posted its end has ended: no worker waits for the window.
         if (waitsForEndRun) {

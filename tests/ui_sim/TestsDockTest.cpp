@@ -22,8 +22,11 @@
 #include "ui/Unit1.h"
 #include "ui/Workbench.h"
 #include "ui/app/Settings.h"
+#include "ui/docks/TestCommands.h"
 #include "ui/docks/TestsDock.h"
 #include "ui/editor/MemoAdapter.h"
+#include "ui/simulator/SimulatorControls.h"
+#include "ui/simulator/StateGrids.h"
 
 using namespace uitest;
 
@@ -73,7 +76,7 @@ class TestsDockTest : public SimWindowDriver {
         WriteBytes(dir->filePath("echo.tests.toml"), tests);
         WriteBytes(dir->filePath("echo.s"), kEcho);
         OpenThroughMenu(form.get(), dir->filePath("echo.s"));
-        form->ShowTests1->trigger();
+        form->Tests().ShowTests()->trigger();
     }
 
   private slots:
@@ -91,7 +94,7 @@ class TestsDockTest : public SimWindowDriver {
         QCOMPARE(Result(0), QString("pass"));
         QCOMPARE(Result(1), QString("fail: second write to P1 was $0006, expected $0007 "
                                     "(at instruction 8)"));
-        QVERIFY(form->RunButton1->isEnabled());
+        QVERIFY(form->Controls().RunButton1->isEnabled());
 
         // Double-clicking the failed case: the simulator stands right after the wrong write.
         const QModelIndex failed = Dock()->Cases().index(1, 0);
@@ -100,28 +103,28 @@ class TestsDockTest : public SimWindowDriver {
         QTest::mouseClick(Dock()->View()->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(Dock()->View()->viewport(), Qt::LeftButton, {}, at);
         QVERIFY2(CounterValue() == 8u, qPrintable(form->statusBar()->currentMessage()));
-        QCOMPARE(Cell(form->PortGrid1, 1), QString("6"));
-        QCOMPARE(Cell(form->PortGrid1, 0), QString("5"));
+        QCOMPARE(Cell(form->Grids().PortGrid1, 1), QString("6"));
+        QCOMPARE(Cell(form->Grids().PortGrid1, 0), QString("5"));
         QCOMPARE(int(form->MachineState().Regs[0]), 3); // on the WRX
-        QVERIFY(form->StepBackButton1->isEnabled());
+        QVERIFY(form->Controls().StepBackButton1->isEnabled());
         // The help's picture of a failed case opened.
         QDir().mkpath(SCREENSHOT_DIR);
         form->resize(1000, 640);
         QCoreApplication::processEvents();
         QVERIFY(form->grab().save(QString(SCREENSHOT_DIR) + "/tests-dock.png"));
-        Click(form->StepBackButton1);
+        Click(form->Controls().StepBackButton1);
         QCOMPARE(CounterValue(), 7u);
         QCOMPARE(int(form->MachineState().Regs[1]), 6); // A before the write
         // On from there as the case ran.
         Step();
-        QCOMPARE(Cell(form->PortGrid1, 1), QString("6"));
+        QCOMPARE(Cell(form->Grids().PortGrid1, 1), QString("6"));
     }
 
     void aFaultyFileShowsItsLineAndRunsNothing() {
         WriteBytes(dir->filePath("echo.s"), kEcho);
         WriteBytes(dir->filePath("echo.tests.toml"), kTests);
         OpenThroughMenu(form.get(), dir->filePath("echo.s"));
-        form->ShowTests1->trigger();
+        form->Tests().ShowTests()->trigger();
         QCOMPARE(Dock()->Cases().rowCount(), 2);
         // Changed on disk, the file is read again.
         WriteBytes(dir->filePath("echo.tests.toml"),
@@ -132,7 +135,7 @@ class TestsDockTest : public SimWindowDriver {
         QCOMPARE(Dock()->Cases().rowCount(), 0);
         PressKey(form.get(), Qt::Key_T, Qt::ControlModifier);
         QVERIFY(form->statusBar()->currentMessage().startsWith("echo.tests.toml:4: Error: "));
-        QVERIFY(form->EditButton1->isChecked()); // nothing compiled, nothing run
+        QVERIFY(form->Controls().EditButton1->isChecked()); // nothing compiled, nothing run
     }
 
     void stopEndsALongRunOfTheCases() {
@@ -142,14 +145,15 @@ class TestsDockTest : public SimWindowDriver {
                    "[[test]]\nname = \"after\"\nexpect = { P1 = 1 }\n");
         OpenThroughMenu(form.get(), dir->filePath("echo.s"));
         PressKey(form.get(), Qt::Key_T, Qt::ControlModifier);
-        QVERIFY(form->StopButton1->isEnabled());
-        QVERIFY(!form->RunButton1->isEnabled() && !form->CompileButton1->isEnabled());
+        QVERIFY(form->Controls().StopButton1->isEnabled());
+        QVERIFY(!form->Controls().RunButton1->isEnabled() &&
+                !form->Controls().CompileButton1->isEnabled());
         QTest::qWait(50); // the window stays live meanwhile
-        Click(form->StopButton1);
+        Click(form->Controls().StopButton1);
         QTRY_VERIFY(form->statusBar()->currentMessage().startsWith("Tests: 0 of 2 passed"));
         QVERIFY(Result(0).startsWith("error"));
         QVERIFY(Result(1).startsWith("error"));
-        QVERIFY(form->RunButton1->isEnabled());
+        QVERIFY(form->Controls().RunButton1->isEnabled());
     }
 
     // An exercise: its task shown, its starter as the student's own untitled copy, its
@@ -257,7 +261,7 @@ class TestsDockTest : public SimWindowDriver {
         WriteBytes(dir->filePath("echo.tests.toml"), NumberedTests(3));
         QTest::qWait(200); // the change has settled and been seen while the case runs
         QCOMPARE(Dock()->Cases().rowCount(), 1);
-        Click(form->StopButton1);
+        Click(form->Controls().StopButton1);
         QTRY_COMPARE(Dock()->Cases().rowCount(), 3);
         QCOMPARE(Status(), QString("0 of 1 passed; echo.tests.toml changed during the run and "
                                    "was read again: 3 case(s), not run yet"));
@@ -318,7 +322,7 @@ class TestsDockTest : public SimWindowDriver {
                          "Case \"counts up\" opened after instruction 8"),
                      qPrintable(w.form1.statusBar()->currentMessage()));
         QCOMPARE(int(w.form1.MachineState().Regs[0]), 3); // on the wrong write, as a double-click
-        QVERIFY(w.form1.StepBackButton1->isEnabled());
+        QVERIFY(w.form1.Controls().StepBackButton1->isEnabled());
         auto* dock = w.form1.findChild<ui::TestsDock*>();
         QCOMPARE(dock->View()->currentIndex().row(), 1);
         w.form1.Memo().SetModified(false);

@@ -24,6 +24,18 @@ class StatusLine final : public QStatusBar {
     void ShowCaretPlace(bool shown);
     // The counter of executed instructions.
     void ShowCounter(const QString& counted);
+    // What a run, a Run Back, the tests or the profile's count says while it goes on
+    // ("Running..."): shown now, and again by KeepWork while nothing else is shown (a
+    // menu's item under the pointer shows its own text there and clears it); EndWork
+    // forgets it at the work's end.
+    void ShowWork(const QString& message) {
+        work_ = message;
+        showMessage(message);
+    }
+    void KeepWork() {
+        if (!work_.isEmpty() && currentMessage().isEmpty()) showMessage(work_);
+    }
+    void EndWork() { work_.clear(); }
 
   protected:
     void paintEvent(QPaintEvent* e) override;
@@ -31,6 +43,7 @@ class StatusLine final : public QStatusBar {
   private:
     QLabel* caret_;
     QLabel* counter_;
+    QString work_; // what the work under way says, empty for none
 };
 
 } // namespace ui

@@ -1,9 +1,11 @@
 #include "ui/docks/TestCommands.h"
 
+#include <QAction>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTableView>
 #include <QTextBrowser>
@@ -20,6 +22,7 @@
 #include "ui/docks/TestsDock.h"
 #include "ui/source/FileCommands.h"
 #include "ui/source/SourceFiles.h"
+#include "workbench/CommandStates.h"
 #include "workbench/Model.h"
 
 namespace ui {
@@ -31,6 +34,35 @@ TestCommands::TestCommands(Window window, const DockMaker& addDock)
     connect(tests_, &TestsDock::OpenCase, this, &TestCommands::OpenCase);
     // A test file renamed on disk stays the text's, as one chosen for it.
     connect(tests_, &TestsDock::Followed, this, [this] { testsChosen_ = true; });
+    // How far the run of the cases is, and its outcome, in the status line.
+    connect(tests_, &TestsDock::Progress, this, [this](int done, int total) {
+        w_.status.ShowWork(tr("Testing... %1 of %2").arg(done).arg(total));
+    });
+    connect(tests_, &TestsDock::Finished, this, [this](int passed, int total) {
+        w_.status.EndWork();
+        w_.status.Show(tr("Tests: %1 of %2 passed").arg(passed).arg(total));
+    });
+}
+
+void TestCommands::AddMenuItems(QMenu* file, QAction* beforeItem, QMenu* project) {
+    OpenExercise1 = new QAction(tr("Open Exercise..."), &w_.window);
+    OpenExercise1->setObjectName("OpenExercise1");
+    file->insertAction(beforeItem, OpenExercise1);
+    connect(OpenExercise1, &QAction::triggered, this, &TestCommands::OpenExerciseChosen);
+
+    project->addSeparator();
+    OpenTests1 = project->addAction(tr("Open Tests..."));
+    OpenTests1->setObjectName("OpenTests1");
+    connect(OpenTests1, &QAction::triggered, this, &TestCommands::OpenTestsChosen);
+    RunTests1 = project->addAction(tr("Run Tests"));
+    RunTests1->setObjectName("RunTests1");
+    RunTests1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    connect(RunTests1, &QAction::triggered, this, &TestCommands::RunTests);
+}
+
+void TestCommands::Apply(const workbench::CommandStates& c) {
+    RunTests1->setEnabled(c.runTests);
+    OpenTests1->setEnabled(c.runTests);
 }
 
 void TestCommands::MakeTaskDock(const DockMaker& addDock) {

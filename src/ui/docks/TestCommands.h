@@ -11,8 +11,11 @@
 #include <functional>
 #include <string>
 
+#include "ui/app/DockMaker.h"
+
 class QAction;
 class QMainWindow;
+class QMenu;
 class QTextBrowser;
 
 namespace qtmodel {
@@ -20,7 +23,8 @@ class ModelSignals;
 }
 namespace workbench {
 class Model;
-}
+struct CommandStates;
+} // namespace workbench
 
 namespace ui {
 
@@ -48,14 +52,16 @@ class TestCommands : public QObject {
         // The machine after a case taken into the history, shown with message.
         std::function<void(const QString&)> showAfterTimeTravel;
     };
-    // Makes a dock of widget with a View menu item, as the window makes all of its docks.
-    using DockMaker = std::function<QAction*(QWidget*, const QString&, const char*, const char*,
-                                             Qt::DockWidgetArea)>;
-
     // Makes the Tests dock; the Task dock comes with MakeTaskDock, after the window's
     // other docks.
     TestCommands(Window window, const DockMaker& addDock);
     void MakeTaskDock(const DockMaker& addDock);
+
+    // Open Exercise... in the File menu before beforeItem; Open Tests... and Run Tests
+    // at the end of the Project menu.
+    void AddMenuItems(QMenu* file, QAction* beforeItem, QMenu* project);
+    // Open Tests and Run Tests as the model's states allow.
+    void Apply(const workbench::CommandStates& c);
 
     TestsDock* Dock() const { return tests_; }
     QAction* ShowTests() const { return showTests_; }
@@ -85,6 +91,11 @@ class TestCommands : public QObject {
     // Another source file brings the test file beside it, unless one was chosen for the
     // text.
     void SourceChanged();
+
+    // The menus' items (named as the tests find them).
+    QAction* OpenExercise1 = nullptr; // File > Open Exercise...: task, starter copy and tests
+    QAction* OpenTests1 = nullptr;    // Project > Open Tests...: a test file of the user's choice
+    QAction* RunTests1 = nullptr;     // Ctrl+T: compiles if needed and runs the test cases
 
   private:
     bool Busy() const;

@@ -2,6 +2,159 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de" sourcelanguage="en">
 <context>
+    <name>MainMenus</name>
+    <message>
+        <location filename="../app/MainMenus.cpp" line="+36" />
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>New</source>
+        <translation>Neu</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Open Recent</source>
+        <translation>Zuletzt geöffnet</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>Save As</source>
+        <translation>Speichern unter</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Edit Mode</source>
+        <translation>Bearbeitungsmodus</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>Find</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Replace</source>
+        <translation>Ersetzen</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>Delete Line</source>
+        <translation>Zeile löschen</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>Find Next</source>
+        <translation>Weitersuchen</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Find Previous</source>
+        <translation>Rückwärts suchen</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>Comment Lines</source>
+        <translation>Zeilen auskommentieren</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>Text Size</source>
+        <translation>Textgröße</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>Larger</source>
+        <translation>Größer</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>Smaller</source>
+        <translation>Kleiner</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>High Contrast</source>
+        <translation>Hoher Kontrast</translation>
+    </message>
+    <message>
+        <location line="+5" />
+        <source>&amp;Project</source>
+        <translation>&amp;Projekt</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Compile</source>
+        <translation>Kompilieren</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>Toggle Breakpoint</source>
+        <translation>Haltepunkt umschalten</translation>
+    </message>
+    <message>
+        <location line="+5" />
+        <source>&amp;Connect</source>
+        <translation>&amp;Verbinden</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>About</source>
+        <translation>Über Brimsel</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <location line="+15" />
+        <source>The language changes when Brimsel is started again.</source>
+        <translation>Die Sprache wechselt beim nächsten Start von Brimsel.</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <location filename="../source/CompileCommand.cpp" line="+65" />
@@ -784,6 +937,49 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
 </context>
 <context>
+    <name>ui::InspectDocks</name>
+    <message>
+        <location filename="../docks/InspectDocks.cpp" line="+32" />
+        <source>Symbols</source>
+        <translation>Symbole</translation>
+    </message>
+    <message>
+        <location line="+6" />
+        <source>Breakpoints</source>
+        <translation>Haltepunkte</translation>
+    </message>
+    <message>
+        <location line="+7" />
+        <source>Breakpoint Condition...</source>
+        <translation>Haltepunktbedingung...</translation>
+    </message>
+    <message>
+        <location line="+13" />
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <location line="+33" />
+        <source>%1 is defined on listing line %2</source>
+        <translation>%1 ist in Listingzeile %2 definiert</translation>
+    </message>
+    <message>
+        <location line="+11" />
+        <source>%1 is defined in %2, line %3</source>
+        <translation>%1 ist in %2, Zeile %3 definiert</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>%1 is defined on line %2</source>
+        <translation>%1 ist in Zeile %2 definiert</translation>
+    </message>
+    <message>
+        <location line="+34" />
+        <source>Counting the instructions of the runs for the profile...</source>
+        <translation>Die Befehle der Läufe werden für das Profil gezählt...</translation>
+    </message>
+</context>
+<context>
     <name>ui::ListingModel</name>
     <message>
         <location filename="../simulator/ListingModel.cpp" line="+95" />
@@ -939,6 +1135,199 @@ Möchten Sie die Datei ersetzen?</translation>
         <location line="+21" />
         <source>none</source>
         <translation>keine</translation>
+    </message>
+</context>
+<context>
+    <name>ui::RunPanel</name>
+    <message>
+        <location filename="../simulator/RunPanel.cpp" line="+63" />
+        <source>Running back... %1 %</source>
+        <translation>Zurücklaufen... %1 %</translation>
+    </message>
+    <message>
+        <location line="+25" />
+        <source>Run</source>
+        <translation>Ausführen</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Step</source>
+        <translation>Einzelschritt</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Stop</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Reset All</source>
+        <translation>Alles zurücksetzen</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>Step Back</source>
+        <translation>Schritt zurück</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>Run Back</source>
+        <translation>Zurücklaufen</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>Run to Cursor</source>
+        <translation>Bis zum Cursor ausführen</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Speed</source>
+        <translation>Geschwindigkeit</translation>
+    </message>
+    <message>
+        <location line="+5" />
+        <source>Full Speed</source>
+        <translation>Volle Geschwindigkeit</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>1 instruction per second</source>
+        <translation>1 Befehl pro Sekunde</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>%1 instructions per second</source>
+        <translation>%1 Befehle pro Sekunde</translation>
+    </message>
+    <message>
+        <location line="+16" />
+        <source>Memory</source>
+        <translation>Speicher</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>Devices</source>
+        <translation>Geräte</translation>
+    </message>
+    <message>
+        <location line="+27" />
+        <source>Running...</source>
+        <translation>Läuft...</translation>
+    </message>
+    <message>
+        <location line="+45" />
+        <source>1 instruction</source>
+        <translation>1 Befehl</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>%1 instructions</source>
+        <translation>%1 Befehlen</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>Erased byte ahead: R0 set to 65535, the next run starts at address 0</source>
+        <translation>Gelöschtes Byte voraus: R0 auf 65535 gesetzt, der nächste Lauf beginnt an Adresse 0</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>Halted</source>
+        <translation>Angehalten (Halt)</translation>
+    </message>
+    <message>
+        <location line="+0" />
+        <source>Halted after %1</source>
+        <translation>Halt nach %1</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>One instruction executed</source>
+        <translation>Ein Befehl ausgeführt</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>Breakpoint reached after %1: %2</source>
+        <translation>Haltepunkt erreicht nach %1: %2</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>Watchpoint reached after %1: %2</source>
+        <translation>Überwachungspunkt erreicht nach %1: %2</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>Reached the selected line, %2, after %1</source>
+        <translation>Gewählte Zeile, %2, erreicht nach %1</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>Stopped at %2 after %1</source>
+        <translation>Angehalten bei %2 nach %1</translation>
+    </message>
+    <message>
+        <location line="+7" />
+        <source> (the grids had been changed: Step Back goes back to that change at most)</source>
+        <translation> (die Tabellen wurden geändert: Schritt zurück geht höchstens bis zu dieser Änderung zurück)</translation>
+    </message>
+    <message>
+        <location line="+68" />
+        <source>%1 executed</source>
+        <translation>%1 ausgeführt</translation>
+    </message>
+    <message>
+        <location line="+41" />
+        <source>One instruction undone</source>
+        <translation>Ein Befehl rückgängig gemacht</translation>
+    </message>
+    <message>
+        <location line="+7" />
+        <source>Running back...</source>
+        <translation>Zurücklaufen...</translation>
+    </message>
+    <message>
+        <location line="+6" />
+        <source>Run Back stopped; nothing undone</source>
+        <translation>Zurücklaufen angehalten; nichts rückgängig gemacht</translation>
+    </message>
+    <message>
+        <location line="+6" />
+        <source>Back at the start of the history (1 instruction undone)</source>
+        <translation>Zurück am Anfang des Verlaufs (1 Befehl rückgängig gemacht)</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Back at the previous breakpoint stop (1 instruction undone)</source>
+        <translation>Zurück am vorigen Haltepunkt-Stopp (1 Befehl rückgängig gemacht)</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>Back at the start of the history (%1 instructions undone)</source>
+        <translation>Zurück am Anfang des Verlaufs (%1 Befehle rückgängig gemacht)</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Back at the previous breakpoint stop (%1 instructions undone)</source>
+        <translation>Zurück am vorigen Haltepunkt-Stopp (%1 Befehle rückgängig gemacht)</translation>
+    </message>
+    <message>
+        <location line="+22" />
+        <source>The selected line holds no instruction</source>
+        <translation>Die ausgewählte Zeile enthält keinen Befehl</translation>
+    </message>
+    <message>
+        <location line="+22" />
+        <source>Reset: the next run starts at address 1</source>
+        <translation>Zurückgesetzt: Der nächste Lauf beginnt an Adresse 1</translation>
+    </message>
+    <message>
+        <location line="+10" />
+        <source>Reset all: registers and ports are 0</source>
+        <translation>Alles zurückgesetzt: Register und Ports sind 0</translation>
     </message>
 </context>
 <context>
@@ -1125,98 +1514,17 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::TForm1</name>
     <message>
-        <location filename="../MainControls.cpp" line="+173" />
-        <source>Running back... %1 %</source>
-        <translation>Zurücklaufen... %1 %</translation>
-    </message>
-    <message>
-        <location line="+28" />
+        <location filename="../MainControls.cpp" line="+78" />
         <source>Ln %1, Col %2</source>
         <translation>Z %1, Sp %2</translation>
     </message>
     <message>
-        <location line="+102" />
-        <source>&amp;File</source>
-        <translation>&amp;Datei</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <location filename="../Unit1.cpp" line="+80" />
+        <location filename="../Unit1.cpp" line="+86" />
         <source>New</source>
         <translation>Neu</translation>
     </message>
     <message>
-        <location line="+2" />
-        <source>Open</source>
-        <translation>Öffnen</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <source>Save</source>
-        <translation>Speichern</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>Open Recent</source>
-        <translation>Zuletzt geöffnet</translation>
-    </message>
-    <message>
-        <location line="+4" />
-        <source>Save As</source>
-        <translation>Speichern unter</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <source>Exit</source>
-        <translation>Beenden</translation>
-    </message>
-    <message>
-        <location line="+3" />
-        <source>&amp;Edit</source>
-        <translation>&amp;Bearbeiten</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <source>Edit Mode</source>
-        <translation>Bearbeitungsmodus</translation>
-    </message>
-    <message>
-        <location line="+4" />
-        <source>Find</source>
-        <translation>Suchen</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>Replace</source>
-        <translation>Ersetzen</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <source>Delete Line</source>
-        <translation>Zeile löschen</translation>
-    </message>
-    <message>
-        <location line="+3" />
-        <source>Find Next</source>
-        <translation>Weitersuchen</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <source>Find Previous</source>
-        <translation>Rückwärts suchen</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <source>Comment Lines</source>
-        <translation>Zeilen auskommentieren</translation>
-    </message>
-    <message>
-        <location line="+3" />
-        <source>&amp;View</source>
-        <translation>&amp;Ansicht</translation>
-    </message>
-    <message>
-        <location line="-186" />
+        <location filename="../MainControls.cpp" line="-11" />
         <source>Source editor</source>
         <translation>Quelltexteditor</translation>
     </message>
@@ -1226,7 +1534,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Der Quelltext des Programms; F6 wechselt zu den Tabellen und Docks</translation>
     </message>
     <message>
-        <location line="+68" />
+        <location line="+33" />
         <source>Listing</source>
         <translation>Listing</translation>
     </message>
@@ -1236,335 +1544,19 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Das Listing der letzten Übersetzung; F9 schaltet den Haltepunkt der gewählten Zeile um</translation>
     </message>
     <message>
-        <location line="+41" />
+        <location line="+31" />
         <source>Scroll the registers and ports</source>
         <translation>Bildlauf der Register und Ports</translation>
     </message>
     <message>
-        <location line="+76" />
-        <source>Text Size</source>
-        <translation>Textgröße</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <source>Larger</source>
-        <translation>Größer</translation>
-    </message>
-    <message>
-        <location line="+4" />
-        <source>Smaller</source>
-        <translation>Kleiner</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <source>Normal</source>
-        <translation>Normal</translation>
-    </message>
-    <message>
-        <location line="+3" />
-        <source>High Contrast</source>
-        <translation>Hoher Kontrast</translation>
-    </message>
-    <message>
-        <location line="+4" />
-        <source>&amp;Project</source>
-        <translation>&amp;Projekt</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <location filename="../Unit1.cpp" line="+140" />
+        <location filename="../Unit1.cpp" line="+126" />
         <source>Compile</source>
         <translation>Kompilieren</translation>
     </message>
     <message>
-        <location line="+4" />
-        <source>Run</source>
-        <translation>Ausführen</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>Step</source>
-        <translation>Einzelschritt</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>Stop</source>
-        <translation>Anhalten</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <source>Toggle Breakpoint</source>
-        <translation>Haltepunkt umschalten</translation>
-    </message>
-    <message>
-        <location line="+3" />
-        <source>Reset</source>
-        <translation>Zurücksetzen</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>Reset All</source>
-        <translation>Alles zurücksetzen</translation>
-    </message>
-    <message>
-        <location line="+4" />
-        <source>Step Back</source>
-        <translation>Schritt zurück</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <source>Run Back</source>
-        <translation>Zurücklaufen</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <source>Run to Cursor</source>
-        <translation>Bis zum Cursor ausführen</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <source>Speed</source>
-        <translation>Geschwindigkeit</translation>
-    </message>
-    <message>
-        <location line="+5" />
-        <source>Full Speed</source>
-        <translation>Volle Geschwindigkeit</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>1 instruction per second</source>
-        <translation>1 Befehl pro Sekunde</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>%1 instructions per second</source>
-        <translation>%1 Befehle pro Sekunde</translation>
-    </message>
-    <message>
-        <location line="+9" />
-        <source>&amp;Connect</source>
-        <translation>&amp;Verbinden</translation>
-    </message>
-    <message>
-        <location line="+4" />
-        <source>&amp;Help</source>
-        <translation>&amp;Hilfe</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <source>Help</source>
-        <translation>Hilfe</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <source>About</source>
-        <translation>Über Brimsel</translation>
-    </message>
-    <message>
-        <location line="+4" />
-        <source>Language</source>
-        <translation>Sprache</translation>
-    </message>
-    <message>
-        <location line="+15" />
-        <source>The language changes when Brimsel is started again.</source>
-        <translation>Die Sprache wechselt beim nächsten Start von Brimsel.</translation>
-    </message>
-    <message>
-        <location filename="../SimulatorCommands.cpp" line="+110" />
-        <source>Running...</source>
-        <translation>Läuft...</translation>
-    </message>
-    <message>
-        <location line="+36" />
-        <source>1 instruction</source>
-        <translation>1 Befehl</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>%1 instructions</source>
-        <translation>%1 Befehlen</translation>
-    </message>
-    <message>
-        <location line="+4" />
-        <source>Erased byte ahead: R0 set to 65535, the next run starts at address 0</source>
-        <translation>Gelöschtes Byte voraus: R0 auf 65535 gesetzt, der nächste Lauf beginnt an Adresse 0</translation>
-    </message>
-    <message>
-        <location line="+3" />
-        <source>Halted</source>
-        <translation>Angehalten (Halt)</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <source>One instruction executed</source>
-        <translation>Ein Befehl ausgeführt</translation>
-    </message>
-    <message>
-        <location line="-2" />
-        <source>Halted after %1</source>
-        <translation>Halt nach %1</translation>
-    </message>
-    <message>
-        <location line="+6" />
-        <source>Breakpoint reached after %1: %2</source>
-        <translation>Haltepunkt erreicht nach %1: %2</translation>
-    </message>
-    <message>
-        <location line="+3" />
-        <source>Watchpoint reached after %1: %2</source>
-        <translation>Überwachungspunkt erreicht nach %1: %2</translation>
-    </message>
-    <message>
-        <location line="+3" />
-        <source>Reached the selected line, %2, after %1</source>
-        <translation>Gewählte Zeile, %2, erreicht nach %1</translation>
-    </message>
-    <message>
-        <location line="+4" />
-        <source>Stopped at %2 after %1</source>
-        <translation>Angehalten bei %2 nach %1</translation>
-    </message>
-    <message>
-        <location line="+7" />
-        <source> (the grids had been changed: Step Back goes back to that change at most)</source>
-        <translation> (die Tabellen wurden geändert: Schritt zurück geht höchstens bis zu dieser Änderung zurück)</translation>
-    </message>
-    <message>
-        <location line="+133" />
-        <source>One instruction undone</source>
-        <translation>Ein Befehl rückgängig gemacht</translation>
-    </message>
-    <message>
-        <location line="+7" />
-        <source>Running back...</source>
-        <translation>Zurücklaufen...</translation>
-    </message>
-    <message>
-        <location line="+7" />
-        <source>Run Back stopped; nothing undone</source>
-        <translation>Zurücklaufen angehalten; nichts rückgängig gemacht</translation>
-    </message>
-    <message>
-        <location line="+6" />
-        <source>Back at the start of the history (1 instruction undone)</source>
-        <translation>Zurück am Anfang des Verlaufs (1 Befehl rückgängig gemacht)</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>Back at the previous breakpoint stop (1 instruction undone)</source>
-        <translation>Zurück am vorigen Haltepunkt-Stopp (1 Befehl rückgängig gemacht)</translation>
-    </message>
-    <message>
-        <location line="+4" />
-        <source>Back at the start of the history (%1 instructions undone)</source>
-        <translation>Zurück am Anfang des Verlaufs (%1 Befehle rückgängig gemacht)</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>Back at the previous breakpoint stop (%1 instructions undone)</source>
-        <translation>Zurück am vorigen Haltepunkt-Stopp (%1 Befehle rückgängig gemacht)</translation>
-    </message>
-    <message>
-        <location line="+22" />
-        <source>The selected line holds no instruction</source>
-        <translation>Die ausgewählte Zeile enthält keinen Befehl</translation>
-    </message>
-    <message>
-        <location line="+44" />
-        <source>Memory</source>
-        <translation>Speicher</translation>
-    </message>
-    <message>
-        <location line="+3" />
-        <source>Devices</source>
-        <translation>Geräte</translation>
-    </message>
-    <message>
-        <location line="+18" />
-        <source>Testing... %1 of %2</source>
-        <translation>Teste... %1 von %2</translation>
-    </message>
-    <message>
-        <location line="+5" />
-        <source>Tests: %1 of %2 passed</source>
-        <translation>Tests: %1 von %2 bestanden</translation>
-    </message>
-    <message>
-        <location line="+5" />
-        <source>Open Exercise...</source>
-        <translation>Übung öffnen...</translation>
-    </message>
-    <message>
-        <location line="+6" />
-        <source>Open Tests...</source>
-        <translation>Tests öffnen...</translation>
-    </message>
-    <message>
-        <location line="+3" />
-        <source>Run Tests</source>
-        <translation>Tests ausführen</translation>
-    </message>
-    <message>
-        <location line="+20" />
-        <source>%1 executed</source>
-        <translation>%1 ausgeführt</translation>
-    </message>
-    <message>
-        <location line="+10" />
-        <source>Reset: the next run starts at address 1</source>
-        <translation>Zurückgesetzt: Der nächste Lauf beginnt an Adresse 1</translation>
-    </message>
-    <message>
-        <location line="+10" />
-        <source>Reset all: registers and ports are 0</source>
-        <translation>Alles zurückgesetzt: Register und Ports sind 0</translation>
-    </message>
-    <message>
-        <location filename="../Unit1.cpp" line="+0" />
+        <location line="+0" />
         <source>Simulation</source>
         <translation>Simulation</translation>
-    </message>
-    <message>
-        <location filename="../InspectCommands.cpp" line="+33" />
-        <source>Symbols</source>
-        <translation>Symbole</translation>
-    </message>
-    <message>
-        <location line="+6" />
-        <source>Breakpoints</source>
-        <translation>Haltepunkte</translation>
-    </message>
-    <message>
-        <location line="+7" />
-        <source>Breakpoint Condition...</source>
-        <translation>Haltepunktbedingung...</translation>
-    </message>
-    <message>
-        <location line="+13" />
-        <source>Profile</source>
-        <translation>Profil</translation>
-    </message>
-    <message>
-        <location line="+38" />
-        <source>%1 is defined on listing line %2</source>
-        <translation>%1 ist in Listingzeile %2 definiert</translation>
-    </message>
-    <message>
-        <location line="+10" />
-        <source>%1 is defined in %2, line %3</source>
-        <translation>%1 ist in %2, Zeile %3 definiert</translation>
-    </message>
-    <message>
-        <location line="+3" />
-        <source>%1 is defined on line %2</source>
-        <translation>%1 ist in Zeile %2 definiert</translation>
-    </message>
-    <message>
-        <location line="+31" />
-        <source>Counting the instructions of the runs for the profile...</source>
-        <translation>Die Befehle der Läufe werden für das Profil gezählt...</translation>
     </message>
 </context>
 <context>
@@ -1876,12 +1868,37 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::TestCommands</name>
     <message>
-        <location filename="../docks/TestCommands.cpp" line="+30" />
+        <location filename="../docks/TestCommands.cpp" line="+33" />
         <source>Tests</source>
         <translation>Tests</translation>
     </message>
     <message>
-        <location line="+9" />
+        <location line="+6" />
+        <source>Testing... %1 of %2</source>
+        <translation>Teste... %1 von %2</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>Tests: %1 of %2 passed</source>
+        <translation>Tests: %1 von %2 bestanden</translation>
+    </message>
+    <message>
+        <location line="+5" />
+        <source>Open Exercise...</source>
+        <translation>Übung öffnen...</translation>
+    </message>
+    <message>
+        <location line="+6" />
+        <source>Open Tests...</source>
+        <translation>Tests öffnen...</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>Run Tests</source>
+        <translation>Tests ausführen</translation>
+    </message>
+    <message>
+        <location line="+14" />
         <location line="+3" />
         <source>Task</source>
         <translation>Aufgabe</translation>
@@ -1922,7 +1939,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Übungen (exercise.toml);;Alle Dateien (*)</translation>
     </message>
     <message>
-        <location line="+31" />
+        <location line="+29" />
         <source>Exercise "%1": save your program where you like, then press Ctrl+T to run its tests</source>
         <translation>Übung „%1“: Speichern Sie Ihr Programm, wo Sie möchten, und drücken Sie dann Strg+T, um die Tests auszuführen</translation>
     </message>
@@ -1937,7 +1954,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Das Programm hat sich seit dem Testlauf geändert: Führen Sie die Tests erneut aus</translation>
     </message>
     <message>
-        <location line="+9" />
+        <location line="+8" />
         <source>Case "%1" opened after instruction %2%3</source>
         <translation>Fall „%1“ nach Befehl %2 geöffnet%3</translation>
     </message>
