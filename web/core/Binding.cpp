@@ -250,6 +250,18 @@ class Bench final : public workbench::Listener {
         return Program().LineHolding(sim::Session::NextAddress(Shown().Regs));
     }
     int AddressOfLine(int line) const { return Program().FirstAddress(line); }
+    // By listing line, its first address in the program's names ("LOOP", "LOOP+2", or as
+    // the listing writes it); "" for a line without code.
+    val LineNames() const {
+        val out = val::array();
+        for (size_t line = 0; line < Program().Listing().size(); ++line) {
+            const int address = Program().FirstAddress(static_cast<int>(line));
+            out.call<void>("push", address < 0
+                                       ? std::string()
+                                       : Program().Names().Text(static_cast<uint32_t>(address)));
+        }
+        return out;
+    }
 
     // --- Breakpoints and watchpoints ----------------------------------------------------
     bool ToggleBreakpoint(int line) {
@@ -754,6 +766,7 @@ EMSCRIPTEN_BINDINGS(brimsel) {
         .function("codeSize", &Bench::CodeSize)
         .function("currentLine", &Bench::CurrentLine)
         .function("addressOfLine", &Bench::AddressOfLine)
+        .function("lineNames", &Bench::LineNames)
         .function("toggleBreakpoint", &Bench::ToggleBreakpoint)
         .function("breakpoints", &Bench::Breakpoints)
         .function("stopPoints", &Bench::StopPoints)

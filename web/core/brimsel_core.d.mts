@@ -129,6 +129,7 @@ export class Bench {
   codeSize(): number;
   currentLine(): number;
   addressOfLine(line: number): number;
+  lineNames(): string[];
   toggleBreakpoint(line: number): boolean;
   breakpoints(): number[];
   stopPoints(): { breakpoints: LineBreakpoint[]; watches: WatchPoint[] };

@@ -835,10 +835,18 @@ const { panels, tests, breakpoints: breakpointsBox, wiring } = makePanels({
 });
 // CodeMirror's own texts (the search panel, the diagnostics) in the page's language.
 function editorPhrases(): Record<string, string> {
-  const words = ["Find", "Replace", "next", "previous", "all", "match case", "regexp", "by word", "replace",
-    "replace all", "close", "current match", "on line", "replaced match on line $", "replaced $ matches",
-    "Go to line", "go", "Diagnostics", "No diagnostics"];
-  return Object.fromEntries(words.map((w) => [w, tr(w)]));
+  // The window's captions where it has the same command, the page's own texts else.
+  const window: Record<string, string> = { Find: "Find", Replace: "Replace", next: "Find Next", previous: "Find Previous",
+    replace: "Replace", "replace all": "Replace All", close: "Close" };
+  const own = ["all", "match case", "regexp", "by word", "current match", "on line", "replaced match on line $",
+    "replaced $ matches", "Go to line", "go", "Diagnostics", "No diagnostics"];
+  const out: Record<string, string> = {};
+  for (const [phrase, caption] of Object.entries(window)) out[phrase] = tr(caption);
+  for (const phrase of own) {
+    const t = tr("search: " + phrase);
+    out[phrase] = t.startsWith("search: ") ? phrase : t;
+  }
+  return out;
 }
 
 // ---- start ----

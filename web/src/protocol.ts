@@ -80,7 +80,7 @@ export type Reply =
   | { kind: "ready"; mnemonics: string[] }
   | { kind: "checked"; id: number; diagnostics: Diagnostic[] }
   | { kind: "compiled"; ok: boolean; outcome: number; message: string; errorLine: number;
-      failFile: string; failLine: number; listing: string[]; hex: string; diagnostics: Diagnostic[] }
+      failFile: string; failLine: number; listing: string[]; names: string[]; hex: string; diagnostics: Diagnostic[] }
   | { kind: "state"; state: MachineView; ended?: WorkEnd; said?: string }
   | { kind: "memory"; rows: MemoryRow[] }
   | { kind: "stopPoints"; breakpoints: LineBreakpoint[]; watches: WatchPoint[]; error?: string }

@@ -133,7 +133,7 @@ function compile(text: string, name: string) {
   if (r.ok) compiledText = text;
   post({ kind: "compiled", ok: r.ok, outcome: r.outcome, message: r.message, errorLine: r.errorLine,
          failFile: r.failFile, failLine: r.failLine,
-         listing: r.ok ? bench.listing() : [], hex: r.ok ? bench.hex() : "", diagnostics: diagnostics(r) });
+         listing: r.ok ? bench.listing() : [], names: r.ok ? bench.lineNames() : [], hex: r.ok ? bench.hex() : "", diagnostics: diagnostics(r) });
   showState();
   if (r.ok) {
     showStopPoints();

@@ -23,6 +23,7 @@ export function breakpointsPanel(page: Page): Panel & { editLine(line: number): 
 
   let breakpoints: LineBreakpoint[] = [];
   let watches: WatchPoint[] = [];
+  let lineNames: string[] = [];
   let selected = -1; // row: breakpoints first, then watchpoints
   let editable = false;
 
@@ -62,9 +63,15 @@ export function breakpointsPanel(page: Page): Panel & { editLine(line: number): 
     list.body.replaceChildren(...rows);
     commands();
   }
+  // The selection moves without making the rows anew (a click on a row's checkbox
+  // goes on to its change).
   function select(i: number, focus = false) {
     selected = i;
-    render();
+    Array.from(list.body.children).forEach((row, k) => {
+      row.setAttribute("aria-selected", String(k === i));
+      row.setAttribute("tabindex", k === i ? "0" : "-1");
+    });
+    commands();
     if (focus) (list.body.children[i] as HTMLElement | undefined)?.focus();
   }
   function commands() {
@@ -72,7 +79,8 @@ export function breakpointsPanel(page: Page): Panel & { editLine(line: number): 
     add.disabled = !editable;
     edit.disabled = !editable || !any;
     remove.disabled = !editable || !any;
-    condition.disabled = !editable || page.selectedLine() < 0;
+    // The listing's selected line, when the button is pressed.
+    condition.disabled = !editable;
   }
   function removeRow(i: number) {
     if (!editable) return;
@@ -94,7 +102,7 @@ export function breakpointsPanel(page: Page): Panel & { editLine(line: number): 
       page.showMessage(tr("The selected line holds no instruction"));
       return;
     }
-    const where = tr("%1 (listing line %2)", b ? b.where : text.slice(1, 5).trim(), line + 1);
+    const where = tr("%1 (listing line %2)", b ? b.where : lineNames[line] ?? "", line + 1);
     const input = el("input", { "aria-label": tr("Condition"), placeholder: tr("always, or e.g. R3 = 5 AND P1 <> 0"), size: "32" });
     input.value = b?.condition ?? "";
     const passes = el("input", { type: "number", min: "0", "aria-label": tr("Stop on pass"), "aria-describedby": "passHelp", size: "8" });
@@ -163,7 +171,10 @@ export function breakpointsPanel(page: Page): Panel & { editLine(line: number): 
     (inputs[0] as HTMLInputElement).focus();
   }
 
-  condition.addEventListener("click", () => editLine(page.selectedLine()));
+  condition.addEventListener("click", () => {
+    if (page.selectedLine() < 0) page.showMessage(tr("The selected line holds no instruction"));
+    else editLine(page.selectedLine());
+  });
   add.addEventListener("click", () => editable && editWatch(-1));
   edit.addEventListener("click", () => editRow(selected));
   remove.addEventListener("click", () => removeRow(selected));
@@ -171,6 +182,7 @@ export function breakpointsPanel(page: Page): Panel & { editLine(line: number): 
   return {
     editLine,
     onReply(m: Reply) {
+      if (m.kind === "compiled" && m.ok) lineNames = m.names;
       if (m.kind !== "stopPoints") return;
       breakpoints = m.breakpoints;
       watches = m.watches;

@@ -45,7 +45,8 @@ export function el<K extends keyof HTMLElementTagNameMap>(
 export function panelBox(id: string, title: string, open = false): { box: HTMLDetailsElement; body: HTMLElement; heading: HTMLElement } {
   const heading = el("h2", { id: id + "Label", "data-tr": title, text: title });
   const summary = el("summary", {}, heading);
-  const body = el("div", { class: "panelBody" });
+  // Its body scrolls: it takes the focus so that the keyboard scrolls it too.
+  const body = el("div", { class: "panelBody", tabindex: "0" });
   const box = el("details", { id, class: "panel", "aria-labelledby": id + "Label" }, summary, body);
   const key = "brimsel.panel." + id;
   try {
