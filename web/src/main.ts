@@ -405,7 +405,10 @@ function buildGrid(id: string, prefix: "R" | "P") {
 }
 function renderGrid(id: string, prefix: "R" | "P", values: number[], format: NumberFormat) {
   const start = runStart && !running ? (prefix === "R" ? runStart.registers : runStart.ports) : null;
-  values.forEach((v, i) => {
+  // A value typed during the run shows until the run's end takes it over.
+  const typed = machine?.pending[prefix === "R" ? 0 : 1] ?? [];
+  values.forEach((value, i) => {
+    const v = typed[i] ?? value;
     const input = $(`${id}-${i}`) as HTMLInputElement;
     const text = formatValue(v, format);
     const name = prefix + i.toString(16).toUpperCase();
@@ -734,6 +737,11 @@ function ask(question: string): Promise<"yes" | "no" | "cancel"> {
 function run(kind: "run" | "step" | "runTo") {
   if (mode !== "simulation" || running) return;
   if (kind === "runTo" && selectedLine < 0) return;
+  const line = listing[selectedLine] ?? "";
+  if (kind === "runTo" && !(line.length > 2 && line[1] !== " ")) {
+    showMessage(tr("The selected line holds no instruction"));
+    return;
+  }
   send({ kind: "run", mode: kind, line: selectedLine, perSecond });
 }
 const commands: Record<string, () => void> = {
@@ -805,7 +813,7 @@ for (const [id, which] of [["regFormat", "R"], ["portFormat", "P"]] as const) {
 
 // ---- the panels ----
 let conditionError: (text: string) => string = () => "";
-const { panels, tests, breakpoints: breakpointsBox, wiring } = makePanels({
+const { panels, tests, wiring } = makePanels({
   send,
   announce,
   showMessage,
@@ -821,13 +829,19 @@ const { panels, tests, breakpoints: breakpointsBox, wiring } = makePanels({
   },
   sourceText: () => editor.state.doc.toString(),
   fileName: () => fileName,
-  async openCopy(_title, text) {
+  // As the window's copy: untitled and modified, the first Save asks where; the caption
+  // is the exercise's title.
+  async openCopy(title, text) {
     if (!(await querySaveChanges())) return false;
     if (mode !== "edit") setMode("edit");
     setText(text);
     fileHandle = null;
     setFileName("");
     modified = true;
+    if (title) {
+      $("caption").textContent = title;
+      document.title = `${title} - Brimsel`;
+    }
     return true;
   },
   conditionError: (t) => conditionError(t),

@@ -218,6 +218,7 @@ test("German: the core's messages, the panels and the search panel from the cata
     await page.keyboard.press("Escape");
     await page.getByRole("textbox", { name: "Quelltexteditor" }).click();
     await page.keyboard.press("Control+a");
+    await page.keyboard.press("Delete");
     await page.keyboard.insertText(kRounds);
     await page.keyboard.press("Control+F9");
     await page.getByRole("listbox", { name: "Listing" }).getByRole("option", { name: /L: INX R3/ }).click();
