@@ -335,6 +335,55 @@ class Bench final : public workbench::Listener {
     bool RemoveWatch(int index) { return model_.RemoveWatch(index); }
     bool SetWatchEnabled(int index, bool enabled) { return model_.SetWatchEnabled(index, enabled); }
 
+    // What a source file keeps of them between sessions (the breakpoints with settings,
+    // each with its statement, and the watchpoints as text), and what it kept: the
+    // watchpoints at once, the breakpoints on their lines at the next good Compile.
+    val Kept() const {
+        const workbench::KeptStopPoints kept = model_.Kept();
+        val out = val::object();
+        val lines = val::array();
+        for (const workbench::KeptLine& k : kept.lines) {
+            val item = val::object();
+            item.set("line", k.line);
+            item.set("statement", k.statement);
+            item.set("condition", k.condition);
+            item.set("hitCount", static_cast<double>(k.hitCount));
+            item.set("enabled", k.enabled);
+            lines.call<void>("push", item);
+        }
+        out.set("lines", lines);
+        val watches = val::array();
+        for (const sim::Watch& w : kept.watches) {
+            val item = val::object();
+            item.set("text", w.Text());
+            item.set("enabled", w.enabled);
+            watches.call<void>("push", item);
+        }
+        out.set("watches", watches);
+        return out;
+    }
+    void Keep(const val& kept) {
+        workbench::KeptStopPoints points;
+        const val lines = kept["lines"];
+        const int lineCount = lines.isArray() ? lines["length"].as<int>() : 0;
+        for (int i = 0; i < lineCount; ++i) {
+            const val k = lines[i];
+            points.lines.push_back({k["line"].as<int>(), k["statement"].as<std::string>(),
+                                    k["condition"].as<std::string>(),
+                                    static_cast<uint64_t>(k["hitCount"].as<double>()),
+                                    k["enabled"].as<bool>()});
+        }
+        const val watches = kept["watches"];
+        const int watchCount = watches.isArray() ? watches["length"].as<int>() : 0;
+        for (int i = 0; i < watchCount; ++i) {
+            auto w = sim::ParseWatch(watches[i]["text"].as<std::string>());
+            if (!w) continue;
+            w->enabled = watches[i]["enabled"].as<bool>();
+            points.watches.push_back(*w);
+        }
+        model_.Keep(points);
+    }
+
   private:
     std::wstring PutWatch(int index, const std::string& text) {
         sim::ConditionError error;
@@ -777,6 +826,8 @@ EMSCRIPTEN_BINDINGS(brimsel) {
         .function("replaceWatch", &Bench::ReplaceWatch)
         .function("removeWatch", &Bench::RemoveWatch)
         .function("setWatchEnabled", &Bench::SetWatchEnabled)
+        .function("kept", &Bench::Kept)
+        .function("keep", &Bench::Keep)
         .function("registers", &Bench::Registers)
         .function("ports", &Bench::Ports)
         .function("setValue", &Bench::SetValue)

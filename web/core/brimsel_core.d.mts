@@ -74,6 +74,12 @@ export interface WatchPoint {
   hits: number;
 }
 
+// What a source file keeps of its stop points between sessions.
+export interface KeptStopPoints {
+  lines: { line: number; statement: string; condition: string; hitCount: number; enabled: boolean }[];
+  watches: { text: string; enabled: boolean }[];
+}
+
 export interface Advanced {
   ended: boolean;
   wake?: number; // ms until a paced run's next instruction
@@ -140,6 +146,8 @@ export class Bench {
   replaceWatch(index: number, text: string): string;
   removeWatch(index: number): boolean;
   setWatchEnabled(index: number, enabled: boolean): boolean;
+  kept(): KeptStopPoints;
+  keep(kept: KeptStopPoints): void;
   registers(): number[];
   ports(): number[];
   setValue(table: number, index: number, value: number): boolean;

@@ -11,7 +11,7 @@ import { linter, lintGutter, setDiagnostics, type Diagnostic as CmDiagnostic } f
 import { bytesOfText, fileNamePart, listingBytes, textOfBytes, unstorable, withExtension } from "./text";
 import { formatValue, readCell, useCore, type NumberFormat } from "./numbers";
 import { loadLanguage, tr } from "./i18n";
-import type { Diagnostic, MachineView, MemoryRow, Reply, Request } from "./protocol";
+import type { Diagnostic, KeptStopPoints, MachineView, MemoryRow, Reply, Request } from "./protocol";
 import { makePanels } from "./panels/all";
 
 const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
@@ -236,6 +236,10 @@ worker.onmessage = (e: MessageEvent<Reply>) => {
     }
     case "memory":
       renderMemory(m.rows);
+      break;
+    case "stopPoints":
+      lastKept = m.kept;
+      saveKept();
       break;
   }
 };
@@ -591,6 +595,27 @@ function renderMachine() {
   updateCommands();
 }
 
+// ---- the stop points a source file keeps ----
+// The breakpoints with settings and the watchpoints of each file, in the browser's
+// storage as the window keeps them in its settings: another text takes what its file
+// keeps; the same text under a new name (Save As) takes its own along unless that file
+// keeps some.
+let keptFile = fileName;
+let lastKept: KeptStopPoints | null = null;
+const keptKey = (name: string) => "kept." + (name || "New.s");
+function saveKept() {
+  if (!lastKept) return;
+  const empty = lastKept.lines.length === 0 && lastKept.watches.length === 0;
+  store.set(keptKey(keptFile), empty ? "" : JSON.stringify(lastKept));
+}
+function followStopPoints(otherText: boolean) {
+  const text = store.get(keptKey(fileName), "");
+  const stored: KeptStopPoints = text ? JSON.parse(text) : { lines: [], watches: [] };
+  keptFile = fileName;
+  if (otherText || stored.lines.length || stored.watches.length) send({ kind: "keep", kept: stored });
+  else saveKept();
+}
+
 // ---- files ----
 const hasFileSystemAccess = "showOpenFilePicker" in window;
 const sourceTypes = [{ description: "Source Files [*.s]", accept: { "text/plain": [".s", ".txt"] } }];
@@ -617,6 +642,7 @@ async function newText() {
   setText("");
   fileHandle = null;
   setFileName("");
+  followStopPoints(true);
 }
 async function openSource() {
   if (mode !== "edit" || !(await querySaveChanges())) return;
@@ -627,6 +653,7 @@ async function openSource() {
       fileHandle = handle;
       setFileName(file.name);
       setText(textOfBytes(new Uint8Array(await file.arrayBuffer())));
+      followStopPoints(true);
     } catch {
       // cancelled
     }
@@ -639,6 +666,7 @@ $("openInput").addEventListener("change", async () => {
   fileHandle = null;
   setFileName(file.name);
   setText(textOfBytes(new Uint8Array(await file.arrayBuffer())));
+  followStopPoints(true);
   input.value = "";
 });
 async function writeTo(handle: FileSystemFileHandle, bytes: Uint8Array) {
@@ -685,13 +713,17 @@ async function saveAs() {
       if (!listingBranch) {
         fileHandle = handle;
         setFileName(handle.name);
+        followStopPoints(false);
       }
     } catch {
       // cancelled
     }
   } else {
     download(fileNamePart(proposed), bytes);
-    if (!listingBranch) setFileName(fileNamePart(proposed));
+    if (!listingBranch) {
+      setFileName(fileNamePart(proposed));
+      followStopPoints(false);
+    }
   }
 }
 // INCLUDE files: the files of a folder the student opens, handed to the core.
@@ -837,6 +869,7 @@ const { panels, tests, wiring } = makePanels({
     setText(text);
     fileHandle = null;
     setFileName("");
+    followStopPoints(true);
     modified = true;
     if (title) {
       $("caption").textContent = title;
@@ -872,6 +905,7 @@ function translatePage() {
 buildGrid("regs", "R");
 buildGrid("ports", "P");
 setFileName(fileName);
+followStopPoints(true);
 setMode("edit");
 document.body.dataset.editor = "ready";
 performance.mark("brimsel-editor-ready");

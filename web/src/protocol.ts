@@ -1,7 +1,7 @@
 // The messages between the page and its worker, which owns the core.
-import type { CaseResult, Commands, Device, ExerciseFiles, LineBreakpoint, Profile, WatchPoint, WorkEnd } from "../core/brimsel_core.mjs";
+import type { CaseResult, Commands, Device, ExerciseFiles, KeptStopPoints, LineBreakpoint, Profile, WatchPoint, WorkEnd } from "../core/brimsel_core.mjs";
 
-export type { CaseResult, Commands, ExerciseFiles, LineBreakpoint, Profile, WatchPoint, WorkEnd };
+export type { CaseResult, Commands, ExerciseFiles, KeptStopPoints, LineBreakpoint, Profile, WatchPoint, WorkEnd };
 
 export type Request =
   | { kind: "language"; code: string }
@@ -30,6 +30,7 @@ export type Request =
   | { kind: "watch"; index: number; text: string } // index -1: a new one
   | { kind: "removeWatch"; index: number }
   | { kind: "watchEnabled"; index: number; enabled: boolean }
+  | { kind: "keep"; kept: KeptStopPoints }
   // The Profile and the Symbols.
   | { kind: "profile"; on: boolean }
   | { kind: "symbols" }
@@ -83,7 +84,7 @@ export type Reply =
       failFile: string; failLine: number; listing: string[]; names: string[]; hex: string; diagnostics: Diagnostic[] }
   | { kind: "state"; state: MachineView; ended?: WorkEnd; said?: string }
   | { kind: "memory"; rows: MemoryRow[] }
-  | { kind: "stopPoints"; breakpoints: LineBreakpoint[]; watches: WatchPoint[]; error?: string }
+  | { kind: "stopPoints"; breakpoints: LineBreakpoint[]; watches: WatchPoint[]; kept: KeptStopPoints; error?: string }
   | { kind: "profile"; profile: Profile }
   | { kind: "symbols"; symbols: SymbolRow[] }
   | { kind: "tests"; errors: string[]; cases: string[] }

@@ -55,7 +55,7 @@ function showState(extra: Partial<Extract<Reply, { kind: "state" }>> = {}) {
 }
 function showStopPoints(error?: string) {
   const p = bench.stopPoints();
-  post({ kind: "stopPoints", breakpoints: p.breakpoints, watches: p.watches, error });
+  post({ kind: "stopPoints", breakpoints: p.breakpoints, watches: p.watches, kept: bench.kept(), error });
 }
 function showTests() {
   const p = bench.progress();
@@ -279,6 +279,10 @@ function handle(m: Request) {
       break;
     case "watchEnabled":
       bench.setWatchEnabled(m.index, m.enabled);
+      showStopPoints();
+      break;
+    case "keep":
+      bench.keep(m.kept);
       showStopPoints();
       break;
     case "profile":

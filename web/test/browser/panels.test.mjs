@@ -126,6 +126,35 @@ test("a conditional breakpoint stops on its hit, a hit count on its pass, a watc
   assert.deepEqual(s.problems, []);
 });
 
+test("a reload keeps the breakpoints with settings and the watchpoints: back on their lines at the next Compile", async () => {
+  const { page } = s;
+  await compiled(page, s.base, kRounds);
+  await page.getByRole("listbox", { name: "Listing" }).getByRole("option", { name: /L: INX R3/ }).click();
+  const panel = await openPanel(page, "Breakpoints");
+  await panel.getByRole("button", { name: "Breakpoint Condition..." }).click();
+  await page.getByRole("dialog").getByRole("textbox", { name: "Condition" }).fill("R3 = 2");
+  await page.getByRole("dialog").getByRole("button", { name: "OK" }).click();
+  await panel.getByRole("button", { name: "Add Watch..." }).click();
+  await page.getByRole("dialog").getByRole("combobox", { name: "Register or port" }).selectOption("P2");
+  await page.getByRole("dialog").getByRole("combobox", { name: "Stop when" }).selectOption({ label: "is written" });
+  await page.getByRole("dialog").getByRole("button", { name: "OK" }).click();
+  const table = panel.getByRole("table", { name: "Breakpoints and watchpoints" });
+  await table.getByRole("row", { name: /P2 written/ }).waitFor();
+  await page.reload();
+  await page.locator("body[data-core=ready]").waitFor();
+  // The watchpoint at once, the breakpoint on its statement's line once compiled, even
+  // with a line added above it.
+  await table.getByRole("row", { name: /P2 written/ }).waitFor();
+  await page.getByRole("textbox", { name: "Source editor" }).click();
+  await page.keyboard.press("Control+Home");
+  await page.keyboard.insertText("; counts\n");
+  await page.keyboard.press("Control+F9");
+  await table.getByRole("row", { name: /L \(listing line 4\) R3 = 2 every pass 0$/ }).waitFor();
+  await button("RUN").click();
+  await status(/^breakpoint if R3 = 2 after L INX R3/).waitFor();
+  assert.deepEqual(s.problems, []);
+});
+
 test("Symbols show where a name is defined; Delete Line and Reset", async () => {
   const { page } = s;
   await typed(page, s.base, " ORG\nTOP: INX R2\nTEN EQU 10\n LDX R3,TEN\n DB 0FFH\n");
