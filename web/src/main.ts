@@ -40,6 +40,7 @@ let fileHandle: FileSystemFileHandle | null = null;
 let mode: "edit" | "simulation" = "edit";
 let listing: string[] = [];
 let breakpoints = new Set<number>();
+let lineMarks = new Map<number, { conditional: boolean; off: boolean }>();
 let machine: MachineView | null = null;
 let running = false;
 let registerFormat = store.get("registerFormat", "decimal") as NumberFormat;
@@ -240,6 +241,9 @@ worker.onmessage = (e: MessageEvent<Reply>) => {
     case "stopPoints":
       lastKept = m.kept;
       saveKept();
+      // The listing's marks: a diamond for a condition or a hit count, hollow when off.
+      lineMarks = new Map(m.breakpoints.map((b) => [b.line, { conditional: b.condition !== "" || b.hitCount > 1, off: !b.enabled }]));
+      if (mode === "simulation") renderListing();
       break;
   }
 };
@@ -323,7 +327,9 @@ function renderListing() {
     const mark = document.createElement("span");
     mark.className = "mark";
     if (breakpoints.has(i)) {
-      mark.textContent = ">";
+      const how = lineMarks.get(i);
+      // Hollow while the breakpoint is off.
+      mark.textContent = how?.conditional ? (how.off ? "\u25C7" : "\u25C6") : how?.off ? "\u25B7" : ">";
       row.classList.add("breakpoint");
     }
     if (i === current) {

@@ -75,6 +75,9 @@ test("a conditional breakpoint stops on its hit, a hit count on its pass, a watc
   const table = panel.getByRole("table", { name: "Breakpoints and watchpoints" });
   await table.getByRole("row", { name: /L \(listing line 3\) R3 = 2 every pass 0/ }).waitFor();
   await listing.getByRole("option", { name: /^breakpoint, .*L: INX R3/ }).waitFor();
+  // The listing marks a breakpoint with a condition as the window does: a diamond.
+  const mark = listing.getByRole("option", { name: /L: INX R3/ }).locator(".mark");
+  await mark.filter({ hasText: "\u25C6" }).waitFor();
 
   await button("RUN").click();
   await status(/^breakpoint if R3 = 2 after L INX R3/).waitFor();
@@ -96,6 +99,7 @@ test("a conditional breakpoint stops on its hit, a hit count on its pass, a watc
   // A watch on R2 becoming 0, with the breakpoint off.
   await table.getByRole("checkbox", { name: /^breakpoint L \(listing line 3\) on$/ }).click();
   await table.getByRole("checkbox", { name: /^breakpoint L \(listing line 3\) off$/ }).waitFor();
+  await mark.filter({ hasText: "\u25C7" }).waitFor();
   await panel.getByRole("button", { name: "Add Watch..." }).click();
   const watch = page.getByRole("dialog", { name: "Add Watchpoint" });
   await watch.getByRole("combobox", { name: "Register or port" }).selectOption("R2");
