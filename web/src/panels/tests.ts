@@ -56,6 +56,12 @@ const store = {
   },
 };
 
+// A test file's and an exercise's texts come from the core as their bytes (the
+// characters U+0000 to U+00FF); their names, titles and errors are UTF-8.
+const bytesOf = (text: string) => Uint8Array.from(text, (c) => c.charCodeAt(0));
+const utf8 = (text: string) => new TextDecoder().decode(bytesOf(text));
+const latin1 = (bytes: Uint8Array) => Array.from(bytes, (b) => String.fromCharCode(b)).join("");
+
 // The test file beside a source: its name with .tests.toml.
 export function testsFileFor(source: string): string {
   const base = source.replace(/^.*[\\/]/, "");
@@ -141,7 +147,8 @@ export function testsPanel(page: Page): Panel & { runTests(): void; onFolder(fil
       store.set("testsText", text);
       store.set("testsName", name);
     }
-    page.send({ kind: "tests", text, name });
+    // The core reads the file's bytes, and its name as UTF-8 in its messages.
+    page.send({ kind: "tests", text, name: latin1(new TextEncoder().encode(name)) });
   }
   function runTests() {
     if (running) return;
@@ -159,7 +166,7 @@ export function testsPanel(page: Page): Panel & { runTests(): void; onFolder(fil
     const file = testsInput.files?.[0];
     if (!file) return;
     chosen = true;
-    loadTests(textOfBytes(new Uint8Array(await file.arrayBuffer())), file.name);
+    loadTests(latin1(new Uint8Array(await file.arrayBuffer())), file.name);
     testsInput.value = "";
   });
 
@@ -273,18 +280,18 @@ export function testsPanel(page: Page): Panel & { runTests(): void; onFolder(fil
       if (chosen) return;
       const beside = testsFileFor(page.fileName() || "New.s");
       const f = files.find((x) => x.name === beside);
-      if (f) loadTests(textOfBytes(f.bytes), f.name);
+      if (f) loadTests(latin1(f.bytes), f.name);
     },
     async onReply(m: Reply) {
       switch (m.kind) {
         case "tests":
-          faults = m.errors;
-          cases = m.cases;
+          faults = m.errors.map(utf8);
+          cases = m.cases.map(utf8);
           results = [];
           render();
           break;
         case "testResults":
-          results = m.results;
+          results = m.results.map((r) => ({ ...r, name: utf8(r.name) }));
           running = m.running;
           run.disabled = running;
           if (running) status.textContent = tr("Running %1 of %2 cases...", m.done, m.total || cases.length);
@@ -294,22 +301,22 @@ export function testsPanel(page: Page): Panel & { runTests(): void; onFolder(fil
         case "caseOpened":
           if (m.executed === -2) page.showMessage(tr("The program has changed since the tests ran: run them again"));
           else if (m.executed >= 0)
-            page.showMessage(tr("Case \"%1\" opened after instruction %2%3", m.name, m.executed, m.reason ? ": " + m.reason : ""));
+            page.showMessage(tr("Case \"%1\" opened after instruction %2%3", utf8(m.name), m.executed, m.reason ? ": " + m.reason : ""));
           break;
         case "exercise": {
           const e = m.exercise;
-          if (e.errors.length) return page.showMessage(e.errors[0]);
-          if (!(await page.openCopy(e.title ?? "", textOfBytes(new Uint8Array([...(e.starter ?? "")].map((c) => c.charCodeAt(0))))))) return;
-          // The task is UTF-8 Markdown, the test file's texts its own.
-          const taskBytes = new Uint8Array([...(e.task ?? "")].map((c) => c.charCodeAt(0)));
-          const taskMd = new TextDecoder().decode(taskBytes);
+          if (e.errors.length) return page.showMessage(utf8(e.errors[0]));
+          const title = utf8(e.title ?? "");
+          if (!(await page.openCopy(title, textOfBytes(bytesOf(e.starter ?? ""))))) return;
+          // The task is UTF-8 Markdown; the test file goes to the core as its bytes.
+          const taskMd = utf8(e.task ?? "");
           store.set("task", taskMd);
           showTask(taskMd);
           chosen = true;
           store.set("testsChosen", "1");
-          loadTests(e.tests ?? "", e.testsName ?? "tests.toml");
+          loadTests(e.tests ?? "", utf8(e.testsName ?? "tests.toml"));
           box.open = true;
-          page.showMessage(tr("Exercise \"%1\": its task and tests are loaded", e.title ?? ""));
+          page.showMessage(tr("Exercise \"%1\": its task and tests are loaded", title));
           break;
         }
       }

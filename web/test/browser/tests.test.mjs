@@ -182,14 +182,14 @@ test("a test file opened, and one beside the source in the folder opened for INC
   const chooser = page.waitForEvent("filechooser");
   await button("Open Tests").click();
   await (await chooser).setFiles({ name: "seven.toml", mimeType: "text/plain",
-    buffer: Buffer.from('[[test]]\nname = "seven"\nexpect = { R3 = 7 }\n[[test]]\nname = "eight"\nexpect = { R3 = 8 }\n') });
+    buffer: Buffer.from('[[test]]\nname = "seven"\nexpect = { R3 = 7 }\n[[test]]\nname = "acht (Größe)"\nexpect = { R3 = 8 }\n', "utf8") });
   const tests = page.getByRole("group", { name: "Tests", exact: true });
   await tests.getByText("seven.toml: 2 cases").waitFor();
   // Run Tests compiles the text as it stands, in the worker.
   await button("Run Tests").click();
   await tests.getByText("1 of 2 passed").waitFor();
   await page.getByRole("listbox", { name: "Listing" }).waitFor();
-  await page.getByRole("table", { name: "Test cases" }).getByRole("row", { name: /^eight fail: R3 is \$0007, expected \$0008/ }).waitFor();
+  await page.getByRole("table", { name: "Test cases" }).getByRole("row", { name: /^acht \(Größe\) fail: R3 is \$0007, expected \$0008/ }).waitFor();
   // A test file with a fault: its error, and nothing to run.
   const bad = page.waitForEvent("filechooser");
   await button("Open Tests").click();
