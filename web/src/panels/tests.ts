@@ -83,12 +83,12 @@ export function testsPanel(page: Page): Panel & { runTests(): void; onFolder(fil
   const openZip = el("button", { type: "button", "data-tr": "Open Exercise (.zip)", text: "Open Exercise (.zip)" });
   const published = el("select", { "aria-label": "Published exercises", "data-tr-label": "Published exercises" });
   const failedOnly = el("input", { type: "checkbox", id: "failedOnly" });
-  const failedLabel = el("label", { for: "failedOnly" }, el("span", { "data-tr": "Failed only", text: "Failed only" }));
+  const failedLabel = el("label", { class: "check" }, failedOnly, el("span", { "data-tr": "Failed only", text: "Failed only" }));
   const list = table("Test cases", ["Case", "Result"]);
   const testsInput = el("input", { type: "file", accept: ".toml", hidden: "" });
   const zipInput = el("input", { type: "file", accept: ".zip", hidden: "" });
   const folderInput = el("input", { type: "file", webkitdirectory: "", multiple: "", hidden: "" });
-  body.append(el("div", { class: "buttons" }, run, openTests, openExercise, openZip, published, failedOnly, failedLabel),
+  body.append(el("div", { class: "buttons" }, run, openTests, openExercise, openZip, published, failedLabel),
     status, list.table, testsInput, zipInput, folderInput);
 
   let cases: string[] = [];
@@ -103,7 +103,8 @@ export function testsPanel(page: Page): Panel & { runTests(): void; onFolder(fil
   function showStatus() {
     if (running) return;
     if (faults.length) status.textContent = faults[0];
-    else if (!testsName) status.textContent = tr("No test file: Project > Open Tests... or a file beside the source named like it with .tests.toml");
+    else if (!testsName)
+      status.textContent = tr("No test file: Open Tests, or open the folder that holds one beside the source (%1)", testsFileFor(page.fileName() || "New.s"));
     else if (results.some((r) => r.verdict !== undefined)) {
       const passed = results.filter((r) => r.verdict === 0).length;
       status.textContent = tr("%1 of %2 passed", passed, results.length);
