@@ -7,9 +7,9 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import zlib from "node:zlib";
 import { fileURLToPath } from "node:url";
 import { open } from "./chromium.mjs";
+import { zip } from "../zipfile.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const site = process.env.BRIMSEL_SITE ?? path.resolve(here, "../../site");
@@ -41,50 +41,6 @@ async function replaceText(text) {
   await s.page.keyboard.press("Control+a");
   await s.page.keyboard.press("Delete");
   await s.page.keyboard.insertText(text);
-}
-
-// A zip archive of files, each deflated, as an archiver writes one.
-function zip(files) {
-  const locals = [];
-  const centrals = [];
-  let offset = 0;
-  for (const [name, text] of Object.entries(files)) {
-    const data = Buffer.from(text, "utf8");
-    const packed = zlib.deflateRawSync(data);
-    const nameBytes = Buffer.from(name, "utf8");
-    const head = (sig, size) => {
-      const b = Buffer.alloc(size);
-      b.writeUInt32LE(sig, 0);
-      return b;
-    };
-    const local = head(0x04034b50, 30);
-    local.writeUInt16LE(20, 4);
-    local.writeUInt16LE(8, 8);
-    local.writeUInt32LE(zlib.crc32(data), 14);
-    local.writeUInt32LE(packed.length, 18);
-    local.writeUInt32LE(data.length, 22);
-    local.writeUInt16LE(nameBytes.length, 26);
-    const central = head(0x02014b50, 46);
-    central.writeUInt16LE(20, 4);
-    central.writeUInt16LE(20, 6);
-    central.writeUInt16LE(8, 10);
-    central.writeUInt32LE(zlib.crc32(data), 16);
-    central.writeUInt32LE(packed.length, 20);
-    central.writeUInt32LE(data.length, 24);
-    central.writeUInt16LE(nameBytes.length, 28);
-    central.writeUInt32LE(offset, 42);
-    locals.push(local, nameBytes, packed);
-    centrals.push(central, nameBytes);
-    offset += local.length + nameBytes.length + packed.length;
-  }
-  const dir = Buffer.concat(centrals);
-  const end = Buffer.alloc(22);
-  end.writeUInt32LE(0x06054b50, 0);
-  end.writeUInt16LE(Object.keys(files).length, 8);
-  end.writeUInt16LE(Object.keys(files).length, 10);
-  end.writeUInt32LE(dir.length, 12);
-  end.writeUInt32LE(offset, 16);
-  return Buffer.concat([...locals, dir, end]);
 }
 
 // Writes 1, then 3, 5, 7, ... to P2: the second write is the first wrong one.
