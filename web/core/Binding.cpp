@@ -582,7 +582,7 @@ class Bench final : public workbench::Listener {
     // --- Devices ------------------------------------------------------------------------
     val Devices() const {
         val out = val::array();
-        const devices::DeviceBoard& board = const_cast<Bench*>(this)->model_.Devices();
+        const devices::DeviceBoard& board = model_.Devices();
         const std::vector<devices::Display> shown = board.Show(model_.ShownPorts());
         const auto& list = board.Devices();
         for (size_t i = 0; i < list.size(); ++i) {
@@ -622,7 +622,7 @@ class Bench final : public workbench::Listener {
         model_.Devices() = devices::DeviceBoard::DefaultWiring();
         ApplyInputs();
     }
-    std::string Wiring() const { return const_cast<Bench*>(this)->model_.Devices().WiringText(); }
+    std::string Wiring() const { return model_.Devices().WiringText(); }
     bool SetWiring(const std::string& text) {
         auto b = devices::DeviceBoard::FromWiringText(text);
         if (!b) return false;

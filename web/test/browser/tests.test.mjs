@@ -171,3 +171,28 @@ test("a test file opened, and one beside the source in the folder opened for INC
   }
   assert.deepEqual(s.problems, []);
 });
+
+test("Run Tests goes on in the worker while the page stays live; STOP ends it, the cases after it not run", async () => {
+  const { page } = s;
+  await fresh();
+  await replaceText(" ORG\n LDX I,1\nL: INX R2\n LDX R9,L-B\nB: BNX R9\n");
+  const long = (name) => `[[test]]\nname = "${name}"\nsteps = 200000000\nhalt = true\n`;
+  const chooser = page.waitForEvent("filechooser");
+  await button("Open Tests").click();
+  await (await chooser).setFiles({ name: "long.toml", mimeType: "text/plain",
+    buffer: Buffer.from(["one", "two", "three", "four", "five", "six"].map(long).join("")) });
+  const tests = page.getByRole("group", { name: "Tests", exact: true });
+  await tests.getByText("long.toml: 6 cases").waitFor();
+  await button("Run Tests").click();
+  await tests.getByText(/^Running \d of 6 cases\.\.\.$/).waitFor();
+  // The page answers meanwhile: the grids' format changes, STOP is there.
+  await page.getByRole("combobox", { name: "Register format" }).selectOption("hex");
+  await page.locator("[aria-label='R2 $0000']").waitFor();
+  await button("STOP").click();
+  const cases = page.getByRole("table", { name: "Test cases" });
+  // STOP ends the run after the case under way: a case a slice in the worker.
+  await cases.getByRole("row", { name: /^six error: not run: stopped before$/ }).waitFor();
+  await tests.getByText("0 of 6 passed").waitFor();
+  assert.equal(await button("RUN").isEnabled(), true);
+  assert.deepEqual(s.problems, []);
+});
