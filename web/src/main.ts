@@ -615,8 +615,13 @@ function saveKept() {
   store.set(keptKey(keptFile), empty ? "" : JSON.stringify(lastKept));
 }
 function followStopPoints(otherText: boolean) {
-  const text = store.get(keptKey(fileName), "");
-  const stored: KeptStopPoints = text ? JSON.parse(text) : { lines: [], watches: [] };
+  let stored: KeptStopPoints = { lines: [], watches: [] };
+  try {
+    const text = store.get(keptKey(fileName), "");
+    if (text) stored = JSON.parse(text);
+  } catch {
+    // what the storage held does not read: nothing kept
+  }
   keptFile = fileName;
   if (otherText || stored.lines.length || stored.watches.length) send({ kind: "keep", kept: stored });
   else saveKept();
