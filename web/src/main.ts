@@ -41,6 +41,7 @@ let mode: "edit" | "simulation" = "edit";
 let listing: string[] = [];
 let breakpoints = new Set<number>();
 let lineMarks = new Map<number, { conditional: boolean; off: boolean }>();
+let heatLevels: number[] = [];
 let machine: MachineView | null = null;
 let running = false;
 let registerFormat = store.get("registerFormat", "decimal") as NumberFormat;
@@ -238,6 +239,15 @@ worker.onmessage = (e: MessageEvent<Reply>) => {
     case "memory":
       renderMemory(m.rows);
       break;
+    case "profile": {
+      heatLevels = [];
+      const rows = m.profile.ready ? m.profile.rows ?? [] : [];
+      const most = Math.max(0, ...rows.map((r) => r.count));
+      for (const r of rows)
+        if (r.count > 0 && r.line >= 0) heatLevels[r.line] = Math.max(1, Math.round((5 * Math.log1p(r.count)) / Math.log1p(most)));
+      if (mode === "simulation") renderListing();
+      break;
+    }
     case "stopPoints":
       lastKept = m.kept;
       saveKept();
@@ -349,7 +359,11 @@ function renderListing() {
     const arrow = document.createElement("span");
     arrow.className = "arrow";
     arrow.textContent = i === current ? "\u25B6" : "";
-    row.append(mark, arrow, body);
+    // The profile's heat beside the line while the Profile panel shows it: five steps
+    // on the logarithm of the count, as the window's heat bar.
+    const heat = document.createElement("span");
+    heat.className = "heat heat-" + (heatLevels[i] ?? 0);
+    row.append(mark, heat, arrow, body);
     const said = [breakpoints.has(i) ? tr("breakpoint") : "", i === current ? tr("next") : "", text.slice(1).trim()];
     row.setAttribute("aria-label", said.filter(Boolean).join(", ") || " ");
     row.setAttribute("aria-selected", String(i === selectedLine));

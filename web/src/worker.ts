@@ -289,6 +289,8 @@ function handle(m: Request) {
       profileShown = m.on;
       // The runs count as they go while the profile is shown.
       bench.setProfiling(m.on);
+      // Closed, the profile shows nowhere: the listing's heat goes too.
+      if (!m.on) post({ kind: "profile", profile: { ready: false } });
       showProfile();
       break;
     case "symbols":

@@ -122,6 +122,9 @@ test("a conditional breakpoint stops on its hit, a hit count on its pass, a watc
   const said = await profile.getByText(/instructions executed/).textContent();
   assert.equal(said.split(" ")[0], (await page.locator("#count").textContent()).split(" ")[0]);
   await profile.getByRole("table", { name: "Execution profile by operation" }).getByRole("row", { name: /^INX 3 / }).waitFor();
+  // The listing's heat: the lines run most the hottest, none where nothing ran.
+  await listing.getByRole("option", { name: /L: INX R3/ }).locator(".heat-5").waitFor();
+  assert.equal(await listing.getByRole("option", { name: /DB 0FFH/ }).locator(".heat-0").count(), 1);
 
   // BACK takes the last instruction out of the profile again.
   await button("BACK").click();
