@@ -62,6 +62,21 @@ for (const [dir, heading] of [["", "The browser edition"], ["de", "Die Browser-A
 }
 const ts = fs.readFileSync(path.join(root, "src/ui/translations/brimsel_de.ts"), "utf8");
 fs.writeFileSync(path.join(out, "de.json"), JSON.stringify({ ...catalogueOfTs(ts), ...extraGerman }));
+// The example exercises, published beside the page as a teacher publishes one: each
+// folder as it stands, and a list of them (exercises/index.json) for the Tests panel.
+const exercises = path.join(root, "examples/exercises");
+const published = [];
+if (fs.existsSync(exercises)) {
+  fs.cpSync(exercises, path.join(out, "exercises"), { recursive: true });
+  for (const folder of fs.readdirSync(exercises).sort()) {
+    const toml = path.join(exercises, folder, "exercise.toml");
+    if (!fs.existsSync(toml)) continue;
+    const title = /^\s*title\s*=\s*"([^"]*)"/m.exec(fs.readFileSync(toml, "utf8"))?.[1] ?? folder;
+    published.push({ folder, title });
+  }
+}
+fs.mkdirSync(path.join(out, "exercises"), { recursive: true });
+fs.writeFileSync(path.join(out, "exercises/index.json"), JSON.stringify(published));
 // Last, when every other file is there: the service worker with their list.
 await esbuild.build({
   entryPoints: [path.join(here, "src/sw.ts")],
