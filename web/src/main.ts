@@ -12,6 +12,7 @@ import { bytesOfText, fileNamePart, listingBytes, textOfBytes, unstorable, withE
 import { formatValue, readCell, type NumberFormat } from "./numbers";
 import { loadLanguage, tr } from "./i18n";
 import type { Diagnostic, MachineView, MemoryRow, Reply, Request } from "./protocol";
+import { mountBoard } from "./board/panel";
 
 const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
 const worker = new Worker(new URL("./worker.js", import.meta.url), { type: "module" });
@@ -775,6 +776,8 @@ buildGrid("regs", "R");
 buildGrid("ports", "P");
 setFileName(fileName);
 setMode("edit");
+// The Connection panel, over the HEX file of the last good Compile.
+mountBoard({ sourceName: () => fileName || "New.s", hex: () => lastHex }, $("connect"));
 document.body.dataset.editor = "ready";
 performance.mark("brimsel-editor-ready");
 loadLanguage(navigator.languages).then((lang) => {
