@@ -158,7 +158,7 @@ test("Cancel in the middle of an upload leaves exactly the bytes written so far 
   // One record at the end of the flash: the whole flash is written, 4096 bytes.
   const chooser = page.waitForEvent("filechooser");
   await c.getByRole("button", { name: "Choose the HEX file" }).click();
-  await (await chooser).setFiles({ name: "whole.hex", mimeType: "text/plain", buffer: Buffer.from(hexFile(0xff0, [0x81, 0x82, 0x83])) });
+  await (await chooser).setFiles({ name: "whole.hex", mimeType: "text/plain", buffer: Buffer.from(hexFile(0xffd, [0x81, 0x82, 0x83])) });
   await page.waitForFunction(() => document.querySelector("#progName").value === "whole.hex");
   await c.getByRole("checkbox", { name: "Verify" }).uncheck();
   await byRole(c, "button", "Start").click();
