@@ -10,7 +10,8 @@ site=$(./scripts/web.sh --build-only | tail -n 1)
 built=$(date +%s)
 cd web
 echo "== the page's unit tests under node"
-BRIMSEL_CORE_DIR="$PWD/../build-web-core/web/core" node --no-experimental-fetch --test test/unit/
+BRIMSEL_CORE_DIR="$PWD/../build-web-core/web/core" BRIMSEL_BOARD_DIR="$PWD/../build-web-board/web/core/board" \
+  node --no-experimental-fetch --test test/unit/
 echo "== the page in Chromium"
 BRIMSEL_SITE="$site" node --test test/browser/
 echo "== the page: build $((built - start)) s, tests $(($(date +%s) - built)) s"

@@ -69,6 +69,10 @@ export class EmulatedBoardLines implements SerialLines {
       this.m._board_sim_advance(ticks);
     }, 10);
   }
+  stopClock() {
+    if (this.clock) clearInterval(this.clock);
+    this.clock = null;
+  }
 }
 
 // Minimal Web Serial types: what the lines use of a port.

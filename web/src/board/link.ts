@@ -38,9 +38,10 @@ export class BoardLink {
     m.pause = pause;
   }
 
-  static async load(german: boolean, url = new URL("../core/brimsel_board.mjs", import.meta.url).href): Promise<BoardLink> {
+  // The module from the site's core/ folder; url and wasmBinary for node.
+  static async load(german: boolean, url = new URL("../core/brimsel_board.mjs", import.meta.url).href, wasmBinary?: Uint8Array): Promise<BoardLink> {
     const { default: create } = (await import(/* @vite-ignore */ url)) as typeof import("../../core/board/brimsel_board.d.mts");
-    const link = new BoardLink(await create(), german);
+    const link = new BoardLink(await create(wasmBinary ? { wasmBinary } : {}), german);
     link.board.startClock();
     return link;
   }

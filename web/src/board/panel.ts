@@ -81,6 +81,7 @@ class Panel {
     for (let i = 0; i < 16; ++i) this.portList.append(el("option", { value: String(i) }, "P" + hexText(i, 1)));
     this.root = this.build();
     document.querySelector("main")!.append(this.root);
+    this.connect.setAttribute("aria-controls", "connection");
     document.body.append(this.box, this.progInput);
     this.bind();
     this.formCreate();
