@@ -16,8 +16,8 @@ echo "through a port that forwards to the emulated board: $(value calls_per_seco
   "($(value line_calls) calls for $(value bytes) bytes in $(value seconds) s)"
 # A flash write is 9 frames of 27 calls (243) and a 1 ms pause; a read back with verify
 # adds 212 (four address frames, the command, the 0x19 frame, 16 DSR samples of 3 calls).
-awk -v r="$rtt" -v p="$(value calls_per_second)" 'BEGIN {
+awk -v r="$rtt" -v b="$(value bytes)" -v t="$(value seconds)" 'BEGIN {
   n = 4096
-  printf "4096 bytes at that pace: %.1f s without verify, %.1f s with verify\n", n * (243 / p + 0.001), n * (455 / p + 0.001)
+  printf "4096 bytes at that pace: %.1f s without verify (the 1 ms pause after each byte included)\n", n * t / b
   printf "a real port at %g ms a round trip: %.1f min without verify, %.1f min with verify\n", r, n * (243 * r + 1) / 60000, n * (455 * r + 1) / 60000
 }'
