@@ -38,9 +38,8 @@ namespace {
 enum LineCallKind : int { kBreak = 0, kRts = 1, kDtr = 2, kDsr = 3, kPause = 4 };
 
 EM_JS(int, line_call_now, (int kind, int argument), { return Module.lineCall(kind, argument); });
-EM_ASYNC_JS(int, line_call_later, (int kind, int argument), {
-    return await Module.lineCall(kind, argument);
-});
+EM_ASYNC_JS(int, line_call_later, (int kind, int argument),
+            { return await Module.lineCall(kind, argument); });
 EM_ASYNC_JS(void, host_pause, (int milliseconds), { await Module.pause(milliseconds); });
 // The first fault of the lines since the last question, as "set:reason" or "dsr:reason";
 // 0 when there is none. The caller frees it.
@@ -152,9 +151,18 @@ EMSCRIPTEN_KEEPALIVE int board_action(int action, int a, int b) {
     switch (action) {
     case 0: open = port.SendByte(static_cast<uint8_t>(a)); break;
     case 1: open = port.WritePort(a, b); break;
-    case 2: answer = port.ReadPort(a); open = answer.has_value(); break;
-    case 3: answer = port.ReadA(); open = answer.has_value(); break;
-    case 4: answer = port.ReadPC(); open = answer.has_value(); break;
+    case 2:
+        answer = port.ReadPort(a);
+        open = answer.has_value();
+        break;
+    case 3:
+        answer = port.ReadA();
+        open = answer.has_value();
+        break;
+    case 4:
+        answer = port.ReadPC();
+        open = answer.has_value();
+        break;
     case 5: open = port.WriteFlashByte(a, b); break;
     case 6: {
         const std::optional<uint8_t> d = port.ReadFlashByte(a);
