@@ -233,6 +233,7 @@ class Panel {
   private collapse() {
     this.actionsButton.hidden = true;
     this.actions.hidden = true;
+    this.actionsButton.setAttribute("aria-expanded", "false");
     this.uploadGroup.disabled = true;
   }
 

@@ -142,9 +142,22 @@ test("a compiled program uploaded over Web Serial into the board, verified, star
   await actions.getByTitle("Reads the byte at the flash address").click();
   await page.waitForFunction(() => document.querySelector("#flashData").value === "FF");
 
+  // The port box read by the workbench's one number rule: Signed converts what it holds,
+  // text that is no number reads as 0; another port empties the box.
+  const signed = actions.getByRole("checkbox", { name: "Signed" });
+  for (const [typed, shown] of [["65535", "-1"], ["$8000", "-32768"], ["abc", "0"]]) {
+    await portValue.fill(typed);
+    await signed.check();
+    await page.waitForFunction((v) => document.querySelector("#portValue").value === v, shown);
+    await signed.uncheck();
+  }
+  await page.waitForFunction(() => document.querySelector("#portValue").value === "0");
+  await actions.getByRole("combobox", { name: "Board port" }).selectOption("P3");
+  assert.equal(await portValue.inputValue(), "");
+
   const axe = await page.evaluate(async (src) => {
     if (!window.axe) new Function(src)();
-    const r = await window.axe.run(document.querySelector("#connection"));
+    const r = await window.axe.run(document);
     return r.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
   }, axeSource).catch((e) => [String(e)]);
   assert.deepEqual(axe, []);
