@@ -205,9 +205,18 @@ test("Cancel in the middle of an upload leaves exactly the bytes written so far 
   assert.equal(await c.getByRole("progressbar", { name: "Upload progress" }).evaluate((p) => p.value), 0);
 });
 
-test("verify finds the byte that reads back wrong and stops there", async () => {
+test("a port that does not open is named in the one message; verify finds the byte that reads back wrong", async () => {
   const { page } = s;
   await fresh(page);
+  await page.evaluate(() => (window.forwardingPort.refuse = true));
+  await byRole(page, "button", "Connect").click();
+  await page.locator("#connection[data-board=ready]").waitFor();
+  await byRole(panel(page), "button", "Open").click();
+  const box = page.getByRole("alertdialog", { name: "Error" });
+  await box.getByText("Web Serial-portti ei toimi").waitFor();
+  await byRole(box, "button", "OK").click();
+  assert.ok(await panel(page).getByRole("group", { name: "Upload Program" }).evaluate((g) => g.disabled));
+  await page.evaluate(() => (window.forwardingPort.refuse = false));
   const c = await openPort(page, "Web Serial");
   const chooser = page.waitForEvent("filechooser");
   await c.getByRole("button", { name: "Choose the HEX file" }).click();

@@ -4,7 +4,8 @@
 // port's own. Every setSignals and getSignals call is forwarded as it comes and
 // recorded (window.forwardingPort.calls); the board's clock runs as the page's time
 // goes by. forwardingPort.flipDsrSample(n) makes the n-th DSR sample (1-based, from
-// now on) read the other way, as a noisy line would.
+// now on) read the other way, as a noisy line would; forwardingPort.refuse makes
+// requestPort fail as it does when the student chooses no port.
 (() => {
   const state = {
     board: null,
@@ -13,6 +14,7 @@
     flipAt: 0,
     opened: false,
     requested: 0,
+    refuse: false,
     flipDsrSample(n) {
       state.flipAt = state.samples + n;
     },
@@ -64,6 +66,7 @@
   };
   const serial = {
     async requestPort() {
+      if (state.refuse) throw new DOMException("No port selected by the user.", "NotFoundError");
       ++state.requested;
       return port;
     },
