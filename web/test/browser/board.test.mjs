@@ -114,9 +114,11 @@ test("a compiled program uploaded over Web Serial into the board, verified, star
   await readPort.click();
   await assert.doesNotReject(page.waitForFunction(() => Number(document.querySelector("#portValue").value) > 0));
   const first = await portValue.inputValue();
-  await page.waitForTimeout(30);
-  await readPort.click();
-  await page.waitForFunction((v) => document.querySelector("#portValue").value !== v, first);
+  // Read again until the count has moved on (each read is a click on Read).
+  await page.waitForFunction((v) => {
+    document.querySelector("#readPort").click();
+    return document.querySelector("#portValue").value !== v;
+  }, first, { polling: 50 });
 
   // Stopped, it stays where it is; the program counter shows in hexadecimal.
   await byRole(actions, "button", "Stop CPU").click();
