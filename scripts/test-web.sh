@@ -19,7 +19,8 @@ if [ "$zipped" != "$files" ]; then
 fi
 cd web
 echo "== the page's unit tests under node"
-BRIMSEL_CORE_DIR="$PWD/../build-web-core/web/core" node --no-experimental-fetch --test test/unit/
+BRIMSEL_CORE_DIR="$PWD/../build-web-core/web/core" BRIMSEL_BOARD_DIR="$PWD/../build-web-board/web/core/board" \
+  node --no-experimental-fetch --test test/unit/
 echo "== the page in Chromium"
 BRIMSEL_SITE="$site" node --test test/browser/
 echo "== the page: build $((built - start)) s, tests $(($(date +%s) - built)) s"

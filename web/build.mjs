@@ -19,6 +19,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, "..");
 const out = path.resolve(process.argv[2] ?? path.join(here, "site"));
 const coreDir = process.env.BRIMSEL_CORE_DIR ?? path.join(root, "build-web-core", "web", "core");
+const boardDir = process.env.BRIMSEL_BOARD_DIR ?? path.join(root, "build-web-board", "web", "core", "board");
 
 fs.rmSync(out, { recursive: true, force: true });
 fs.mkdirSync(path.join(out, "app"), { recursive: true });
@@ -31,11 +32,14 @@ await esbuild.build({
   minify: true,
   sourcemap: false,
   outdir: path.join(out, "app"),
-  external: ["../core/brimsel_core.mjs"],
+  external: ["../core/brimsel_core.mjs", "../core/brimsel_board.mjs"],
   legalComments: "none",
   logLevel: "warning",
 });
 fs.copyFileSync(path.join(here, "src/style.css"), path.join(out, "app/style.css"));
+// The Connection panel's styles, its module (web/core/board) and its help pages.
+fs.appendFileSync(path.join(out, "app/style.css"), fs.readFileSync(path.join(here, "src/board/board.css")));
+for (const f of ["brimsel_board.mjs", "brimsel_board.wasm"]) fs.copyFileSync(path.join(boardDir, f), path.join(out, "core", f));
 // The editor puts its styles into <style> elements, which the policy lets in by a nonce
 // made anew with each build (styles only: scripts come from the site's files alone).
 const nonce = crypto.randomBytes(18).toString("base64");
@@ -61,7 +65,8 @@ for (const [dir, heading] of [["", "The browser edition"], ["de", "Die Browser-A
   fs.writeFileSync(index, at >= 0 ? html.slice(0, at) + list + html.slice(at) : html.replace("</body>", list + "</body>"));
 }
 const ts = fs.readFileSync(path.join(root, "src/ui/translations/brimsel_de.ts"), "utf8");
-fs.writeFileSync(path.join(out, "de.json"), JSON.stringify({ ...catalogueOfTs(ts), ...extraGerman }));
+const boardGerman = JSON.parse(fs.readFileSync(path.join(here, "src/board/de-board.json"), "utf8"));
+fs.writeFileSync(path.join(out, "de.json"), JSON.stringify({ ...catalogueOfTs(ts), ...extraGerman, ...boardGerman }));
 // The example exercises, published beside the page as a teacher publishes one: each
 // folder as it stands, and a list of them (exercises/index.json) for the Tests panel.
 const exercises = path.join(root, "examples/exercises");

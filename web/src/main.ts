@@ -15,6 +15,7 @@ import { installShare } from "./share";
 import { startOffline } from "./offline";
 import type { Diagnostic, KeptStopPoints, MachineView, MemoryRow, Reply, Request } from "./protocol";
 import { makePanels } from "./panels/all";
+import { mountBoard } from "./board/panel";
 
 const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
 const worker = new Worker(new URL("./worker.js", import.meta.url), { type: "module" });
@@ -950,6 +951,8 @@ buildGrid("ports", "P");
 setFileName(fileName);
 followStopPoints(true);
 setMode("edit");
+// The Connection panel, over the HEX file of the last good Compile.
+mountBoard({ sourceName: () => fileName || "New.s", hex: () => lastHex }, $("connect"));
 document.body.dataset.editor = "ready";
 performance.mark("brimsel-editor-ready");
 loadLanguage(navigator.languages).then((lang) => {
