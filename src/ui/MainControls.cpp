@@ -106,14 +106,7 @@ void TForm1::CreateControls() {
     connect(listingPane_->ToggleItem(), &QAction::triggered, this, &TForm1::ListBox1DblClick);
 
     // The mode buttons and the simulator's buttons.
-    auto* controls = new SimulatorControls(central);
-    controls_ = controls;
-    controls_->CompileButton1 = controls->CompileButton1;
-    controls_->EditButton1 = controls->EditButton1;
-    controls_->RunButton1 = controls->RunButton1;
-    controls_->StepButton1 = controls->StepButton1;
-    controls_->StopButton1 = controls->StopButton1;
-    controls_->StepBackButton1 = controls->StepBackButton1;
+    controls_ = new SimulatorControls(central);
     connect(controls_->CompileButton1, &QToolButton::clicked, this, &TForm1::Compile1Click);
     connect(controls_->EditButton1, &QToolButton::clicked, this, &TForm1::EditButton1Click);
 
@@ -130,11 +123,7 @@ void TForm1::CreateControls() {
                 warned = message;
             });
 
-    auto* gridsScroller = new GridsScroller(central);
-    gridsScroller->Hold(grids_);
-    gridsScroller->verticalScrollBar()->setAccessibleName(tr("Scroll the registers and ports"));
-    gridsScroller->Follow(grids_->RegGrid1);
-    gridsScroller->Follow(grids_->PortGrid1);
+    auto* gridsScroller = new GridsScroller(central, grids_);
 
     auto* side = new QVBoxLayout;
     side->addWidget(controls_);
@@ -152,12 +141,8 @@ void TForm1::CreateControls() {
     setStatusBar(status_);
     // RUN, STEP, BACK and STOP, the live display and time travel follow the model's runs
     // themselves, before the commands do.
-    run_ = new RunPanel({*this, model_, told_, driver_, *controls, *grids_, *listingPane_, *status_,
-                         [this] {
-                             if (!tests_->Running()) return false;
-                             tests_->Stop();
-                             return true;
-                         },
+    run_ = new RunPanel({*this, model_, told_, driver_, *controls_, *grids_, *listingPane_,
+                         *status_, [this] { return testCommands_->StopRunning(); },
                          [this] { EnableCommands(); }, [this] { inspect_->ShowProfile(); }});
     // The commands follow the model: applied whenever it says its state changed.
     const auto enable = [this] { EnableCommands(); };

@@ -1064,6 +1064,14 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
 </context>
 <context>
+    <name>ui::GridsScroller</name>
+    <message>
+        <location filename="../simulator/GridsScroller.cpp" line="+23" />
+        <source>Scroll the registers and ports</source>
+        <translation>Bildlauf der Register und Ports</translation>
+    </message>
+</context>
+<context>
     <name>ui::HelpWindow</name>
     <message>
         <location filename="../app/HelpWindow.cpp" line="+138" />
@@ -1706,11 +1714,6 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Das Listing der letzten Übersetzung; F9 schaltet den Haltepunkt der gewählten Zeile um</translation>
     </message>
     <message>
-        <location line="+31" />
-        <source>Scroll the registers and ports</source>
-        <translation>Bildlauf der Register und Ports</translation>
-    </message>
-    <message>
         <location filename="../Unit1.cpp" line="+126" />
         <source>Compile</source>
         <translation>Kompilieren</translation>
@@ -1858,7 +1861,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Tests ausführen</translation>
     </message>
     <message>
-        <location line="+14" />
+        <location line="+20" />
         <location line="+3" />
         <source>Task</source>
         <translation>Aufgabe</translation>
