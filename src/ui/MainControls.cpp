@@ -27,6 +27,7 @@
 #include <tuple>
 
 #include "ui/Unit1.h"
+#include "ui/app/DockMaker.h"
 #include "ui/app/Language.h"
 #include "ui/app/MessageBoxes.h"
 #include "ui/app/StatusLine.h"
@@ -177,19 +178,7 @@ void TForm1::CreateDocks() {
     // The memory view, the device panel, the tests and the task: docks that can be shown
     // and hidden from the View menu, where the last session left them.
     menus_.View1->addSeparator();
-    const auto addDock = [this](QWidget* widget, const QString& title, const char* dockName,
-                                const char* itemName, Qt::DockWidgetArea area) {
-        auto* dock = new QDockWidget(title, this);
-        dock->setObjectName(dockName);
-        dock->setWidget(widget);
-        addDockWidget(area, dock);
-        dock->hide();
-        QAction* item = dock->toggleViewAction();
-        item->setObjectName(itemName);
-        item->setText(title);
-        menus_.View1->addAction(item);
-        return item;
-    };
+    const DockMaker addDock = DocksOf(this, menus_.View1);
     run_->MakeDocks(addDock);
     KeepPanesReadable();
 
