@@ -13,24 +13,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "EndlessLoop.h"
 #include "LoopProgram.h"
 #include "qtmodel/TDebug.h"
 #include "sim/Session.h"
 
 namespace {
 
-// INX R2; BNX R7 back to it: endless, R0 = 0 as after a Compile; line 3 holds a halt
-// that no run reaches.
-void LoadEndlessLoop(sim::Session& s) {
-    machine::Machine& m = s.MutableState();
-    m.CodeMemory.fill(machine::kErased);
-    m.CodeMemory[1] = 0x82;
-    m.CodeMemory[2] = 0xC7;
-    m.Regs = {};
-    m.Regs[5] = 1;
-    m.Regs[7] = 0xFFFF;
-    s.Load({0, 1, 2, 3});
-}
+using testsupport::LoadEndlessLoop;
 
 void BM_RunBackWindowThread(benchmark::State& state) {
     const auto length = static_cast<uint64_t>(state.range(0));

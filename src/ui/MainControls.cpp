@@ -27,6 +27,7 @@
 #include <tuple>
 
 #include "ui/Unit1.h"
+#include "ui/app/DockMaker.h"
 #include "ui/app/Language.h"
 #include "ui/app/MessageBoxes.h"
 #include "ui/app/StatusLine.h"
@@ -106,14 +107,7 @@ void TForm1::CreateControls() {
     connect(listingPane_->ToggleItem(), &QAction::triggered, this, &TForm1::ListBox1DblClick);
 
     // The mode buttons and the simulator's buttons.
-    auto* controls = new SimulatorControls(central);
-    controls_ = controls;
-    controls_->CompileButton1 = controls->CompileButton1;
-    controls_->EditButton1 = controls->EditButton1;
-    controls_->RunButton1 = controls->RunButton1;
-    controls_->StepButton1 = controls->StepButton1;
-    controls_->StopButton1 = controls->StopButton1;
-    controls_->StepBackButton1 = controls->StepBackButton1;
+    controls_ = new SimulatorControls(central);
     connect(controls_->CompileButton1, &QToolButton::clicked, this, &TForm1::Compile1Click);
     connect(controls_->EditButton1, &QToolButton::clicked, this, &TForm1::EditButton1Click);
 
@@ -130,11 +124,7 @@ void TForm1::CreateControls() {
                 warned = message;
             });
 
-    auto* gridsScroller = new GridsScroller(central);
-    gridsScroller->Hold(grids_);
-    gridsScroller->verticalScrollBar()->setAccessibleName(tr("Scroll the registers and ports"));
-    gridsScroller->Follow(grids_->RegGrid1);
-    gridsScroller->Follow(grids_->PortGrid1);
+    auto* gridsScroller = new GridsScroller(central, grids_);
 
     auto* side = new QVBoxLayout;
     side->addWidget(controls_);
@@ -152,12 +142,8 @@ void TForm1::CreateControls() {
     setStatusBar(status_);
     // RUN, STEP, BACK and STOP, the live display and time travel follow the model's runs
     // themselves, before the commands do.
-    run_ = new RunPanel({*this, model_, told_, driver_, *controls, *grids_, *listingPane_, *status_,
-                         [this] {
-                             if (!tests_->Running()) return false;
-                             tests_->Stop();
-                             return true;
-                         },
+    run_ = new RunPanel({*this, model_, told_, driver_, *controls_, *grids_, *listingPane_,
+                         *status_, [this] { return testCommands_->StopRunning(); },
                          [this] { EnableCommands(); }, [this] { inspect_->ShowProfile(); }});
     // The commands follow the model: applied whenever it says its state changed.
     const auto enable = [this] { EnableCommands(); };
@@ -192,19 +178,7 @@ void TForm1::CreateDocks() {
     // The memory view, the device panel, the tests and the task: docks that can be shown
     // and hidden from the View menu, where the last session left them.
     menus_.View1->addSeparator();
-    const auto addDock = [this](QWidget* widget, const QString& title, const char* dockName,
-                                const char* itemName, Qt::DockWidgetArea area) {
-        auto* dock = new QDockWidget(title, this);
-        dock->setObjectName(dockName);
-        dock->setWidget(widget);
-        addDockWidget(area, dock);
-        dock->hide();
-        QAction* item = dock->toggleViewAction();
-        item->setObjectName(itemName);
-        item->setText(title);
-        menus_.View1->addAction(item);
-        return item;
-    };
+    const DockMaker addDock = DocksOf(this, menus_.View1);
     run_->MakeDocks(addDock);
     KeepPanesReadable();
 

@@ -258,11 +258,6 @@ void TForm1::Compile1Click() {
     SourceChanged();
 }
 
-void TForm1::EndCompileWithWriteFailure() {
-    // The failure exit, and the editor shown so that the text can be saved elsewhere.
-    EditButton1Click();
-}
-
 void TForm1::Connect1Click() {
     if (connection_ == nullptr) return;
     connection_->show();
@@ -279,9 +274,6 @@ void TForm1::About1Click() {
     if (help_ == nullptr) help_ = new HelpWindow(this);
     help_->ShowTopic(1);
 }
-
-// ---------------------------------------------------------------------------------------
-// Find and replace (Search)
 
 // ---------------------------------------------------------------------------------------
 // The listing (ListingPane)
@@ -308,30 +300,7 @@ void TForm1::SetZoom(int steps) {
 void TForm1::SetHighContrast(bool on) {
     menus_.HighContrast1->setChecked(on);
     AppSettings().setValue(kHighContrastKey, on);
-    if (on == IsHighContrast(QApplication::palette())) return;
-    // Black on white, or white on black on a dark desktop; turned off, the desktop's own
-    // palette again.
-    QApplication::setPalette(on ? HighContrastPalette(IsDark(QApplication::palette()))
-                                : QPalette());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationPaletteChange);
-}
-
-void TForm1::KeepPanesReadable() {
-    // The editor and the listing keep room for a listing line's prefix and a statement
-    // (about 44 columns): a dock shown beside them widens the window rather than
-    // crushing them. At a large text size that room is at most a third of the screen
-    // (never less than at the normal size), so that the window with its grids and a
-    // dock beside still fits; the panes scroll sideways then.
-    const auto room = [this](const QFont& font) {
-        return QFontMetrics(font).horizontalAdvance(QLatin1Char('0')) * 44 +
-               ListBox1->verticalScrollBar()->sizeHint().width();
-    };
-    QFont normal = ListBox1->font();
-    normal.setPointSizeF(NormalFont().pointSizeF());
-    const int width = std::min(room(ListBox1->font()),
-                               std::max(room(normal), screen()->availableGeometry().width() / 3));
-    ListBox1->setMinimumWidth(width);
-    Memo1->setMinimumWidth(width);
+    ApplyHighContrast(on);
 }
 
 void TForm1::RestoreSettings() {

@@ -33,11 +33,14 @@
 #include "sim/Session.h"
 #include "ui/app/MainMenus.h"
 #include "ui/app/StatusLine.h"
+#include "ui/display/TextSize.h"
 #include "ui/docks/InspectDocks.h"
 #include "ui/docks/TestCommands.h"
 #include "ui/editor/MemoAdapter.h"
 #include "ui/editor/Search.h"
+#include "ui/editor/SourceEdit.h"
 #include "ui/simulator/ListingPane.h"
+#include "ui/simulator/ListingView.h"
 #include "ui/simulator/RunPanel.h"
 #include "ui/simulator/StateGrids.h"
 #include "ui/source/SourceFiles.h"
@@ -56,7 +59,6 @@ class CompileCommand;
 class HelpWindow;
 class ListingModel;
 class SimulatorControls;
-class SourceEdit;
 class TestsDock;
 
 class TForm1 : public QMainWindow {
@@ -247,15 +249,16 @@ class TForm1 : public QMainWindow {
     void ShowSimulation();
     // The panes and the mode buttons as the model's mode says.
     void ShowMode();
-    // A Compile whose source or HEX file could not be written.
-    void EndCompileWithWriteFailure();
+    // A Compile whose source or HEX file could not be written: the failure exit, and the
+    // editor shown so that the text can be saved elsewhere.
+    void EndCompileWithWriteFailure() { EditButton1Click(); }
     // A mouse button pressed at X, Y in ListBox1's client area.
     void ListBox1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers /*Shift*/, int X, int Y) {
         listingPane_->MouseDown(Button, X, Y);
     }
     void CreateDocks();
     // The editor's and the listing's least width, for the font they show.
-    void KeepPanesReadable();
+    void KeepPanesReadable() { ui::KeepPanesReadable(listingPane_->View(), Memo1); }
     // After a command that may have named another source file.
     void SourceChanged();
     // After a command that may have put another text in the editor (New, Open, a drop).

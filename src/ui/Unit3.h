@@ -1,8 +1,10 @@
 #pragma once
 // The Connection window: opens a serial port (or the emulated board), drives the board
 // by hand (ports, register A, the program counter, the CPU, single flash bytes) and
-// uploads a program. It owns the link, the emulated board and the upload flags. Its
-// commands are in Unit3.cpp, its controls in ConnectionControls.cpp.
+// uploads a program. It owns the link and the emulated board, and composes the group
+// "Upload Program" (UploadPanel) and the group "Actions" (BoardActions), keeping the
+// handlers it has always had as one-line entry points into them. Its commands are in
+// Unit3.cpp, its controls made and placed in ConnectionControls.cpp.
 
 #include <QWidget>
 
@@ -11,20 +13,12 @@
 
 #include "link/EmulatedBoard.h"
 #include "link/Link.h"
-#include "link/TUpLoad.h"
-#include "link/Upload.h"
-#include "ui/connection/TUpDown.h"
+#include "ui/connection/BoardActions.h"
+#include "ui/connection/UploadPanel.h"
 
-class QCheckBox;
 class QComboBox;
-class QFileDialog;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
 class QPushButton;
 class QTimer;
-class QToolButton;
 
 namespace ui {
 
@@ -45,36 +39,37 @@ class TForm3 : public QWidget {
     void SetPortOpener(hwlink::PortOpener opener);
     hwlink::EmulatedBoard& Board() { return board_; }
     bool PortHandleValid() const { return link_.PortHandleValid(); }
-    bool UploadRunning() const { return uploadRunning_; }
+    bool UploadRunning() const { return GroupBox2->Running(); }
 
   public slots:
     void FormShow();
     void Button1Click();
-    void Button2Click();
+    void Button2Click() { close(); }
     void ComList1Change(int index);
-    void PortList1Change(int index);
+    void PortList1Change(int index) { GroupBox1->PortListChange(index); }
     void ActionsButton1Click();
-    void WritePort1Click();
-    void ReadPort1Click();
-    void SignP1Click();
-    void ReadA1Click();
-    void ReadPC1Click();
-    void ResetPC1Click();
-    void StopCPU1Click();
-    void StartCPU1Click();
-    void StepCPU1Click();
-    void ResetAll1Click();
-    void FlashAdrEdit1Change();
-    void UpDown1Click();
-    void WriteFlash1Click();
-    void ReadFlash1Click();
-    void Button3Click();
-    void EraseFlash1Click();
-    void OpenButton1Click();
+    void WritePort1Click() { GroupBox1->WritePort(); }
+    void ReadPort1Click() { GroupBox1->ReadPort(); }
+    void SignP1Click() { GroupBox1->SignChanged(); }
+    void ReadA1Click() { GroupBox1->ReadA(); }
+    void ReadPC1Click() { GroupBox1->ReadPC(); }
+    void ResetPC1Click() { GroupBox1->SendCommand(hwlink::cmdResetPC); }
+    void StopCPU1Click() { GroupBox1->SendCommand(hwlink::cmdStopCPU); }
+    void StartCPU1Click() { GroupBox1->SendCommand(hwlink::cmdStartCPU); }
+    void StepCPU1Click() { GroupBox1->SendCommand(hwlink::cmdStepCPU); }
+    void ResetAll1Click() { GroupBox1->SendCommand(hwlink::cmdResetAll); }
+    void FlashAdrEdit1Change() { GroupBox1->FlashAddressChanged(); }
+    void UpDown1Click() { GroupBox1->UpDownClicked(); }
+    // Write and WrNext: Sender's "Tag" property chooses (1 for the next address).
+    void WriteFlash1Click() { GroupBox1->WriteFlash(Next(sender())); }
+    void ReadFlash1Click() { GroupBox1->ReadFlash(Next(sender())); }
+    void Button3Click() { GroupBox1->EnableWrite(); }
+    void EraseFlash1Click() { GroupBox1->EraseFlash(); }
+    void OpenButton1Click() { GroupBox2->ChooseFile(); }
     void Timer1Timer();
-    void ProgressTimer1Timer();
-    void StartButton1Click();
-    void CancelButton1Click();
+    void ProgressTimer1Timer() { GroupBox2->ShowProgress(); }
+    void StartButton1Click() { GroupBox2->Start(); }
+    void CancelButton1Click() { GroupBox2->Cancel(); }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -88,31 +83,21 @@ class TForm3 : public QWidget {
     // The controls, made and placed (ConnectionControls.cpp).
     void BuildControls();
     void PlaceControls();
-    // The edit boxes as many digits wide as they were made, in the font of now.
-    void FitEditWidths();
     void RefreshPortList();
     void FitFormHeight(QWidget* control);
     void ClosePortAndCollapse();
-    void AdvanceFlashAddress();
-    int32_t HexBoxValue(const QLineEdit* edit) const;
-    // One board action on the port open now. When a line call of it failed, one box
-    // says why (however many of its calls failed) and the result is false: what it read
-    // came from no board and is not shown.
-    bool BoardAction(const std::function<void(hwlink::PortSession& port)>& action);
-    void UploadCompleted(const hwlink::UploadReport& report);
+    static bool Next(const QObject* sender) {
+        return sender != nullptr && sender->property("Tag").toInt() == 1;
+    }
 
     std::function<QString()> sourceFileName_;
 
-    // The board outlives the link, whose port may lead to it; the link outlives the worker.
+    // The board outlives the link, whose port may lead to it; the link outlives the
+    // upload's worker, which the destructor stops first.
     hwlink::EmulatedBoard board_;
     hwlink::Link link_;
-    hwlink::UploadFlags flags_;
-    hwlink::UploadMeter meter_;
-    std::unique_ptr<hwlink::TUpLoad> UpLoad1; // the worker started last
-    bool uploadRunning_ = false;
 
     int LastComIndex = 0;
-    int LastPortIndex = 0;
     int Timer1Tag = 0; // the blink phase
     QPoint lastPlace_;
     bool placed_ = false;
@@ -120,47 +105,10 @@ class TForm3 : public QWidget {
     QComboBox* ComList1;
     QPushButton* Button1;
     QPushButton* Button2;
-    QGroupBox* GroupBox2;
-    QLineEdit* ProgName1;
-    QToolButton* OpenButton1;
-    QPushButton* StartButton1;
-    QPushButton* CancelButton1;
-    QCheckBox* Verify1;
-    QProgressBar* ProgressBar1;
-    QLabel* UploadStatus1;
+    UploadPanel* GroupBox2;
     QPushButton* ActionsButton1;
-    QGroupBox* GroupBox1;
-    QComboBox* PortList1;
-    QPushButton* WritePort1;
-    QPushButton* ReadPort1;
-    QLineEdit* PortEdit1;
-    QCheckBox* SignP1;
-    QLabel* Label1;
-    QPushButton* ReadA1;
-    QLineEdit* AccuEdit1;
-    QLabel* Label2;
-    QPushButton* ReadPC1;
-    QLineEdit* PcEdit1;
-    QLabel* Label5;
-    QPushButton* ResetPC1;
-    QPushButton* StopCPU1;
-    QPushButton* StartCPU1;
-    QPushButton* StepCPU1;
-    QPushButton* ResetAll1;
-    QLabel* Label3;
-    QLineEdit* FlashAdrEdit1;
-    TUpDown* UpDown1;
-    QLabel* Label4;
-    QLineEdit* FlashDataEdit1;
-    QPushButton* WriteFlash1;
-    QPushButton* WriteFlash2;
-    QPushButton* ReadFlash1;
-    QPushButton* ReadFlash2;
-    QPushButton* Button3;
-    QPushButton* EraseFlash1;
-    QFileDialog* OpenDialog1;
+    BoardActions* GroupBox1;
     QTimer* Timer1;
-    QTimer* ProgressTimer1;
 };
 
 } // namespace ui

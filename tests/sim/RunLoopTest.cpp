@@ -17,6 +17,8 @@
 #include "sim/Profile.h"
 #include "sim/RunLoop.h"
 
+#include "ReferenceRun.h"
+
 namespace {
 
 using machine::Machine;
@@ -298,27 +300,6 @@ TEST(RunLoop, StopFromAnotherThreadEndsAnEndlessLoopAtAnInstruction) {
     EXPECT_EQ(m.Regs[0], r.executed % 2 ? 1 : 0);
 }
 
-// The run as defined, one instruction and all end tests at a time, to hold the run loop
-// to. The stop flag is left out: where the loop reads it is its own choice.
-RunResult ReferenceRun(Machine& m, const std::vector<int32_t>& lineMap, uint64_t limit,
-                       int stopBefore = -1, sim::ExecutionCounts* counts = nullptr) {
-    if (machine::MemoryAt(m, m.Regs[0] + 1u) == machine::kErased) {
-        m.Regs[0] = 0xFFFF;
-        return {RunEnd::Rewound, 0};
-    }
-    for (uint64_t executed = 1;; ++executed) {
-        if (executed > 1 && static_cast<int>((m.Regs[0] + 1u) % 4096) == stopBefore)
-            return {RunEnd::Target, executed - 1};
-        const uint16_t at = static_cast<uint16_t>(m.Regs[0] + 1u);
-        const bool ldx = (machine::MemoryAt(m, at) >> 4) == machine::opLDX;
-        if (counts) ++counts->at[at % 4096];
-        if (machine::ExecuteInstruction(m)) return {RunEnd::Halt, executed};
-        const size_t tested = m.Regs[0] == at || ldx ? at : m.Regs[0];
-        if (tested < lineMap.size() && lineMap[tested] < 0) return {RunEnd::Breakpoint, executed};
-        if (executed == limit) return {RunEnd::Limit, executed};
-    }
-}
-
 // Random images with random marks, started anywhere (R0 beyond 4095 too), with limits
 // on both sides of the places where the loop reads its flags: the run loop must end
 // where the definition ends, with the same registers and ports; counted, with the same
@@ -366,8 +347,9 @@ TEST(RunLoop, AgreesWithTheDefinitionOnRandomPrograms) {
         for (auto& n : wantCounts.at)
             n = below(3);
         gotCounts = wantCounts;
-        const RunResult want =
-            ReferenceRun(expected, lineMap, limit, stopBefore, counted ? &wantCounts : nullptr);
+        const RunResult want = simtest::ReferenceRun(expected, lineMap, limit, {}, stopBefore,
+                                                     counted ? &wantCounts : nullptr)
+                                   .result;
         sim::RunSetup setup;
         setup.LineMap = lineMap;
         setup.limit = limit;

@@ -13,6 +13,8 @@
 
 #include "sim/Session.h"
 
+#include "EndlessLoop.h"
+
 namespace {
 
 using sim::RunEnd;
@@ -69,17 +71,7 @@ Session::RunBackEnd DriveRunBack(Session& s, uint64_t budget = Session::kRunBack
     return s.EndRunBack();
 }
 
-// INX R2; BNX R7 back to it: an endless loop counting in R2, R0 = 0 as after a Compile.
-void LoadEndlessLoop(Session& s) {
-    machine::Machine& m = s.MutableState();
-    m.CodeMemory.fill(machine::kErased);
-    m.CodeMemory[1] = 0x82;
-    m.CodeMemory[2] = 0xC7;
-    m.Regs = {};
-    m.Regs[5] = 1;
-    m.Regs[7] = 0xFFFF;
-    s.Load({0, 1, 2, 0});
-}
+using testsupport::LoadEndlessLoop;
 
 machine::Machine Straight(const Session& s, uint64_t n);
 

@@ -15,6 +15,8 @@
 #include "sim/RunLoop.h"
 #include "sim/StopRules.h"
 
+#include "ReferenceRun.h"
+
 namespace {
 
 using machine::Machine;
@@ -173,100 +175,6 @@ TEST(Watch, NameEqualsValueIsOfTheKindAskedFor) {
                             "VALUE, not turns 5");
 }
 
-// Which registers an instruction stores into, written out from the machine's table of
-// operations, apart from the run loop's own table.
-bool Stores(uint8_t b, const sim::Place& p) {
-    const unsigned op = b >> 4, n = b & 15u;
-    if (p.port) return op == machine::opWRX && n == p.index;
-    switch (op) {
-    case machine::opANX:
-    case machine::opORX:
-    case machine::opADX:
-    case machine::opRDX: return p.index == 1;
-    case machine::opBPX:
-    case machine::opBNX:
-    case machine::opWRX: return false;
-    case machine::opMLT: return b == 0xF3 && (p.index == 1 || p.index == 4);
-    default: return n == p.index;
-    }
-}
-
-struct Expected {
-    RunResult result;
-    StopRules rules;
-    sim::ExecutionCounts counts;
-};
-
-// The run as defined, one instruction and every end test at a time.
-Expected ReferenceRun(Machine& m, const std::vector<int32_t>& lineMap, uint64_t limit,
-                      StopRules rules) {
-    Expected e{{}, std::move(rules), {}};
-    if (machine::MemoryAt(m, m.Regs[0] + 1u) == machine::kErased) {
-        e.result = {RunEnd::Rewound, 0, static_cast<uint16_t>(m.Regs[0] + 1u)};
-        m.Regs[0] = 0xFFFF;
-        return e;
-    }
-    for (uint64_t executed = 1;; ++executed) {
-        const uint16_t at = static_cast<uint16_t>(m.Regs[0] + 1u);
-        const uint8_t b = machine::MemoryAt(m, at);
-        const Registers regs = m.Regs, ports = m.Ports;
-        ++e.counts.at[at % 4096];
-        RunResult& r = e.result;
-        r.executed = executed;
-        r.last = at;
-        if (machine::ExecuteInstruction(m)) {
-            r.end = RunEnd::Halt;
-            return e;
-        }
-        for (size_t i = 0; i < e.rules.watches.size(); ++i) {
-            Watch& w = e.rules.watches[i];
-            if (!w.enabled) continue;
-            const uint16_t before = w.place.Of(regs, ports), now = w.place.Of(m.Regs, m.Ports);
-            const bool fires =
-                (w.kind == Watch::Kind::Written && Stores(b, w.place)) ||
-                (w.kind == Watch::Kind::Changed && now != before) ||
-                (w.kind == Watch::Kind::Becomes && now == w.value && before != w.value) ||
-                (w.kind == Watch::Kind::Holds && now == w.value);
-            if (fires) {
-                ++w.hits;
-                r.end = RunEnd::Watch;
-                r.rule = static_cast<int>(i);
-                return e;
-            }
-        }
-        const bool ldx = (b >> 4) == machine::opLDX;
-        const uint32_t tested = m.Regs[0] == at || ldx ? at : m.Regs[0];
-        if (tested < lineMap.size() && lineMap[tested] < 0) {
-            sim::Breakpoint* bp = e.rules.At(tested);
-            // An entry of listing line 0 without a breakpoint of its own takes the first
-            // breakpoint of an entry of line 0, as it takes line 0's marker.
-            const auto lineZero = [&](uint32_t a) {
-                return a < lineMap.size() &&
-                       (static_cast<uint32_t>(lineMap[a]) & sim::kLineBits) == 0;
-            };
-            if (!bp && lineZero(tested))
-                for (sim::Breakpoint& other : e.rules.breakpoints)
-                    if (e.rules.At(other.address) == &other && lineZero(other.address)) {
-                        bp = &other;
-                        break;
-                    }
-            bool stops = !bp;
-            if (bp && bp->enabled && bp->condition.Holds(m.Regs, m.Ports))
-                stops = ++bp->passes >= bp->hitCount;
-            if (stops) {
-                r.end = RunEnd::Breakpoint;
-                r.tested = tested;
-                r.rule = bp ? static_cast<int>(bp - e.rules.breakpoints.data()) : -1;
-                return e;
-            }
-        }
-        if (executed == limit) {
-            r.end = RunEnd::Limit;
-            return e;
-        }
-    }
-}
-
 // A random condition of one to four comparisons on places and small numbers.
 std::string RandomCondition(std::mt19937& rng) {
     const auto below = [&rng](uint32_t n) { return static_cast<uint32_t>(rng() % n); };
@@ -347,7 +255,8 @@ TEST(StopRules, RunsAgreeWithTheDefinitionOnRandomPrograms) {
         StopRules rules = RandomRules(rng, lineMap);
 
         Machine expectedMachine = m;
-        const Expected want = ReferenceRun(expectedMachine, lineMap, limit, rules);
+        const simtest::Expected want =
+            simtest::ReferenceRun(expectedMachine, lineMap, limit, rules);
         sim::ExecutionCounts counts;
         sim::RunSetup setup;
         setup.LineMap = lineMap;

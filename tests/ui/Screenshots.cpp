@@ -24,14 +24,7 @@ using namespace uitest;
 class Screenshots : public QObject {
     Q_OBJECT
 
-  private:
-    QDir out{SCREENSHOT_DIR};
-
-    void Save(QWidget* w, const QString& name) { SaveScreenshot(w, out, name); }
-
   private slots:
-    void initTestCase() { QVERIFY(out.mkpath(".")); }
-
     void mainWindow() {
         QTemporaryDir dir;
         for (const char* f : {"include_main.s", "include_defs.s", "table.s"})
@@ -46,14 +39,14 @@ class Screenshots : public QObject {
         PressKey(&form, Qt::Key_O, Qt::ControlModifier);
         form.Memo().SetSel(form.Memo().MemoLineIndex(22), 0);
         QTest::qWait(50); // let the editor lay out its text and scroll bars
-        Save(&form, "edit-mode.png");
+        SaveScreenshot(&form, "edit-mode.png");
 
         form.SetPort(0, 3);
         form.ShowMachineState();
         QTest::mouseClick(form.Controls().CompileButton1, Qt::LeftButton);
         QVERIFY(form.ListBox1->isVisible());
         QTest::qWait(50);
-        Save(&form, "simulation-mode.png");
+        SaveScreenshot(&form, "simulation-mode.png");
 
         // The find dialog over the window, where the user sees both.
         QTest::mouseClick(form.Controls().EditButton1, Qt::LeftButton);
@@ -74,15 +67,15 @@ class Screenshots : public QObject {
             p.setPen(Qt::darkGray);
             p.drawRect(QRect(at, form.Searching().FindDialog()->size()).adjusted(0, 0, -1, -1));
         }
-        QVERIFY(both.save(out.filePath("find-dialog.png")));
+        QVERIFY(both.save(ScreenshotFolder().filePath("find-dialog.png")));
         form.Searching().FindDialog()->hide();
 
         PressKey(&form, Qt::Key_F1);
         auto* help = form.findChild<ui::HelpWindow*>("HelpWindow1");
         QVERIFY(help != nullptr);
-        Save(help, "help-contents.png");
+        SaveScreenshot(help, "help-contents.png");
         help->Browser()->setSource(QUrl("qrc:/help/machine.html"));
-        Save(help, "help-machine.png");
+        SaveScreenshot(help, "help-machine.png");
         form.Memo().SetModified(false);
     }
 
@@ -112,13 +105,13 @@ class Screenshots : public QObject {
             QTest::mouseClick(form.Controls().CompileButton1, Qt::LeftButton);
             form.Memo().SetSel(form.Memo().MemoLineIndex(20), 0);
             QTest::qWait(50);
-            Save(&form, "editor-" + name + ".png");
+            SaveScreenshot(&form, "editor-" + name + ".png");
             DeleteLineAndCompile(form, 25);
             form.SetListBox1ItemIndex(27);
             form.ListBox1DblClick(); // a breakpoint on ADX R2 ; A := 4 * digit
             form.SetListBox1ItemIndex(29);
             QTest::qWait(50);
-            Save(&form, "listing-" + name + ".png");
+            SaveScreenshot(&form, "listing-" + name + ".png");
             form.Memo().SetModified(false);
         }
         QApplication::setPalette(light);

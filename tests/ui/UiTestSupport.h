@@ -211,6 +211,21 @@ inline void SaveScreenshot(QWidget* w, const QDir& folder, const QString& name) 
     QVERIFY(picture.save(folder.filePath(name)));
 }
 
+#ifdef SCREENSHOT_DIR
+// The folder of a window test's pictures: screenshots/ in its build folder, made when it
+// is missing.
+inline QDir ScreenshotFolder() {
+    const QDir out(SCREENSHOT_DIR);
+    out.mkpath(".");
+    return out;
+}
+
+// A window's picture in that folder.
+inline void SaveScreenshot(QWidget* w, const QString& name) {
+    SaveScreenshot(w, ScreenshotFolder(), name);
+}
+#endif
+
 } // namespace uitest
 
 // The settings of a test run live in a folder of their own, so that the windows start

@@ -19,8 +19,7 @@ class DisplayScreenshots : public SimWindowDriver {
 
   private slots:
     void mainWindowAtEveryTextSizeAndContrast() {
-        const QDir out(SCREENSHOT_DIR);
-        QVERIFY(out.mkpath("."));
+        const QDir out = ScreenshotFolder();
         const QString factor = qEnvironmentVariable("QT_SCALE_FACTOR", "1.0");
         OpenWindow(form, dir);
         Compile(LoopSource);

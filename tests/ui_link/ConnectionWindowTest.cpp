@@ -42,6 +42,7 @@
 #include "machine/FileIo.h"
 #include "machine/IntelHex.h"
 #include "ui/Unit3.h"
+#include "ui/connection/TUpDown.h"
 #include "ui/display/ButtonCaption.h"
 
 using namespace hwlink;

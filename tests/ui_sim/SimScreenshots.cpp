@@ -27,14 +27,7 @@ using namespace uitest;
 class SimScreenshots : public QObject {
     Q_OBJECT
 
-  private:
-    QDir out{SCREENSHOT_DIR};
-
-    void Save(QWidget* w, const QString& name) { SaveScreenshot(w, out, name); }
-
   private slots:
-    void initTestCase() { QVERIFY(out.mkpath(".")); }
-
     void breakpointAndStep() {
         QTemporaryDir dir;
         QVERIFY(QFile::copy(QString(EXAMPLES_DIR) + "/countdown.s", dir.filePath("countdown.s")));
@@ -62,13 +55,13 @@ class SimScreenshots : public QObject {
         QCOMPARE(form.ListBox1ItemIndex(), wrx + 1);
         QCOMPARE(form.Grids().PortGrid1->model()->index(0, 1).data().toString(), QString("9"));
         QTest::qWait(50);
-        Save(&form, "simulator-breakpoint.png");
+        SaveScreenshot(&form, "simulator-breakpoint.png");
 
         QTest::mouseClick(form.Controls().StepButton1, Qt::LeftButton);
         QTRY_VERIFY(!form.RunActive());
         QCOMPARE(form.ListBox1ItemIndex(), wrx - 3); // back to the loop's DEX
         QTest::qWait(50);
-        Save(&form, "simulator-step.png");
+        SaveScreenshot(&form, "simulator-step.png");
     }
 
     // table.s with the Memory and Devices docks: key 5 pressed on the keypad, a
@@ -129,8 +122,8 @@ class SimScreenshots : public QObject {
                                     QAbstractItemView::PositionAtTop);
             QTest::qWait(50);
             // At the strongest compression: the help carries these pictures.
-            QVERIFY(
-                form.grab().toImage().save(out.filePath("live-views-" + name + ".png"), "PNG", 0));
+            QVERIFY(form.grab().toImage().save(
+                ScreenshotFolder().filePath("live-views-" + name + ".png"), "PNG", 0));
             grids->SetFormat(0, ui::NumberFormat::Decimal);
             grids->SetFormat(1, ui::NumberFormat::Decimal);
         }
@@ -149,12 +142,12 @@ class SimScreenshots : public QObject {
         help->resize(760, 900);
         help->Browser()->setSource(QUrl("qrc:/help/views.html"));
         QVERIFY(!help->Browser()->document()->isEmpty());
-        Save(help, "help-views.png");
+        SaveScreenshot(help, "help-views.png");
         help->Browser()->setSource(QUrl("qrc:/help/simulator.html"));
         QVERIFY(help->Browser()->find("Where a run stops"));
-        Save(help, "help-simulator-stops.png");
+        SaveScreenshot(help, "help-simulator-stops.png");
         help->Browser()->setSource(QUrl("qrc:/help/about.html"));
-        Save(help, "help-about.png");
+        SaveScreenshot(help, "help-about.png");
     }
 };
 

@@ -9,6 +9,8 @@
 #include <functional>
 
 class QAction;
+class QMainWindow;
+class QMenu;
 class QString;
 class QWidget;
 
@@ -16,5 +18,8 @@ namespace ui {
 
 using DockMaker =
     std::function<QAction*(QWidget*, const QString&, const char*, const char*, Qt::DockWidgetArea)>;
+
+// The docks of window, each with its item at the end of the View menu view.
+DockMaker DocksOf(QMainWindow* window, QMenu* view);
 
 } // namespace ui

@@ -1,5 +1,7 @@
 #include "ui/display/Palette.h"
 
+#include <QApplication>
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -146,6 +148,13 @@ QColor Colour(const QPalette& p, Role role) {
     case Role::Count: break;
     }
     return text;
+}
+
+void ApplyHighContrast(bool on) {
+    if (on == IsHighContrast(QApplication::palette())) return;
+    QApplication::setPalette(on ? HighContrastPalette(IsDark(QApplication::palette()))
+                                : QPalette());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationPaletteChange);
 }
 
 } // namespace ui

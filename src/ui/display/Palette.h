@@ -47,6 +47,10 @@ QPalette HighContrastPalette(bool dark);
 // high-contrast theme that Qt hands over as the platform's palette is one too.
 bool IsHighContrast(const QPalette& p);
 
+// The application's palette high-contrast (black on white, or white on black on a dark
+// desktop) or, turned off, the desktop's own again.
+void ApplyHighContrast(bool on);
+
 // Every colour the views paint besides the palette's own roles. In a high-contrast
 // palette each text and mark stands at least 7:1 from what it is painted on; in any
 // other palette the colours are mixed from the palette as they always were.

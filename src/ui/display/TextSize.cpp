@@ -6,6 +6,8 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QScreen>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <algorithm>
@@ -78,6 +80,20 @@ QSize Scaled(const QWidget* w, QSize normal) {
     const double scale = TextScale(w);
     return {static_cast<int>(std::lround(normal.width() * scale)),
             static_cast<int>(std::lround(normal.height() * scale))};
+}
+
+void KeepPanesReadable(QAbstractScrollArea* listing, QWidget* editor) {
+    const auto room = [listing](const QFont& font) {
+        return QFontMetrics(font).horizontalAdvance(QLatin1Char('0')) * 44 +
+               listing->verticalScrollBar()->sizeHint().width();
+    };
+    QFont normal = listing->font();
+    normal.setPointSizeF(NormalFont().pointSizeF());
+    const int width =
+        std::min(room(listing->font()),
+                 std::max(room(normal), listing->screen()->availableGeometry().width() / 3));
+    listing->setMinimumWidth(width);
+    editor->setMinimumWidth(width);
 }
 
 } // namespace ui

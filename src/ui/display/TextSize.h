@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QSize>
 
+class QAbstractScrollArea;
 class QWidget;
 
 namespace ui {
@@ -20,6 +21,13 @@ int ClampTextSteps(int steps);
 
 // Sets the application's font to the normal size plus steps points.
 void ApplyTextSize(int steps);
+
+// The editor's and the listing's least width, for the font they show: room for a
+// listing line's prefix and a statement (about 44 columns), so that a dock shown beside
+// them widens the window rather than crushing them. At a large text size that room is
+// at most a third of the screen (never less than at the normal size), so that the window
+// with its grids and a dock beside still fits; the panes scroll sideways then.
+void KeepPanesReadable(QAbstractScrollArea* listing, QWidget* editor);
 
 // The monospace family at whatever size the widget it is set on inherits.
 QFont Monospace();

@@ -60,6 +60,12 @@ void TestCommands::AddMenuItems(QMenu* file, QAction* beforeItem, QMenu* project
     connect(RunTests1, &QAction::triggered, this, &TestCommands::RunTests);
 }
 
+bool TestCommands::StopRunning() {
+    if (!tests_->Running()) return false;
+    tests_->Stop();
+    return true;
+}
+
 void TestCommands::Apply(const workbench::CommandStates& c) {
     RunTests1->setEnabled(c.runTests);
     OpenTests1->setEnabled(c.runTests);

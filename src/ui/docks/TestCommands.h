@@ -72,6 +72,8 @@ class TestCommands : public QObject {
     void OpenTests(const QString& path);
     // Run Tests: compiles if needed and runs the cases.
     void RunTests();
+    // STOP while the cases run: stops them; false when none run.
+    bool StopRunning();
     // Runs the tests and, once they have run, opens the case named as a double-click
     // on it does.
     void RunTestsAndOpenCase(const QString& name);

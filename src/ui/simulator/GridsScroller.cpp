@@ -7,20 +7,22 @@
 
 #include <algorithm>
 
+#include "ui/simulator/StateGrids.h"
+
 namespace ui {
 
-GridsScroller::GridsScroller(QWidget* parent) : QScrollArea(parent) {
+GridsScroller::GridsScroller(QWidget* parent, StateGrids* grids) : QScrollArea(parent) {
     setObjectName("GridsScroller");
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::NoFocus);
-}
-
-void GridsScroller::Hold(QWidget* grids) {
     setWidget(grids);
     grids->installEventFilter(this);
     Fit();
+    verticalScrollBar()->setAccessibleName(tr("Scroll the registers and ports"));
+    Follow(grids->RegGrid1);
+    Follow(grids->PortGrid1);
 }
 
 void GridsScroller::Follow(QTableView* grid) {

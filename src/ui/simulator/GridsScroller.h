@@ -9,13 +9,17 @@
 class QTableView;
 
 namespace ui {
+class StateGrids;
+}
+
+namespace ui {
 
 class GridsScroller final : public QScrollArea {
+    Q_OBJECT
+
   public:
-    explicit GridsScroller(QWidget* parent);
-    void Hold(QWidget* grids);
-    // Keeps a grid's current cell in view as the arrow keys move it.
-    void Follow(QTableView* grid);
+    // Holds the grids, keeping a grid's current cell in view as the arrow keys move it.
+    GridsScroller(QWidget* parent, StateGrids* grids);
     QSize sizeHint() const override;
     // As wide as the grids with the scroll bar beside them.
     QSize minimumSizeHint() const override;
@@ -24,6 +28,7 @@ class GridsScroller final : public QScrollArea {
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
+    void Follow(QTableView* grid);
     QSize Needed(QSize grids) const;
     void Fit();
 };

@@ -578,6 +578,168 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
 </context>
 <context>
+    <name>ui::BoardActions</name>
+    <message>
+        <location filename="../connection/BoardActions.cpp" line="+40" />
+        <source>Actions</source>
+        <translation>Aktionen</translation>
+    </message>
+    <message>
+        <location line="+10" />
+        <location line="+28" />
+        <source>Write</source>
+        <translation>Schreiben</translation>
+    </message>
+    <message>
+        <location line="-27" />
+        <location line="+5" />
+        <location line="+4" />
+        <location line="+20" />
+        <source>Read</source>
+        <translation>Lesen</translation>
+    </message>
+    <message>
+        <location line="-27" />
+        <source>Signed</source>
+        <translation>Mit Vorzeichen</translation>
+    </message>
+    <message>
+        <location line="+10" />
+        <source>(hex)</source>
+        <translation>(hex)</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Reset PC</source>
+        <translation>PC zurücksetzen</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Stop CPU</source>
+        <translation>CPU anhalten</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Start CPU</source>
+        <translation>CPU starten</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Step CPU</source>
+        <translation>CPU-Einzelschritt</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Reset modules, RD, RE, RF</source>
+        <translation>Module, RD, RE, RF zurücksetzen</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Flash Addr (hex)</source>
+        <translation>Flash-Adr. (hex)</translation>
+    </message>
+    <message>
+        <location line="+7" />
+        <source>Flash Data (hex)</source>
+        <translation>Flash-Daten (hex)</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>WrNext</source>
+        <translation>SchrNächst</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>RdNext</source>
+        <translation>LesNächst</translation>
+    </message>
+    <message>
+        <location line="+5" />
+        <source>Enable Write</source>
+        <translation>Schreiben freigeben</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Erase Flash</source>
+        <translation>Flash löschen</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>Board port</source>
+        <translation>Port der Platine</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Port value</source>
+        <translation>Portwert</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Accumulator A</source>
+        <translation>Akkumulator A</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Program counter, hexadecimal</source>
+        <translation>Programmzähler, hexadezimal</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Flash address, hexadecimal</source>
+        <translation>Flash-Adresse, hexadezimal</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Flash data, hexadecimal</source>
+        <translation>Flash-Daten, hexadezimal</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>Writes the value to the board's port</source>
+        <translation>Schreibt den Wert in den Port der Platine</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Reads the board's port</source>
+        <translation>Liest den Port der Platine</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Reads the board's accumulator A</source>
+        <translation>Liest den Akkumulator A der Platine</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Reads the board's program counter</source>
+        <translation>Liest den Programmzähler der Platine</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Writes the byte at the flash address</source>
+        <translation>Schreibt das Byte an der Flash-Adresse</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>Moves to the next flash address and writes the byte there</source>
+        <translation>Geht zur nächsten Flash-Adresse und schreibt das Byte dort</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Reads the byte at the flash address</source>
+        <translation>Liest das Byte an der Flash-Adresse</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>Moves to the next flash address and reads the byte there</source>
+        <translation>Geht zur nächsten Flash-Adresse und liest das Byte dort</translation>
+    </message>
+    <message>
+        <location line="+81" />
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+</context>
+<context>
     <name>ui::BreakpointsDock</name>
     <message>
         <location filename="../docks/BreakpointsDock.cpp" line="+200" />
@@ -899,6 +1061,14 @@ Möchten Sie die Datei ersetzen?</translation>
         <location line="+7" />
         <source>Cancel</source>
         <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>ui::GridsScroller</name>
+    <message>
+        <location filename="../simulator/GridsScroller.cpp" line="+23" />
+        <source>Scroll the registers and ports</source>
+        <translation>Bildlauf der Register und Ports</translation>
     </message>
 </context>
 <context>
@@ -1544,11 +1714,6 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Das Listing der letzten Übersetzung; F9 schaltet den Haltepunkt der gewählten Zeile um</translation>
     </message>
     <message>
-        <location line="+31" />
-        <source>Scroll the registers and ports</source>
-        <translation>Bildlauf der Register und Ports</translation>
-    </message>
-    <message>
         <location filename="../Unit1.cpp" line="+126" />
         <source>Compile</source>
         <translation>Kompilieren</translation>
@@ -1562,261 +1727,59 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ui::TForm3</name>
     <message>
-        <location filename="../ConnectionControls.cpp" line="+91" />
-        <location line="+164" />
-        <location filename="../Unit3.cpp" line="+325" />
+        <location filename="../ConnectionControls.cpp" line="+30" />
+        <location filename="../Unit3.cpp" line="+175" />
         <source>Open</source>
         <translation>Öffnen</translation>
     </message>
     <message>
-        <location line="-163" />
+        <location line="+1" />
         <source>Close</source>
         <translation>Schließen</translation>
     </message>
     <message>
         <location line="+2" />
-        <source>Upload Program</source>
-        <translation>Programm hochladen</translation>
-    </message>
-    <message>
-        <location line="+7" />
-        <source>Choose the HEX file</source>
-        <translation>HEX-Datei auswählen</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>Start</source>
-        <translation>Starten</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>Verify</source>
-        <translation>Prüfen</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <source>Read every written byte back and compare</source>
-        <translation>Jedes geschriebene Byte zurücklesen und vergleichen</translation>
-    </message>
-    <message>
         <location line="+25" />
-        <location line="+2" />
-        <location line="+184" />
-        <location filename="../Unit3.cpp" line="-138" />
-        <location line="+20" />
+        <location filename="../Unit3.cpp" line="-26" />
+        <location line="+14" />
         <source>Actions</source>
         <translation>Aktionen</translation>
     </message>
     <message>
-        <location line="-174" />
-        <location line="+28" />
-        <source>Write</source>
-        <translation>Schreiben</translation>
-    </message>
-    <message>
-        <location line="-27" />
-        <location line="+5" />
-        <location line="+4" />
-        <location line="+20" />
-        <source>Read</source>
-        <translation>Lesen</translation>
-    </message>
-    <message>
-        <location line="-27" />
-        <source>Signed</source>
-        <translation>Mit Vorzeichen</translation>
-    </message>
-    <message>
-        <location line="+10" />
-        <source>(hex)</source>
-        <translation>(hex)</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>Reset PC</source>
-        <translation>PC zurücksetzen</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>Stop CPU</source>
-        <translation>CPU anhalten</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>Start CPU</source>
-        <translation>CPU starten</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>Step CPU</source>
-        <translation>CPU-Einzelschritt</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>Reset modules, RD, RE, RF</source>
-        <translation>Module, RD, RE, RF zurücksetzen</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>Flash Addr (hex)</source>
-        <translation>Flash-Adr. (hex)</translation>
-    </message>
-    <message>
-        <location line="+7" />
-        <source>Flash Data (hex)</source>
-        <translation>Flash-Daten (hex)</translation>
-    </message>
-    <message>
-        <location line="+3" />
-        <source>WrNext</source>
-        <translation>SchrNächst</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <source>RdNext</source>
-        <translation>LesNächst</translation>
-    </message>
-    <message>
-        <location line="+5" />
-        <source>Enable Write</source>
-        <translation>Schreiben freigeben</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>Erase Flash</source>
-        <translation>Flash löschen</translation>
-    </message>
-    <message>
-        <location line="+3" />
+        <location line="-29" />
         <source>Serial port</source>
         <translation>Serielle Schnittstelle</translation>
     </message>
     <message>
-        <location line="+1" />
-        <source>HEX file</source>
-        <translation>HEX-Datei</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>Upload progress</source>
-        <translation>Fortschritt des Hochladens</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>Board port</source>
-        <translation>Port der Platine</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>Port value</source>
-        <translation>Portwert</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>Accumulator A</source>
-        <translation>Akkumulator A</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>Program counter, hexadecimal</source>
-        <translation>Programmzähler, hexadezimal</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>Flash address, hexadecimal</source>
-        <translation>Flash-Adresse, hexadezimal</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>Flash data, hexadecimal</source>
-        <translation>Flash-Daten, hexadezimal</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <source>Writes the value to the board's port</source>
-        <translation>Schreibt den Wert in den Port der Platine</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>Reads the board's port</source>
-        <translation>Liest den Port der Platine</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>Reads the board's accumulator A</source>
-        <translation>Liest den Akkumulator A der Platine</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>Reads the board's program counter</source>
-        <translation>Liest den Programmzähler der Platine</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>Writes the byte at the flash address</source>
-        <translation>Schreibt das Byte an der Flash-Adresse</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <source>Moves to the next flash address and writes the byte there</source>
-        <translation>Geht zur nächsten Flash-Adresse und schreibt das Byte dort</translation>
-    </message>
-    <message>
-        <location line="+1" />
-        <source>Reads the byte at the flash address</source>
-        <translation>Liest das Byte an der Flash-Adresse</translation>
-    </message>
-    <message>
-        <location line="+2" />
-        <source>Moves to the next flash address and reads the byte there</source>
-        <translation>Geht zur nächsten Flash-Adresse und liest das Byte dort</translation>
-    </message>
-    <message>
-        <location line="+60" />
-        <source>Hex Files (*.hex)</source>
-        <translation>HEX-Dateien (*.hex)</translation>
-    </message>
-    <message>
-        <location filename="../Unit3.cpp" line="-143" />
+        <location filename="../Unit3.cpp" line="-125" />
         <source>Connection</source>
         <translation>Verbindung</translation>
     </message>
     <message>
-        <location line="+28" />
+        <location line="+23" />
         <source>Board simulator</source>
         <translation>Platinensimulator</translation>
     </message>
     <message>
-        <location line="+92" />
-        <location line="+37" />
+        <location line="+85" />
         <source>Error</source>
         <translation>Fehler</translation>
     </message>
     <message>
-        <location line="-38" />
+        <location line="-1" />
         <source>%1-portti ei toimi</source>
         <translation>Port %1 funktioniert nicht</translation>
     </message>
     <message>
-        <location filename="../ConnectionControls.cpp" line="+55" />
-        <location filename="../Unit3.cpp" line="+28" />
+        <location filename="../ConnectionControls.cpp" line="+29" />
+        <location filename="../Unit3.cpp" line="+22" />
         <source>Hide</source>
         <translation>Ausblenden</translation>
     </message>
     <message>
-        <location filename="../Unit3.cpp" line="+114" />
+        <location filename="../Unit3.cpp" line="+8" />
         <source>Port</source>
         <translation>Port</translation>
-    </message>
-    <message>
-        <location line="+31" />
-        <source>Uploading %1</source>
-        <translation>Lade %1 hoch</translation>
     </message>
 </context>
 <context>
@@ -1898,7 +1861,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Tests ausführen</translation>
     </message>
     <message>
-        <location line="+14" />
+        <location line="+20" />
         <location line="+3" />
         <source>Task</source>
         <translation>Aufgabe</translation>
@@ -2014,6 +1977,64 @@ Möchten Sie die Datei ersetzen?</translation>
             <numerusform>%1 von %2 bestanden; %3 wurde während des Laufs geändert und neu gelesen: %n Fall, noch nicht ausgeführt</numerusform>
             <numerusform>%1 von %2 bestanden; %3 wurde während des Laufs geändert und neu gelesen: %n Fälle, noch nicht ausgeführt</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>ui::UploadPanel</name>
+    <message>
+        <location filename="../connection/UploadPanel.cpp" line="+29" />
+        <source>Upload Program</source>
+        <translation>Programm hochladen</translation>
+    </message>
+    <message>
+        <location line="+7" />
+        <source>Choose the HEX file</source>
+        <translation>HEX-Datei auswählen</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Start</source>
+        <translation>Starten</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Verify</source>
+        <translation>Prüfen</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>Read every written byte back and compare</source>
+        <translation>Jedes geschriebene Byte zurücklesen und vergleichen</translation>
+    </message>
+    <message>
+        <location line="+23" />
+        <source>HEX file</source>
+        <translation>HEX-Datei</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Upload progress</source>
+        <translation>Fortschritt des Hochladens</translation>
+    </message>
+    <message>
+        <location line="+13" />
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <location line="+7" />
+        <source>Hex Files (*.hex)</source>
+        <translation>HEX-Dateien (*.hex)</translation>
+    </message>
+    <message>
+        <location line="+53" />
+        <source>Uploading %1</source>
+        <translation>Lade %1 hoch</translation>
     </message>
 </context>
 <context>

@@ -24,12 +24,7 @@ using namespace uitest;
 class InspectScreenshots : public QObject {
     Q_OBJECT
 
-  private:
-    QDir out{SCREENSHOT_DIR};
-
   private slots:
-    void initTestCase() { QVERIFY(out.mkpath(".")); }
-
     void docksAtABreakpoint() {
         QTemporaryDir dir;
         for (const char* name : {"include_main.s", "include_defs.s"})
@@ -63,11 +58,10 @@ class InspectScreenshots : public QObject {
         QTRY_VERIFY(!form.RunActive());
         QCOMPARE(form.MachineState().Regs[1], uint16_t{40});
         QTest::qWait(50);
-        SaveScreenshot(&form, out, "inspect-window.png");
-        SaveScreenshot(form.findChild<QDockWidget*>("BreakpointsDock"), out,
-                       "breakpoints-dock.png");
-        SaveScreenshot(form.findChild<QDockWidget*>("ProfileDock"), out, "profile-dock.png");
-        SaveScreenshot(form.findChild<QDockWidget*>("SymbolsDock"), out, "symbols-dock.png");
+        SaveScreenshot(&form, "inspect-window.png");
+        SaveScreenshot(form.findChild<QDockWidget*>("BreakpointsDock"), "breakpoints-dock.png");
+        SaveScreenshot(form.findChild<QDockWidget*>("ProfileDock"), "profile-dock.png");
+        SaveScreenshot(form.findChild<QDockWidget*>("SymbolsDock"), "symbols-dock.png");
         form.Memo().SetModified(false);
     }
 
@@ -77,11 +71,11 @@ class InspectScreenshots : public QObject {
         condition.ConditionEdit()->setText("R3 = 5 AND");
         condition.show();
         QVERIFY(QTest::qWaitForWindowExposed(&condition));
-        SaveScreenshot(&condition, out, "condition-dialog.png");
+        SaveScreenshot(&condition, "condition-dialog.png");
         ui::WatchDialog watch(nullptr);
         watch.show();
         QVERIFY(QTest::qWaitForWindowExposed(&watch));
-        SaveScreenshot(&watch, out, "watch-dialog.png");
+        SaveScreenshot(&watch, "watch-dialog.png");
     }
 };
 
