@@ -4,7 +4,9 @@
 #                                 (no Qt: a grading server needs no X stack)
 #   brimsel_VERSION_ARCH.deb      the workbench, its menu entry, the source file type,
 #                                 the icons, the AppStream metainfo, the help pages and
-#                                 its man page; it depends on brimsel-cli of its version
+#                                 its man page, and the browser edition's site for a
+#                                 teacher's web server (share/brimsel/web); it depends
+#                                 on brimsel-cli of its version
 # with everything `cmake --install` installs under /usr, each with its copyright file
 # (packaging/debian/) and the changelog (CHANGELOG). The libraries they depend on are
 # found by dpkg-shlibdeps (Debian's dpkg-dev, with file). VERSION is BRIMSEL_VERSION
@@ -99,6 +101,21 @@ install(FILES ${PROJECT_SOURCE_DIR}/src/ui/brimsel.metainfo.xml
 # The help pages registered with doc-base, for the system's documentation browsers.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/brimsel-help.doc-base
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc-base RENAME brimsel-help COMPONENT workbench)
+
+# The browser edition's site, static files for any web server, as scripts/web.sh
+# --build-only leaves it (BRIMSEL_WEB_SITE, web/site by default). A package made before
+# the site is built holds none, and the install says so; tests/package/install-test.sh
+# checks that it is there.
+set(BRIMSEL_WEB_SITE "${PROJECT_SOURCE_DIR}/web/site" CACHE PATH
+  "The browser edition's built site (scripts/web.sh --build-only), installed as share/brimsel/web")
+install(CODE "
+  if(NOT EXISTS \"${BRIMSEL_WEB_SITE}/index.html\")
+    message(WARNING \"The browser edition's site is not built in ${BRIMSEL_WEB_SITE} (scripts/web.sh --build-only): none is installed\")
+  endif()" COMPONENT workbench)
+install(DIRECTORY ${BRIMSEL_WEB_SITE}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/brimsel/web
+  COMPONENT workbench OPTIONAL)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/brimsel.lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME brimsel COMPONENT workbench)
 
 # The installed programs lose the compiler's .comment section (the compiler's and the
 # C library's version strings), as Debian's own packages do.
@@ -200,6 +217,9 @@ string(JOIN "\n" CPACK_DEBIAN_WORKBENCH_DESCRIPTION
   "stepping back through a run, for the small 16-bit processor of the lab's"
   "board, into whose flash it uploads programs over a serial port. Test"
   "cases of exercises run in the workbench too."
+  "."
+  "The browser edition, the same workbench as a web page, comes along as"
+  "static files for a school's web server, in /usr/share/brimsel/web."
   "."
   "The command-line tool brimsel-cli comes in a package of its own.")
 # The files' dates in the packages: the commit's.

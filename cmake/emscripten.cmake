@@ -27,6 +27,17 @@ if(BRIMSEL_WASM_PAGE)
   return()
 endif()
 
+# BRIMSEL_WASM_BOARD: the page's board module (web/core/board) instead: no threads, no
+# host files, and no exceptions caught (its ASYNCIFY unwinds neither through
+# WebAssembly's exceptions nor through the JavaScript frames of emscripten's); its waits
+# are the page's pauses (BRIMSEL_HOST_PAUSES).
+option(BRIMSEL_WASM_BOARD "Build the browser page's board module (web/core/board)" OFF)
+if(BRIMSEL_WASM_BOARD)
+  set(CMAKE_C_FLAGS_INIT "-DBRIMSEL_HOST_PAUSES")
+  set(CMAKE_CXX_FLAGS_INIT "-DBRIMSEL_HOST_PAUSES")
+  return()
+endif()
+
 # The core throws and catches (FileError and others). emscripten 3.1.6 links the C++
 # library of JavaScript exceptions into a threaded program even with
 # -fwasm-exceptions, whose catch clauses then match no type: JavaScript exceptions here.

@@ -9,6 +9,9 @@
 # suites and the zip is scripts/test-windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Each step's heading says how long the run has taken so far.
+started=$(date +%s)
+step() { echo "== $* (at $(($(date +%s) - started)) s)"; }
 ./scripts/deps.sh
 # The browser edition's packages too, now: its builds run beside the tests below, while
 # the package test uses apt-get.
@@ -42,7 +45,7 @@ build_ended() { # folder
   return "$status"
 }
 
-echo "== configure the normal, the AddressSanitizer and the ThreadSanitizer builds"
+step "configure the normal, the AddressSanitizer and the ThreadSanitizer builds"
 # The benchmark programs are built by scripts/bench.sh, not here: no test runs them.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMSEL_BENCH=OFF \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $debug_info -DNDEBUG" >/dev/null
@@ -55,19 +58,19 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRIMSEL_BENCH=OFF -
   -DCMAKE_CXX_FLAGS="-O1 -fsanitize=thread -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
 
-echo "== ThreadSanitizer build"
+step "ThreadSanitizer build"
 # Only the executables of the threaded tests.
 cmake --build build-tsan -j "$jobs" --target tsan_tests
-echo "== threaded tests under ThreadSanitizer, with the normal build beside them"
+step "threaded tests under ThreadSanitizer, with the normal build beside them"
 build_beside build
 if ctest --test-dir build-tsan -N -L tsan | grep -q "Total Tests: [1-9]"; then
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
     ctest --test-dir build-tsan -L tsan -j "$jobs" --timeout 600
 fi
-echo "== normal build"
+step "normal build"
 build_ended build
 
-echo "== normal tests, with the AddressSanitizer and the WebAssembly builds beside them"
+step "normal tests, with the AddressSanitizer and the WebAssembly builds beside them"
 build_beside build-asan
 # The two WebAssembly builds (the core's tests for node, the page's module and the page)
 # take what the window tests leave while they wait on timers, as the other builds do.
@@ -78,24 +81,26 @@ wasm_build=$!
 trap '[ -z "$background" ] || kill "$background" 2>/dev/null || true
   kill "$wasm_build" 2>/dev/null || true' EXIT
 ctest --test-dir build -j "$jobs" --timeout 300
-echo "== the Debian package, installed with apt-get and removed again"
-cmake --build build -j "$jobs" --target package
-tests/package/install-test.sh "$(ls -t build/brimsel_*.deb | head -n 1)"
-echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
-build_ended build-asan
-echo "== core under AddressSanitizer and UndefinedBehaviorSanitizer"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan -j "$jobs" --timeout 600
-echo "== the WebAssembly builds"
+# The package carries the browser edition's site (web/site): the WebAssembly builds
+# end first.
+step "the WebAssembly builds"
 wasm_status=0
 wait "$wasm_build" || wasm_status=$?
 cat build-wasm/build.log
 [ "$wasm_status" -eq 0 ] || exit "$wasm_status"
-echo "== the core in WebAssembly under node"
+step "the Debian package, installed with apt-get and removed again"
+cmake --build build -j "$jobs" --target package
+tests/package/install-test.sh "$(ls -t build/brimsel_*.deb | head -n 1)"
+step "AddressSanitizer and UndefinedBehaviorSanitizer build"
+build_ended build-asan
+step "core under AddressSanitizer and UndefinedBehaviorSanitizer"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan -j "$jobs" --timeout 600
+step "the core in WebAssembly under node"
 ./scripts/test-wasm.sh
-echo "== the browser edition: its unit tests under node, the page in Chromium"
+step "the browser edition: its unit tests under node, the page in Chromium"
 ./scripts/test-web.sh
-echo "== the Windows brimsel-cli under Wine, against the Linux one"
+step "the Windows brimsel-cli under Wine, against the Linux one"
 # Wine runs the Windows programs; Debian has it for amd64 machines only.
 arch=$(dpkg --print-architecture)
 if [ "$arch" != amd64 ]; then
@@ -105,4 +110,4 @@ elif ! apt-cache show wine64 >/dev/null 2>&1; then
 else
   BRIMSEL_NATIVE_CLI=build/src/cli/brimsel-cli JOBS=$jobs ./scripts/test-windows.sh --examples
 fi
-echo "== all tests passed"
+step "all tests passed"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The browser edition: installs what is missing (emscripten and Chromium from Debian's
 # packages, the page's npm packages from web/package-lock.json with npm ci), builds the
-# core's module for the page (build-web-core/) and the page (web/site/), and serves it
-# on http://127.0.0.1:8765/ until Ctrl+C.
+# core's module for the page (build-web-core/), the board's module (build-web-board/) and
+# the page (web/site/), with the same files as web/brimsel-web.zip (in its folder
+# brimsel-web/, for a teacher's web server), and serves it on http://127.0.0.1:8765/
+# until Ctrl+C.
 #   ./scripts/web.sh               build and serve
 #   ./scripts/web.sh --build-only  build only; the site's folder (static files) is the
 #                                  last line printed
@@ -26,6 +28,12 @@ emcmake cmake -S . -B build-web-core -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmak
   -DBRIMSEL_BENCH=OFF >/dev/null
 ninja -C build-web-core -j "$jobs" brimsel_core >&2
 
+echo "== the board's module for the page" >&2
+emcmake cmake -S . -B build-web-board -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/emscripten.cmake" \
+  -DBRIMSEL_WASM_BOARD=ON -DCMAKE_BUILD_TYPE=Release -DBRIMSEL_CORE_ONLY=ON -DBRIMSEL_TESTS=OFF \
+  -DBRIMSEL_BENCH=OFF >/dev/null
+ninja -C build-web-board -j "$jobs" brimsel_board >&2
+
 echo "== the page" >&2
 cd web
 # npm ci only when the lockfile changed since the last install.
@@ -33,7 +41,18 @@ if [ ! -f node_modules/.package-lock.json ] || ! cmp -s <(sed -n '/"packages"/,$
   <(sed -n '/"packages"/,$p' node_modules/.package-lock.json) 2>/dev/null; then
   npm ci --no-audit --no-fund >&2
 fi
-site=$(BRIMSEL_CORE_DIR="$root/build-web-core/web/core" node build.mjs "$root/web/site")
+site=$(BRIMSEL_CORE_DIR="$root/build-web-core/web/core" BRIMSEL_BOARD_DIR="$root/build-web-board/web/core/board" \
+  node build.mjs "$root/web/site")
+# The zip of the site, its files dated by the last commit.
+zip=$root/web/brimsel-web.zip
+stage=$(mktemp -d)
+cp -a "$site" "$stage/brimsel-web"
+epoch=$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)
+find "$stage/brimsel-web" -exec touch -h -d "@$epoch" {} +
+rm -f "$zip"
+(cd "$stage" && cmake -E tar cf "$zip" --format=zip brimsel-web)
+rm -rf "$stage"
+echo "the site as a zip: $zip" >&2
 if [ "$build_only" -eq 1 ]; then
   echo "$site"
   exit 0

@@ -128,6 +128,11 @@ EmulatedBoard::CpuRequest EmulatedBoard::CarryOut(uint8_t b) {
 
 void EmulatedBoard::StartCpu() {
     std::lock_guard<std::mutex> control(control_);
+    if (clock_ == Clock::Owner) {
+        std::lock_guard<std::mutex> guard(mutex_);
+        running_ = true;
+        return;
+    }
     if (cpuThread_.joinable()) return;
     {
         std::lock_guard<std::mutex> guard(mutex_);
@@ -138,6 +143,11 @@ void EmulatedBoard::StartCpu() {
 
 void EmulatedBoard::StopCpu() {
     std::lock_guard<std::mutex> control(control_);
+    if (clock_ == Clock::Owner) {
+        std::lock_guard<std::mutex> guard(mutex_);
+        running_ = false;
+        return;
+    }
     if (!cpuThread_.joinable()) return;
     {
         std::lock_guard<std::mutex> guard(mutex_);
@@ -147,17 +157,28 @@ void EmulatedBoard::StopCpu() {
     cpuThread_.join();
 }
 
-void EmulatedBoard::CpuLoop() {
-    std::unique_lock<std::mutex> guard(mutex_);
+void EmulatedBoard::RunTick() {
     // The simulator's run loop, without its rewind: the board executes an erased byte
     // as the halt it is. A halt ends the tick early, as it only repeats itself.
     sim::RunSetup tick;
     tick.limit = kInstructionsPerTick;
     tick.RewindAtErased = false;
+    sim::RunMachine(cpu_, tick);
+}
+
+void EmulatedBoard::CpuLoop() {
+    std::unique_lock<std::mutex> guard(mutex_);
     while (running_) {
-        sim::RunMachine(cpu_, tick);
+        RunTick();
         cpuWake_.wait_for(guard, std::chrono::milliseconds(1), [this] { return !running_; });
     }
+}
+
+void EmulatedBoard::Advance(int ticks) {
+    if (clock_ != Clock::Owner) return;
+    std::lock_guard<std::mutex> guard(mutex_);
+    for (int i = 0; i < ticks && running_; ++i)
+        RunTick();
 }
 
 EmulatedBoard::State EmulatedBoard::Snapshot() const {

@@ -6,7 +6,9 @@
 //
 // A started CPU runs in a thread of its own, about a thousand instructions every
 // millisecond, until it is stopped; the ports and registers it changes can be read over
-// the link while it runs. A halt byte keeps it on that byte, as on the board.
+// the link while it runs. A halt byte keeps it on that byte, as on the board. Where
+// there are no threads (a page in a browser), the board's owner is its clock instead:
+// the started CPU runs only in Advance.
 
 #include <condition_variable>
 #include <cstdint>
@@ -26,7 +28,10 @@ class EmulatedBoard : public SerialLines {
     // Instructions the running CPU executes between two pauses of 1 ms.
     static constexpr int kInstructionsPerTick = 1000;
 
-    EmulatedBoard() = default;
+    // Who runs a started CPU: a thread of the board's own, or its owner through Advance.
+    enum class Clock { Thread, Owner };
+
+    explicit EmulatedBoard(Clock clock = Clock::Thread) : clock_(clock) {}
     ~EmulatedBoard() override;
     EmulatedBoard(const EmulatedBoard&) = delete;
     EmulatedBoard& operator=(const EmulatedBoard&) = delete;
@@ -51,6 +56,11 @@ class EmulatedBoard : public SerialLines {
     State Snapshot() const;
     bool CpuRunning() const;
 
+    // With Clock::Owner: runs a started CPU for ticks milliseconds of the board's time
+    // (kInstructionsPerTick each, a halt ending a tick early); nothing while it is
+    // stopped. With Clock::Thread the thread keeps the time and this does nothing.
+    void Advance(int ticks);
+
     // A device on the board writes a port: the CPU reads it from its next instruction
     // on (the CPU runs in ticks, and this waits for the one in progress to end).
     void SetPortInput(int port, uint16_t value);
@@ -71,6 +81,9 @@ class EmulatedBoard : public SerialLines {
     void StartCpu();
     void StopCpu();
     void CpuLoop();
+    void RunTick(); // with mutex_ held
+
+    const Clock clock_;
 
     mutable std::mutex mutex_; // everything below but the thread itself
     std::condition_variable cpuWake_;

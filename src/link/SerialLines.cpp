@@ -12,6 +12,11 @@
 #include <timeapi.h>
 #endif
 
+#ifdef BRIMSEL_HOST_PAUSES
+// The host's pause, which lets the host run (its timers, its input) until the time is up.
+extern "C" void brimsel_host_pause(int milliseconds);
+#endif
+
 namespace hwlink {
 
 namespace {
@@ -63,6 +68,7 @@ class PauseTimer {
 };
 #endif
 
+#ifndef BRIMSEL_HOST_PAUSES
 void SleepUntil(Clock::time_point end) {
 #ifdef _WIN32
     thread_local PauseTimer timer;
@@ -77,10 +83,14 @@ void SleepUntil(Clock::time_point end) {
     std::this_thread::sleep_until(end);
 #endif
 }
+#endif
 
 } // namespace
 
 void PauseFor(std::chrono::milliseconds duration) {
+#ifdef BRIMSEL_HOST_PAUSES
+    brimsel_host_pause(static_cast<int>(duration.count()));
+#else
     // Even so a sleep ends some 60 us late on a busy machine, 6 % of a 1 ms pause, and
     // where the system's timer is coarser (Windows without a high-resolution timer,
     // Wine) a few hundred microseconds. So sleep to shortly before the end and wait out
@@ -107,6 +117,7 @@ void PauseFor(std::chrono::milliseconds duration) {
     }
     while (Clock::now() < end)
         std::this_thread::yield();
+#endif
 }
 
 } // namespace hwlink

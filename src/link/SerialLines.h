@@ -13,6 +13,8 @@ namespace hwlink {
 
 // Sleeps at least duration, and as little longer as the system allows: an upload
 // makes one such pause per byte, so every overshoot counts four thousand times.
+// Built with BRIMSEL_HOST_PAUSES (a host without threads, whose waits must give it its
+// turn: the browser page) it is the host's pause, brimsel_host_pause.
 void PauseFor(std::chrono::milliseconds duration);
 
 // A port's faults, each with the system's reason as its argument.

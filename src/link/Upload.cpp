@@ -205,7 +205,7 @@ UploadReport RunUpload(PortSession port, UploadFlags& flags, const std::string& 
             const auto sound = [&port] { return port.Fault().Empty(); };
             bool open = port.EnableWrite();
             if (open && sound()) open = port.SendByte(cmdEraseFlash);
-            if (open && sound()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (open && sound()) PauseFor(std::chrono::milliseconds(100));
             report.outcome = Outcome::Written;
             int32_t i = 0;
             for (; open && sound() && i < n; ++i) {

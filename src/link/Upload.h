@@ -41,6 +41,16 @@ struct UploadFlags {
     template <class Done>
     bool WaitFor(std::chrono::milliseconds timeout, std::chrono::milliseconds poll, Done done) {
         const auto end = std::chrono::steady_clock::now() + timeout;
+#ifdef BRIMSEL_HOST_PAUSES
+        // No thread can wake the waiter: whoever changes a flag runs during the pauses.
+        while (!done()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            PauseFor(std::min(left, poll));
+        }
+        return true;
+#else
         std::unique_lock<std::mutex> guard(wakeLock_);
         while (!done()) {
             const auto now = std::chrono::steady_clock::now();
@@ -48,6 +58,7 @@ struct UploadFlags {
             wake_.wait_for(guard, std::min<std::chrono::steady_clock::duration>(end - now, poll));
         }
         return true;
+#endif
     }
 
   private:

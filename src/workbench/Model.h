@@ -161,6 +161,7 @@ class Model final {
     // The devices on the ports, their wiring and the state of the input devices, which
     // the device panel shows and works.
     devices::DeviceBoard& Devices() { return devices_; }
+    const devices::DeviceBoard& Devices() const { return devices_; }
     // The emulated board that takes the inputs while its CPU runs; none when null.
     void SetEmulatedBoard(hwlink::EmulatedBoard* board) { board_ = board; }
     hwlink::EmulatedBoard* EmulatedBoard() const { return board_; }

@@ -177,3 +177,32 @@ TEST(EmulatedBoard, APortInputReachesTheRunningCpu) {
 }
 
 } // namespace
+
+// The board whose owner keeps its time, as a page without threads does: a started CPU
+// runs only when advanced, exactly a tick's instructions each time, and stop holds it.
+TEST(EmulatedBoard, ABoardClockedByItsOwnerRunsOnlyWhenAdvanced) {
+    EmulatedBoard board(EmulatedBoard::Clock::Owner);
+    Link link(BoardOrSerialOpener(board));
+    ASSERT_TRUE(link.OpenPort(kBoardSimulatorName));
+    Load(link, kCounter);
+    link.SendByte(cmdResetPC);
+    board.Advance(5); // stopped: nothing runs
+    EXPECT_EQ(link.ReadA(), 0);
+
+    link.SendByte(cmdStartCPU);
+    EXPECT_TRUE(board.CpuRunning());
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    EXPECT_EQ(link.ReadA(), 0); // no thread runs it behind the owner's back
+    board.Advance(1);
+    // Three instructions a count (INX A, WRX P3, LDX P,0): a tick of 1000 leaves 333 on
+    // P3 and A one ahead of it or equal.
+    EXPECT_EQ(link.ReadPort(3), EmulatedBoard::kInstructionsPerTick / 3);
+    board.Advance(2);
+    EXPECT_EQ(link.ReadPort(3), 3 * EmulatedBoard::kInstructionsPerTick / 3);
+
+    link.SendByte(cmdStopCPU);
+    EXPECT_FALSE(board.CpuRunning());
+    const uint16_t a = link.ReadA();
+    board.Advance(3);
+    EXPECT_EQ(link.ReadA(), a);
+}

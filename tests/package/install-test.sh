@@ -3,8 +3,8 @@
 # alone, which must bring no Qt (a grading server has no X stack), then brimsel, the
 # workbench, which depends on it. Starts both programs from PATH with --version
 # (without a display), checks that the packages hold the menu entry, the source file
-# type, the icons, the metainfo, the man pages, the help, the copyright files and the
-# changelog, and removes the packages again, on a failure too. Before that, lintian
+# type, the icons, the metainfo, the man pages, the help, the browser edition's site,
+# the copyright files and the changelog, and removes the packages again, on a failure too. Before that, lintian
 # (no error or warning; the pedantic and informational findings are shown),
 # desktop-file-validate, appstreamcli and mandoc -Tlint check them, each where it is
 # installed.
@@ -210,6 +210,22 @@ help=$root/usr/share/doc/brimsel/help
 for link in $(grep -oh '\(href\|src\)="[^":#]*' "$help"/*.html | sed 's/.*="//' | sort -u); do
   [ -f "$help/$link" ] || fail "the help links to $link, which is not installed"
 done
+# The browser edition's site for a teacher's web server: the page, the core's module,
+# the service worker, and every file the service worker keeps for use offline.
+web=/usr/share/brimsel/web
+for f in $web/index.html $web/sw.js $web/app/main.js $web/core/brimsel_core.mjs \
+  $web/core/brimsel_core.wasm $web/help/hosting.html $web/help/de/hosting.html; do
+  grep -qx "$f" "$work/files" || fail "the packages hold no $f"
+  [ -s "$root$f" ] || fail "$root$f is missing or empty"
+done
+kept=$(head -n 1 "$root$web/sw.js" | sed -n 's/.*SITE_FILES = \[\(.*\)\];$/\1/p' | tr ',' '\n' | tr -d '"')
+grep -qx index.html <<<"$kept" || fail "the site's service worker does not keep index.html"
+for f in $kept; do
+  [ -f "$root$web/$f" ] || fail "the site's service worker keeps $f, which is not installed"
+done
+[ "$(find "$root$web" -type f | wc -l)" -eq $(($(wc -l <<<"$kept") + 1)) ] ||
+  fail "the installed site holds files that its service worker does not keep"
+
 # Each man page is a page of its section, and brimsel-cli's synopsis has a line for
 # every command that its --help lists (".B brimsel\-cli asm"; the options --help and
 # --version are no commands).

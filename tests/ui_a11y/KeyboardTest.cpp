@@ -10,6 +10,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
@@ -63,6 +64,13 @@ void ChooseFromOpenMenu(QAction* item) {
     QVERIFY(QTest::qWaitForWindowActive(window));
 }
 
+// A closed popup hands the activation back to its window, as a window manager does; the
+// offscreen platform under load sometimes leaves the closed popup the active window.
+void GiveBackActivation(QWidget* window) {
+    if (QApplication::activePopupWidget() == nullptr && QApplication::activeWindow() != window)
+        QApplication::setActiveWindow(window);
+}
+
 // Opens a popup menu with press, records its items' captions (without "&") and picks
 // choice with the arrows and Enter, or closes the menu with Escape when choice is empty.
 QStringList MenuOpenedBy(const std::function<void()>& press, const QString& choice = {}) {
@@ -86,10 +94,12 @@ QStringList MenuOpenedBy(const std::function<void()>& press, const QString& choi
             QTest::keyClick(menu, Qt::Key_Down);
         QTest::keyClick(menu, Qt::Key_Return);
     });
+    const QPointer<QWidget> focus = QApplication::focusWidget();
     poll.start();
     press();
     (void)QTest::qWaitFor(
         [&] { return !offered.isEmpty() && QApplication::activePopupWidget() == nullptr; }, 2000);
+    if (focus != nullptr) GiveBackActivation(focus->window());
     return offered;
 }
 
@@ -128,6 +138,7 @@ class KeyboardTest : public QObject {
     void WaitForEndRun() { QTRY_VERIFY_WITH_TIMEOUT(!form->RunActive(), 10000); }
     // Presses F6 until the focus is inside pane; false when a whole round never got there.
     bool F6To(QWidget* pane) {
+        GiveBackActivation(form.get());
         for (int i = 0; i < 10; ++i) {
             QWidget* focus = QApplication::focusWidget();
             if (focus != nullptr && (focus == pane || pane->isAncestorOf(focus))) return true;

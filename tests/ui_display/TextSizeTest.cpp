@@ -14,6 +14,7 @@
 #include <QStyleOptionFrame>
 #include <QTextBrowser>
 
+#include <cmath>
 #include <functional>
 
 #include "SimWindowDriver.h"
@@ -290,16 +291,22 @@ class TextSizeTest : public SimWindowDriver {
         }
         for (QTableView* table : window->findChildren<QTableView*>()) {
             if (!table->isVisible()) continue;
-            const int margin = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+            // The text's margins at both sides, and the grid's line, which the cell's
+            // width includes.
+            const int margin = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) +
+                               (table->showGrid() ? 1 : 0);
             for (int row = 0; row < std::min(16, table->model()->rowCount()); ++row)
                 for (int column = 0; column < table->model()->columnCount(); ++column) {
                     const QModelIndex at = table->model()->index(row, column);
                     QFont font = table->font();
                     if (const QVariant f = at.data(Qt::FontRole); f.isValid())
                         font = f.value<QFont>().resolve(font);
-                    const QFontMetrics fm(font);
+                    // The exact advance, as the cell's text is laid out: a whole-pixel
+                    // one can be a pixel short, and the cell shows "R4 ..." instead.
+                    const QFontMetricsF fm(font);
                     const QString text = at.data().toString();
-                    QVERIFY2(fm.horizontalAdvance(text) + margin <= table->columnWidth(column),
+                    QVERIFY2(std::ceil(fm.horizontalAdvance(text)) + margin <=
+                                 table->columnWidth(column),
                              qPrintable(table->objectName() + " " + text));
                     QVERIFY(fm.height() <= table->rowHeight(row));
                 }

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTableView>
@@ -250,6 +251,13 @@ class GermanWindowTest : public QObject {
         w.form1.resize(1100, 700);
         QCoreApplication::processEvents();
         SaveScreenshot(&w.form1, QDir(SCREENSHOT_DIR), "german-main.png");
+        // Every device's Remove button in sight, though the widest device (sixteen
+        // switches) is wider than the dock: it stood at the cards' far edge.
+        auto* devices = w.form1.findChild<QWidget*>("DevicePanel")->findChild<QScrollArea*>();
+        for (QToolButton* remove : devices->widget()->findChildren<QToolButton*>("Remove"))
+            QVERIFY2(remove->mapTo(devices->viewport(), QPoint(remove->width(), 0)).x() <=
+                         devices->viewport()->width(),
+                     qPrintable(remove->accessibleName()));
         Check("status bar", w.form1.statusBar()->currentMessage());
         // Back in edit mode, the mode button's other caption.
         QTest::mouseClick(w.form1.Controls().EditButton1, Qt::LeftButton);

@@ -3,15 +3,19 @@
 // breakpoints, the machine and its history live in the worker's core.
 import { EditorState, StateEffect, StateField, Compartment } from "@codemirror/state";
 import { EditorView, keymap, lineNumbers, drawSelection, highlightActiveLine } from "@codemirror/view";
-import { defaultKeymap, history, historyKeymap, insertNewline, insertTab } from "@codemirror/commands";
+import { defaultKeymap, deleteLine, history, historyKeymap, insertNewline, insertTab } from "@codemirror/commands";
 import { StreamLanguage, syntaxHighlighting, HighlightStyle } from "@codemirror/language";
 import { tags } from "@lezer/highlight";
 import { search, searchKeymap, openSearchPanel } from "@codemirror/search";
 import { linter, lintGutter, setDiagnostics, type Diagnostic as CmDiagnostic } from "@codemirror/lint";
 import { bytesOfText, fileNamePart, listingBytes, textOfBytes, unstorable, withExtension } from "./text";
-import { formatValue, readCell, type NumberFormat } from "./numbers";
+import { formatValue, readCell, useCore, type NumberFormat } from "./numbers";
 import { loadLanguage, tr } from "./i18n";
-import type { Diagnostic, MachineView, MemoryRow, Reply, Request } from "./protocol";
+import { installShare } from "./share";
+import { startOffline } from "./offline";
+import type { Diagnostic, KeptStopPoints, MachineView, MemoryRow, Reply, Request } from "./protocol";
+import { makePanels } from "./panels/all";
+import { mountBoard } from "./board/panel";
 
 const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
 const worker = new Worker(new URL("./worker.js", import.meta.url), { type: "module" });
@@ -39,12 +43,14 @@ let fileHandle: FileSystemFileHandle | null = null;
 let mode: "edit" | "simulation" = "edit";
 let listing: string[] = [];
 let breakpoints = new Set<number>();
+let lineMarks = new Map<number, { conditional: boolean; off: boolean }>();
+let heatLevels: number[] = [];
 let machine: MachineView | null = null;
 let running = false;
 let registerFormat = store.get("registerFormat", "decimal") as NumberFormat;
 let portFormat = store.get("portFormat", "decimal") as NumberFormat;
 let perSecond = Number(store.get("speed", "0"));
-let readNumber: (t: string) => number | null = (t) => (/^-?\d+$/.test(t.trim()) ? Number(t) : null);
+let readNumber: (t: string) => number | null = () => null;
 let memoryStart = 0;
 // The values at the start of the last run: a cell whose value the run changed stands out.
 let runStart: { registers: number[]; ports: number[] } | null = null;
@@ -53,6 +59,7 @@ let modified = store.get("modified", "0") === "1";
 // ---- the editor ----
 let mnemonics = new Set<string>();
 const languageSlot = new Compartment();
+const phrasesSlot = new Compartment();
 const labelSlot = new Compartment();
 function assemblerLanguage() {
   return StreamLanguage.define<{ start: boolean }>({
@@ -130,6 +137,7 @@ const editor = new EditorView({
       languageSlot.of(assemblerLanguage()),
       syntaxHighlighting(highlight),
       search({ top: true }),
+      phrasesSlot.of([]),
       lintGutter(),
       diagnosticsFromCore,
       EditorState.tabSize.of(8),
@@ -159,7 +167,9 @@ const editor = new EditorView({
       }),
       // Enter starts a new line and Tab types a tab, as in the window's editor (no
       // indenting of its own).
-      keymap.of([{ key: "Enter", run: insertNewline }, { key: "Tab", run: insertTab }, ...defaultKeymap, ...historyKeymap, ...searchKeymap]),
+      // Ctrl+Y deletes the line, as in the window (redo stays Ctrl+Shift+Z).
+      keymap.of([{ key: "Enter", run: insertNewline }, { key: "Tab", run: insertTab }, { key: "Mod-y", run: deleteLine, preventDefault: true },
+        ...defaultKeymap, ...historyKeymap, ...searchKeymap]),
     ],
   }),
 });
@@ -175,6 +185,7 @@ function saveTextSoon() {
 // ---- messages from the worker ----
 worker.onmessage = (e: MessageEvent<Reply>) => {
   const m = e.data;
+  for (const p of panels) p.onReply?.(m);
   switch (m.kind) {
     case "ready":
       mnemonics = new Set(m.mnemonics);
@@ -195,6 +206,8 @@ worker.onmessage = (e: MessageEvent<Reply>) => {
         lastHex = m.hex;
         setMode("simulation");
         announce(tr("Compiled: %1 listing lines", listing.length));
+      } else if (m.outcome === 1) {
+        showMessage(tr("The text places no bytes; no HEX file was written."));
       } else {
         setModeButtons("edit");
         const line = editor.state.doc.line(Math.min(Math.max(m.errorLine, 0) + 1, editor.state.doc.lines));
@@ -203,23 +216,47 @@ worker.onmessage = (e: MessageEvent<Reply>) => {
         editor.focus();
       }
       break;
-    case "breakpoints":
-      breakpoints = new Set(m.lines);
-      renderListing();
-      break;
-    case "state":
-      if (m.state.running && !running) runStart = { registers: m.state.registers, ports: m.state.ports };
+    case "state": {
+      if (m.state.running && !running && m.state.work === 1) runStart = { registers: m.state.registers, ports: m.state.ports };
       machine = m.state;
       running = m.state.running;
+      breakpoints = new Set(m.state.breakpoints);
+      // The mode is the core's: a Compile in the worker (Run Tests) changes it too.
+      const now = m.state.commands.editing ? "edit" : "simulation";
+      if (now !== mode) setMode(now, false);
       renderMachine();
-      if (m.ended !== undefined) {
-        announce(m.ended);
-        $("status").textContent = m.ended;
+      for (const p of panels) p.onState?.(m.state);
+      const end = m.ended;
+      if (end !== undefined && end.work !== 3 && end.work !== 4) {
+        const text = end.work === 1 ? end.text
+          : end.cancelled ? tr("Run Back stopped; nothing undone")
+          : end.undone === 1 ? tr(end.atStart ? "Back at the start of the history (1 instruction undone)" : "Back at the previous breakpoint stop (1 instruction undone)")
+          : tr(end.atStart ? "Back at the start of the history (%1 instructions undone)" : "Back at the previous breakpoint stop (%1 instructions undone)", end.undone);
+        showMessage(text);
         requestMemory();
       }
+      if (m.said === "back") showMessage(tr("One instruction undone"));
+      if (m.state.work === 2 && !end) $("status").textContent = tr("Running back...");
       break;
+    }
     case "memory":
       renderMemory(m.rows);
+      break;
+    case "profile": {
+      heatLevels = [];
+      const rows = m.profile.ready ? m.profile.rows ?? [] : [];
+      const most = Math.max(0, ...rows.map((r) => r.count));
+      for (const r of rows)
+        if (r.count > 0 && r.line >= 0) heatLevels[r.line] = Math.max(1, Math.round((5 * Math.log1p(r.count)) / Math.log1p(most)));
+      if (mode === "simulation") renderListing();
+      break;
+    }
+    case "stopPoints":
+      lastKept = m.kept;
+      saveKept();
+      // The listing's marks: a diamond for a condition or a hit count, hollow when off.
+      lineMarks = new Map(m.breakpoints.map((b) => [b.line, { conditional: b.condition !== "" || b.hitCount > 1, off: !b.enabled }]));
+      if (mode === "simulation") renderListing();
       break;
   }
 };
@@ -242,7 +279,8 @@ function setModeButtons(m: "edit" | "simulation") {
   $("compile").setAttribute("aria-pressed", String(m === "simulation"));
   $("editMode").setAttribute("aria-pressed", String(m === "edit"));
 }
-function setMode(m: "edit" | "simulation") {
+function setMode(m: "edit" | "simulation", tell = true) {
+  if (tell && m !== mode) send({ kind: "mode", simulation: m === "simulation" });
   mode = m;
   setModeButtons(m);
   $("compile").textContent = m === "simulation" ? tr("Simulation") : tr("Compile");
@@ -255,23 +293,35 @@ function setMode(m: "edit" | "simulation") {
     requestMemory();
   } else editor.focus();
 }
+// The buttons as the core's command states allow them.
 function updateCommands() {
-  const sim = mode === "simulation";
-  const set = (id: string, on: boolean) => (($(id) as HTMLButtonElement).disabled = !on);
-  set("run", sim && !running);
-  set("step", sim && !running);
-  set("back", sim && !running && (machine?.count ?? 0) > 0);
-  set("runBack", sim && !running && (machine?.count ?? 0) > 0);
-  set("runToCursor", sim && !running);
-  set("stop", running);
-  set("new", mode === "edit");
-  set("open", mode === "edit");
-  set("save", mode === "edit");
-  set("replace", mode === "edit");
+  const c = machine?.commands;
+  if (!c) return;
+  const set = (id: string, on: boolean) => {
+    const b = document.getElementById(id) as HTMLButtonElement | null;
+    if (b) b.disabled = !on;
+  };
+  set("run", c.run);
+  set("step", c.step);
+  set("back", c.back);
+  set("runBack", c.back);
+  set("runToCursor", c.runToCursor);
+  set("stop", c.stop);
+  set("compile", c.compile);
+  set("editMode", c.editMode);
+  set("new", c.newFile);
+  set("open", c.open);
+  set("save", c.save);
+  set("saveAs", c.saveAs);
+  set("replace", c.replace);
+  set("find", c.find);
+  set("reset", c.reset);
+  set("resetAll", c.reset);
+  set("runTests", c.runTests);
 }
 
 function compile() {
-  if (running) send({ kind: "stop" });
+  if (machine && !machine.commands.compile) return;
   send({ kind: "compile", text: editor.state.doc.toString(), name: fileName || "New.s" });
 }
 
@@ -290,7 +340,9 @@ function renderListing() {
     const mark = document.createElement("span");
     mark.className = "mark";
     if (breakpoints.has(i)) {
-      mark.textContent = ">";
+      const how = lineMarks.get(i);
+      // Hollow while the breakpoint is off.
+      mark.textContent = how?.conditional ? (how.off ? "\u25C7" : "\u25C6") : how?.off ? "\u25B7" : ">";
       row.classList.add("breakpoint");
     }
     if (i === current) {
@@ -310,7 +362,11 @@ function renderListing() {
     const arrow = document.createElement("span");
     arrow.className = "arrow";
     arrow.textContent = i === current ? "\u25B6" : "";
-    row.append(mark, arrow, body);
+    // The profile's heat beside the line while the Profile panel shows it: five steps
+    // on the logarithm of the count, as the window's heat bar.
+    const heat = document.createElement("span");
+    heat.className = "heat heat-" + (heatLevels[i] ?? 0);
+    row.append(mark, heat, arrow, body);
     const said = [breakpoints.has(i) ? tr("breakpoint") : "", i === current ? tr("next") : "", text.slice(1).trim()];
     row.setAttribute("aria-label", said.filter(Boolean).join(", ") || " ");
     row.setAttribute("aria-selected", String(i === selectedLine));
@@ -356,9 +412,9 @@ function buildGrid(id: string, prefix: "R" | "P") {
     input.autocomplete = "off";
     input.addEventListener("change", () => {
       const format = prefix === "R" ? registerFormat : portFormat;
-      const r = readCell(input.value, format, readNumber);
+      const r = readCell(input.value, format);
       if (!r.number) showMessage(tr("%1: \"%2\" is no number and reads as 0", prefix + i.toString(16).toUpperCase(), input.value));
-      else if (r.cut) showMessage(tr("%1: %2 is cut to 16 bits and reads as %3", prefix + i.toString(16).toUpperCase(), input.value, r.value));
+      else if (r.cut) showMessage(tr("%1: %2 is cut to 16 bits and reads as %3", prefix + i.toString(16).toUpperCase(), input.value.trim(), formatValue(r.value, format)));
       send({ kind: prefix === "R" ? "setRegister" : "setPort", index: i, value: r.value });
     });
     input.addEventListener("keydown", (e) => {
@@ -376,7 +432,10 @@ function buildGrid(id: string, prefix: "R" | "P") {
 }
 function renderGrid(id: string, prefix: "R" | "P", values: number[], format: NumberFormat) {
   const start = runStart && !running ? (prefix === "R" ? runStart.registers : runStart.ports) : null;
-  values.forEach((v, i) => {
+  // A value typed during the run shows until the run's end takes it over.
+  const typed = machine?.pending[prefix === "R" ? 0 : 1] ?? [];
+  values.forEach((value, i) => {
+    const v = typed[i] ?? value;
     const input = $(`${id}-${i}`) as HTMLInputElement;
     const text = formatValue(v, format);
     const name = prefix + i.toString(16).toUpperCase();
@@ -394,7 +453,11 @@ const segmentNames = ["a", "b", "c", "d", "e", "f", "g", "dp"];
 function renderDevices() {
   const panel = $("devices");
   const list = machine?.devices ?? [];
-  if (panel.childElementCount !== list.length) buildDevices();
+  const wired = list.map((d) => `${d.kind}:${d.port}:${d.option}`).join(",");
+  if (panel.dataset.wired !== wired) {
+    panel.dataset.wired = wired;
+    buildDevices();
+  }
   list.forEach((d, index) => {
     const card = panel.children[index] as HTMLElement;
     if (d.kind === 0) {
@@ -405,7 +468,7 @@ function renderDevices() {
       });
       card.setAttribute("aria-label", tr("LEDs on %1", "P" + d.port.toString(16).toUpperCase()));
     } else if (d.kind === 1) {
-      card.querySelectorAll<HTMLButtonElement>("button").forEach((sw, bit) => {
+      card.querySelectorAll<HTMLButtonElement>("button.switch").forEach((sw, bit) => {
         const on = ((d.state >> bit) & 1) === 1;
         sw.setAttribute("aria-pressed", String(on));
         sw.setAttribute("aria-label", tr(on ? "Switch %1 on" : "Switch %1 off", bit));
@@ -512,6 +575,7 @@ function buildDevices() {
       last.className = "lastKey";
       card.append(keys, last);
     }
+    wiring.decorate(card, d, index);
     return card;
   });
   panel.replaceChildren(...cards);
@@ -554,6 +618,32 @@ function renderMachine() {
   updateCommands();
 }
 
+// ---- the stop points a source file keeps ----
+// The breakpoints with settings and the watchpoints of each file, in the browser's
+// storage as the window keeps them in its settings: another text takes what its file
+// keeps; the same text under a new name (Save As) takes its own along unless that file
+// keeps some.
+let keptFile = fileName;
+let lastKept: KeptStopPoints | null = null;
+const keptKey = (name: string) => "kept." + (name || "New.s");
+function saveKept() {
+  if (!lastKept) return;
+  const empty = lastKept.lines.length === 0 && lastKept.watches.length === 0;
+  store.set(keptKey(keptFile), empty ? "" : JSON.stringify(lastKept));
+}
+function followStopPoints(otherText: boolean) {
+  let stored: KeptStopPoints = { lines: [], watches: [] };
+  try {
+    const text = store.get(keptKey(fileName), "");
+    if (text) stored = JSON.parse(text);
+  } catch {
+    // what the storage held does not read: nothing kept
+  }
+  keptFile = fileName;
+  if (otherText || stored.lines.length || stored.watches.length) send({ kind: "keep", kept: stored });
+  else saveKept();
+}
+
 // ---- files ----
 const hasFileSystemAccess = "showOpenFilePicker" in window;
 const sourceTypes = [{ description: "Source Files [*.s]", accept: { "text/plain": [".s", ".txt"] } }];
@@ -580,6 +670,7 @@ async function newText() {
   setText("");
   fileHandle = null;
   setFileName("");
+  followStopPoints(true);
 }
 async function openSource() {
   if (mode !== "edit" || !(await querySaveChanges())) return;
@@ -590,6 +681,7 @@ async function openSource() {
       fileHandle = handle;
       setFileName(file.name);
       setText(textOfBytes(new Uint8Array(await file.arrayBuffer())));
+      followStopPoints(true);
     } catch {
       // cancelled
     }
@@ -602,6 +694,7 @@ $("openInput").addEventListener("change", async () => {
   fileHandle = null;
   setFileName(file.name);
   setText(textOfBytes(new Uint8Array(await file.arrayBuffer())));
+  followStopPoints(true);
   input.value = "";
 });
 async function writeTo(handle: FileSystemFileHandle, bytes: Uint8Array) {
@@ -648,13 +741,17 @@ async function saveAs() {
       if (!listingBranch) {
         fileHandle = handle;
         setFileName(handle.name);
+        followStopPoints(false);
       }
     } catch {
       // cancelled
     }
   } else {
     download(fileNamePart(proposed), bytes);
-    if (!listingBranch) setFileName(fileNamePart(proposed));
+    if (!listingBranch) {
+      setFileName(fileNamePart(proposed));
+      followStopPoints(false);
+    }
   }
 }
 // INCLUDE files: the files of a folder the student opens, handed to the core.
@@ -676,6 +773,7 @@ async function openFolder() {
 }
 function takeFolder(files: { name: string; bytes: Uint8Array }[]) {
   send({ kind: "files", files });
+  tests.onFolder(files);
   showMessage(tr("%1 files of the folder can be included", files.length));
 }
 $("folderInput").addEventListener("change", async () => {
@@ -699,6 +797,11 @@ function ask(question: string): Promise<"yes" | "no" | "cancel"> {
 function run(kind: "run" | "step" | "runTo") {
   if (mode !== "simulation" || running) return;
   if (kind === "runTo" && selectedLine < 0) return;
+  const line = listing[selectedLine] ?? "";
+  if (kind === "runTo" && !(line.length > 2 && line[1] !== " ")) {
+    showMessage(tr("The selected line holds no instruction"));
+    return;
+  }
   send({ kind: "run", mode: kind, line: selectedLine, perSecond });
 }
 const commands: Record<string, () => void> = {
@@ -719,6 +822,9 @@ const commands: Record<string, () => void> = {
   replace: () => {
     if (mode === "edit") openSearchPanel(editor);
   },
+  reset: () => send({ kind: "reset", all: false }),
+  resetAll: () => send({ kind: "reset", all: true }),
+  runTests: () => tests.runTests(),
   help: () => window.open(document.documentElement.lang === "de" ? "help/de/index.html" : "help/index.html", "_blank", "noopener"),
 };
 for (const [id, f] of Object.entries(commands)) document.getElementById(id)?.addEventListener("click", () => void f());
@@ -745,7 +851,7 @@ document.addEventListener("keydown", (e) => {
   if (!id) return;
   e.preventDefault();
   const button = document.getElementById(id) as HTMLButtonElement | null;
-  if (button?.disabled) return;
+  if (button?.disabled || !commands[id]) return;
   void commands[id]();
 });
 ($("speed") as HTMLSelectElement).value = String(perSecond);
@@ -765,6 +871,75 @@ for (const [id, which] of [["regFormat", "R"], ["portFormat", "P"]] as const) {
   });
 }
 
+// ---- the panels ----
+let conditionError: (text: string) => string = () => "";
+const { panels, tests, wiring } = makePanels({
+  send,
+  announce,
+  showMessage,
+  machine: () => machine,
+  listing: () => listing,
+  simulating: () => mode === "simulation",
+  selectedLine: () => selectedLine,
+  selectLine: (line) => {
+    if (mode === "simulation") {
+      selectLine(line);
+      $("listing").focus();
+    }
+  },
+  sourceText: () => editor.state.doc.toString(),
+  fileName: () => fileName,
+  // As the window's copy: untitled and modified, the first Save asks where; the caption
+  // is the exercise's title.
+  async openCopy(title, text) {
+    if (!(await querySaveChanges())) return false;
+    if (mode !== "edit") setMode("edit");
+    setText(text);
+    fileHandle = null;
+    setFileName("");
+    followStopPoints(true);
+    modified = true;
+    if (title) {
+      $("caption").textContent = title;
+      document.title = `${title} - Brimsel`;
+    }
+    return true;
+  },
+  conditionError: (t) => conditionError(t),
+  readNumber: (t) => readNumber(t),
+});
+// CodeMirror's own texts (the search panel, the diagnostics) in the page's language.
+function editorPhrases(): Record<string, string> {
+  // The window's captions where it has the same command, the page's own texts else.
+  const window: Record<string, string> = { Find: "Find", Replace: "Replace", next: "Find Next", previous: "Find Previous",
+    replace: "Replace", "replace all": "Replace All", close: "Close" };
+  const own = ["all", "match case", "regexp", "by word", "current match", "on line", "replaced match on line $",
+    "replaced $ matches", "Go to line", "go", "Diagnostics", "No diagnostics"];
+  const out: Record<string, string> = {};
+  for (const [phrase, caption] of Object.entries(window)) out[phrase] = tr(caption);
+  for (const phrase of own) {
+    const t = tr("search: " + phrase);
+    out[phrase] = t.startsWith("search: ") ? phrase : t;
+  }
+  return out;
+}
+// ---- links to share, and the site kept for use offline ----
+const share = installShare($("copyLink"), {
+  source: () => ({ name: fileName ? fileNamePart(fileName) : "", text: editor.state.doc.toString() }),
+  tests: () => tests.sharedTests(),
+  unsaved: () => modified && editor.state.doc.length > 0,
+  ask,
+  showMessage,
+  open(shared) {
+    if (mode !== "edit") setMode("edit");
+    fileHandle = null;
+    setFileName(shared.source.name);
+    setText(shared.source.text);
+    if (shared.tests) tests.openShared(shared.tests);
+  },
+});
+startOffline(showMessage);
+
 // ---- start ----
 function translatePage() {
   document.querySelectorAll<HTMLElement>("[data-tr]").forEach((el) => (el.textContent = tr(el.dataset.tr!)));
@@ -774,18 +949,34 @@ function translatePage() {
 buildGrid("regs", "R");
 buildGrid("ports", "P");
 setFileName(fileName);
+followStopPoints(true);
 setMode("edit");
+// The Connection panel, over the HEX file of the last good Compile.
+mountBoard({ sourceName: () => fileName || "New.s", hex: () => lastHex }, $("connect"));
 document.body.dataset.editor = "ready";
 performance.mark("brimsel-editor-ready");
 loadLanguage(navigator.languages).then((lang) => {
   document.documentElement.lang = lang;
+  send({ kind: "language", code: lang });
   translatePage();
+  editor.dispatch({ effects: phrasesSlot.reconfigure(EditorState.phrases.of(editorPhrases())) });
+  for (const p of panels) p.translate?.();
   editor.dispatch({ effects: labelSlot.reconfigure(EditorView.contentAttributes.of({ "aria-label": tr("Source editor"), "aria-describedby": "editorHint" })) });
   setMode(mode);
   renderMachine();
+  void share.openFromAddress();
 });
 // The number rule of the workbench, from the core, for what is typed into the grids.
 import("../core/brimsel_core.mjs").then(async ({ default: create }) => {
   const core = await create();
   readNumber = (t) => core.readNumber(t);
+  useCore(core);
+  // A Bench of its own for the dialogs' checks as the student types.
+  const checks = new core.Bench();
+  checks.setLanguage(document.documentElement.lang || "en");
+  conditionError = (t) => {
+    checks.setLanguage(document.documentElement.lang || "en");
+    return checks.conditionError(t);
+  };
+  renderMachine();
 });

@@ -3,6 +3,8 @@
 #include "ui/app/HexString.h"
 #include "ui/display/Accessibility.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -146,6 +148,17 @@ DevicePanel::DevicePanel(QWidget* parent, devices::DeviceBoard* board)
     Rebuild();
 }
 
+QSize DevicePanel::sizeHint() const {
+    QSize size = QWidget::sizeHint();
+    if (const QWidget* holder = scroll_->widget()) {
+        const QMargins margins = layout()->contentsMargins();
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+        size.setWidth(std::max(size.width(), holder->minimumSizeHint().width() + bar +
+                                                 margins.left() + margins.right()));
+    }
+    return size;
+}
+
 void DevicePanel::ShowPorts(const std::array<uint16_t, 16>& ports) {
     if (ports == ports_) return;
     ports_ = ports;
@@ -235,6 +248,7 @@ void DevicePanel::Rebuild() {
     }
     column->addStretch(1);
     scroll_->setWidget(holder);
+    updateGeometry();
 }
 
 QWidget* DevicePanel::MakeHeader(int index) {
@@ -270,8 +284,9 @@ QWidget* DevicePanel::MakeHeader(int index) {
     }
     if (d.kind == DeviceKind::SevenSegment && d.option > 2)
         row->addWidget(new QLabel(tr("and %1").arg(PortName(d.port + 1))));
-    row->addStretch(1);
 
+    // Beside the device's other controls rather than at the card's far edge: a card
+    // wider than the panel (sixteen switches in a narrow dock) would put it out of sight.
     auto* remove = new QToolButton;
     remove->setObjectName("Remove");
     remove->setText(tr("Remove"));
@@ -279,6 +294,7 @@ QWidget* DevicePanel::MakeHeader(int index) {
     remove->setAccessibleName(tr("Remove the %1").arg(DeviceKindName(d.kind)));
     connect(remove, &QToolButton::clicked, this, [this, index] { RemoveDevice(index); });
     row->addWidget(remove);
+    row->addStretch(1);
     return header;
 }
 

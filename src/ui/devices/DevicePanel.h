@@ -43,6 +43,10 @@ class DevicePanel : public QWidget {
     // reading the panel (the emulated board's CPU once it runs).
     void AnnounceInputs();
 
+    // Wide enough for the widest device beside the vertical scroll bar, so that no
+    // device's controls stand beyond the panel's edge while the window has the room.
+    QSize sizeHint() const override;
+
     const devices::DeviceBoard& Board() const { return board_; }
     // What each device shows now, one entry per device of Board().
     const std::vector<devices::Display>& Shown() const { return shown_; }

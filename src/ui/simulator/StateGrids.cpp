@@ -15,6 +15,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string_view>
 
@@ -406,13 +408,20 @@ void StateGrids::FitSize(int grid) {
     g->verticalHeader()->setMinimumSectionSize(rowHeight);
     g->verticalHeader()->setDefaultSectionSize(rowHeight);
     // Room for "R5   I" as at the normal size, and never less than the widest label
-    // within the cell's margins, which a larger size can need.
-    const int margins = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+    // within the cell's margins, which a larger size can need. The exact advance, as the
+    // cell lays its text out: a whole-pixel one can be a pixel short ("R4 ...").
+    const QFontMetricsF exact(g->font());
+    // The text's margins at both sides, and the grid's line, which the cell's width
+    // includes.
+    const int margins =
+        2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) +
+        (g->showGrid() ? 1 : 0);
     int labelWidth = fm.horizontalAdvance("R5   I") + 12;
-    for (int row = 0; row < 16; ++row)
-        labelWidth =
-            std::max(labelWidth,
-                     fm.horizontalAdvance(g->model()->index(row, 0).data().toString()) + margins);
+    for (int row = 0; row < 16; ++row) {
+        const QString label = g->model()->index(row, 0).data().toString();
+        labelWidth = std::max(
+            labelWidth, static_cast<int>(std::ceil(exact.horizontalAdvance(label))) + margins);
+    }
     g->setColumnWidth(0, labelWidth);
     g->setFixedHeight(16 * rowHeight + 2 * g->frameWidth());
     FitWidth(grid);

@@ -134,6 +134,8 @@ test("axe-core finds no violation, in edit mode and in simulation mode", async (
   await fresh(page, s.base);
   for (const m of ["edit", "simulation"]) {
     if (m === "simulation") {
+      await page.getByRole("textbox", { name: "Source editor" }).click();
+      await page.keyboard.type(kProgram);
       await button("Compile").click();
       await button("Simulation").waitFor();
     }
