@@ -29,9 +29,13 @@ emcmake cmake -S . -B build-web-core -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmak
 ninja -C build-web-core -j "$jobs" brimsel_core >&2
 
 echo "== the board's module for the page" >&2
+# Optimized for size: the link's speed is the serial line's, and ASYNCIFY's pass over
+# the module at -Os takes less than half the processor time of -O3's (and gives a
+# smaller module).
 emcmake cmake -S . -B build-web-board -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/emscripten.cmake" \
   -DBRIMSEL_WASM_BOARD=ON -DCMAKE_BUILD_TYPE=Release -DBRIMSEL_CORE_ONLY=ON -DBRIMSEL_TESTS=OFF \
-  -DBRIMSEL_BENCH=OFF >/dev/null
+  -DBRIMSEL_BENCH=OFF "-DCMAKE_C_FLAGS_RELEASE=-Os -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELEASE=-Os -DNDEBUG" \
+  -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-Os >/dev/null
 ninja -C build-web-board -j "$jobs" brimsel_board >&2
 
 echo "== the page" >&2
