@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -24,6 +25,7 @@
 #include "ui/app/Language.h"
 #include "ui/devices/DeviceViews.h"
 #include "ui/display/TextSize.h"
+#include "ui/docks/BreakpointsDock.h"
 #include "ui/docks/TestCommands.h"
 #include "ui/editor/MemoAdapter.h"
 #include "ui/editor/SourceEdit.h"
@@ -211,6 +213,16 @@ class TextSizeTest : public SimWindowDriver {
                 if (row->isVisible()) QVERIFY(actions->y() + row->y() >= hide->geometry().bottom());
             for (QTableView* grid : {form->Grids().RegGrid1, form->Grids().PortGrid1})
                 QVERIFY(16 * grid->rowHeight(0) <= grid->viewport()->height());
+            // The breakpoint dialogs, with their placeholders, as they open at this size.
+            ui::ConditionDialog condition(form.get(), "LOOP", nullptr);
+            ui::WatchDialog watch(form.get());
+            for (QDialog* dialog :
+                 {static_cast<QDialog*>(&condition), static_cast<QDialog*>(&watch)}) {
+                dialog->show();
+                QVERIFY(QTest::qWaitForWindowExposed(dialog));
+                CheckNothingCutOff(dialog);
+                dialog->hide();
+            }
         }
     }
 
@@ -273,19 +285,25 @@ class TextSizeTest : public SimWindowDriver {
                      qPrintable(b->objectName() + " " + text));
         }
         for (QLineEdit* e : window->findChildren<QLineEdit*>()) {
-            if (!e->isVisible() || e->text().isEmpty()) continue;
+            // An empty field shows its placeholder, which must fit as its text must.
+            const QString shown = e->text().isEmpty() ? e->placeholderText() : e->text();
+            if (!e->isVisible() || shown.isEmpty()) continue;
             QStyleOptionFrame frame;
             frame.initFrom(e);
             frame.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, e);
             // The contents less the edit's own margin of two pixels at either side.
             const int room =
                 e->style()->subElementRect(QStyle::SE_LineEditContents, &frame, e).width() - 4;
-            QVERIFY2(e->fontMetrics().horizontalAdvance(e->text()) <= room,
-                     qPrintable(e->objectName() + " " + e->text()));
+            QVERIFY2(e->fontMetrics().horizontalAdvance(shown) <= room,
+                     qPrintable(e->objectName() + " " + shown));
         }
         for (QLabel* l : window->findChildren<QLabel*>()) {
             if (!l->isVisible() || l->text().isEmpty() || l->wordWrap()) continue;
-            QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->width() &&
+            // A label with a buddy draws its "&" as the underline of the letter after it.
+            const QString drawn = l->buddy() != nullptr
+                                      ? QString(l->text()).remove(QRegularExpression("&(?!&)"))
+                                      : l->text();
+            QVERIFY2(l->fontMetrics().horizontalAdvance(drawn) <= l->width() &&
                          l->fontMetrics().height() <= l->height(),
                      qPrintable(l->objectName() + " " + l->text()));
         }

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -27,6 +29,19 @@
 namespace ui {
 
 namespace {
+
+// A field at least as wide as its placeholder, which otherwise is cut off at a large
+// text size and in German.
+void FitPlaceholder(QLineEdit* edit) {
+    QStyleOptionFrame frame;
+    frame.initFrom(edit);
+    frame.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit);
+    const QFontMetrics fm = edit->fontMetrics();
+    // The text and the field's own margin of two pixels at either side.
+    const QSize text(fm.horizontalAdvance(edit->placeholderText()) + 4, fm.height());
+    edit->setMinimumWidth(
+        edit->style()->sizeFromContents(QStyle::CT_LineEdit, &frame, text, edit).width());
+}
 
 // OK and Cancel below a form, OK accepting.
 QPushButton* AddButtons(QDialog* dialog, QVBoxLayout* layout) {
@@ -83,6 +98,7 @@ WatchDialog::WatchDialog(QWidget* parent, const sim::Watch* shown) : QDialog(par
     value_->setObjectName("WatchValue1");
     value_->setAccessibleName(tr("Value"));
     value_->setPlaceholderText(tr("a number: 5, -1, $FF"));
+    FitPlaceholder(value_);
     error_ = ErrorLabel(this);
 
     auto* layout = new QVBoxLayout(this);
@@ -143,6 +159,7 @@ ConditionDialog::ConditionDialog(QWidget* parent, const QString& where,
     condition_->setObjectName("Condition1");
     condition_->setAccessibleName(tr("Condition"));
     condition_->setPlaceholderText(tr("always, or e.g. R3 = 5 AND P1 <> 0"));
+    FitPlaceholder(condition_);
     hitCount_ = new QSpinBox(this);
     hitCount_->setObjectName("HitCount1");
     hitCount_->setAccessibleName(tr("Stop on pass"));
