@@ -17,18 +17,22 @@
 # With --examples only brimsel-cli.exe is built (into mingw-cli/, without the test
 # suites) and compared with the Linux brimsel-cli by tests/windows/examples-match.sh;
 # no zip. That is the Windows step of scripts/test.sh, which names its own Linux
-# brimsel-cli in BRIMSEL_NATIVE_CLI (otherwise one is built as above).
+# brimsel-cli in BRIMSEL_NATIVE_CLI (otherwise one is built as above). With
+# --examples --build-only brimsel-cli.exe is only built, which test.sh does beside its
+# other tests before the comparison.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 out=$root/build-windows
 jobs=${JOBS:-$(nproc)}
 examples_only=false
-case "${1:-}" in
-  "") ;;
-  --examples) examples_only=true ;;
+build_only=false
+case "${1:-} ${2:-}" in
+  " ") ;;
+  "--examples ") examples_only=true ;;
+  "--examples --build-only") examples_only=true build_only=true ;;
   *)
-    echo "usage: $0 [--examples]" >&2
+    echo "usage: $0 [--examples [--build-only]]" >&2
     exit 2
     ;;
 esac
@@ -39,6 +43,17 @@ if $examples_only; then
 else
   ./scripts/deps.sh cmake ninja-build g++ googletest g++-mingw-w64-x86-64-posix wine wine64 \
     libtomlplusplus-dev nlohmann-json3-dev
+fi
+
+if $examples_only; then
+  echo "== Windows brimsel-cli (MinGW-w64)"
+  # Without debug information, which nothing here reads: a third less time.
+  cmake -S . -B "$out/mingw-cli" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DBRIMSEL_CORE_ONLY=ON \
+    -DBRIMSEL_TESTS=OFF -DBRIMSEL_BENCH=OFF >/dev/null
+  cmake --build "$out/mingw-cli" -j "$jobs" --target brimsel-cli
+  $build_only && exit 0
 fi
 
 # Wine, quiet and on its own: its prefix (the Windows folders and registry) in the
@@ -74,13 +89,6 @@ fi
 native_cli=$(realpath "$native_cli")
 
 if $examples_only; then
-  echo "== Windows brimsel-cli (MinGW-w64)"
-  # Without debug information, which nothing here reads: a third less time.
-  cmake -S . -B "$out/mingw-cli" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DBRIMSEL_CORE_ONLY=ON \
-    -DBRIMSEL_TESTS=OFF -DBRIMSEL_BENCH=OFF >/dev/null
-  cmake --build "$out/mingw-cli" -j "$jobs" --target brimsel-cli
   echo "== the Windows brimsel-cli under Wine against the Linux one"
   compare() {
     bash tests/windows/examples-match.sh "$native_cli" "$out/mingw-cli/src/cli/brimsel-cli.exe" \

@@ -91,6 +91,19 @@ cat build-wasm/build.log
 step "the Debian package, installed with apt-get and removed again"
 cmake --build build -j "$jobs" --target package
 tests/package/install-test.sh "$(ls -t build/brimsel_*.deb | head -n 1)"
+# The Windows brimsel-cli is cross-built beside the sanitizer, WebAssembly and page
+# tests (which leave a processor free much of the time), once apt-get is done with.
+# Wine runs the Windows programs; Debian has it for amd64 machines only.
+arch=$(dpkg --print-architecture)
+windows_build=""
+if [ "$arch" = amd64 ] && apt-cache show wine64 >/dev/null 2>&1; then
+  mkdir -p build-windows
+  nice -n 19 env JOBS="$jobs" ./scripts/test-windows.sh --examples --build-only \
+    >build-windows/build.log 2>&1 &
+  windows_build=$!
+  trap '[ -z "$background" ] || kill "$background" 2>/dev/null || true
+    kill "$wasm_build" "$windows_build" 2>/dev/null || true' EXIT
+fi
 step "AddressSanitizer and UndefinedBehaviorSanitizer build"
 build_ended build-asan
 step "core under AddressSanitizer and UndefinedBehaviorSanitizer"
@@ -101,13 +114,15 @@ step "the core in WebAssembly under node"
 step "the browser edition: its unit tests under node, the page in Chromium"
 ./scripts/test-web.sh
 step "the Windows brimsel-cli under Wine, against the Linux one"
-# Wine runs the Windows programs; Debian has it for amd64 machines only.
-arch=$(dpkg --print-architecture)
 if [ "$arch" != amd64 ]; then
   echo "skipped: Debian's Wine runs 64-bit Windows programs on amd64 machines, this one is $arch"
 elif ! apt-cache show wine64 >/dev/null 2>&1; then
   echo "skipped: Wine cannot be installed here (apt-cache knows no package wine64)"
 else
+  windows_status=0
+  wait "$windows_build" || windows_status=$?
+  cat build-windows/build.log
+  [ "$windows_status" -eq 0 ] || exit "$windows_status"
   BRIMSEL_NATIVE_CLI=build/src/cli/brimsel-cli JOBS=$jobs ./scripts/test-windows.sh --examples
 fi
 step "all tests passed"
