@@ -141,67 +141,18 @@ class ValueCellDelegate : public QStyledItemDelegate {
     }
 };
 
-const char* const FormatKeys[] = {"decimal", "hex", "signed", "binary"};
 const char* const GridKeys[] = {kRegisterFormatKey, kPortFormatKey};
-
-// Bare digits of base 2 or 16, blanks between them allowed; false for anything else.
-// value keeps the low 16 bits; cut says whether digits beyond them were dropped.
-bool ReadDigits(std::string_view text, unsigned base, uint32_t& value, bool& cut) {
-    value = 0;
-    cut = false;
-    bool any = false;
-    for (const char c : text) {
-        if (c == ' ') continue;
-        const int d = machine::HexDigitValue(c);
-        if (d < 0 || static_cast<unsigned>(d) >= base) return false;
-        value = value * base + static_cast<unsigned>(d);
-        if (value > 0xFFFFu) {
-            cut = true;
-            value &= 0xFFFFu;
-        }
-        any = true;
-    }
-    return any;
-}
 
 } // namespace
 
-QString FormatValue(uint16_t value, NumberFormat format) {
-    switch (format) {
-    case NumberFormat::Decimal: break;
-    case NumberFormat::Hex: return QLatin1Char('$') + HexString(value, 4);
-    case NumberFormat::Signed: return QString::number(static_cast<int16_t>(value));
-    case NumberFormat::Binary: {
-        QString bits = QString::number(value, 2).rightJustified(16, '0');
-        for (int at = 12; at > 0; at -= 4)
-            bits.insert(at, QLatin1Char(' '));
-        return bits;
-    }
-    }
-    return QString::number(value);
+QString ValueText(uint16_t value, NumberFormat format) {
+    return QString::fromStdString(workbench::FormatValue(value, format));
 }
 
 CellReading ReadCell(const QString& text, NumberFormat format) {
     const QByteArray bytes = text.toLatin1();
-    std::string_view view(bytes.constData(), static_cast<size_t>(bytes.size()));
-    if (format == NumberFormat::Hex || format == NumberFormat::Binary) {
-        uint32_t value = 0;
-        bool cut = false;
-        if (ReadDigits(view, format == NumberFormat::Hex ? 16 : 2, value, cut))
-            return {static_cast<uint16_t>(value), true, cut};
-    }
-    // A text that is no number gives the default, whichever default is asked for.
-    const int32_t asZero = assembler::IntOrDefault(view, 0);
-    const bool number = asZero == assembler::IntOrDefault(view, 1);
-    // The low 16 bits: 70000 reads 4464, -1 reads 65535. Digits are dropped where the
-    // value as written lies beyond them: "$" hexadecimal above $FFFF, decimal outside
-    // -32768 to 65535.
-    while (!view.empty() && view.front() == ' ')
-        view.remove_prefix(1);
-    const bool hex = !view.empty() && view.front() == '$';
-    const bool cut = number && (hex ? static_cast<uint32_t>(asZero) > 0xFFFFu
-                                    : asZero > 65535 || asZero < -32768);
-    return {static_cast<uint16_t>(asZero), number, cut};
+    return workbench::ReadCell(
+        std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), format);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -246,12 +197,12 @@ QVariant StateTable::data(const QModelIndex& index, int role) const {
     const auto at = static_cast<size_t>(row);
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole: return FormatValue(shown_[at], format_);
+    case Qt::EditRole: return ValueText(shown_[at], format_);
     // "R3 1234": the cell says whose value it holds, in the grid's format; the
     // register's alias and a change by the last run are said after it.
     case Qt::AccessibleTextRole:
         return RegisterName(table_ == workbench::Table::Registers ? 'R' : 'P', row) +
-               QLatin1Char(' ') + FormatValue(shown_[at], format_);
+               QLatin1Char(' ') + ValueText(shown_[at], format_);
     case Qt::AccessibleDescriptionRole: {
         QStringList said;
         if (const QString alias = RowLabel(table_, row).mid(2).simplified(); !alias.isEmpty())
@@ -289,7 +240,7 @@ bool StateTable::setData(const QModelIndex& index, const QVariant& value, int ro
         emit ReadAs(QObject::tr("%1: \"%2\" is no number and reads as 0").arg(name, text));
     else if (reading.cut)
         emit ReadAs(QObject::tr("%1: %2 is cut to 16 bits and reads as %3")
-                        .arg(name, text.trimmed(), FormatValue(reading.value, format_)));
+                        .arg(name, text.trimmed(), ValueText(reading.value, format_)));
     else
         emit ReadAs(QString());
     model_.SetValue(table_, index.row(), reading.value);
@@ -460,15 +411,14 @@ void StateGrids::SetFormat(int grid, NumberFormat format) {
     if (format == Format(grid)) return;
     tables_[grid]->SetFormat(format);
     FitWidth(grid);
-    AppSettings().setValue(GridKeys[grid], FormatKeys[static_cast<int>(format)]);
+    AppSettings().setValue(GridKeys[grid], QLatin1String(workbench::FormatName(format)));
 }
 
 void StateGrids::RestoreFormats() {
     const QSettings settings = AppSettings();
     for (int grid = 0; grid < 2; ++grid) {
-        const QString key = settings.value(GridKeys[grid]).toString();
-        for (int f = 0; f < 4; ++f)
-            if (key == QLatin1String(FormatKeys[f])) SetFormat(grid, static_cast<NumberFormat>(f));
+        const QByteArray key = settings.value(GridKeys[grid]).toString().toLatin1();
+        if (const auto format = workbench::FormatNamed(key.toStdString())) SetFormat(grid, *format);
     }
 }
 

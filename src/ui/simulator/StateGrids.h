@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "machine/Machine.h"
+#include "workbench/Cells.h"
 #include "workbench/Model.h"
 
 class QLabel;
@@ -24,23 +25,15 @@ class QTableView;
 
 namespace ui {
 
-enum class NumberFormat : uint8_t { Decimal, Hex, Signed, Binary };
+// The grids' number formats and how a cell reads and shows its value are the
+// workbench's (workbench/Cells.h), the same for every front end.
+using workbench::CellReading;
+using workbench::NumberFormat;
 
 // A value as a grid shows it: "65535", "$FFFF", "-1" or "1111 1111 1111 1111".
-QString FormatValue(uint16_t value, NumberFormat format);
+QString ValueText(uint16_t value, NumberFormat format);
 
-// The value a cell's text reads as, and whether the text is a number. Every format
-// takes "$" hexadecimal and decimal with a sign ("-1", "+10"); a cell shown in
-// hexadecimal also takes bare hexadecimal digits ("FF"), one shown in binary bare
-// binary digits, blanks between them allowed ("1010", "0000 1111"); otherwise the
-// number rule of the whole workbench (IntOrDefault). The low 16 bits are kept, and cut
-// says whether the value as written had digits beyond them ("12345" in hexadecimal,
-// "70000", "$10000"; sixteen binary digits fit).
-struct CellReading {
-    uint16_t value;
-    bool number;
-    bool cut;
-};
+// What a cell's text reads as, by workbench::ReadCell.
 CellReading ReadCell(const QString& text, NumberFormat format = NumberFormat::Decimal);
 
 // One grid's table: a label column and a value column over the model.
