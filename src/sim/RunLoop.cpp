@@ -157,13 +157,19 @@ struct Core {
     int rule = -1;
 
     // The checked copy's rules, and what their enabled watches watch, by place: the
-    // kinds of watch on it, how many, and the value of the one that has a value.
+    // kinds of watch on it, how many, and the value of the one that has a value; and from
+    // them what a store into the place asks for: at the watch's value (kNoValue for none),
+    // a test (kAlways: the call that judges the watches; kIfChanged: the call when the value
+    // changed), and at another value a test the same way (or none, kNever).
     StopRules* rules = nullptr;
     enum : uint8_t { kWritten = 1, kChanged = 2, kBecomes = 4, kHolds = 8 };
+    enum : uint8_t { kNever, kAlways, kIfChanged };
+    static constexpr uint32_t kNoValue = 0x10000;
     struct Slot {
         uint8_t kinds = 0;
         uint8_t watches = 0;
-        uint16_t value = 0;
+        uint8_t atValue = kNever, otherwise = kNever;
+        uint32_t value = kNoValue;
     };
     Slot slots[2 * kPorts];
     bool anyWatch = false;
@@ -187,9 +193,21 @@ struct Core {
             Slot& s = slots[w.place.index + (w.place.port ? kPorts : 0)];
             s.kinds = static_cast<uint8_t>(s.kinds | 1u << static_cast<unsigned>(w.kind));
             ++s.watches;
-            s.value = w.value;
+            if (w.kind == sim::Watch::Kind::Becomes || w.kind == sim::Watch::Kind::Holds)
+                s.value = w.value;
             anyWatch = true;
             anyHolds = anyHolds || w.kind == sim::Watch::Kind::Holds;
+        }
+        for (Slot& s : slots) {
+            if (s.kinds == 0) continue;
+            if (s.watches > 1 || (s.kinds & kWritten)) {
+                s.atValue = s.otherwise = kAlways;
+            } else if (s.kinds & kChanged) {
+                s.atValue = s.otherwise = kIfChanged;
+            } else {
+                // Becomes fires when the value came with this store, Holds whenever it is there.
+                s.atValue = (s.kinds & kBecomes) ? kIfChanged : kAlways;
+            }
         }
     }
     // Whether an instruction with opcode byte b stores into a watched place.
@@ -201,11 +219,8 @@ struct Core {
     // for one watch on the place, and true for more, which WatchFires then tells apart.
     [[gnu::always_inline]] bool MayFire(int place, uint16_t before, uint16_t now) const {
         const Slot& s = slots[place];
-        if (s.kinds == 0) return false;
-        if (s.watches > 1 || (s.kinds & kWritten)) return true;
-        if (s.kinds & kChanged) return now != before;
-        if (s.kinds & kBecomes) return now == s.value && before != s.value;
-        return now == s.value;
+        const uint8_t test = now == s.value ? s.atValue : s.otherwise;
+        return test != kNever && (test == kAlways || now != before);
     }
 
     // After an instruction that stored into the places first and second (-1 for none),
