@@ -352,8 +352,7 @@ struct Core {
     static constexpr uint32_t kNoLink = UINT32_MAX;
     std::vector<FlatTerm> flat;
     std::vector<uint32_t> flatFirst; // by decision: its first link
-    // By address: the first link of the check of a marked address with careful code; null
-    // for the others.
+    // By address: the first link of the check of a marked address; null for the others.
     const FlatTerm* firstAt[kMemorySize];
     // The flat check under way: the marked address whose entry it decides, its link.
     uint16_t checking = 0;
@@ -487,23 +486,25 @@ struct Core {
     // The code of each address, from the labels of the copy that runs it: the
     // specialised code of its byte, the general code, or in the checked copy the careful
     // code of its byte for a marked address and one whose instruction stores into a
-    // watched place; the flat checks; with a tally, where its stretches go on.
+    // watched place, one copy for each of the three (watched and marked, watched, marked);
+    // the flat checks; with a tally, where its stretches go on.
     struct Labels {
         const void* const* byByte;
         const void* const* careful; // checked only
         const void* const* marked;  // checked only
+        const void* const* watched; // checked only
         const void* const* flat;    // checked only: the places, then the four ends
         const void* general;
         const void* target;
         const void* wrapped;
     };
     [[gnu::noinline]] void Decode(const Labels& labels, bool checked, bool tallied) {
-        enum Kind : uint8_t { kOp, kGeneral, kCareful, kMarked, kTarget };
+        enum Kind : uint8_t { kOp, kGeneral, kCareful, kWatched, kMarked, kTarget };
         uint8_t kind[kMemorySize];
         for (uint32_t a = 0; a < kMemorySize; ++a) {
             kind[a] = Marked(a) ? kGeneral : kOp;
             if (checked && Watched(memory[a]))
-                kind[a] = kCareful;
+                kind[a] = kind[a] == kGeneral ? kCareful : kWatched;
             else if (checked && kind[a] == kGeneral)
                 kind[a] = kMarked;
         }
@@ -521,13 +522,13 @@ struct Core {
             for (FlatTerm& t : flat)
                 t.code = labels.flat[t.place];
             for (uint32_t a = 0; a < kMemorySize; ++a)
-                firstAt[a] = (kind[a] == kCareful || kind[a] == kMarked) && Marked(a) ? FirstLink(a)
-                                                                                      : nullptr;
+                firstAt[a] = kind[a] == kCareful || kind[a] == kMarked ? FirstLink(a) : nullptr;
         }
         for (uint32_t a = 0; a < kMemorySize; ++a)
             code[a] = kind[a] == kGeneral   ? labels.general
                       : kind[a] == kTarget  ? labels.target
                       : kind[a] == kCareful ? labels.careful[memory[a]]
+                      : kind[a] == kWatched ? labels.watched[memory[a]]
                       : kind[a] == kMarked  ? labels.marked[memory[a]]
                                             : labels.byByte[memory[a]];
         code[kMemorySize] = code[kMemorySize + 1] = code[kMemorySize + 2] = labels.wrapped;
@@ -638,7 +639,8 @@ template <bool Checked, bool Counted>
     // its last two addresses (whose LDX value comes from the start) every address holds
     // the erased byte with the erased LDX value.
     if (!c.decoded && (c.started || count > 1)) {
-        Core::Labels labels{kByByte, nullptr, nullptr, nullptr, &&general, &&target, &&wrapped};
+        Core::Labels labels{kByByte, nullptr,   nullptr,  nullptr,
+                            nullptr, &&general, &&target, &&wrapped};
         if constexpr (Checked) {
 #define BRIMSEL_CELL(h, l) &&careful_##h##l,
             static const void* const kCarefulCode[256] = {BRIMSEL_ALL};
@@ -646,12 +648,16 @@ template <bool Checked, bool Counted>
 #define BRIMSEL_CELL(h, l) &&marked_##h##l,
             static const void* const kMarkedCode[256] = {BRIMSEL_ALL};
 #undef BRIMSEL_CELL
+#define BRIMSEL_CELL(h, l) &&watched_##h##l,
+            static const void* const kWatchedCode[256] = {BRIMSEL_ALL};
+#undef BRIMSEL_CELL
 #define BRIMSEL_PLACE(k) &&flat_##k,
             static const void* const kFlat[2 * kPorts + 4] = {BRIMSEL_PLACES && flatHolds,
                                                               &&flatDecide, &&flatStop, &&flatGoOn};
 #undef BRIMSEL_PLACE
             labels.careful = kCarefulCode;
             labels.marked = kMarkedCode;
+            labels.watched = kWatchedCode;
             labels.flat = kFlat;
         }
         c.Decode(labels, Checked, Tallied);
@@ -733,11 +739,11 @@ template <bool Checked, bool Counted>
 #undef BRIMSEL_CELL
 
     // The checked copy's careful code of an address whose instruction stores into a
-    // watched place (watching), or that is marked and does not (not watching): the
-    // operation, the watch test of the places it stores into (named by constants), then
-    // the breakpoint test of the entry it leaves: after a jump the one at R0, else its own
-    // by the flat check of its breakpoint, if marked.
-#define BRIMSEL_CAREFUL(name, h, l, watching)                                                      \
+    // watched place (watching), or that is marked (marked), or both: the operation, the
+    // watch test of the places it stores into (named by constants), then the breakpoint
+    // test of the entry it leaves: after a jump the one at R0, else its own by the flat
+    // check of its breakpoint, if marked.
+#define BRIMSEL_CAREFUL(name, h, l, watching, marked)                                              \
     [[maybe_unused]] name##_##h##l : {                                                             \
         constexpr unsigned b = 0x##h##l;                                                           \
         constexpr int first = watching ? WrittenPlace(b, 0) : -1;                                  \
@@ -770,14 +776,13 @@ template <bool Checked, bool Counted>
         }                                                                                          \
         if constexpr (b == 0x00) {                                                                 \
             /* LDX R0 tests its own entry wherever it jumps: the general decision. */              \
-            if (!watching || c.firstAt[a]) {                                                       \
+            if constexpr (marked) {                                                                \
                 c.tested = a;                                                                      \
                 c.last = a;                                                                        \
                 goto decide;                                                                       \
             }                                                                                      \
         } else if (!machine::MovesR0(b) || R[0] == a) {                                            \
-            /* A marked address that does not store into a watched place has a check. */           \
-            if (!watching || c.firstAt[a]) {                                                       \
+            if constexpr (marked) {                                                                \
                 checking = a;                                                                      \
                 link = c.firstAt[a];                                                               \
                 goto * link->code;                                                                 \
@@ -799,10 +804,13 @@ template <bool Checked, bool Counted>
         }                                                                                          \
         goto* code[at];                                                                            \
     }
-#define BRIMSEL_CELL(h, l) BRIMSEL_CAREFUL(careful, h, l, true)
+#define BRIMSEL_CELL(h, l) BRIMSEL_CAREFUL(careful, h, l, true, true)
     BRIMSEL_ALL
 #undef BRIMSEL_CELL
-#define BRIMSEL_CELL(h, l) BRIMSEL_CAREFUL(marked, h, l, false)
+#define BRIMSEL_CELL(h, l) BRIMSEL_CAREFUL(watched, h, l, true, false)
+    BRIMSEL_ALL
+#undef BRIMSEL_CELL
+#define BRIMSEL_CELL(h, l) BRIMSEL_CAREFUL(marked, h, l, false, true)
     BRIMSEL_ALL
 #undef BRIMSEL_CELL
 #undef BRIMSEL_CAREFUL
