@@ -827,7 +827,8 @@ template <bool Checked, bool Counted>
             goto * link->code;                                                                     \
         }                                                                                          \
         link = t->onFalse;                                                                         \
-        if (link) goto * link->code;                                                               \
+        /* Most conditions are one group, whose last comparison goes straight on. */               \
+        if (__builtin_expect(link != nullptr, 0)) goto * link->code;                               \
         at = static_cast<uint16_t>(R[0] + 1u);                                                     \
         if (--left == 0) {                                                                         \
             c.last = checking;                                                                     \
