@@ -589,6 +589,16 @@ enum class ChunkEnd : uint8_t { Done, Halt, Breakpoint, Target, Watch };
 // it was.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
+// WebAssembly has no jump to a computed address: its compiler turns the labels into one
+// switch, whose compile time grows fast with their number. There the checked copy has one
+// careful copy of each byte for the three kinds of address, which asks for the check.
+#ifndef BRIMSEL_ONE_CAREFUL_COPY
+#ifdef __EMSCRIPTEN__
+#define BRIMSEL_ONE_CAREFUL_COPY 1
+#else
+#define BRIMSEL_ONE_CAREFUL_COPY 0
+#endif
+#endif
 template <bool Checked, bool Counted>
 [[gnu::noinline]] ChunkEnd RunChunk(Core& c, uint64_t count, uint64_t& done) {
     constexpr bool Tallied = Counted && !Checked;
@@ -645,12 +655,17 @@ template <bool Checked, bool Counted>
 #define BRIMSEL_CELL(h, l) &&careful_##h##l,
             static const void* const kCarefulCode[256] = {BRIMSEL_ALL};
 #undef BRIMSEL_CELL
+#if BRIMSEL_ONE_CAREFUL_COPY
+            const void* const* const kMarkedCode = kCarefulCode;
+            const void* const* const kWatchedCode = kCarefulCode;
+#else
 #define BRIMSEL_CELL(h, l) &&marked_##h##l,
             static const void* const kMarkedCode[256] = {BRIMSEL_ALL};
 #undef BRIMSEL_CELL
 #define BRIMSEL_CELL(h, l) &&watched_##h##l,
             static const void* const kWatchedCode[256] = {BRIMSEL_ALL};
 #undef BRIMSEL_CELL
+#endif
 #define BRIMSEL_PLACE(k) &&flat_##k,
             static const void* const kFlat[2 * kPorts + 4] = {BRIMSEL_PLACES && flatHolds,
                                                               &&flatDecide, &&flatStop, &&flatGoOn};
@@ -739,10 +754,10 @@ template <bool Checked, bool Counted>
 #undef BRIMSEL_CELL
 
     // The checked copy's careful code of an address whose instruction stores into a
-    // watched place (watching), or that is marked (marked), or both: the operation, the
-    // watch test of the places it stores into (named by constants), then the breakpoint
-    // test of the entry it leaves: after a jump the one at R0, else its own by the flat
-    // check of its breakpoint, if marked.
+    // watched place (watching), or that is marked (marked 1; 2: when it has a check), or
+    // both: the operation, the watch test of the places it stores into (named by
+    // constants), then the breakpoint test of the entry it leaves: after a jump the one at
+    // R0, else its own by the flat check of its breakpoint, if marked.
 #define BRIMSEL_CAREFUL(name, h, l, watching, marked)                                              \
     [[maybe_unused]] name##_##h##l : {                                                             \
         constexpr unsigned b = 0x##h##l;                                                           \
@@ -776,13 +791,13 @@ template <bool Checked, bool Counted>
         }                                                                                          \
         if constexpr (b == 0x00) {                                                                 \
             /* LDX R0 tests its own entry wherever it jumps: the general decision. */              \
-            if constexpr (marked) {                                                                \
+            if (marked == 1 || (marked == 2 && c.firstAt[a])) {                                    \
                 c.tested = a;                                                                      \
                 c.last = a;                                                                        \
                 goto decide;                                                                       \
             }                                                                                      \
         } else if (!machine::MovesR0(b) || R[0] == a) {                                            \
-            if constexpr (marked) {                                                                \
+            if (marked == 1 || (marked == 2 && c.firstAt[a])) {                                    \
                 checking = a;                                                                      \
                 link = c.firstAt[a];                                                               \
                 goto * link->code;                                                                 \
@@ -804,15 +819,21 @@ template <bool Checked, bool Counted>
         }                                                                                          \
         goto* code[at];                                                                            \
     }
-#define BRIMSEL_CELL(h, l) BRIMSEL_CAREFUL(careful, h, l, true, true)
+#if BRIMSEL_ONE_CAREFUL_COPY
+#define BRIMSEL_CELL(h, l) BRIMSEL_CAREFUL(careful, h, l, true, 2)
     BRIMSEL_ALL
 #undef BRIMSEL_CELL
-#define BRIMSEL_CELL(h, l) BRIMSEL_CAREFUL(watched, h, l, true, false)
+#else
+#define BRIMSEL_CELL(h, l) BRIMSEL_CAREFUL(careful, h, l, true, 1)
     BRIMSEL_ALL
 #undef BRIMSEL_CELL
-#define BRIMSEL_CELL(h, l) BRIMSEL_CAREFUL(marked, h, l, false, true)
+#define BRIMSEL_CELL(h, l) BRIMSEL_CAREFUL(watched, h, l, true, 0)
     BRIMSEL_ALL
 #undef BRIMSEL_CELL
+#define BRIMSEL_CELL(h, l) BRIMSEL_CAREFUL(marked, h, l, false, 1)
+    BRIMSEL_ALL
+#undef BRIMSEL_CELL
+#endif
 #undef BRIMSEL_CAREFUL
 
     // One comparison of a flat check: the place's value in its stretch or not, then the
