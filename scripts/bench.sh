@@ -127,7 +127,7 @@ echo "== brimsel-cli run with a watchpoint and a conditional breakpoint that nev
 # The watch is on I (R5), which DEX I writes every tenth instruction and which never
 # holds 7000 in a billion instructions; the breakpoint's condition never holds (R7 is
 # 0). On INNER its test comes every tenth instruction, on OUTER every 60,006th. Each
-# further comparison in a condition tested every tenth instruction adds about a third
+# further comparison in a condition tested every tenth instruction adds about a tenth
 # of the plain run's time.
 for place in INNER OUTER; do
   watched=("$cli" run "$work/loop.s" --steps "$steps" --watch R5=7000 --break "$place:R7 = 1")

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "sim/Profile.h"
@@ -156,13 +157,19 @@ struct Core {
     int rule = -1;
 
     // The checked copy's rules, and what their enabled watches watch, by place: the
-    // kinds of watch on it, how many, and the value of the one that has a value.
+    // kinds of watch on it, how many, and the value of the one that has a value; and from
+    // them what a store into the place asks for: at the watch's value (kNoValue for none),
+    // a test (kAlways: the call that judges the watches; kIfChanged: the call when the value
+    // changed), and at another value a test the same way (or none, kNever).
     StopRules* rules = nullptr;
     enum : uint8_t { kWritten = 1, kChanged = 2, kBecomes = 4, kHolds = 8 };
+    enum : uint8_t { kNever, kAlways, kIfChanged };
+    static constexpr uint32_t kNoValue = 0x10000;
     struct Slot {
         uint8_t kinds = 0;
         uint8_t watches = 0;
-        uint16_t value = 0;
+        uint8_t atValue = kNever, otherwise = kNever;
+        uint32_t value = kNoValue;
     };
     Slot slots[2 * kPorts];
     bool anyWatch = false;
@@ -186,9 +193,21 @@ struct Core {
             Slot& s = slots[w.place.index + (w.place.port ? kPorts : 0)];
             s.kinds = static_cast<uint8_t>(s.kinds | 1u << static_cast<unsigned>(w.kind));
             ++s.watches;
-            s.value = w.value;
+            if (w.kind == sim::Watch::Kind::Becomes || w.kind == sim::Watch::Kind::Holds)
+                s.value = w.value;
             anyWatch = true;
             anyHolds = anyHolds || w.kind == sim::Watch::Kind::Holds;
+        }
+        for (Slot& s : slots) {
+            if (s.kinds == 0) continue;
+            if (s.watches > 1 || (s.kinds & kWritten)) {
+                s.atValue = s.otherwise = kAlways;
+            } else if (s.kinds & kChanged) {
+                s.atValue = s.otherwise = kIfChanged;
+            } else {
+                // Becomes fires when the value came with this store, Holds whenever it is there.
+                s.atValue = (s.kinds & kBecomes) ? kIfChanged : kAlways;
+            }
         }
     }
     // Whether an instruction with opcode byte b stores into a watched place.
@@ -200,11 +219,8 @@ struct Core {
     // for one watch on the place, and true for more, which WatchFires then tells apart.
     [[gnu::always_inline]] bool MayFire(int place, uint16_t before, uint16_t now) const {
         const Slot& s = slots[place];
-        if (s.kinds == 0) return false;
-        if (s.watches > 1 || (s.kinds & kWritten)) return true;
-        if (s.kinds & kChanged) return now != before;
-        if (s.kinds & kBecomes) return now == s.value && before != s.value;
-        return now == s.value;
+        const uint8_t test = now == s.value ? s.atValue : s.otherwise;
+        return test != kNever && (test == kAlways || now != before);
     }
 
     // After an instruction that stored into the places first and second (-1 for none),
@@ -306,38 +322,42 @@ struct Core {
 
     // Each breakpoint's condition compiled into a flat check for the marked addresses that
     // test their own entry: a chain of comparisons of one place with a number each, every
-    // one an interval test on the place's value, the next link chosen by its outcome (the
-    // next comparison of its AND group, or the first of the next group). The code of a
+    // one a test of the place's value against a stretch of values, the next link chosen by
+    // its outcome (the next comparison of its AND group, or the first of the next group).
+    // Comparisons of two numbers are settled while the chain is built: one that always
+    // holds drops out of its group, one that never holds drops its group. The code of a
     // link is the label that reads its place; the first four links stand for the ends:
     // the condition holds, the general decision (a comparison of two places), a marked
-    // entry without a breakpoint, a disabled breakpoint (the run goes on). No link (null)
-    // after a comparison is the end "does not hold".
+    // entry without a breakpoint, the run goes on (a disabled breakpoint, a condition that
+    // never holds). No link (null) after a comparison is the end "does not hold".
     struct FlatTerm {
         const void* code = nullptr;
         const FlatTerm* onTrue = nullptr;
         const FlatTerm* onFalse = nullptr;
-        uint16_t low = 0, span = 0;       // holds when (value - low) modulo 2^16 <= span ...
-        bool invert = false;              // ... or, inverted, when it does not
+        uint16_t low = 0, span = 0;       // holds when (value - low) modulo 2^16 <= span
         uint8_t place = 0;                // 0 to 31, or one of the ends below
         uint32_t ifTrue = 0, ifFalse = 0; // the links by index while the chain is built
     };
     enum : uint8_t { kHoldsEnd = 2 * kPorts, kDecideEnd, kStopEnd, kGoOnEnd };
     static constexpr uint32_t kNoLink = UINT32_MAX;
     std::vector<FlatTerm> flat;
-    std::vector<uint32_t> flatFirst;      // by decision: its first link
-    std::vector<const FlatTerm*> firstAt; // by address, for the marked ones
+    std::vector<uint32_t> flatFirst; // by decision: its first link
+    // By address: the first link of the check of a marked address; null for the others.
+    const FlatTerm* firstAt[kMemorySize];
     // The flat check under way: the marked address whose entry it decides, its link.
     uint16_t checking = 0;
     const FlatTerm* link = nullptr;
 
-    // The interval test of "place relation number" (relation as a mask of the outcomes
-    // less, equal, greater of the place's value against the number).
-    static FlatTerm Interval(uint8_t place, unsigned mask, uint16_t number) {
+    // The values of a place for which "place relation number" holds (relation as a mask
+    // of the outcomes less, equal, greater of the place's value against the number), as
+    // one stretch modulo 2^16 (the values other than one number run from the next one
+    // round to the one before); nothing when no value does.
+    static std::optional<FlatTerm> Interval(uint8_t place, unsigned mask, uint16_t number) {
         FlatTerm t;
         t.place = place;
-        if (mask == 0b101) { // <>: not equal
-            t.low = number;
-            t.invert = true;
+        if (mask == 0b101) { // <>: every value but the number
+            t.low = static_cast<uint16_t>(number + 1u);
+            t.span = 0xFFFE;
             return t;
         }
         // The outcomes are consecutive stretches of the values; those that hold and are
@@ -349,14 +369,70 @@ struct Core {
             if (low < 0) low = stretches[o][0];
             high = stretches[o][1];
         }
-        if (low < 0) { // never: the whole range, inverted
-            t.span = 0xFFFF;
-            t.invert = true;
-            return t;
-        }
+        if (low < 0) return std::nullopt;
         t.low = static_cast<uint16_t>(low);
         t.span = static_cast<uint16_t>(high - low);
         return t;
+    }
+
+    // The first link of a decision's check, as an index into flat: a chain built from
+    // its terms, or one of the ends.
+    uint32_t Chain(const Decision& d) {
+        constexpr uint32_t kHoldsLink = kHoldsEnd - kHoldsEnd, kGoOnLink = kGoOnEnd - kHoldsEnd;
+        if (!d.enabled) return kGoOnLink;
+        if (d.first == d.end) return kHoldsLink;
+        const bool twoPlaces =
+            std::any_of(terms.begin() + d.first, terms.begin() + d.end,
+                        [](const Term& t) { return t.left != kNumber && t.right != kNumber; });
+        if (twoPlaces) return kDecideEnd - kHoldsEnd;
+        // The groups that may hold, each the comparisons of a place that it still needs.
+        std::vector<std::vector<FlatTerm>> groups;
+        std::vector<FlatTerm> group;
+        bool never = false;
+        for (uint32_t i = d.first; i < d.end; ++i) {
+            const Term& k = terms[i];
+            std::optional<FlatTerm> t;
+            if (k.left != kNumber) {
+                t = Interval(k.left, k.relation, k.rightNumber);
+                never = never || !t;
+            } else if (k.right != kNumber) {
+                // number relation place: the place's outcomes are the mirror image.
+                const unsigned mirrored =
+                    (k.relation & 0b010u) | (k.relation & 1u) << 2 | (k.relation >> 2);
+                t = Interval(k.right, mirrored, k.leftNumber);
+                never = never || !t;
+            } else {
+                const unsigned outcome = k.leftNumber < k.rightNumber    ? 0u
+                                         : k.leftNumber == k.rightNumber ? 1u
+                                                                         : 2u;
+                never = never || ((k.relation >> outcome) & 1u) == 0;
+            }
+            // A comparison that every value passes needs no test.
+            if (t && t->span != 0xFFFF) group.push_back(*t);
+            if (!k.groupEnd) continue;
+            if (!never) {
+                if (group.empty()) return kHoldsLink; // a group that always holds
+                groups.push_back(group);
+            }
+            group.clear();
+            never = false;
+        }
+        if (groups.empty()) return kGoOnLink;
+        // The links: on to the next comparison of the group or to "holds"; else to the
+        // first of the next group, or "does not hold" after the last group.
+        const uint32_t base = static_cast<uint32_t>(flat.size());
+        for (size_t g = 0; g < groups.size(); ++g) {
+            const uint32_t groupStart = static_cast<uint32_t>(flat.size());
+            const uint32_t groupEnd = groupStart + static_cast<uint32_t>(groups[g].size()) - 1;
+            const uint32_t nextGroup = g + 1 < groups.size() ? groupEnd + 1 : kNoLink;
+            for (FlatTerm t : groups[g]) {
+                const uint32_t j = static_cast<uint32_t>(flat.size());
+                t.ifTrue = j == groupEnd ? kHoldsLink : j + 1;
+                t.ifFalse = nextGroup;
+                flat.push_back(t);
+            }
+        }
+        return base;
     }
 
     void Flatten() {
@@ -364,58 +440,8 @@ struct Core {
         for (uint8_t e = 0; e < 4; ++e)
             flat[e].place = static_cast<uint8_t>(kHoldsEnd + e);
         flatFirst.clear();
-        for (const Decision& d : decisions) {
-            if (!d.enabled) {
-                flatFirst.push_back(kGoOnEnd - kHoldsEnd);
-                continue;
-            }
-            if (d.first == d.end) {
-                flatFirst.push_back(kHoldsEnd - kHoldsEnd);
-                continue;
-            }
-            const bool twoPlaces =
-                std::any_of(terms.begin() + d.first, terms.begin() + d.end,
-                            [](const Term& t) { return t.left != kNumber && t.right != kNumber; });
-            if (twoPlaces) {
-                flatFirst.push_back(kDecideEnd - kHoldsEnd);
-                continue;
-            }
-            const uint32_t base = static_cast<uint32_t>(flat.size());
-            flatFirst.push_back(base);
-            for (uint32_t i = d.first; i < d.end; ++i) {
-                const Term& k = terms[i];
-                FlatTerm t;
-                if (k.left != kNumber) {
-                    t = Interval(k.left, k.relation, k.rightNumber);
-                } else if (k.right != kNumber) {
-                    // number relation place: the place's outcomes are the mirror image.
-                    const unsigned mirrored =
-                        (k.relation & 0b010u) | (k.relation & 1u) << 2 | (k.relation >> 2);
-                    t = Interval(k.right, mirrored, k.leftNumber);
-                } else {
-                    // Two numbers: always or never, on any place.
-                    const unsigned outcome = k.leftNumber < k.rightNumber    ? 0u
-                                             : k.leftNumber == k.rightNumber ? 1u
-                                                                             : 2u;
-                    t = Interval(1, 0b111, 0);
-                    t.invert = ((k.relation >> outcome) & 1u) == 0;
-                }
-                flat.push_back(t);
-            }
-            // The links: on to the next comparison of the group or to "holds"; else to the
-            // first of the next group, or "does not hold" after the last group.
-            uint32_t groupStart = base;
-            for (uint32_t i = d.first; i < d.end; ++i) {
-                if (!terms[i].groupEnd) continue;
-                const uint32_t groupEnd = base + (i - d.first);
-                const uint32_t nextGroup = i + 1 < d.end ? groupEnd + 1 : kNoLink;
-                for (uint32_t j = groupStart; j <= groupEnd; ++j) {
-                    flat[j].ifTrue = j == groupEnd ? 0 : j + 1;
-                    flat[j].ifFalse = nextGroup;
-                }
-                groupStart = groupEnd + 1;
-            }
-        }
+        for (const Decision& d : decisions)
+            flatFirst.push_back(Chain(d));
         for (FlatTerm& t : flat) {
             if (t.place >= kHoldsEnd) continue;
             t.onTrue = &flat[t.ifTrue];
@@ -450,21 +476,27 @@ struct Core {
     // The code of each address, from the labels of the copy that runs it: the
     // specialised code of its byte, the general code, or in the checked copy the careful
     // code of its byte for a marked address and one whose instruction stores into a
-    // watched place; the flat checks; with a tally, where its stretches go on.
+    // watched place, one copy for each of the three (watched and marked, watched, marked);
+    // the flat checks; with a tally, where its stretches go on.
     struct Labels {
         const void* const* byByte;
         const void* const* careful; // checked only
+        const void* const* marked;  // checked only
+        const void* const* watched; // checked only
         const void* const* flat;    // checked only: the places, then the four ends
         const void* general;
         const void* target;
         const void* wrapped;
     };
     [[gnu::noinline]] void Decode(const Labels& labels, bool checked, bool tallied) {
-        enum Kind : uint8_t { kOp, kGeneral, kCareful, kTarget };
+        enum Kind : uint8_t { kOp, kGeneral, kCareful, kWatched, kMarked, kTarget };
         uint8_t kind[kMemorySize];
         for (uint32_t a = 0; a < kMemorySize; ++a) {
             kind[a] = Marked(a) ? kGeneral : kOp;
-            if (checked && (kind[a] == kGeneral || Watched(memory[a]))) kind[a] = kCareful;
+            if (checked && Watched(memory[a]))
+                kind[a] = kind[a] == kGeneral ? kCareful : kWatched;
+            else if (checked && kind[a] == kGeneral)
+                kind[a] = kMarked;
         }
         // Only the program's bytes are read for their LDX values: from the first of the
         // erased bytes that end the memory on to its last two addresses (whose LDX value
@@ -479,14 +511,15 @@ struct Core {
         if (checked) {
             for (FlatTerm& t : flat)
                 t.code = labels.flat[t.place];
-            firstAt.assign(kMemorySize, nullptr);
             for (uint32_t a = 0; a < kMemorySize; ++a)
-                if (kind[a] == kCareful && Marked(a)) firstAt[a] = FirstLink(a);
+                firstAt[a] = kind[a] == kCareful || kind[a] == kMarked ? FirstLink(a) : nullptr;
         }
         for (uint32_t a = 0; a < kMemorySize; ++a)
             code[a] = kind[a] == kGeneral   ? labels.general
                       : kind[a] == kTarget  ? labels.target
                       : kind[a] == kCareful ? labels.careful[memory[a]]
+                      : kind[a] == kWatched ? labels.watched[memory[a]]
+                      : kind[a] == kMarked  ? labels.marked[memory[a]]
                                             : labels.byByte[memory[a]];
         code[kMemorySize] = code[kMemorySize + 1] = code[kMemorySize + 2] = labels.wrapped;
         if (tallied) {
@@ -545,6 +578,16 @@ enum class ChunkEnd : uint8_t { Done, Halt, Breakpoint, Target, Watch };
 // it was.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
+// WebAssembly has no jump to a computed address: its compiler turns the labels into one
+// switch, whose compile time grows fast with their number. There the checked copy has one
+// careful copy of each byte for the three kinds of address, which asks for the check.
+#ifndef BRIMSEL_ONE_CAREFUL_COPY
+#ifdef __EMSCRIPTEN__
+#define BRIMSEL_ONE_CAREFUL_COPY 1
+#else
+#define BRIMSEL_ONE_CAREFUL_COPY 0
+#endif
+#endif
 template <bool Checked, bool Counted>
 [[gnu::noinline]] ChunkEnd RunChunk(Core& c, uint64_t count, uint64_t& done) {
     constexpr bool Tallied = Counted && !Checked;
@@ -594,16 +637,30 @@ template <bool Checked, bool Counted>
     // its last two addresses (whose LDX value comes from the start) every address holds
     // the erased byte with the erased LDX value.
     if (!c.decoded && (c.started || count > 1)) {
-        Core::Labels labels{kByByte, nullptr, nullptr, &&general, &&target, &&wrapped};
+        Core::Labels labels{kByByte, nullptr,   nullptr,  nullptr,
+                            nullptr, &&general, &&target, &&wrapped};
         if constexpr (Checked) {
 #define BRIMSEL_CELL(h, l) &&careful_##h##l,
             static const void* const kCarefulCode[256] = {BRIMSEL_ALL};
 #undef BRIMSEL_CELL
+#if BRIMSEL_ONE_CAREFUL_COPY
+            const void* const* const kMarkedCode = kCarefulCode;
+            const void* const* const kWatchedCode = kCarefulCode;
+#else
+#define BRIMSEL_CELL(h, l) &&marked_##h##l,
+            static const void* const kMarkedCode[256] = {BRIMSEL_ALL};
+#undef BRIMSEL_CELL
+#define BRIMSEL_CELL(h, l) &&watched_##h##l,
+            static const void* const kWatchedCode[256] = {BRIMSEL_ALL};
+#undef BRIMSEL_CELL
+#endif
 #define BRIMSEL_PLACE(k) &&flat_##k,
             static const void* const kFlat[2 * kPorts + 4] = {BRIMSEL_PLACES && flatHolds,
                                                               &&flatDecide, &&flatStop, &&flatGoOn};
 #undef BRIMSEL_PLACE
             labels.careful = kCarefulCode;
+            labels.marked = kMarkedCode;
+            labels.watched = kWatchedCode;
             labels.flat = kFlat;
         }
         c.Decode(labels, Checked, Tallied);
@@ -621,6 +678,10 @@ template <bool Checked, bool Counted>
     const uint16_t* const immediate = c.immediate;
     [[maybe_unused]] uint64_t* const counts = c.counts;
     uint64_t left = count; // instructions still to go in this chunk, this one included
+    // The flat check under way, kept in c: the marked address whose entry it decides, its
+    // link. In locals they would take machine registers from the program's registers.
+    [[maybe_unused]] uint16_t& checking = c.checking;
+    [[maybe_unused]] const Core::FlatTerm*& link = c.link;
     // The address of the next opcode; R0 is always at - 1.
     uint16_t at = static_cast<uint16_t>(R[0] + 1u);
     ChunkEnd end = ChunkEnd::Done;
@@ -680,17 +741,20 @@ template <bool Checked, bool Counted>
     BRIMSEL_ALL
 #undef BRIMSEL_CELL
 
-    // The checked copy's careful code of an address that is marked or whose instruction
-    // stores into a watched place: the operation, the watch test of the places it stores
-    // into (named by constants), then the breakpoint test of the entry it leaves: after a
-    // jump the one at R0, else its own by the flat check of its breakpoint, if marked.
-#define BRIMSEL_CELL(h, l)                                                                         \
-    [[maybe_unused]] careful_##h##l : {                                                            \
+    // The checked copy's careful code of an address whose instruction stores into a
+    // watched place (watching), or that is marked (marked 1; 2: when it has a check), or
+    // both: the operation, the watch test of the places it stores into (named by
+    // constants), then the breakpoint test of the entry it leaves: after a jump the one at
+    // R0, else its own by the flat check of its breakpoint, if marked.
+#define BRIMSEL_CAREFUL(name, h, l, watching, marked)                                              \
+    [[maybe_unused]] name##_##h##l : {                                                             \
         constexpr unsigned b = 0x##h##l;                                                           \
-        constexpr int first = WrittenPlace(b, 0), second = WrittenPlace(b, 1);                     \
+        constexpr int first = watching ? WrittenPlace(b, 0) : -1;                                  \
+        constexpr int second = watching ? WrittenPlace(b, 1) : -1;                                 \
         const uint16_t a = at;                                                                     \
         if constexpr (Counted) ++counts[a];                                                        \
-        const uint16_t before1 = PlaceValue<first>(R, P), before2 = PlaceValue<second>(R, P);      \
+        [[maybe_unused]] const uint16_t before1 = PlaceValue<first>(R, P);                         \
+        [[maybe_unused]] const uint16_t before2 = PlaceValue<second>(R, P);                        \
         R[0] = a;                                                                                  \
         if (machine::Operate<b>(R, P, a, [immediate, a] { return immediate[a]; })) {               \
             c.last = a;                                                                            \
@@ -713,11 +777,18 @@ template <bool Checked, bool Counted>
                 }                                                                                  \
             }                                                                                      \
         }                                                                                          \
-        if (!(machine::MovesR0(b) && (b >> 4) != machine::opLDX) || R[0] == a) {                   \
-            if (const Core::FlatTerm* const t = c.firstAt[a]) {                                    \
-                c.checking = a;                                                                    \
-                c.link = t;                                                                        \
-                goto * t->code;                                                                    \
+        if constexpr (b == 0x00) {                                                                 \
+            /* LDX R0 tests its own entry wherever it jumps: the general decision. */              \
+            if (marked == 1 || (marked == 2 && c.firstAt[a])) {                                    \
+                c.tested = a;                                                                      \
+                c.last = a;                                                                        \
+                goto decide;                                                                       \
+            }                                                                                      \
+        } else if (!machine::MovesR0(b) || R[0] == a) {                                            \
+            if (marked == 1 || (marked == 2 && c.firstAt[a])) {                                    \
+                checking = a;                                                                      \
+                link = c.firstAt[a];                                                               \
+                goto * link->code;                                                                 \
             }                                                                                      \
         } else if (c.Marked(R[0])) {                                                               \
             c.tested = R[0];                                                                       \
@@ -729,27 +800,49 @@ template <bool Checked, bool Counted>
             c.last = a;                                                                            \
             goto finished;                                                                         \
         }                                                                                          \
-        if (at >= kMemorySize) goto wrapped;                                                       \
+        /* Straight on, the next opcode is at most two bytes past the memory's end, where */       \
+        /* the code table holds the wrap. */                                                       \
+        if constexpr (machine::MovesR0(b)) {                                                       \
+            if (at >= kMemorySize) goto wrapped;                                                   \
+        }                                                                                          \
         goto* code[at];                                                                            \
     }
+#if BRIMSEL_ONE_CAREFUL_COPY
+#define BRIMSEL_CELL(h, l) BRIMSEL_CAREFUL(careful, h, l, true, 2)
     BRIMSEL_ALL
 #undef BRIMSEL_CELL
+#else
+#define BRIMSEL_CELL(h, l) BRIMSEL_CAREFUL(careful, h, l, true, 1)
+    BRIMSEL_ALL
+#undef BRIMSEL_CELL
+#define BRIMSEL_CELL(h, l) BRIMSEL_CAREFUL(watched, h, l, true, 0)
+    BRIMSEL_ALL
+#undef BRIMSEL_CELL
+#define BRIMSEL_CELL(h, l) BRIMSEL_CAREFUL(marked, h, l, false, 1)
+    BRIMSEL_ALL
+#undef BRIMSEL_CELL
+#endif
+#undef BRIMSEL_CAREFUL
 
-    // One comparison of a flat check: the place's value in its interval or not, then the
-    // next link, or on with the run when the condition does not hold.
+    // One comparison of a flat check: the place's value in its stretch or not, then the
+    // next link, or on with the run when the condition does not hold. The next opcode
+    // is at most two bytes past the memory's end (R0 is the checked address, or an LDX's
+    // last byte), where the code table holds the wrap.
 #define BRIMSEL_PLACE(k)                                                                           \
     [[maybe_unused]] flat_##k : {                                                                  \
-        const Core::FlatTerm* const t = c.link;                                                    \
-        const uint16_t v = PlaceValue<k>(R, P);                                                    \
-        const bool holds = (static_cast<uint16_t>(v - t->low) <= t->span) != t->invert;            \
-        c.link = holds ? t->onTrue : t->onFalse;                                                   \
-        if (c.link) goto* c.link->code;                                                            \
+        const Core::FlatTerm* const t = link;                                                      \
+        if (static_cast<uint16_t>(PlaceValue<k>(R, P) - t->low) <= t->span) {                      \
+            link = t->onTrue;                                                                      \
+            goto * link->code;                                                                     \
+        }                                                                                          \
+        link = t->onFalse;                                                                         \
+        /* Most conditions are one group, whose last comparison goes straight on. */               \
+        if (__builtin_expect(link != nullptr, 0)) goto * link->code;                               \
         at = static_cast<uint16_t>(R[0] + 1u);                                                     \
         if (--left == 0) {                                                                         \
-            c.last = c.checking;                                                                   \
+            c.last = checking;                                                                     \
             goto finished;                                                                         \
         }                                                                                          \
-        if (at >= kMemorySize) goto wrapped;                                                       \
         goto* code[at];                                                                            \
     }
     BRIMSEL_PLACES
@@ -760,17 +853,17 @@ template <bool Checked, bool Counted>
 
     // The ends of a flat check other than "does not hold", for the entry at own after
     // the instruction there.
-    [[maybe_unused]] flatHolds : c.tested = c.checking;
-    c.last = c.checking;
+    [[maybe_unused]] flatHolds : c.tested = checking;
+    c.last = checking;
     goto holds;
-    [[maybe_unused]] flatDecide : c.tested = c.checking;
-    c.last = c.checking;
+    [[maybe_unused]] flatDecide : c.tested = checking;
+    c.last = checking;
     goto decide;
-    [[maybe_unused]] flatStop : c.tested = c.checking;
-    c.last = c.checking;
+    [[maybe_unused]] flatStop : c.tested = checking;
+    c.last = checking;
     c.rule = -1;
     goto breakpoint;
-    [[maybe_unused]] flatGoOn : c.last = c.checking;
+    [[maybe_unused]] flatGoOn : c.last = checking;
     goto next;
 #undef BRIMSEL_ALL
 #undef BRIMSEL_ROW

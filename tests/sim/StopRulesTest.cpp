@@ -340,6 +340,13 @@ TEST(StopRules, ConditionsHoldAtTheEndsOfTheRangeAsTheirDefinitionSays) {
         "P4 = 0 AND R3 > 6",
         "R3 = 1 OR R3 = 65534 OR R3 = 7",
         "R3 > 0 AND R3 < 65535 AND P4 <> 9",
+        // Comparisons that always or never hold, settled before the run, beside others.
+        "1 = 2 OR R3 = 7",
+        "R3 < 0 OR R3 = 7",
+        "R3 = 7 AND 1 = 1",
+        "R3 >= 0 AND R3 > 65534",
+        "R3 > 65535 AND R3 = 7 OR R3 = 0",
+        "R3 = 1 OR 0 <= R3",
     };
     // BNX R7 back to INX R2 at address 1, marked; the run starts at the BNX, so that the
     // decoded loop makes the test.
@@ -366,6 +373,39 @@ TEST(StopRules, ConditionsHoldAtTheEndsOfTheRangeAsTheirDefinitionSays) {
             const bool holds = rules.breakpoints[0].condition.Holds(m.Regs, m.Ports);
             EXPECT_EQ(r.end, holds ? RunEnd::Breakpoint : RunEnd::Limit);
             EXPECT_EQ(rules.breakpoints[0].passes, holds ? 1u : 0u);
+        }
+    }
+}
+
+// A marked LDX R0 tests its own entry wherever it jumps, also past the end of memory,
+// where the next opcode comes from the address modulo the memory size.
+TEST(StopRules, AMarkedJumpByLdxTestsItsOwnEntryWhereverItGoes) {
+    Machine image;
+    image.CodeMemory.fill(0x82); // INX R2
+    std::vector<int32_t> map(8, 0);
+    map[1] = static_cast<int32_t>(sim::kBreakpointBit);
+    for (const uint16_t target : {0x0004, 0x0FFE, 0x0FFF, 0x2000, 0xFFFF}) {
+        for (const char* text : {"R2 = 1", "R2 = 9", "R2 = 9 OR R3 < 0", "R2 > 0 AND R2 < 2"}) {
+            SCOPED_TRACE(std::string(text) + " to " + std::to_string(target));
+            Machine m = image;
+            m.CodeMemory[1] = 0x00; // LDX R0,target
+            m.CodeMemory[2] = static_cast<uint8_t>(target >> 8);
+            m.CodeMemory[3] = static_cast<uint8_t>(target);
+            m.Regs[0] = 0xFFFF;
+            StopRules rules;
+            rules.breakpoints.push_back({1, *Condition::Parse(text), 0, true, 0});
+            Machine expectedMachine = m;
+            const Expected want = ReferenceRun(expectedMachine, map, 6, rules);
+            sim::RunSetup setup;
+            setup.LineMap = map;
+            setup.Rules = &rules;
+            setup.limit = 6;
+            const RunResult got = sim::RunMachine(m, setup);
+            EXPECT_EQ(got.end, want.result.end);
+            EXPECT_EQ(got.executed, want.result.executed);
+            EXPECT_EQ(got.last, want.result.last);
+            EXPECT_EQ(m.Regs, expectedMachine.Regs);
+            ExpectSameRules(rules, want.rules);
         }
     }
 }
