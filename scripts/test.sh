@@ -49,9 +49,12 @@ step "configure the normal, the AddressSanitizer and the ThreadSanitizer builds"
 # The benchmark programs are built by scripts/bench.sh, not here: no test runs them.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMSEL_BENCH=OFF \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $debug_info -DNDEBUG" >/dev/null
+# The run loop's checked copy with one careful copy of each byte, as the WebAssembly
+# builds have it: with the normal build's three the sanitizers' compile of the run loop
+# takes over five minutes (the three copies are tested by the normal and threaded builds).
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRIMSEL_CORE_ONLY=ON \
   -DBRIMSEL_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="$debug_info" \
-  -DCMAKE_CXX_FLAGS="-O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
+  -DCMAKE_CXX_FLAGS="-O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -DBRIMSEL_ONE_CAREFUL_COPY=1" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRIMSEL_BENCH=OFF -DBRIMSEL_TSAN=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="$debug_info" \

@@ -395,7 +395,7 @@ TEST(StopRules, AMarkedJumpByLdxTestsItsOwnEntryWhereverItGoes) {
             StopRules rules;
             rules.breakpoints.push_back({1, *Condition::Parse(text), 0, true, 0});
             Machine expectedMachine = m;
-            const Expected want = ReferenceRun(expectedMachine, map, 6, rules);
+            const simtest::Expected want = simtest::ReferenceRun(expectedMachine, map, 6, rules);
             sim::RunSetup setup;
             setup.LineMap = map;
             setup.Rules = &rules;
