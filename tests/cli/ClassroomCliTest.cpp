@@ -334,38 +334,9 @@ TEST(CliGradeCommand, FeedbackAndJUnitForEachSubmission) {
 std::pair<int, std::string> GradeOnTerminal(const TempFolder& folder,
                                             const std::vector<std::string>& args,
                                             const char* interruptAfter) {
-    int master = -1, slave = -1;
-    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return {-1, ""};
-    const std::string out = folder / ".stdout";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(master);
-        if (::chdir(folder.Path().c_str()) != 0) ::_exit(127);
-        ::dup2(slave, STDERR_FILENO);
-        const int file = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(file, STDOUT_FILENO);
-        std::vector<char*> argv{const_cast<char*>(BRIMSEL_CLI)};
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(BRIMSEL_CLI, argv.data());
-        ::_exit(127);
-    }
-    ::close(slave);
-    std::string shown;
-    char chunk[512];
-    bool interrupted = false;
-    for (ssize_t n; (n = ::read(master, chunk, sizeof chunk)) > 0;) {
-        shown.append(chunk, static_cast<size_t>(n));
-        if (!interrupted && shown.find(interruptAfter) != std::string::npos) {
-            ::kill(child, SIGINT);
-            interrupted = true;
-        }
-    }
-    ::close(master);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, shown};
+    const testsupport::ProgramRun run =
+        testsupport::CliOnTerminal(folder.Path(), args, interruptAfter);
+    return {run.exitCode, run.err};
 }
 
 // Ctrl+C ended the process and lost everything graded so far.

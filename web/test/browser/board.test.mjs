@@ -9,7 +9,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { open } from "./chromium.mjs";
+import { kProgram, open } from "./chromium.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const site = process.env.BRIMSEL_SITE ?? path.resolve(here, "../../site");
@@ -24,19 +24,6 @@ before(async () => {
 after(async () => {
   await s?.close();
 });
-
-// Counts R3 up in a loop and shows it on P2: a running board's P2 keeps changing.
-const kProgram = [
-  " ORG",
-  " LDX R9,LOOP-BACK",
-  " LDX I,1",
-  "LOOP: INX R3",
-  " CLX A",
-  " ORX R3",
-  " WRX P2",
-  "BACK: BNX R9",
-  "",
-].join("\n");
 
 // An Intel HEX file of one data record; its checksum computed.
 function hexFile(address, bytes) {

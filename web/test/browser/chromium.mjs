@@ -48,3 +48,17 @@ export async function open(site, { locale = "en-US", colorScheme = "light", forc
     },
   };
 }
+
+// What the tests type: a counter in R3 shown on the LEDs of P2, in a loop that waits,
+// so that a run at full speed lasts until STOP and a running board's P2 keeps changing.
+export const kProgram = [
+  " ORG",
+  " LDX R9,LOOP-BACK",
+  " LDX I,1",
+  "LOOP: INX R3",
+  " CLX A",
+  " ORX R3",
+  " WRX P2",
+  "BACK: BNX R9",
+  "",
+].join("\n");

@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { open } from "./chromium.mjs";
+import { kProgram, open } from "./chromium.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const site = process.env.BRIMSEL_SITE ?? path.resolve(here, "../../site");
@@ -18,20 +18,6 @@ before(async () => {
 after(async () => {
   await s?.close();
 });
-
-// What a student types: a counter on the LEDs that waits in a loop, so that a run at
-// full speed lasts until STOP.
-const kProgram = [
-  " ORG",
-  " LDX R9,LOOP-BACK",
-  " LDX I,1",
-  "LOOP: INX R3",
-  " CLX A",
-  " ORX R3",
-  " WRX P2",
-  "BACK: BNX R9",
-  "",
-].join("\n");
 
 async function fresh(page, base) {
   s.problems.length = 0;
